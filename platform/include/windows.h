@@ -4,6 +4,7 @@
 #include "win/types.h"
 #include "win/errors.h"
 #include "win/handles.h"
+#include "win/ids.h"
 #include "win/strings.h"
 #include "win/time.h"
 #include "win/debug.h"

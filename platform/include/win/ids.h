@@ -1,0 +1,6 @@
+// Identities of the calling thread and process.
+#pragma once
+#include "win/types.h"
+
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
