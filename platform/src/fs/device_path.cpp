@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-#include "hu/host_names.h"
+#include "hu/ascii_case.h"
+#include "hu/text.h"
 
 namespace hu {
 namespace {
@@ -35,7 +37,7 @@ bool Exists(const std::string& hostPath) {
 
 // The components of a device path, with "." dropped and ".." taken back lexically, as the
 // device resolves them; a ".." at the top stays at the root. Empty optional when a component
-// cannot be a host name.
+// holds a NUL, which no host name can.
 std::optional<std::vector<std::string>> Components(std::u16string_view devicePath) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -50,9 +52,7 @@ std::optional<std::vector<std::string>> Components(std::u16string_view devicePat
       continue;
     }
     if (part.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-    auto name = Utf8FromUtf16(part);
-    if (!name) return std::nullopt;
-    parts.push_back(std::move(*name));
+    parts.push_back(ToUtf8(part));
   }
   return parts;
 }
@@ -122,8 +122,7 @@ std::string HostPath(const std::u16string& devicePath) {
 
 std::string HostPath(const char* devicePath) {
   if (!devicePath) return {};
-  auto wide = Utf16FromSystemCodePage(devicePath);
-  return wide ? HostPath(*wide) : std::string();
+  return HostPath(FromSystemCodePage(devicePath));
 }
 
 FILE* OpenDeviceFile(const char* devicePath, const char* mode) {

@@ -12,7 +12,8 @@
 #include "host_file.h"
 #include "hu/device_path.h"
 #include "hu/handle_table.h"
-#include "hu/host_names.h"
+#include "hu/ascii_case.h"
+#include "hu/text.h"
 #include "win/errors.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::vector<Entry> MatchingEntries(DIR* dir, std::u16string_view pattern) {
   std::vector<Entry> entries;
   while (const dirent* d = readdir(dir)) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-    std::u16string name = hu::Utf16FromUtf8(d->d_name);
+    std::u16string name = hu::FromUtf8(d->d_name);
     if (name.size() >= MAX_PATH || !MatchesWildcard(pattern, name)) continue;  // longer names cannot be returned
     std::u16string sortKey = name;
     std::transform(sortKey.begin(), sortKey.end(), sortKey.begin(), hu::FoldAscii);

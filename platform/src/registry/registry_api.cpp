@@ -91,7 +91,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
   std::u16string path;
   if (!PathOf(key, path)) return ERROR_INVALID_HANDLE;
-  if ((!data && dataSize) || !hu::registry::IsStorableName(ValueName(valueName))) return ERROR_INVALID_PARAMETER;
+  if (!data && dataSize) return ERROR_INVALID_PARAMETER;
   std::vector<BYTE> bytes(data, data + dataSize);
   return hu::registry::Update([&](Data& registry, bool& changed) -> LONG {
     // A key removed from the file behind our back comes back with the value.

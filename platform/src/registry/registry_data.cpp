@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
-#include "hu/host_names.h"
+#include "hu/ascii_case.h"
+#include "hu/text.h"
 #include "win/registry.h"
 
 namespace hu::registry {
@@ -27,7 +29,7 @@ bool IsRoot(std::u16string_view path) {
 
 void AppendQuoted(std::string& out, std::u16string_view text) {
   out += '"';
-  for (const char c : Utf8FromUtf16(text).value_or("")) {
+  for (const char c : ToUtf8(text)) {
     if (c == '\\' || c == '"') {
       out += '\\';
       out += c;
@@ -42,6 +44,17 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
+// No lone surrogate: the text survives the trip through UTF-8 unchanged.
+bool IsWellFormed(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+    const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+    if (low || (high && (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF))) return false;
+    if (high) ++i;
+  }
+  return true;
+}
+
 // A REG_SZ that is one well-formed UTF-16 text with its terminating NUL, as programs store it.
 std::optional<std::u16string> PlainText(const std::vector<BYTE>& data) {
   if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
@@ -49,7 +62,7 @@ std::optional<std::u16string> PlainText(const std::vector<BYTE>& data) {
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   if (text.back() != u'\0') return std::nullopt;
   text.pop_back();
-  if (text.find(u'\0') != std::u16string::npos || !Utf8FromUtf16(text)) return std::nullopt;
+  if (text.find(u'\0') != std::u16string::npos || !IsWellFormed(text)) return std::nullopt;
   return text;
 }
 
@@ -91,7 +104,7 @@ bool ReadQuoted(std::string_view& in, std::u16string& text) {
   for (size_t i = 1; i < in.size(); ++i) {
     const char c = in[i];
     if (c == '"') {
-      text = Utf16FromUtf8(utf8);
+      text = FromUtf8(utf8);
       in.remove_prefix(i + 1);
       return true;
     }
@@ -213,7 +226,7 @@ Data Data::Parse(std::string_view text) {
     if (line.front() == '[') {
       const size_t close = line.rfind(']');
       std::u16string path;
-      key = close != std::string_view::npos && JoinPath({}, Utf16FromUtf8(line.substr(1, close - 1)).c_str(), path) &&
+      key = close != std::string_view::npos && JoinPath({}, FromUtf8(line.substr(1, close - 1)).c_str(), path) &&
                     IsRoot(path.substr(0, path.find(u'\\')))
                 ? &data.Ensure(path)
                 : nullptr;  // values of a section we cannot hold are dropped with it
@@ -235,7 +248,7 @@ std::string Data::Format() const {
     const bool impliedByChild = next != keys_.end() && next->first.starts_with(it->first + u'\\');
     if (key.values.empty() && (impliedByChild || IsRoot(key.path))) continue;
     out += '[';
-    out += Utf8FromUtf16(key.path).value_or("");
+    out += ToUtf8(key.path);
     out += "]\n";
     for (const Value& value : key.values) {
       if (value.name.empty()) {
@@ -271,8 +284,6 @@ Key& Data::Ensure(std::u16string_view path, bool* created) {
   }
 }
 
-bool IsStorableName(std::u16string_view name) { return Utf8FromUtf16(name).has_value(); }
-
 std::u16string_view RootName(HKEY key) {
   const auto value = reinterpret_cast<ULONG_PTR>(key);
   if (value < 0x80000000u || value > 0x80000003u) return {};
@@ -287,9 +298,7 @@ bool JoinPath(std::u16string_view path, const WCHAR* subKey, std::u16string& joi
     const std::u16string_view name = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (name.empty()) continue;
-    if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20; }) || !IsStorableName(name)) {
-      return false;
-    }
+    if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20; })) return false;
     if (!joined.empty()) joined += u'\\';
     joined += name;
   }

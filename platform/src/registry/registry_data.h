@@ -52,8 +52,6 @@ private:
 
 // The root name of a predefined key, or empty for any other handle value.
 std::u16string_view RootName(HKEY key);
-// False for a name that the file cannot hold (a lone UTF-16 surrogate).
-bool IsStorableName(std::u16string_view name);
 // path + "\" + subKey without empty components; false when a name holds a control character.
 bool JoinPath(std::u16string_view path, const WCHAR* subKey, std::u16string& joined);
 

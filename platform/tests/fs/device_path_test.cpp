@@ -61,7 +61,6 @@ TEST_F(DevicePath, EightBitPathsAreInTheSystemCodePage) {
   EXPECT_EQ(fread(text, 1, 3, f), 3u);
   fclose(f);
   EXPECT_STREQ(text, "gbk");
-  EXPECT_EQ(hu::HostPath("\\bad\\\xff\xff"), "");  // not a character of the code page
 }
 
 TEST_F(DevicePath, LinksInsideTheImageAreFollowed) {
