@@ -49,8 +49,8 @@ void TraceSaveResult(BOOL written) {
 
 }  // namespace
 
-BOOL FindIniEntry(const char* section, const char* key, const char* text, int* nameStart, int* bodyStart,
-                  int* keyStart, int* keyEnd, int* valueStart, int* lineEnd) {
+BOOL FindIniEntry(const char* section, const char* key, const char* text, int* nameStart, int* bodyStart, int* keyStart,
+                  int* keyEnd, int* valueStart, int* lineEnd) {
   *nameStart = *bodyStart = *keyStart = *keyEnd = *valueStart = *lineEnd = -1;
   const size_t sectionLength = std::strlen(section);
   const size_t keyLength = std::strlen(key);
@@ -72,7 +72,8 @@ BOOL FindIniEntry(const char* section, const char* key, const char* text, int* n
       while (!IsLineEnd(text[end])) ++end;
       if (end > i && text[i] != ';' && text[i] != '=') {
         const char* equals = static_cast<const char*>(std::memchr(text + i, '=', static_cast<size_t>(end - i)));
-        if (equals && static_cast<size_t>(equals - (text + i)) == keyLength && std::strncmp(text + i, key, keyLength) == 0) {
+        if (equals && static_cast<size_t>(equals - (text + i)) == keyLength &&
+            std::strncmp(text + i, key, keyLength) == 0) {
           *keyStart = i;
           *keyEnd = i + static_cast<int>(keyLength) - 1;
           *valueStart = i + static_cast<int>(keyLength) + 1;

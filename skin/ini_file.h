@@ -17,8 +17,8 @@
 // section name (after '['), the section body, the key, its last character, the value, and the
 // end of the value's line. When the key is missing, the name and body indexes belong to the
 // last section of that name (the place where a write inserts the key), or stay -1.
-BOOL FindIniEntry(const char* section, const char* key, const char* text, int* nameStart, int* bodyStart,
-                  int* keyStart, int* keyEnd, int* valueStart, int* lineEnd);
+BOOL FindIniEntry(const char* section, const char* key, const char* text, int* nameStart, int* bodyStart, int* keyStart,
+                  int* keyEnd, int* valueStart, int* lineEnd);
 
 // Copies the value into dst (at most size - 1 bytes and a NUL) and returns TRUE; when the file or
 // key is missing, copies def (when not NULL) the same way and returns FALSE.

@@ -1,3 +1,6 @@
+#include "ini_file.h"
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,10 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "hu/trace.h"
-#include "ini_file.h"
 #include "temp_device_root.h"
 
 namespace {
@@ -154,10 +154,9 @@ TEST_F(IniFile, SavesTraceTheirResult) {
   SaveIniString("a", "k", "v", kPath);
   SaveIniInt("a", "n", -12, kPath);
   SaveIniInt("a", "n", 1, "ResidentFlash\\none\\x.ini");
-  const std::vector<std::u16string> expected = {
-      u"----------------------------------------- SaveInidata = 1\r\n",
-      u"----------------------------------------- SaveInidata = 1\r\n",
-      u"----------------------------------------- SaveInidata = 0\r\n"};
+  const std::vector<std::u16string> expected = {u"----------------------------------------- SaveInidata = 1\r\n",
+                                                u"----------------------------------------- SaveInidata = 1\r\n",
+                                                u"----------------------------------------- SaveInidata = 0\r\n"};
   EXPECT_EQ(hu::trace::TakeCaptured(), expected);
   hu::trace::StopCapture();
   EXPECT_EQ(root.Read(kHostFile), "[a]\nn=-12\nk=v\n");

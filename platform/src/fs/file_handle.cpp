@@ -56,7 +56,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
   DWORD done = 0;
   auto object = Find<hu::IoObject>(file);
   const bool ok = object && ((bytesToRead == 0 || buffer) ? object->Read(buffer, bytesToRead, &done)
-                                                        : hu::Fail(ERROR_INVALID_PARAMETER));
+                                                          : hu::Fail(ERROR_INVALID_PARAMETER));
   if (bytesRead) *bytesRead = done;
   return ok;
 }
@@ -65,7 +65,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   DWORD done = 0;
   auto object = Find<hu::IoObject>(file);
   const bool ok = object && ((bytesToWrite == 0 || buffer) ? object->Write(buffer, bytesToWrite, &done)
-                                                         : hu::Fail(ERROR_INVALID_PARAMETER));
+                                                           : hu::Fail(ERROR_INVALID_PARAMETER));
   if (bytesWritten) *bytesWritten = done;
   return ok;
 }
@@ -80,9 +80,10 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
   }
   // Without a high part the distance is a signed 32-bit value; with one, the two make 64 bits.
   const off_t distance =
-      distanceToMoveHigh ? static_cast<off_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
-                                              static_cast<uint32_t>(distanceToMove))
-                         : static_cast<off_t>(distanceToMove);
+      distanceToMoveHigh
+          ? static_cast<off_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceToMoveHigh)) << 32) |
+                               static_cast<uint32_t>(distanceToMove))
+          : static_cast<off_t>(distanceToMove);
   const off_t position = lseek(object->Descriptor(), distance, kWhence[moveMethod]);
   if (position < 0) {
     SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : hu::ErrorFromErrno(errno, {}));

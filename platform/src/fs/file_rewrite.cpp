@@ -75,8 +75,7 @@ bool FileRewrite::Replace(std::string_view text) {
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   // Written to the medium before the rename, so a power cut leaves the old text or the new one.
-  const bool written =
-      WriteAll(fd, text) && (!existed || fchmod(fd, old.st_mode & 07777) == 0) && fdatasync(fd) == 0;
+  const bool written = WriteAll(fd, text) && (!existed || fchmod(fd, old.st_mode & 07777) == 0) && fdatasync(fd) == 0;
   int error = errno;
   close(fd);
   if (written && rename(temporary.c_str(), path_.c_str()) == 0) return true;

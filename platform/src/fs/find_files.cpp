@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host_file.h"
+#include "hu/ascii_case.h"
 #include "hu/device_path.h"
 #include "hu/handle_table.h"
-#include "hu/ascii_case.h"
 #include "hu/text.h"
 #include "win/errors.h"
 
@@ -26,7 +26,8 @@ struct Entry {
 
 class FindObject final : public hu::KernelObject {
 public:
-  FindObject(std::string folder, std::vector<Entry> entries) : folder_(std::move(folder)), entries_(std::move(entries)) {}
+  FindObject(std::string folder, std::vector<Entry> entries)
+      : folder_(std::move(folder)), entries_(std::move(entries)) {}
 
   // The next entry that still exists; false when the search is over.
   bool Next(WIN32_FIND_DATAW& data) {

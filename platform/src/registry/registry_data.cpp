@@ -72,7 +72,8 @@ void AppendData(std::string& out, const Value& value) {
     if (auto text = PlainText(value.data)) return AppendQuoted(out, *text);
   }
   if (value.type == REG_DWORD && value.data.size() == 4) {
-    const DWORD d = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
+    const DWORD d =
+        value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
     std::snprintf(number, sizeof number, "dword:%08x", d);
     out += number;
     return;
@@ -154,7 +155,8 @@ bool ReadData(std::string_view in, Value& value) {
     std::u16string text;
     if (!ReadQuoted(in, text) || !in.empty()) return false;
     value.type = REG_SZ;
-    for (const char16_t c : text) value.data.insert(value.data.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
+    for (const char16_t c : text)
+      value.data.insert(value.data.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
     value.data.insert(value.data.end(), {0, 0});
     return true;
   }
@@ -186,7 +188,8 @@ bool ReadValueLine(std::string_view line, Value& value) {
 namespace {
 template <class Values>
 auto FindIn(Values& values, std::u16string_view name) {
-  return std::find_if(values.begin(), values.end(), [&](const Value& v) { return EqualIgnoringAsciiCase(v.name, name); });
+  return std::find_if(values.begin(), values.end(),
+                      [&](const Value& v) { return EqualIgnoringAsciiCase(v.name, name); });
 }
 }  // namespace
 
@@ -214,6 +217,17 @@ bool Key::DeleteValue(std::u16string_view name) {
   return true;
 }
 
+namespace {
+// The key a section line names; null for one that we cannot hold, whose values are dropped with it.
+Key* SectionKey(Data& data, std::string_view line) {
+  const size_t close = line.rfind(']');
+  if (close == std::string_view::npos) return nullptr;
+  std::u16string path;
+  if (!JoinPath({}, FromUtf8(line.substr(1, close - 1)).c_str(), path)) return nullptr;
+  return IsRoot(path.substr(0, path.find(u'\\'))) ? &data.Ensure(path) : nullptr;
+}
+}  // namespace
+
 Data Data::Parse(std::string_view text) {
   Data data;
   Key* key = nullptr;
@@ -224,12 +238,7 @@ Data Data::Parse(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
-      const size_t close = line.rfind(']');
-      std::u16string path;
-      key = close != std::string_view::npos && JoinPath({}, FromUtf8(line.substr(1, close - 1)).c_str(), path) &&
-                    IsRoot(path.substr(0, path.find(u'\\')))
-                ? &data.Ensure(path)
-                : nullptr;  // values of a section we cannot hold are dropped with it
+      key = SectionKey(data, line);
       continue;
     }
     Value value;

@@ -1,11 +1,11 @@
+#include "hu/device_path.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
-
 #include "../temp_device_root.h"
-#include "hu/device_path.h"
 #include "windows.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST_F(DevicePath, PrefersTheExactSpellingWhenTheHostHasBoth) {
 
 TEST_F(DevicePath, EightBitPathsAreInTheSystemCodePage) {
   root.Write("\xe4\xb8\xad\xe6\x96\x87/\xe6\x96\x87\xe4\xbb\xb6.txt", "gbk");  // 中文/文件.txt in UTF-8
-  const char* gbk = "\\\xd6\xd0\xce\xc4\\\xce\xc4\xbc\xfe.TXT";                  // the same in code page 936
+  const char* gbk = "\\\xd6\xd0\xce\xc4\\\xce\xc4\xbc\xfe.TXT";                // the same in code page 936
   EXPECT_EQ(hu::HostPath(gbk), Host("\xe4\xb8\xad\xe6\x96\x87/\xe6\x96\x87\xe4\xbb\xb6.txt"));
   FILE* f = hu::OpenDeviceFile(gbk, "rb");
   ASSERT_NE(f, nullptr);
@@ -79,7 +79,8 @@ TEST_F(DevicePath, LinksInsideTheImageAreFollowed) {
   CloseHandle(h);
 
   // The same folder reached by climbing is not: ".." never leaves the root.
-  const std::u16string climb = u"\\..\\..\\..\\..\\..\\..\\" + std::u16string(outside.Path().filename().u16string()) + u"\\pts\\7";
+  const std::u16string climb =
+      u"\\..\\..\\..\\..\\..\\..\\" + std::u16string(outside.Path().filename().u16string()) + u"\\pts\\7";
   EXPECT_EQ(GetFileAttributesW(climb.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

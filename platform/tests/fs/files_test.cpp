@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../temp_device_root.h"
 #include "hu/clock.h"
@@ -248,7 +247,9 @@ TEST_F(Files, TimesFollowTheDeviceClock) {
   EXPECT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
   CloseHandle(h);
   hu::clock::SetDeviceOffsetMs(0);
-  const auto ticks = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+  const auto ticks = [](const FILETIME& f) {
+    return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+  };
   EXPECT_EQ(ticks(written) - ticks(before.ftLastWriteTime), 3600ull * 10000000);
 }
 

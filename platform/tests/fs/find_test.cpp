@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "../temp_device_root.h"
 #include "windows.h"
@@ -70,9 +70,11 @@ TEST_F(FindFiles, EntriesCarryAttributesAndSizes) {
     EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
   } while (FindNextFileW(h, &data));
   FindClose(h);
-  const std::vector<std::pair<DWORD, DWORD>> expected = {
-      {FILE_ATTRIBUTE_NORMAL, 1}, {FILE_ATTRIBUTE_NORMAL, 2}, {FILE_ATTRIBUTE_NORMAL, 3},
-      {FILE_ATTRIBUTE_NORMAL, 0}, {FILE_ATTRIBUTE_DIRECTORY, 0}};
+  const std::vector<std::pair<DWORD, DWORD>> expected = {{FILE_ATTRIBUTE_NORMAL, 1},
+                                                         {FILE_ATTRIBUTE_NORMAL, 2},
+                                                         {FILE_ATTRIBUTE_NORMAL, 3},
+                                                         {FILE_ATTRIBUTE_NORMAL, 0},
+                                                         {FILE_ATTRIBUTE_DIRECTORY, 0}};
   EXPECT_EQ(seen, expected);
 }
 

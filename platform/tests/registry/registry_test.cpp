@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -5,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "../temp_device_root.h"
 #include "windows.h"
 
 namespace {
+
+std::u16string Numbered(const char* prefix, DWORD i) {
+  const std::string name = prefix + std::to_string(i);
+  return std::u16string(name.begin(), name.end());
+}
 
 class Registry : public ::testing::Test {
 protected:
@@ -149,19 +153,20 @@ TEST_F(Registry, ProgramsShareOneRegistry) {
     HKEY mine = nullptr;
     RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"shared", 0, 0, &mine);
     for (DWORD i = 0; i < kRounds; ++i) {
-      std::u16string name = u"child" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + static_cast<char16_t>(u'0' + i / 26);
-      if (RegSetValueExW(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) _exit(1);
+      if (RegSetValueExW(mine, Numbered("child", i).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) !=
+          ERROR_SUCCESS)
+        _exit(1);
     }
     const DWORD last = 7;
-    _exit(RegSetValueExW(mine, u"Turn", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&last), 4) == ERROR_SUCCESS ? 0 : 1);
+    _exit(RegSetValueExW(mine, u"Turn", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&last), 4) == ERROR_SUCCESS ? 0
+                                                                                                                : 1);
   }
   close(start[0]);
   SetDword(key, u"Turn", 1);
   ASSERT_EQ(write(start[1], "g", 1), 1);
   close(start[1]);
   for (DWORD i = 0; i < kRounds; ++i) {
-    std::u16string name = u"parent" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + static_cast<char16_t>(u'0' + i / 26);
-    SetDword(key, name.c_str(), i);
+    SetDword(key, Numbered("parent", i).c_str(), i);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -170,9 +175,8 @@ TEST_F(Registry, ProgramsShareOneRegistry) {
 
   EXPECT_EQ(GetDword(key, u"Turn"), 7u);
   for (DWORD i = 0; i < kRounds; ++i) {
-    const std::u16string suffix = std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + static_cast<char16_t>(u'0' + i / 26);
-    EXPECT_EQ(GetDword(key, (u"parent" + suffix).c_str()), i);
-    EXPECT_EQ(GetDword(key, (u"child" + suffix).c_str()), i);
+    EXPECT_EQ(GetDword(key, Numbered("parent", i).c_str()), i);
+    EXPECT_EQ(GetDword(key, Numbered("child", i).c_str()), i);
   }
   RegCloseKey(key);
 }

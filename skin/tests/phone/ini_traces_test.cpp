@@ -1,7 +1,7 @@
 // The phone program's copy of the INI library: the same reads and writes, no trace of string saves.
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "hu/trace.h"
 #include "ini_file.h"
