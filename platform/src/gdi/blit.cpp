@@ -31,10 +31,12 @@ RECT SourceArea(const DeviceContext& dc) {
   return dc.area;
 }
 
+// A negative extent runs from x towards the left and still includes the pixel at x.
 RECT Normalized(int x, int y, int w, int h) {
-  if (w < 0) x += w, w = -w;
-  if (h < 0) y += h, h = -h;
-  return {x, y, x + w, y + h};
+  RECT r{x, y, x + w, y + h};
+  if (w < 0) r.left = x + w + 1, r.right = x + 1;
+  if (h < 0) r.top = y + h + 1, r.bottom = y + 1;
+  return r;
 }
 
 // The pattern a raster operation paints with; nothing when the brush is hollow.
