@@ -10,7 +10,7 @@
 namespace hu::gdi {
 namespace {
 
-uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>(rop >> 16); }
+constexpr uint8_t RopCode(DWORD rop) { return static_cast<uint8_t>(rop >> 16); }
 bool UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 bool UsesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
@@ -22,6 +22,24 @@ uint32_t ApplyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     if ((code >> k) & 1) r |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
   }
   return r & 0xFFFFFFu;
+}
+
+// One row of a raster operation; the common ones get their own loops.
+void RopRow(uint8_t code, uint32_t pattern, const uint32_t* s, uint32_t* d, int n) {
+  auto each = [&](auto op) {
+    for (int k = 0; k < n; ++k) d[k] = op(s ? s[k] : 0, d[k]) & 0xFFFFFFu;
+  };
+  switch (code) {
+    case RopCode(SRCAND): each([](uint32_t a, uint32_t b) { return a & b; }); break;
+    case RopCode(SRCPAINT): each([](uint32_t a, uint32_t b) { return a | b; }); break;
+    case RopCode(SRCINVERT): each([](uint32_t a, uint32_t b) { return a ^ b; }); break;
+    case RopCode(NOTSRCCOPY): each([](uint32_t a, uint32_t) { return ~a; }); break;
+    case RopCode(DSTINVERT): each([](uint32_t, uint32_t b) { return ~b; }); break;
+    case RopCode(PATCOPY): std::fill_n(d, n, pattern); break;
+    case RopCode(BLACKNESS): std::fill_n(d, n, 0u); break;
+    case RopCode(WHITENESS): std::fill_n(d, n, 0xFFFFFFu); break;
+    default: each([&](uint32_t a, uint32_t b) { return ApplyRop(code, pattern, a, b); }); break;
+  }
 }
 
 RECT SourceArea(const DeviceContext& dc) {
@@ -83,8 +101,7 @@ BOOL Blit(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int ys
     int yd = upward ? d.bottom - 1 - i : d.top + i;
     if (!withSource) {
       RowAccess row(to, d.left, yd, width);
-      uint32_t* p = row.data();
-      for (int k = 0; k < width; ++k) p[k] = ApplyRop(code, pattern, 0, p[k]);
+      RopRow(code, pattern, nullptr, row.data(), width);
       continue;
     }
     int ysrc = yd + oy, xsrc = d.left + ox;
@@ -99,9 +116,7 @@ BOOL Blit(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int ys
       continue;
     }
     RowAccess row(to, d.left, yd, width);
-    uint32_t* p = row.data();
-    const uint32_t* s = source.data();
-    for (int k = 0; k < width; ++k) p[k] = ApplyRop(code, pattern, s[k], p[k]);
+    RopRow(code, pattern, source.data(), row.data(), width);
   }
   return TRUE;
 }

@@ -31,9 +31,8 @@ void DrawOverlay(Surface& frame) {
   for (int y = 0; y < kHeight; ++y) {
     const uint16_t* in = px.Row16(y);
     uint32_t* out = frame.Row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      if (in[x] != key) out[x] = PixelFromRgb565(in[x]);
-    }
+    // Written as a select over the whole row, so that it compiles to vector code.
+    for (int x = 0; x < kWidth; ++x) out[x] = in[x] != key ? PixelFromRgb565(in[x]) : out[x];
   }
 }
 

@@ -12,6 +12,17 @@ struct ScratchPool {
 };
 thread_local ScratchPool t_pool;
 
+// Converts in blocks of a fixed size, which the compiler turns into vector code, then the rest.
+template <class In, class Out, class Convert>
+void ConvertRow(const In* in, Out* out, int n, Convert convert) {
+  constexpr int kBlock = 16;
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (int k = 0; k < kBlock; ++k) out[i + k] = convert(in[i + k]);
+  }
+  for (; i < n; ++i) out[i] = convert(in[i]);
+}
+
 uint32_t* AcquireScratch(int n) {
   if (t_pool.depth == t_pool.rows.size()) t_pool.rows.emplace_back();
   auto& row = t_pool.rows[t_pool.depth++];
@@ -27,16 +38,12 @@ void ReadPixels(const PixelBuffer& b, int x, int y, int n, uint32_t* out) {
     case PixelFormat::Xrgb8888:
       std::memcpy(out, b.Row32(y) + x, static_cast<size_t>(n) * 4);
       break;
-    case PixelFormat::Rgb565: {
-      const uint16_t* s = b.Row16(y) + x;
-      for (int i = 0; i < n; ++i) out[i] = PixelFromRgb565(s[i]);
+    case PixelFormat::Rgb565:
+      ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb565);
       break;
-    }
-    case PixelFormat::Xrgb1555: {
-      const uint16_t* s = b.Row16(y) + x;
-      for (int i = 0; i < n; ++i) out[i] = PixelFromRgb555(s[i]);
+    case PixelFormat::Xrgb1555:
+      ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb555);
       break;
-    }
   }
 }
 
@@ -45,16 +52,12 @@ void WritePixels(const PixelBuffer& b, int x, int y, int n, const uint32_t* in) 
     case PixelFormat::Xrgb8888:
       std::memmove(b.Row32(y) + x, in, static_cast<size_t>(n) * 4);
       break;
-    case PixelFormat::Rgb565: {
-      uint16_t* d = b.Row16(y) + x;
-      for (int i = 0; i < n; ++i) d[i] = Rgb565FromPixel(in[i]);
+    case PixelFormat::Rgb565:
+      ConvertRow(in, b.Row16(y) + x, n, Rgb565FromPixel);
       break;
-    }
-    case PixelFormat::Xrgb1555: {
-      uint16_t* d = b.Row16(y) + x;
-      for (int i = 0; i < n; ++i) d[i] = Rgb555FromPixel(in[i]);
+    case PixelFormat::Xrgb1555:
+      ConvertRow(in, b.Row16(y) + x, n, Rgb555FromPixel);
       break;
-    }
   }
 }
 
