@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hu/device_path.h"
+
 namespace hu::testing {
 
 class PtyPair {
@@ -26,7 +28,7 @@ public:
     EXPECT_EQ(grantpt(m_master), 0);
     EXPECT_EQ(unlockpt(m_master), 0);
     std::filesystem::create_symlink(ptsname(m_master), m_root / "dev" / ("COM" + std::to_string(port)));
-    setenv("HU_ROOT", m_root.c_str(), 1);
+    hu::SetDeviceRoot(m_root.string());
   }
   ~PtyPair() {
     CloseMaster();
