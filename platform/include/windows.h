@@ -11,5 +11,6 @@
 #include "win/files.h"
 #include "win/registry.h"
 #include "win/kernel.h"
+#include "win/process.h"
 #include "win/user.h"
 #include "win/gdi.h"

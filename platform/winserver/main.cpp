@@ -12,6 +12,7 @@
 
 #include "display.h"
 #include "server.h"
+#include "hu/desktop_link.h"
 #include "socket_io.h"
 
 namespace {

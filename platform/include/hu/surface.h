@@ -21,6 +21,11 @@ public:
   using propagate_on_container_move_assignment = std::true_type;
   using propagate_on_container_swap = std::true_type;
 
+  template <class U>
+  struct rebind {
+    using other = PixelAllocator;  // pixels are words; nothing else is ever allocated
+  };
+
   PixelAllocator() = default;
   // Pixels in a new shared memory file.
   static PixelAllocator Shared() { return PixelAllocator(Mode::Shared, nullptr); }
