@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include "hu/screen.h"
+#include "hu/shared_surface.h"
 #include "hu/window_registry.h"
 
 namespace winserver {

@@ -46,7 +46,7 @@ bool MessageNumber(const char* text, uint32_t& out) {
   return true;
 }
 
-bool Touch(hu::desk::Touch touch, int x, int y) { return Request<Ack>(Input{touch, x, y}).has_value(); }
+bool SendTouch(hu::desk::Touch touch, int x, int y) { return Request<Ack>(Input{touch, x, y}).has_value(); }
 
 std::vector<WindowRecord> Windows() {
   auto list = Request<WindowList>(ListWindows{});
@@ -56,15 +56,15 @@ std::vector<WindowRecord> Windows() {
 int Swipe(int x1, int y1, int x2, int y2, int ms) {
   // One move every 10 ms of the gesture, as a finger reports it.
   int steps = std::max(1, ms / 10);
-  if (!Touch(Touch::Press, x1, y1)) return 1;
+  if (!SendTouch(Touch::Press, x1, y1)) return 1;
   for (int i = 1; i <= steps; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms / steps));
-    Touch(Touch::Move, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    SendTouch(Touch::Move, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
   }
-  return Touch(Touch::Release, x2, y2) ? 0 : 1;
+  return SendTouch(Touch::Release, x2, y2) ? 0 : 1;
 }
 
-int Shot(const char* path) {
+int SaveShot(const char* path) {
   auto shot = Request<ShotAnswer>(hu::desk::Shot{});
   if (!shot || shot->pixels.size() != static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 4) return 1;
   hu::Surface frame(shot->width, shot->height);
@@ -135,12 +135,12 @@ int main(int argc, char** argv) {
   auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
 
-  if (command == "tap" && args(2)) return Touch(Touch::Press, x(0), x(1)) && Touch(Touch::Release, x(0), x(1)) ? 0 : 1;
-  if (command == "press" && args(2)) return Touch(Touch::Press, x(0), x(1)) ? 0 : 1;
-  if (command == "move" && args(2)) return Touch(Touch::Move, x(0), x(1)) ? 0 : 1;
-  if (command == "release" && args(2)) return Touch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "tap" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
+  if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
+  if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
   if (command == "swipe" && args(5)) return Swipe(x(0), x(1), x(2), x(3), x(4));
-  if (command == "shot" && argc == 3) return Shot(argv[2]);
+  if (command == "shot" && argc == 3) return SaveShot(argv[2]);
   if (command == "windows" && argc == 2) return ListTheWindows();
   if (command == "wait-window" && (argc == 3 || argc == 4))
     return WaitWindow(argv[2], argc == 4 ? std::atof(argv[3]) : 10.0);
