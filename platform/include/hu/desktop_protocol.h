@@ -82,8 +82,10 @@ public:
   template <class T>
   void operator()(const T& value) {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-      const auto* p = reinterpret_cast<const uint8_t*>(&value);
-      m_out.insert(m_out.end(), p, p + sizeof(T));
+      // resize + memcpy rather than a range insert: GCC 12 misreads the latter as out of bounds.
+      size_t at = m_out.size();
+      m_out.resize(at + sizeof(T));
+      std::memcpy(m_out.data() + at, &value, sizeof(T));
     } else if constexpr (std::is_same_v<T, std::u16string>) {
       (*this)(static_cast<uint32_t>(value.size()));
       const auto* p = reinterpret_cast<const uint8_t*>(value.data());
