@@ -16,6 +16,9 @@ BOOL LoadSkinDoc(const char* devicePath) {
   const bool loaded = file && g_pSkinDoc->LoadFile(file, TIXML_ENCODING_UTF8);
   if (file) fclose(file);
   if (!loaded) {
+    // The parser keeps what it read before the fault; a failed file must not lend its pieces
+    // to whoever looks in the shared document next.
+    g_pSkinDoc->Clear();
     WCHAR trace[300];
     wsprintfW(trace, u"-----skin file not loaded: %S\r\n", devicePath);
     OutputDebugStringW(trace);
