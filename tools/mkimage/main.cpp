@@ -7,6 +7,7 @@
 
 #include "boot_logos.h"
 #include "canvas.h"
+#include "hu/device_path.h"
 #include "painter.h"
 #include "picture_files.h"
 #include "skin_art.h"
@@ -16,34 +17,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path HostPath(const fs::path& root, const std::string& devicePath) {
-  std::string relative = devicePath;
-  for (char& ch : relative) {
-    if (ch == '\\') ch = '/';
-  }
-  while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
-  return root / relative;
-}
+// Through the device's own mapping, so that a folder named in another letter case is the same
+// folder, as on the device.
+fs::path HostPath(const std::string& devicePath) { return hu::HostPath(devicePath.c_str()); }
 
-bool Draw(const fs::path& root, const ArtItem& item) {
+bool Draw(const ArtItem& item) {
   if (item.width <= 0 || item.height <= 0) {
     fprintf(stderr, "mkimage: %s has no size\n", item.devicePath.c_str());
     return false;
   }
-  const fs::path target = HostPath(root, item.devicePath);
+  const fs::path target = HostPath(item.devicePath);
   fs::create_directories(target.parent_path());
   Canvas canvas(item.width, item.height);
   PaintArt(item, canvas);
   return WriteBmp(target.string(), canvas);
 }
 
-bool DrawWallpapers(const fs::path& root) {
+bool DrawWallpapers() {
   for (int i = 0; i < kWallpaperCount; ++i) {
     const Wallpaper& w = WallpaperAt(i);
     Canvas canvas(800, 480);
     PaintWallpaper(canvas, w.from, w.to, w.glow);
     const std::string path = "\\ResidentFlash2\\app\\skin\\skin" + std::to_string(i) + ".bmp";
-    const fs::path target = HostPath(root, path);
+    const fs::path target = HostPath(path);
     fs::create_directories(target.parent_path());
     if (!WriteBmp(target.string(), canvas)) return false;
   }
@@ -60,6 +56,7 @@ int main(int argc, char** argv) {
   const fs::path data = argv[1];
   const fs::path root = argv[2];
   fs::create_directories(root);
+  hu::SetDeviceRoot(fs::absolute(root).string());
   fs::copy(data / "device", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (!LoadWallpapers((data / "art" / "wallpapers.txt").string())) return 1;
 
@@ -70,11 +67,11 @@ int main(int argc, char** argv) {
   int pictures = 0;
   for (const fs::path& skin : skins) {
     for (const ArtItem& item : CollectSkinArt(skin.string())) {
-      if (!Draw(root, item)) return 1;
+      if (!Draw(item)) return 1;
       ++pictures;
     }
   }
-  if (!DrawWallpapers(root) || !WriteBootLogos(HostPath(root, "\\ResidentFlash2\\app\\logo").string())) {
+  if (!DrawWallpapers() || !WriteBootLogos(HostPath("\\ResidentFlash2\\app\\logo").string())) {
     fprintf(stderr, "mkimage: cannot write into %s\n", root.c_str());
     return 1;
   }
