@@ -24,33 +24,19 @@ COLORREF TileHue(const std::u16string& label) {
   return kHues[sum % (sizeof kHues / sizeof kHues[0])];
 }
 
-std::u16string Initials(const std::u16string& label) {
-  std::u16string out;
-  bool start = true;
-  for (char16_t ch : label) {
-    if (ch == u' ') {
-      start = true;
-    } else if (start) {
-      out += ch;
-      start = false;
-    }
-  }
-  return out.substr(0, 2);
-}
-
 void Button(Canvas& c, const ArtItem& item) {
   const RECT r = Whole(c);
   const RECT inner{2, 2, c.Width() - 2, c.Height() - 2};
   switch (item.look) {
     case ArtItem::Look::Down:
-      c.RoundedGradient(r, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, kPanel);
+      c.RoundedGradient(r, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, item.background);
       break;
     case ArtItem::Look::Selected:
-      c.RoundedGradient(r, 10, kAccent, kAccent, kPanel);
+      c.RoundedGradient(r, 10, kAccent, kAccent, item.background);
       c.RoundedGradient(inner, 8, RGB(0x30, 0x44, 0x58), RGB(0x24, 0x34, 0x44), kAccent);
       break;
     default:
-      c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, kPanel);
+      c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
       c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60),
                         RGB(0x26, 0x36, 0x46), kPanelEdge);
       break;
@@ -80,9 +66,15 @@ void Launcher(Canvas& c, const ArtItem& item) {
   const RECT tile{x, 6, x + side, 6 + side};
   const COLORREF top = down ? Mix(hue, kBlack, 1, 3) : Mix(hue, RGB(255, 255, 255), 1, 4);
   const COLORREF bottom = down ? Mix(hue, kBlack, 2, 3) : Mix(hue, kBlack, 1, 3);
-  c.RoundedGradient(tile, 26, top, bottom, kBlack);
-  if (down) c.Frame(RECT{tile.left + 4, tile.top + 4, tile.right - 4, tile.bottom - 4}, 2, kText);
-  c.Text(tile, Initials(item.label), side * 2 / 5, kText);
+  if (down) {
+    // The pressed and current tile: darker, inside a light rim.
+    c.RoundedGradient(tile, 26, kText, kText, kBlack);
+    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom, kText);
+  } else {
+    c.RoundedGradient(tile, 26, top, bottom, kBlack);
+  }
+  const int length = static_cast<int>(item.label.size());
+  c.Text(tile, item.label, length <= 1 ? side / 2 : length == 2 ? side * 2 / 5 : side * 3 / 10, kText);
 }
 
 void PageDot(Canvas& c, const ArtItem& item) {
@@ -101,13 +93,15 @@ void Screen(Canvas& c, const ArtItem& item) {
   c.Text(RECT{310, 0, 555, 66}, item.label, 28, kText);
 }
 
+// Panels and bars are flat, so that digits and texts drawn on them with the same background
+// colour sit on them without a visible box.
 void Panel(Canvas& c) {
   c.Fill(Whole(c), kPanelEdge);
-  c.VerticalGradient(RECT{2, 2, c.Width() - 2, c.Height() - 2}, RGB(0x26, 0x34, 0x42), RGB(0x1c, 0x28, 0x34));
+  c.Fill(RECT{2, 2, c.Width() - 2, c.Height() - 2}, kPanel);
 }
 
 void Bar(Canvas& c) {
-  c.VerticalGradient(Whole(c), RGB(0x2a, 0x38, 0x46), RGB(0x12, 0x1a, 0x22));
+  c.Fill(Whole(c), kStrip);
   c.Fill(RECT{0, 0, c.Width(), std::min(2, c.Height())}, kAccent);
 }
 

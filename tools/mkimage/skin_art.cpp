@@ -62,6 +62,7 @@ class Collector {
     item.height = name->Attribute("height") ? IntAttribute(name, "height") : item.width;
     const char* label = name->Attribute("label");
     item.label = hu::FromUtf8(label ? label : (name->GetText() ? name->GetText() : ""));
+    item.background = ParseHexColor(name->Attribute("bg"));
     const struct {
       const char* element;
       ArtItem::Look look;
