@@ -79,7 +79,7 @@ void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF b
                              COLORREF outside) {
   const int h = r.bottom - r.top;
   radius = std::min({radius, h / 2, static_cast<int>(r.right - r.left) / 2});
-  Fill(r, outside);
+  if (outside != CLR_INVALID) Fill(r, outside);
   for (int y = 0; y < h; ++y) {
     // Horizontal inset of this row inside the rounded corners.
     int inset = 0;

@@ -22,7 +22,8 @@ class Canvas {
   void VerticalGradient(const RECT& r, COLORREF top, COLORREF bottom);
   void DiagonalGradient(COLORREF from, COLORREF to);
   void Frame(const RECT& r, int thickness, COLORREF color);
-  // A rectangle with corners of the given radius, the corners showing `outside`.
+  // A rectangle with corners of the given radius, the corners showing `outside` (CLR_INVALID:
+  // left as they are).
   void RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside);
   void Disc(int cx, int cy, int radius, COLORREF color);
   // One line of text centred in r; the height is in pixels.

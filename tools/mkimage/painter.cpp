@@ -33,12 +33,12 @@ void Button(Canvas& c, const ArtItem& item) {
       break;
     case ArtItem::Look::Selected:
       c.RoundedGradient(r, 10, kAccent, kAccent, item.background);
-      c.RoundedGradient(inner, 8, RGB(0x30, 0x44, 0x58), RGB(0x24, 0x34, 0x44), kAccent);
+      c.RoundedGradient(inner, 8, RGB(0x30, 0x44, 0x58), RGB(0x24, 0x34, 0x44), CLR_INVALID);
       break;
     default:
       c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
       c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60),
-                        RGB(0x26, 0x36, 0x46), kPanelEdge);
+                        RGB(0x26, 0x36, 0x46), CLR_INVALID);
       break;
   }
   c.Text(r, item.label, FitText(std::min(c.Height(), c.Width() / 2)),
@@ -69,7 +69,8 @@ void Launcher(Canvas& c, const ArtItem& item) {
   if (down) {
     // The pressed and current tile: darker, inside a light rim.
     c.RoundedGradient(tile, 26, kText, kText, kBlack);
-    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom, kText);
+    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom,
+                      CLR_INVALID);
   } else {
     c.RoundedGradient(tile, 26, top, bottom, kBlack);
   }
