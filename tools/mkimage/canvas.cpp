@@ -96,9 +96,20 @@ void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF b
 void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
                   UINT format) {
   if (text.empty()) return;
-  HFONT font = CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                           ANTIALIASED_QUALITY, 0, u"Tahoma");
-  HGDIOBJ old = SelectObject(m_hdc, font);
+  // The largest height up to the one asked for at which the line fits the width with a margin.
+  const int room = static_cast<int>(r.right - r.left) - 8;
+  HFONT font = nullptr;
+  HGDIOBJ old = nullptr;
+  for (;; height -= 2) {
+    font = CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                       ANTIALIASED_QUALITY, 0, u"Tahoma");
+    old = SelectObject(m_hdc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (extent.cx <= room || height <= 10) break;
+    SelectObject(m_hdc, old);
+    DeleteObject(font);
+  }
   SetTextColor(m_hdc, color);
   RECT box = r;
   DrawTextW(m_hdc, text.c_str(), static_cast<int>(text.size()), &box, format);

@@ -109,7 +109,7 @@ void Bar(Canvas& c) {
 void Glyph(Canvas& c, const ArtItem& item) {
   c.Fill(Whole(c), item.background);
   const bool oneChar = item.label.size() <= 1;
-  const int height = oneChar ? std::min(c.Height() * 4 / 5, c.Width() * 3 / 2) : FitText(c.Height()) + 4;
+  const int height = oneChar ? std::min(c.Height() * 4 / 5, c.Width() * 3 / 2) : c.Height() * 3 / 5;
   c.Text(Whole(c), item.label, height, kText);
 }
 
