@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "hu/text.h"
 #include "painter.h"
 #include "picture_files.h"
 
@@ -25,9 +26,8 @@ void PaintLogo(Canvas& c, int number) {
     c.Disc(200, 100, 30 + 18 * k, k % 2 ? hue : RGB(0x0a, 0x10, 0x18));
   }
   c.Disc(200, 100, 30, RGB(0xf0, 0xf4, 0xf8));
-  c.Text(RECT{0, 190, 400, 240}, u"Logo " + std::u16string(std::to_string(number).begin(),
-                                                          std::to_string(number).end()),
-         30, RGB(0xf0, 0xf4, 0xf8));
+  c.Text(RECT{0, 190, 400, 240}, u"Logo " + hu::FromUtf8(std::to_string(number)), 30,
+         RGB(0xf0, 0xf4, 0xf8));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Every record of the catalogue against the generated device image.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,10 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ImageRoot() {
-  const char* env = getenv("HU_DEVICE_IMAGE");
-  return env ? env : HU_BINARY_DIR "/device";
-}
+std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
 
 bool DeviceFileExists(const char* devicePath) {
   const std::string host = hu::HostPath(devicePath);

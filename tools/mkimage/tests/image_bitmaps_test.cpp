@@ -1,5 +1,4 @@
 // The generated device image as the programs load it.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,10 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ImageRoot() {
-  const char* env = getenv("HU_DEVICE_IMAGE");
-  return env ? env : HU_BINARY_DIR "/device";
-}
+std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
 
 std::u16string DevicePathOf(const fs::path& host) {
   std::u16string path = u"\\" + hu::FromUtf8(fs::relative(host, ImageRoot()).string());
