@@ -12,5 +12,6 @@
 #include "win/comm.h"
 #include "win/registry.h"
 #include "win/kernel.h"
+#include "win/process.h"
 #include "win/user.h"
 #include "win/gdi.h"

@@ -30,9 +30,8 @@ Bytes Frame(const Bytes& payload) {  // LEN ADDR CMD data → whole frame
 }
 
 TEST(McuReassembler, TableOfStreams) {
-  Bytes longData(201, 0xA5);
   Bytes longest{203, 0x10, 0x44};
-  longest.insert(longest.end(), longData.begin(), longData.end());
+  longest.resize(longest.size() + 201, 0xA5);
   struct Case {
     const char* what;
     Bytes stream;
