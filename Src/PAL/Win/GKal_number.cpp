@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string>
+
 #include "GKal.h"
 #include "GKal_text.h"
+#include "windows.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ int32_t GStr2IntExA(const char* s) { return kal::ParseIntEx(s); }
 int32_t GStr2IntExW(const char16_t* s) { return kal::ParseIntEx(s); }
 
 float GStr2FloatA(const char* s) { return static_cast<float>(std::atof(s)); }
+
+float GStr2FloatW(const char16_t* s) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return 0.0f;
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, s, -1, text.data(), size, nullptr, nullptr);
+  return GStr2FloatA(text.c_str());
+}
 
 // Unsupported radixes (0 and 1 never ended, above 36 had no digits) write an empty string.
 char* GInt2StrA(int32_t value, char* buf, uint32_t radix) {

@@ -1,9 +1,6 @@
-#include "GKal.h"
-#include "windows.h"
+#include "GKal_time.h"
 
-namespace {
-
-void ToGTime(const SYSTEMTIME& st, GTime& out) {
+void kal::ToGTime(const SYSTEMTIME& st, GTime& out) {
   out.u2Year = st.wYear;
   out.u2Month = st.wMonth;
   out.u2DayOfWeek = st.wDayOfWeek;
@@ -13,18 +10,16 @@ void ToGTime(const SYSTEMTIME& st, GTime& out) {
   out.u2Second = st.wSecond;
 }
 
-}  // namespace
-
 void GGetSysTime(GTime* time) {
   SYSTEMTIME st;
   GetSystemTime(&st);
-  ToGTime(st, *time);
+  kal::ToGTime(st, *time);
 }
 
 void GGetLocalTime(GTime* time) {
   SYSTEMTIME st;
   GetLocalTime(&st);
-  ToGTime(st, *time);
+  kal::ToGTime(st, *time);
 }
 
 int32_t GSetSysTime(const GTime* time) {
@@ -39,3 +34,5 @@ int32_t GSetSysTime(const GTime* time) {
 }
 
 uint32_t GGetSysClock() { return GetTickCount(); }
+
+void GSleep(uint32_t ms) { Sleep(ms); }

@@ -10,6 +10,8 @@
 
 #define GKAL_API __attribute__((visibility("default")))
 
+struct CRITICAL_SECTION;  // the platform's record, allocated by the caller
+
 // Results of every function that reports success or failure.
 typedef uint32_t GRESULT;
 
@@ -167,10 +169,83 @@ GKAL_API void* GMemCpy(void* dst, const void* src, uint32_t n);
 GKAL_API int32_t GMemCmp(const void* a, const void* b, uint32_t n);
 GKAL_API void* GMemMove(void* dst, const void* src, uint32_t n);
 
+// Files. Handles are stored even when opening fails (the invalid-handle value).
+GKAL_API GRESULT GOpenFile(const char16_t* path, uint32_t flags, GHANDLE* handle);    // shares reading
+GKAL_API GRESULT GOpenFileEx(const char16_t* path, uint32_t flags, GHANDLE* handle);  // shares both
+GKAL_API GRESULT GCloseFile(GHANDLE handle);
+GKAL_API GRESULT GReadFile(GHANDLE handle, void* buffer, uint32_t count, uint32_t* read);
+GKAL_API GRESULT GWriteFile(GHANDLE handle, const void* buffer, uint32_t count, uint32_t* written);
+GKAL_API int32_t GFlushFile(GHANDLE handle);     // boolean
+GKAL_API int32_t GSetEndOfFile(GHANDLE handle);  // boolean
+GKAL_API GRESULT GSeekFile(GHANDLE handle, int32_t offset, uint32_t origin);  // 0 start, 1 current, 2 end
+GKAL_API GRESULT GGetFilePosition(GHANDLE handle, uint32_t* position);
+GKAL_API GRESULT GGetFileSize(GHANDLE handle, uint32_t* size);
+GKAL_API GRESULT GDeleteFile(const char16_t* path);  // read-only files too
+GKAL_API GRESULT GRenameFile(const char16_t* oldPath, const char16_t* newPath);
+
+// Folders and searches.
+GKAL_API GRESULT GCreateDir(const char16_t* path);
+GKAL_API GRESULT GEnsurePathExist(const char16_t* path);
+GKAL_API GRESULT GGetCurrentDir(void);  // the device has no current folder: always GKAL_ERR_FS
+GKAL_API int32_t GGetModulePath(char16_t* buffer, uint32_t size);  // boolean; ends with a backslash
+GKAL_API int32_t GIsFileExist(const char16_t* path);  // boolean, folders too; NULL gives 0
+GKAL_API int32_t GIsDirExist(const char16_t* path);   // boolean; NULL gives 0
+GKAL_API GRESULT GFindFirstFile(const char16_t* pattern, GFindData* data, GHANDLE* handle);
+GKAL_API GRESULT GFindNextFile(GHANDLE handle, GFindData* data);
+GKAL_API GRESULT GFindClose(GHANDLE handle);
+
 // Time.
 GKAL_API void GGetSysTime(GTime* time);
 GKAL_API void GGetLocalTime(GTime* time);
 GKAL_API int32_t GSetSysTime(const GTime* time);  // boolean
 GKAL_API uint32_t GGetSysClock(void);
+
+// Timers: callbacks run on the thread that started the timer, from its message loop, as
+// callback(context, slot, system timer id, record).
+GKAL_API GRESULT GCreateTimerI(GTimer* timer, uint32_t periodMs, GKalProc callback, void* context);
+GKAL_API GRESULT GCreateTimerUII(GTimer* timer, uint32_t periodMs, GKalProc callback, void* context);
+GKAL_API GRESULT GStartTimerI(GTimer* timer);  // either kind; a running timer starts over
+GKAL_API GRESULT GStopTimer(GTimer* timer);
+GKAL_API GRESULT GResetTimer(GTimer* timer, uint32_t periodMs, GKalProc callback, void* context);
+GKAL_API GRESULT GDeleteTimer(GTimer* timer);  // stops a running timer first
+GKAL_API uint32_t GQueryTimerState(GTimer* timer);  // GKAL_TIMER_*
+
+// Start and end of the layer, which keeps nothing that needs them; kept for its callers.
+GKAL_API void GInitKal(const void* config);
+GKAL_API void GDeinitKal(void);
+GKAL_API uint32_t GAssert(uint32_t value);
+GKAL_API void GSleep(uint32_t ms);
+
+// Critical sections, recursive for their owner.
+GKAL_API GRESULT GInitCritSect(CRITICAL_SECTION* section);
+GKAL_API GRESULT GEnterCritSectI(CRITICAL_SECTION* section, const char* file, uint32_t line);
+GKAL_API GRESULT GLeaveCritSect(CRITICAL_SECTION* section);
+GKAL_API GRESULT GDeleteCritSect(CRITICAL_SECTION* section);
+
+// Semaphores and mutexes, held in the caller's handle variable. A timed-out wait returns
+// GKAL_OK; GAcquireSemEx tells it apart (GKAL_WAIT_*).
+GKAL_API GRESULT GOpenSem(GHANDLE* handle, const char16_t* name, uint32_t initialCount, uint32_t maximumCount);
+GKAL_API GRESULT GAcquireSem(GHANDLE* handle, uint32_t timeoutMs);
+GKAL_API GRESULT GAcquireSemEx(GHANDLE* handle, uint32_t timeoutMs, uint32_t unused, uint32_t* outcome);
+GKAL_API GRESULT GReleaseSem(GHANDLE* handle);
+GKAL_API GRESULT GCloseSem(GHANDLE* handle);
+GKAL_API GRESULT GInitMutex(GHANDLE* handle, const char16_t* name);
+GKAL_API GRESULT GWaitMutex(GHANDLE* handle, uint32_t timeoutMs, const char* file, uint32_t line);
+GKAL_API GRESULT GPostMutex(GHANDLE* handle);
+GKAL_API GRESULT GDeinitMutex(GHANDLE* handle);
+
+// Tasks (threads). A task function gets (context, 0, 0, task record).
+GKAL_API GRESULT GCreateTask(GTask* task, GKalProc function, void* context, uint32_t unused, uint32_t stackSize,
+                             uint32_t startSuspended);
+GKAL_API GRESULT GDeleteTask(GTask* task);  // closes the handle; the thread goes on
+// The system's answer: the previous suspension count, or 0xFFFFFFFF. Only a task that has not
+// started yet, or the calling task itself, can be suspended: a running thread cannot be stopped
+// from outside on Linux.
+GKAL_API uint32_t GSuspendTask(GTask* task);
+GKAL_API GRESULT GResumeTask(GTask* task);  // GKAL_ERR_SYSTEM when it was not suspended
+GKAL_API GRESULT GSetTaskPriority(GTask* task, int32_t priority);
+GKAL_API uint32_t GGetTaskId(GTask* task);
+GKAL_API uint32_t GGetCurrentTaskId(void);
+GKAL_API uint32_t GGetCurrentTask(void);  // always 65
 
 }  // extern "C"

@@ -30,6 +30,8 @@ TEST_F(KalTime, ReadsTheDeviceClockIntoAllSevenFields) {
   EXPECT_EQ(GGetSysClock(), 5000u);
   hu::clock::Advance(1234);
   EXPECT_EQ(GGetSysClock(), 6234u);
+  GSleep(10000);  // the driving thread's sleep moves the manual clock
+  EXPECT_EQ(GGetSysClock(), 16234u);
 }
 
 TEST_F(KalTime, SettingTheSystemTimeIgnoresTheDayOfWeek) {
