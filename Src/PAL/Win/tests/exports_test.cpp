@@ -71,8 +71,19 @@ TEST(KalExports, EveryLayerFunctionIsFoundByItsName) {
   dlclose(library);
 }
 
+// The names of one set that the other lacks, for a readable failure.
+std::string Missing(const std::set<std::string>& from, const std::set<std::string>& in) {
+  std::string names;
+  for (const std::string& name : from) {
+    if (!in.count(name)) names += name + " ";
+  }
+  return names;
+}
+
 TEST(KalExports, NothingElseIsExported) {
-  EXPECT_EQ(DefinedDynamicSymbols(LibraryPath()), kLayerNames);
+  const std::set<std::string> exported = DefinedDynamicSymbols(LibraryPath());
+  EXPECT_EQ(Missing(kLayerNames, exported), "");
+  EXPECT_EQ(Missing(exported, kLayerNames), "");
 }
 
 }  // namespace
