@@ -482,7 +482,9 @@ struct ObjectNotice {
 // The frame for one message.
 template <class M>
 std::vector<uint8_t> Frame(const M& message, uint32_t id, Op op = M::kOp) {
-  std::vector<uint8_t> out(sizeof(FrameHeader));
+  std::vector<uint8_t> out;
+  out.reserve(sizeof(FrameHeader) + 64);
+  out.resize(sizeof(FrameHeader));
   Encoder enc(out);
   enc(message);
   FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(op), 0, id};
