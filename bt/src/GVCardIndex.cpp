@@ -109,11 +109,14 @@ uint32_t GVCardIndex::Parse(const uint8_t* pData, uint32_t u4Size) {
   if (u4Size > VCT_LENIENT_MAX_SIZE && u4Size != u8Expected) return 1;
   if (n == 0) return 0;
 
-  const uint32_t u4Room = (u4Size - VCT_HEADER_LEN) / VCT_ENTRY_LEN;
-  m_Entries.reserve(n < u4Room ? n : u4Room);
-  // The entries actually present count, not the number the header claims.
-  for (const uint8_t* p = pData + VCT_HEADER_LEN; pData + u4Size - p >= VCT_ENTRY_LEN && m_Entries.size() < n;
-       p += VCT_ENTRY_LEN) {
+  // The entries actually present count, not the number the header claims; the zero trailer is
+  // never taken for an entry.
+  const uint32_t u4Room =
+      u4Size < VCT_HEADER_LEN + VCT_TRAILER_LEN ? 0 : (u4Size - VCT_HEADER_LEN - VCT_TRAILER_LEN) / VCT_ENTRY_LEN;
+  const uint32_t u4Count = n < u4Room ? n : u4Room;
+  m_Entries.reserve(u4Count);
+  const uint8_t* p = pData + VCT_HEADER_LEN;
+  for (uint32_t i = 0; i < u4Count; ++i, p += VCT_ENTRY_LEN) {
     m_Entries.push_back({GetU16(p), GetU32(p + 2), GetU32(p + 6)});
   }
   return 0;

@@ -245,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"large_with_wrong_count", IndexBytes("HUContact", 701, 700, 7028), 1, 0},
                       IndexCase{"tag_of_another_list", IndexBytes("HUMissed", 1, 1, 38), 1, 0},
                       IndexCase{"declares_five_holds_three", IndexBytes("HUContact", 5, 3, 58), 0, 3},
-                      IndexCase{"huge_count_in_a_small_file", IndexBytes("HUContact", 0xFFFFFFFF, 2, 48), 0, 3},
+                      IndexCase{"huge_count_in_a_small_file", IndexBytes("HUContact", 0xFFFFFFFF, 2, 48), 0, 2},
+                      IndexCase{"no_room_for_an_entry", IndexBytes("HUContact", 1, 1, 37), 0, 0},
                       IndexCase{"count_zero", IndexBytes("HUContact", 0, 3, 58), 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -77,7 +77,9 @@ TEST(ManagerList, NewRecordAtTheHeadKeepsTheSelectedRecordSelected) {
     GPBRecord* pNew = mgr.NewRecord(1);
     EXPECT_EQ(mgr.GetAt(0), pNew);
     EXPECT_EQ(mgr.GetCurSel(), c.afterHead) << c.selected;
-    if (c.selected != 9 && c.selected != -1) EXPECT_EQ(mgr.GetAt(mgr.GetCurSel()), pSelected);
+    if (c.selected != 9 && c.selected != -1) {
+      EXPECT_EQ(mgr.GetAt(mgr.GetCurSel()), pSelected);
+    }
     mgr.NewRecord(0);
     EXPECT_EQ(mgr.GetCurSel(), c.afterHead);
   }

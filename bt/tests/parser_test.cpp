@@ -34,7 +34,9 @@ TEST_P(Reader, ReadsCards) {
   if (c.records == 0) return;
   GPBRecord* pRecord = mgr.GetAt(static_cast<int32_t>(c.records) - 1);
   EXPECT_EQ(Text(pRecord->GetName()), c.name);
-  if (c.key) EXPECT_EQ(Text(pRecord->GetText(c.key)), c.number);
+  if (c.key) {
+    EXPECT_EQ(Text(pRecord->GetText(c.key)), c.number);
+  }
   EXPECT_EQ(Text(pRecord->GetDisplayKey()), c.shown);
 }
 
