@@ -1,5 +1,6 @@
 #include <new>
 #include <string_view>
+#include <windows.h>
 
 #include "GPBMgr.h"
 
@@ -111,7 +112,14 @@ uint32_t GPBMgrCommon::SetCurSel(int32_t i4Index) {
 uint32_t GPBMgrCommon::LoadList(E_PB_TYPE eList) {
   RemoveAll();
   uint32_t u4Mode = GPBMgrContext::GetLoaderMode();
-  GPBLoaderHost* pHost = GPBMgrContext::GetLoaderHost();
-  if (pHost && (u4Mode == PB_LOADER_BOOT || u4Mode == PB_LOADER_LOCAL)) pHost->LoadList(u4Mode, eList);
+  if (u4Mode == PB_LOADER_BOOT) {
+    OutputDebugStringW(eList == E_PB_ALL_HISTORY ? u"\n[App] PBAP Define ALL History Boot Loader Obj \n"
+                                                 : u"\n[App] PBAP Define Boot Loader Obj \n");
+  } else if (u4Mode == PB_LOADER_LOCAL) {
+    OutputDebugStringW(u"\n[App] PBAP Define Local Loader Obj \n");
+  } else {
+    return 0;
+  }
+  if (GPBLoaderHost* pHost = GPBMgrContext::GetLoaderHost()) pHost->LoadList(u4Mode, eList);
   return 0;
 }

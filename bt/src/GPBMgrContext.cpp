@@ -1,6 +1,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <windows.h>
 
 #include "GPBMgr.h"
 
@@ -39,6 +40,9 @@ GPBMgrCommon* GPBMgrContext::GetMissedMgr() { return GetOrCreate<GPBMgrMissed>(M
 GPBMgrCommon* GPBMgrContext::GetAllHistoryMgr() { return GetOrCreate<GPBMgrAllHistory>(ALL_HISTORY); }
 
 GPBMgrCommon* GPBMgrContext::GetMGRCommon(E_PB_TYPE eType) {
+  WCHAR szTrace[96];
+  wsprintfW(szTrace, u"\n[App] GPBMgrContext::GetMGRCommon(E_PB_TYPE eType): %d \n", static_cast<int>(eType));
+  OutputDebugStringW(szTrace);
   switch (eType) {
     case E_PB_ALL_HISTORY: return GetAllHistoryMgr();
     case E_PB_RECEIVED: return GetAccepedMgr();
