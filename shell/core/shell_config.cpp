@@ -1,0 +1,3 @@
+#include "shell_config.h"
+
+BYTE g_nWallpaper = 0;

@@ -1,0 +1,3 @@
+#include "main_skin.h"
+
+CMainSkin* g_pMainSkin = nullptr;

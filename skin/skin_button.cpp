@@ -1,0 +1,44 @@
+#include "skin_button.h"
+
+#include <tinyxml.h>
+
+#include "skin_text.h"
+
+void ParseSkinButton(const TiXmlElement* button, SkinButton* rec) {
+  if (!button) return;
+  if (const TiXmlElement* name = button->FirstChildElement("name")) {
+    CopySkinText(name, rec->szName);
+    bool hasWidth = false;
+    bool hasHeight = false;
+    const int x = SkinNumberAttribute(name, "LocX");
+    const int y = SkinNumberAttribute(name, "LocY");
+    const int width = SkinNumberAttribute(name, "width", &hasWidth);
+    const int height = SkinNumberAttribute(name, "height", &hasHeight);
+    rec->rc.left = x;
+    rec->rc.top = y;
+    rec->rc.right = hasWidth ? x + width : 0;
+    // A button drawn without a height is square.
+    rec->rc.bottom = y + (hasHeight ? height : width);
+    rec->nID = SkinNumberAttribute(name, "id");
+  }
+  CopySkinText(button->FirstChildElement("uppath"), rec->szUpBmpPath);
+  CopySkinText(button->FirstChildElement("dnpath"), rec->szDnBmpPath);
+  CopySkinText(button->FirstChildElement("selpath"), rec->szSelBmpPath);
+}
+
+void ParseSkinButtons(const TiXmlElement* section, CPtrArray& list) {
+  const TiXmlElement* buttons = section ? section->FirstChildElement("buttons") : nullptr;
+  if (!buttons) return;
+  const TiXmlElement* button = buttons->FirstChildElement("button");
+  do {
+    auto* rec = new SkinButton{};
+    ParseSkinButton(button, rec);
+    list.Add(rec);
+    button = button ? button->NextSiblingElement("button") : nullptr;
+  } while (button);
+}
+
+void FreeSkinButtons(CPtrArray& list) {
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) delete SkinButtonAt(list, i);
+  list.RemoveAll();
+}

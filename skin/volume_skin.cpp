@@ -1,0 +1,3 @@
+#include "volume_skin.h"
+
+CVolumeSkin* g_pVolumeSkin = nullptr;

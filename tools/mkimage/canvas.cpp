@@ -1,0 +1,118 @@
+#include "canvas.h"
+
+#include <algorithm>
+
+COLORREF Mix(COLORREF a, COLORREF b, int n, int d) {
+  auto ch = [&](int shift) {
+    const int x = (a >> shift) & 0xFF;
+    const int y = (b >> shift) & 0xFF;
+    return static_cast<DWORD>(x + (y - x) * n / std::max(d, 1)) << shift;
+  };
+  return ch(0) | ch(8) | ch(16);
+}
+
+Canvas::Canvas(int width, int height) : m_width(width), m_height(height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  m_hdc = CreateCompatibleDC(nullptr);
+  m_hbm = CreateDIBSection(m_hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_bits = static_cast<DWORD*>(bits);
+  m_hOld = SelectObject(m_hdc, m_hbm);
+  SetBkMode(m_hdc, TRANSPARENT);
+}
+
+Canvas::~Canvas() {
+  SelectObject(m_hdc, m_hOld);
+  DeleteObject(m_hbm);
+  DeleteDC(m_hdc);
+}
+
+void Canvas::Fill(const RECT& r, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(m_hdc, &r, brush);
+  DeleteObject(brush);
+}
+
+void Canvas::VerticalGradient(const RECT& r, COLORREF top, COLORREF bottom) {
+  const int rows = r.bottom - r.top;
+  for (int y = 0; y < rows; ++y) {
+    Fill(RECT{r.left, r.top + y, r.right, r.top + y + 1}, Mix(top, bottom, y, rows - 1));
+  }
+}
+
+void Canvas::DiagonalGradient(COLORREF from, COLORREF to) {
+  // Bands of four rows keep the number of fills small; the step is finer than the colours.
+  const int span = m_width + m_height;
+  for (int y = 0; y < m_height; y += 4) {
+    for (int x = 0; x < m_width; x += 8) {
+      Fill(RECT{x, y, x + 8, y + 4}, Mix(from, to, x + y, span));
+    }
+  }
+}
+
+void Canvas::Frame(const RECT& r, int t, COLORREF color) {
+  Fill(RECT{r.left, r.top, r.right, r.top + t}, color);
+  Fill(RECT{r.left, r.bottom - t, r.right, r.bottom}, color);
+  Fill(RECT{r.left, r.top, r.left + t, r.bottom}, color);
+  Fill(RECT{r.right - t, r.top, r.right, r.bottom}, color);
+}
+
+void Canvas::Disc(int cx, int cy, int radius, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ oldBrush = SelectObject(m_hdc, brush);
+  HGDIOBJ oldPen = SelectObject(m_hdc, pen);
+  Ellipse(m_hdc, cx - radius, cy - radius, cx + radius, cy + radius);
+  SelectObject(m_hdc, oldBrush);
+  SelectObject(m_hdc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom,
+                             COLORREF outside) {
+  const int h = r.bottom - r.top;
+  radius = std::min({radius, h / 2, static_cast<int>(r.right - r.left) / 2});
+  if (outside != CLR_INVALID) Fill(r, outside);
+  for (int y = 0; y < h; ++y) {
+    // Horizontal inset of this row inside the rounded corners.
+    int inset = 0;
+    const int dy = y < radius ? radius - y : (y >= h - radius ? y - (h - radius - 1) : 0);
+    if (dy > 0) {
+      int dx = radius;
+      while (dx > 0 && dx * dx + dy * dy > radius * radius) --dx;
+      inset = radius - dx;
+    }
+    Fill(RECT{r.left + inset, r.top + y, r.right - inset, r.top + y + 1}, Mix(top, bottom, y, h - 1));
+  }
+}
+
+void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
+                  UINT format) {
+  if (text.empty()) return;
+  // The largest height up to the one asked for at which the line fits the width with a margin.
+  const int room = static_cast<int>(r.right - r.left) - 8;
+  HFONT font = nullptr;
+  HGDIOBJ old = nullptr;
+  for (;; height -= 2) {
+    font = CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                       ANTIALIASED_QUALITY, 0, u"Tahoma");
+    old = SelectObject(m_hdc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (extent.cx <= room || height <= 10) break;
+    SelectObject(m_hdc, old);
+    DeleteObject(font);
+  }
+  SetTextColor(m_hdc, color);
+  RECT box = r;
+  DrawTextW(m_hdc, text.c_str(), static_cast<int>(text.size()), &box, format);
+  SelectObject(m_hdc, old);
+  DeleteObject(font);
+}

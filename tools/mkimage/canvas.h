@@ -1,0 +1,42 @@
+// A 32-bit picture drawn with the platform's GDI: a DIB section selected into a memory DC.
+#pragma once
+
+#include <string>
+
+#include "windows.h"
+
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  HDC Dc() const { return m_hdc; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // Pixel at (x, y), top row first, as 0x00RRGGBB.
+  DWORD Pixel(int x, int y) const { return m_bits[y * m_width + x] & 0xFFFFFF; }
+
+  void Fill(const RECT& r, COLORREF color);
+  void VerticalGradient(const RECT& r, COLORREF top, COLORREF bottom);
+  void DiagonalGradient(COLORREF from, COLORREF to);
+  void Frame(const RECT& r, int thickness, COLORREF color);
+  // A rectangle with corners of the given radius, the corners showing `outside` (CLR_INVALID:
+  // left as they are).
+  void RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside);
+  void Disc(int cx, int cy, int radius, COLORREF color);
+  // One line of text centred in r; the height in pixels, made smaller when the line is too wide.
+  void Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
+            UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+
+ private:
+  int m_width;
+  int m_height;
+  HDC m_hdc = nullptr;
+  HBITMAP m_hbm = nullptr;
+  HGDIOBJ m_hOld = nullptr;
+  DWORD* m_bits = nullptr;
+};
+
+COLORREF Mix(COLORREF a, COLORREF b, int numerator, int denominator);

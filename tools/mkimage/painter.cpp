@@ -1,0 +1,222 @@
+#include "painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "wallpapers.h"
+
+using namespace palette;
+
+namespace {
+
+RECT Whole(const Canvas& c) { return RECT{0, 0, c.Width(), c.Height()}; }
+
+int FitText(int height) { return std::clamp(height * 11 / 20, 12, 40); }
+
+// Launcher tiles differ by hue, taken from the label so that each icon keeps its colour.
+COLORREF TileHue(const std::u16string& label) {
+  static const COLORREF kHues[] = {RGB(0x2a, 0x8c, 0xe0), RGB(0x2e, 0xb8, 0x7a), RGB(0xe0, 0x8a, 0x2a),
+                                   RGB(0x9a, 0x5a, 0xe0), RGB(0xd8, 0x4a, 0x5a), RGB(0x2a, 0xb0, 0xc0),
+                                   RGB(0xc0, 0xa0, 0x2a)};
+  unsigned sum = 0;
+  for (char16_t ch : label) sum = sum * 31 + ch;
+  return kHues[sum % (sizeof kHues / sizeof kHues[0])];
+}
+
+void Button(Canvas& c, const ArtItem& item) {
+  const RECT r = Whole(c);
+  const RECT inner{2, 2, c.Width() - 2, c.Height() - 2};
+  switch (item.look) {
+    case ArtItem::Look::Down:
+      c.RoundedGradient(r, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, item.background);
+      break;
+    case ArtItem::Look::Selected:
+      c.RoundedGradient(r, 10, kAccent, kAccent, item.background);
+      c.RoundedGradient(inner, 8, RGB(0x30, 0x44, 0x58), RGB(0x24, 0x34, 0x44), CLR_INVALID);
+      break;
+    default:
+      c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
+      c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60),
+                        RGB(0x26, 0x36, 0x46), CLR_INVALID);
+      break;
+  }
+  c.Text(r, item.label, FitText(std::min(c.Height(), c.Width() / 2)),
+         item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
+}
+
+void TitleButton(Canvas& c, const ArtItem& item) {
+  const RECT r = Whole(c);
+  c.Fill(r, kStrip);
+  const RECT key{6, 8, c.Width() - 6, c.Height() - 8};
+  if (item.look == ArtItem::Look::Down) {
+    c.RoundedGradient(key, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, kStrip);
+  } else {
+    c.RoundedGradient(key, 10, RGB(0x32, 0x44, 0x56), RGB(0x26, 0x34, 0x42), kStrip);
+  }
+  c.Text(key, item.label, 22, kText);
+}
+
+void Launcher(Canvas& c, const ArtItem& item) {
+  const COLORREF hue = TileHue(item.label);
+  const bool down = item.look == ArtItem::Look::Down;
+  c.Fill(Whole(c), kBlack);
+  const int side = std::min(c.Width(), c.Height()) - 12;
+  const int x = (c.Width() - side) / 2;
+  const RECT tile{x, 6, x + side, 6 + side};
+  const COLORREF top = down ? Mix(hue, kBlack, 1, 3) : Mix(hue, RGB(255, 255, 255), 1, 4);
+  const COLORREF bottom = down ? Mix(hue, kBlack, 2, 3) : Mix(hue, kBlack, 1, 3);
+  if (down) {
+    // The pressed and current tile: darker, inside a light rim.
+    c.RoundedGradient(tile, 26, kText, kText, kBlack);
+    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom,
+                      CLR_INVALID);
+  } else {
+    c.RoundedGradient(tile, 26, top, bottom, kBlack);
+  }
+  const int length = static_cast<int>(item.label.size());
+  c.Text(tile, item.label, length <= 1 ? side / 2 : length == 2 ? side * 2 / 5 : side * 3 / 10, kText);
+}
+
+void PageDot(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kStrip);
+  const int radius = std::min(c.Width(), c.Height()) / 2 - 6;
+  const bool down = item.look == ArtItem::Look::Down;
+  c.Disc(c.Width() / 2, c.Height() / 2, radius, down ? kAccent : RGB(0x3a, 0x4a, 0x5a));
+  c.Text(Whole(c), item.label, radius, down ? kText : kDim);
+}
+
+void Screen(Canvas& c, const ArtItem& item) {
+  c.VerticalGradient(RECT{0, 70, c.Width(), c.Height()}, RGB(0x14, 0x1c, 0x26), RGB(0x0a, 0x0e, 0x14));
+  c.Fill(RECT{0, 0, c.Width(), 70}, kStrip);
+  c.Fill(RECT{0, 66, c.Width(), 70}, kAccent);
+  // Between the back button and the volume indicator on the left, and the clock on the right.
+  c.Text(RECT{310, 0, 555, 66}, item.label, 28, kText);
+}
+
+// Panels and bars are flat, so that digits and texts drawn on them with the same background
+// colour sit on them without a visible box.
+void Panel(Canvas& c) {
+  c.Fill(Whole(c), kPanelEdge);
+  c.Fill(RECT{2, 2, c.Width() - 2, c.Height() - 2}, kPanel);
+}
+
+void Bar(Canvas& c) {
+  c.Fill(Whole(c), kStrip);
+  c.Fill(RECT{0, 0, c.Width(), std::min(2, c.Height())}, kAccent);
+}
+
+void Glyph(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), item.background);
+  const bool oneChar = item.label.size() <= 1;
+  const int height = oneChar ? std::min(c.Height() * 4 / 5, c.Width() * 3 / 2) : c.Height() * 3 / 5;
+  c.Text(Whole(c), item.label, height, kText);
+}
+
+void Caption(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kBlack);
+  c.Text(Whole(c), item.label, 22, kText);
+}
+
+void Icon(Canvas& c, const ArtItem& item) {
+  c.RoundedGradient(Whole(c), c.Height() / 5, kAccent, kAccentDark, kPanel);
+  c.Text(Whole(c), item.label, FitText(c.Height()) * (item.label.size() > 2 ? 2 : 3) / 3 + 4, kText);
+}
+
+void Badge(Canvas& c) {
+  c.Fill(Whole(c), kBlack);
+  c.Disc(c.Width() / 2, c.Height() / 2, std::min(c.Width(), c.Height()) / 2 - 1, RGB(0x3c, 0xd0, 0x6a));
+}
+
+void SelectionFrame(Canvas& c) {
+  c.Fill(Whole(c), kBlack);
+  c.Frame(Whole(c), 4, kAccent);
+}
+
+void LogoPanel(Canvas& c) {
+  Panel(c);
+  // The six logo slots of the boot-logo screen, in panel coordinates.
+  static const int kLeft[] = {0, 133, 270, 405, 540, 670};
+  for (int i = 0; i < 6; ++i) {
+    const RECT slot{kLeft[i] + 8, 33, kLeft[i] + 122, 142};
+    c.RoundedGradient(slot, 8, RGB(0x32, 0x44, 0x56), RGB(0x24, 0x32, 0x40), RGB(0x22, 0x30, 0x3c));
+    c.Text(slot, u"Logo " + std::u16string(1, char16_t(u'1' + i)), 20, kText);
+  }
+}
+
+void DiscFrame(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kPanel);
+  const int cx = c.Width() / 2;
+  const int cy = c.Height() / 2;
+  const int r = std::min(cx, cy) - 4;
+  c.Disc(cx, cy, r, RGB(0xb8, 0xc4, 0xd0));
+  c.Disc(cx, cy, r - 6, RGB(0x5a, 0x6a, 0x7a));
+  if (item.label == u"stop") {
+    c.Fill(RECT{cx - r / 3, cy - r / 3, cx + r / 3, cy + r / 3}, kText);
+    return;
+  }
+  // A bright sector marker turns by a third of a circle per frame.
+  const double angle = (item.label.empty() ? 0 : item.label[0] - u'0') * 2.0943951;
+  const int mx = cx + static_cast<int>(std::cos(angle) * r * 0.6);
+  const int my = cy + static_cast<int>(std::sin(angle) * r * 0.6);
+  c.Disc(mx, my, r / 6, kAccent);
+  c.Disc(cx, cy, r / 5, kPanel);
+}
+
+void Spinner(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kBlack);
+  const int step = item.label.empty() ? 0 : std::stoi(std::string(item.label.begin(), item.label.end()));
+  const int cx = c.Width() / 2;
+  const int cy = c.Height() / 2;
+  const int r = std::min(cx, cy) - 10;
+  for (int i = 0; i < 12; ++i) {
+    const double angle = i * 0.5235988 - 1.5707963;
+    const int age = (step - i + 12) % 12;
+    c.Disc(cx + static_cast<int>(std::cos(angle) * r), cy + static_cast<int>(std::sin(angle) * r),
+           age == 0 ? 8 : 6, Mix(kAccent, RGB(0x20, 0x28, 0x30), std::min(age, 6), 6));
+  }
+}
+
+void Thumbnail(Canvas& c, const ArtItem& item) {
+  const int index = item.label.empty() ? 0 : std::stoi(std::string(item.label.begin(), item.label.end()));
+  const Wallpaper& w = WallpaperAt(index);
+  PaintWallpaper(c, w.from, w.to, w.glow);
+  c.Frame(Whole(c), 2, kPanelEdge);
+}
+
+}  // namespace
+
+void PaintWallpaper(Canvas& c, COLORREF from, COLORREF to, COLORREF glow) {
+  c.DiagonalGradient(from, to);
+  // Two soft glows give depth without drawing attention from the icons.
+  const int w = c.Width();
+  const int h = c.Height();
+  for (int k = 6; k >= 1; --k) {
+    c.Disc(w * 3 / 4, h / 3, w * k / 24, Mix(to, glow, 7 - k, 14));
+  }
+  for (int k = 4; k >= 1; --k) {
+    c.Disc(w / 6, h * 5 / 6, w * k / 32, Mix(from, glow, 5 - k, 18));
+  }
+}
+
+void PaintArt(const ArtItem& item, Canvas& c) {
+  const std::string& k = item.kind;
+  if (k == "button") Button(c, item);
+  else if (k == "title") TitleButton(c, item);
+  else if (k == "launcher") Launcher(c, item);
+  else if (k == "page") PageDot(c, item);
+  else if (k == "screen") Screen(c, item);
+  else if (k == "panel") Panel(c);
+  else if (k == "bar") Bar(c);
+  else if (k == "fill") c.VerticalGradient(Whole(c), kAccent, kAccentDark);
+  else if (k == "glyph") Glyph(c, item);
+  else if (k == "caption") Caption(c, item);
+  else if (k == "icon") Icon(c, item);
+  else if (k == "badge") Badge(c);
+  else if (k == "frame") SelectionFrame(c);
+  else if (k == "logopanel") LogoPanel(c);
+  else if (k == "disc") DiscFrame(c, item);
+  else if (k == "spinner") Spinner(c, item);
+  else if (k == "thumb") Thumbnail(c, item);
+  else Panel(c);
+}
