@@ -1,0 +1,27 @@
+// Runs a fuzz entry once over every file of the seed folders given on the command line, so that
+// the ordinary build exercises each entry (under the sanitizers too) without the fuzzing engine.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size);
+
+int main(int argc, char** argv) {
+  size_t count = 0;
+  for (int i = 1; i < argc; ++i) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      // Every prefix too: a cut file is what a broken transfer leaves.
+      for (size_t n = 0; n < bytes.size(); ++n) LLVMFuzzerTestOneInput(bytes.data(), n);
+      ++count;
+    }
+  }
+  std::printf("%zu seed files\n", count);
+  return count > 0 ? 0 : 1;
+}

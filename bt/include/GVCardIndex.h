@@ -1,0 +1,51 @@
+// The .vct index of a list's .vcf: where each card lies in the file.
+//
+// Little-endian, packed: a 12-byte tag, u32 n, then n entries of u16 sequence number, u32 offset
+// and u32 length, then 12 zero bytes; 10n + 28 bytes in all.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "PBTypes.h"
+
+struct GVCardIndexEntry {
+  uint16_t u2Seq;
+  uint32_t u4Offset;
+  uint32_t u4Length;
+};
+
+enum : uint32_t {
+  VCT_TAG_LEN = 12,
+  VCT_HEADER_LEN = 16,
+  VCT_ENTRY_LEN = 10,
+  VCT_TRAILER_LEN = 12,
+  VCT_MIN_SIZE = 17,
+  VCT_LENIENT_MAX_SIZE = 5500,  // up to here an index is read however its count and size agree
+};
+
+class GVCardIndex {
+ public:
+  // Empties the index and sets the list it belongs to.
+  void Reset(E_PB_TYPE eType);
+  void Append(const GVCardIndexEntry& entry);
+  // Writes the .vct of the index's list (an empty list too): 0, or 1.
+  uint32_t Write();
+  // Reads the .vct of the index's list into the entries: 0, or 1.
+  uint32_t Read();
+  // Parses the bytes of a .vct of the index's list: 0, or 1.
+  uint32_t Parse(const uint8_t* pData, uint32_t u4Size);
+  // Frees the entries; the list becomes none.
+  void Clear();
+
+  E_PB_TYPE GetType() const { return m_eType; }
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_Entries.size()); }
+  const std::vector<GVCardIndexEntry>& GetEntries() const { return m_Entries; }
+
+ private:
+  std::vector<GVCardIndexEntry> m_Entries;
+  E_PB_TYPE m_eType = E_PB_NONE;
+};
+
+// The 12-byte tag of a list's index ("HUContact"...), zero-padded; NULL for a list without files.
+const char* VCardIndexTag(E_PB_TYPE eType);

@@ -1,0 +1,123 @@
+#include "PBLocalFiles.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <new>
+#include <vector>
+
+#include "GPBCardConvert.h"
+#include "GPBMgr.h"
+#include "GVCardIndex.h"
+#include "GVCardObject.h"
+#include "GVCardParser.h"
+#include "GVCardWriter.h"
+
+namespace {
+
+// Resolved from the root of the file system, not from the program's folder.
+constexpr std::u16string_view kLocalFolder = u"ResidentFlash\\config\\Local";
+
+const char16_t* BaseName(E_PB_TYPE eType) {
+  switch (eType) {
+    case E_PB_RECEIVED: return u"Incoming";
+    case E_PB_DIALED: return u"Outgoing";
+    case E_PB_MISSED: return u"Missed";
+    case E_PB_CONTACT: return u"Contact";
+    default: return nullptr;
+  }
+}
+
+bool HasFiles(E_PB_TYPE eType) { return BaseName(eType) != nullptr; }
+
+}  // namespace
+
+char16_t* BuildLocalPath(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
+  if (eType == E_PB_NONE || eType == E_PB_ALL_HISTORY) return nullptr;
+
+  std::u16string folder(kLocalFolder);
+  if (!GIsDirExist(folder.c_str())) GEnsurePathExist(folder.c_str());
+  folder += u'\\';
+
+  std::fill_n(pszBuf, GKAL_MAX_PATH, u'\0');
+  if (const char16_t* pszBase = BaseName(eType)) {
+    std::u16string path = folder + pszBase + (bIndex ? u".vct" : u".vcf");
+    std::copy(path.begin(), path.end(), pszBuf);
+  }
+  return pszBuf;
+}
+
+int IsLocalFileMissing(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
+  if (eType == E_PB_ALL_HISTORY) {
+    for (E_PB_TYPE eList : {E_PB_RECEIVED, E_PB_DIALED, E_PB_MISSED}) {
+      if (!IsLocalFileMissing(pszBuf, eList, bIndex)) return 0;
+    }
+    return 1;
+  }
+  if (!HasFiles(eType) || !BuildLocalPath(pszBuf, eType, bIndex)) return 1;
+  return GIsFileExist(pszBuf) ? 0 : 1;
+}
+
+int PBLocalFileMissing(char16_t* pszBuf, E_PB_TYPE eType) { return IsLocalFileMissing(pszBuf, eType, 0); }
+
+uint32_t DeleteLocalFile(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
+  if (HasFiles(eType) && !IsLocalFileMissing(pszBuf, eType, bIndex)) GDeleteFile(pszBuf);
+  return 0;
+}
+
+uint32_t PBDeleteLocalVcf(char16_t* pszBuf, E_PB_TYPE eType) { return DeleteLocalFile(pszBuf, eType, 0); }
+uint32_t PBDeleteLocalVct(char16_t* pszBuf, E_PB_TYPE eType) { return DeleteLocalFile(pszBuf, eType, 1); }
+
+GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mgr) {
+  char16_t szPath[GKAL_MAX_PATH];
+  if (!PBLocalFileMissing(szPath, eType)) {
+    PBDeleteLocalVct(szPath, eType);
+    PBDeleteLocalVcf(szPath, eType);
+  }
+  if (!BuildLocalPath(szPath, eType, 0)) return GKAL_ERR_SYSTEM;
+  GRESULT result = writer.Open(szPath);
+  if (result != GKAL_OK) return result;
+  writer.SetType(eType);
+
+  GVCardObject card;
+  const int32_t count = static_cast<int32_t>(mgr.GetCount());
+  for (int32_t i = 0; i < count; ++i) {
+    RecordToCard(eType, mgr.GetAt(i), &card);
+    writer.WriteCard(&card);
+    card.Clear();
+  }
+  return writer.Close();
+}
+
+uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eType, GPBMgrCommon& mgr) {
+  char16_t szPath[GKAL_MAX_PATH];
+  if (PBLocalFileMissing(szPath, eType)) return 0;
+  if (!BuildLocalPath(szPath, eType, 0)) return 1;
+
+  GHANDLE hFile = nullptr;
+  if (GOpenFile(szPath, GKAL_ACCESS_READ | GKAL_OPEN_EXISTING, &hFile) != GKAL_OK) return 1;
+  uint32_t u4Size = 0;
+  std::vector<char> text;
+  uint32_t u4Read = 0;
+  bool bRead = GGetFileSize(hFile, &u4Size) == GKAL_OK;
+  if (bRead) {
+    try {
+      text.resize(u4Size);
+    } catch (const std::bad_alloc&) {
+      bRead = false;
+    }
+  }
+  // One read of the whole file serves every card of the index.
+  bRead = bRead && (u4Size == 0 || (GReadFile(hFile, text.data(), u4Size, &u4Read) == GKAL_OK && u4Read == u4Size));
+  GCloseFile(hFile);
+  if (!bRead) return 1;
+
+  index.Reset(eType);
+  if (index.Read() != 0) return 1;
+  for (const GVCardIndexEntry& entry : index.GetEntries()) {
+    if (uint64_t{entry.u4Offset} + entry.u4Length > u4Size) break;
+    if (parser.Parse(text.data() + entry.u4Offset, entry.u4Length, &mgr) != 0) break;
+  }
+  index.Clear();
+  return 0;
+}
