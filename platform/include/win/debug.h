@@ -1,2 +1,22 @@
+// Debug traces. Every trace goes to standard error as UTF-8 and, when the environment variable
+// HU_LOG names a folder, is appended to "<HU_LOG>/<executable name>.log" as well, byte for byte
+// as given (no line end is added). Tests catch traces with hu/trace.h.
 #pragma once
 #include "win/types.h"
+
+void OutputDebugStringW(LPCWSTR text);
+// 8-bit text in the system code page.
+void OutputDebugStringA(LPCSTR text);
+#define OutputDebugString OutputDebugStringW
+
+// The kernel's formatted trace: the wsprintf formatter, at most 1023 characters.
+void NKDbgPrintfW(LPCWSTR format, ...);
+
+// RETAILMSG(cond, (format, ...)) traces when cond holds, in every build; DEBUGMSG only in
+// builds that define DEBUG (elsewhere neither the condition nor the arguments are evaluated).
+#define RETAILMSG(cond, printf_exp) ((cond) ? (NKDbgPrintfW printf_exp, 1) : 0)
+#ifdef DEBUG
+#define DEBUGMSG(cond, printf_exp) RETAILMSG(cond, printf_exp)
+#else
+#define DEBUGMSG(cond, printf_exp) ((void)0)
+#endif

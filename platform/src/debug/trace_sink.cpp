@@ -1,0 +1,114 @@
+#include "trace_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hu/text.h"
+#include "hu/trace.h"
+
+namespace hu::trace {
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // a trace never fails the program
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+std::string ExecutableName() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "program";
+  const std::string_view full(path, static_cast<size_t>(length));
+  return std::string(full.substr(full.find_last_of('/') + 1));
+}
+
+// The log file follows HU_LOG as it is at each trace, so a test (or a program) may set it late.
+class LogFile {
+public:
+  ~LogFile() { Close(); }
+
+  void Append(std::string_view bytes) {
+    const char* folder = std::getenv("HU_LOG");
+    if (!folder || !*folder) {
+      Close();
+      return;
+    }
+    if (m_fd < 0 || m_folder != folder) {
+      Close();
+      m_folder = folder;
+      const std::string path = m_folder + "/" + ExecutableName() + ".log";
+      m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    if (m_fd >= 0) WriteAll(m_fd, bytes);
+  }
+
+private:
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_folder.clear();
+  }
+
+  int m_fd = -1;
+  std::string m_folder;
+};
+
+struct Sink {
+  std::mutex mutex;
+  LogFile log;
+  bool capturing = false;
+  std::vector<std::u16string> captured;
+};
+
+// Never destroyed: the programs' static destructors (the application object's among them) trace too.
+Sink& TheSink() {
+  alignas(Sink) static unsigned char storage[sizeof(Sink)];
+  static Sink* const sink = new (storage) Sink;
+  return *sink;
+}
+
+}  // namespace
+
+void Write(std::u16string_view text) {
+  const std::string bytes = ToUtf8(text);
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  WriteAll(STDERR_FILENO, bytes);
+  sink.log.Append(bytes);
+  if (sink.capturing) sink.captured.emplace_back(text);
+}
+
+void StartCapture() {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  sink.captured.clear();
+  sink.capturing = true;
+}
+
+std::vector<std::u16string> TakeCaptured() {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  return std::exchange(sink.captured, {});
+}
+
+void StopCapture() {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  sink.capturing = false;
+  sink.captured.clear();
+}
+
+}  // namespace hu::trace

@@ -1,0 +1,88 @@
+#include "hu/file_rewrite.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace hu {
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(int fd, std::string& text) {
+  text.clear();
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+FileRewrite::FileRewrite(std::string hostPath) : path_(std::move(hostPath)) {
+  const size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
+  folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return;
+  while (flock(folder_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    close(folder_);
+    folder_ = -1;
+    return;
+  }
+}
+
+FileRewrite::~FileRewrite() {
+  if (folder_ >= 0) close(folder_);  // closing releases the lock
+}
+
+bool FileRewrite::Read(std::string& text) const {
+  text.clear();
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ReadWholeFile(fd, text);
+  close(fd);
+  if (!ok) text.clear();
+  return ok;
+}
+
+bool FileRewrite::Replace(std::string_view text) {
+  if (!Locked()) return false;
+  struct stat old;
+  const bool existed = stat(path_.c_str(), &old) == 0;
+  if (existed && (old.st_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  // One name is enough: only the holder of the folder's lock writes it. A crash leaves it behind,
+  // and the next rewrite reuses it.
+  const std::string temporary = path_ + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // Written to the medium before the rename, so a power cut leaves the old text or the new one.
+  const bool written = WriteAll(fd, text) && (!existed || fchmod(fd, old.st_mode & 07777) == 0) && fdatasync(fd) == 0;
+  int error = errno;
+  close(fd);
+  if (written && rename(temporary.c_str(), path_.c_str()) == 0) return true;
+  if (written) error = errno;
+  unlink(temporary.c_str());
+  errno = error;
+  return false;
+}
+
+}  // namespace hu

@@ -1,0 +1,113 @@
+#include "mutex.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "hu/waitable.h"
+#include "named_object.h"
+#include "thread.h"
+#include "win/errors.h"
+#include "win/ids.h"
+#include "win/kernel.h"
+
+namespace hu {
+namespace {
+
+class Mutex;
+
+// The mutexes each thread owns, so that its end can abandon them. Kernel lock.
+std::unordered_map<DWORD, std::vector<std::weak_ptr<Mutex>>>& OwnedMutexes() {
+  static auto* owned = new std::unordered_map<DWORD, std::vector<std::weak_ptr<Mutex>>>;
+  return *owned;
+}
+
+// Owned by one thread at a time, recursively; free again after as many releases as acquisitions.
+class Mutex final : public Waitable, public std::enable_shared_from_this<Mutex> {
+public:
+  bool IsSignalled(DWORD threadId) const override { return m_owner == 0 || m_owner == threadId; }
+
+  bool Consume(DWORD threadId) override {
+    if (m_owner == threadId) {
+      ++m_depth;
+      return false;
+    }
+    m_owner = threadId;
+    m_depth = 1;
+    OwnedMutexes()[threadId].push_back(weak_from_this());
+    return std::exchange(m_abandoned, false);
+  }
+
+  // Kernel lock held. False when threadId is not the owner.
+  bool Release(DWORD threadId) {
+    if (m_owner != threadId || m_depth == 0) return false;
+    if (--m_depth == 0) Free(false);
+    return true;
+  }
+
+  // Kernel lock held; threadId has ended.
+  void Abandon(DWORD threadId) {
+    if (m_owner == threadId) Free(true);
+  }
+
+private:
+  void Free(bool abandoned) {
+    auto owned = OwnedMutexes().find(m_owner);
+    if (owned != OwnedMutexes().end()) {
+      auto self = weak_from_this();
+      std::erase_if(owned->second, [&self](const std::weak_ptr<Mutex>& m) {
+        return m.expired() || (!m.owner_before(self) && !self.owner_before(m));
+      });
+      if (owned->second.empty()) OwnedMutexes().erase(owned);
+    }
+    m_owner = 0;
+    m_depth = 0;
+    m_abandoned = abandoned;
+    WakeWaiters();
+  }
+
+  DWORD m_owner = 0;
+  DWORD m_depth = 0;
+  bool m_abandoned = false;
+};
+
+}  // namespace
+
+void AbandonMutexesOf(DWORD threadId) {
+  auto lock = LockKernel();
+  auto owned = OwnedMutexes().find(threadId);
+  if (owned == OwnedMutexes().end()) return;
+  std::vector<std::weak_ptr<Mutex>> mutexes = std::move(owned->second);
+  OwnedMutexes().erase(owned);
+  for (auto& weak : mutexes) {
+    if (auto mutex = weak.lock()) mutex->Abandon(threadId);
+  }
+}
+
+}  // namespace hu
+
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+  return hu::CreateNamedObject<hu::Mutex>(name, [initialOwner] {
+    auto mutex = std::make_shared<hu::Mutex>();
+    if (initialOwner) {
+      hu::WatchCurrentThreadEnd();
+      auto lock = hu::LockKernel();
+      mutex->Consume(GetCurrentThreadId());
+    }
+    return mutex;
+  });
+}
+
+BOOL ReleaseMutex(HANDLE handle) {
+  auto mutex = hu::FindHandleAs<hu::Mutex>(handle);
+  if (!mutex) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  auto lock = hu::LockKernel();
+  if (!mutex->Release(GetCurrentThreadId())) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,74 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "hu/trace.h"
+#include "windows.h"
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+class Traces : public ::testing::Test {
+protected:
+  void SetUp() override { hu::trace::StartCapture(); }
+  void TearDown() override { hu::trace::StopCapture(); }
+};
+
+TEST_F(Traces, EveryFormOfTraceIsCapturedAsGiven) {
+  OutputDebugStringW(u"[SDHC] ]SD_CARD_PLUGIN_EVENT\r\n");
+  OutputDebugStringA("\xD3\xD7\xD4\xB2\r\n");  // 8-bit text is in the system code page
+  NKDbgPrintfW(u"SaveInidata = %d, %S\r\n", 1, "ok");
+  int evaluated = 0;
+  RETAILMSG(1, (u"volume %u\r\n", 25u));
+  RETAILMSG(0, (u"never %d\r\n", ++evaluated));
+  EXPECT_EQ(evaluated, 0);
+  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"[SDHC] ]SD_CARD_PLUGIN_EVENT\r\n", u"幼圆\r\n",
+                                              u"SaveInidata = 1, ok\r\n", u"volume 25\r\n"}));
+  EXPECT_TRUE(hu::trace::TakeCaptured().empty()) << "taking empties the capture";
+}
+
+TEST_F(Traces, GoToStandardErrorAsUtf8) {
+  char path[] = "/tmp/hu_trace_stderr_XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  const int savedStderr = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  OutputDebugStringW(u"幼圆 on stderr\n");
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  close(file);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  unlink(path);
+  EXPECT_EQ(content.str(), "\xE5\xB9\xBC\xE5\x9C\x86 on stderr\n");
+}
+
+TEST_F(Traces, HuLogAppendsToOneFilePerProgram) {
+  char folderTemplate[] = "/tmp/hu_log_XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folderTemplate);
+  const std::filesystem::path log = folder / "platform_debug_tests.log";  // the executable's name
+
+  OutputDebugStringW(u"before HU_LOG\n");
+  setenv("HU_LOG", folder.c_str(), 1);
+  OutputDebugStringW(u"first 幼圆\r\n");
+  NKDbgPrintfW(u"second %d\r\n", 2);
+  unsetenv("HU_LOG");
+  OutputDebugStringW(u"after HU_LOG\n");
+
+  std::ifstream in(log, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "first \xE5\xB9\xBC\xE5\x9C\x86\r\nsecond 2\r\n");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
