@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "hu/window_registry.h"
-#include "text_fold.h"
+#include "hu/ascii_case.h"
 #include "win/user.h"
 
 namespace hu {
@@ -118,7 +118,8 @@ public:
 
   UINT RegisterMessage(const std::u16string& name) override {
     std::lock_guard<std::mutex> g(lock_);
-    std::u16string key = user::FoldCase(name);
+    std::u16string key = name;
+    for (char16_t& c : key) c = FoldAscii(c);
     auto it = messages_.find(key);
     if (it != messages_.end()) return it->second;
     if (nextMessage_ > 0xFFFF) return 0;

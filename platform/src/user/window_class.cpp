@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "text_fold.h"
+#include "hu/ascii_case.h"
 #include "win/errors.h"
 
 namespace hu::user {
@@ -36,7 +36,7 @@ std::shared_ptr<const WindowClass> FindClassLocked(LPCWSTR name) {
   EnsureSystemClassesLocked();
   if (!name || IS_INTRESOURCE(name)) return nullptr;
   for (const auto& cls : State().classes)
-    if (EqualNoCase(cls->name, name)) return cls;
+    if (hu::EqualIgnoringAsciiCase(cls->name, std::u16string_view(name))) return cls;
   return nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hu/window_registry.h"
-#include "text_fold.h"
+#include "hu/ascii_case.h"
 #include "user_state.h"
 #include "win/errors.h"
 #include "win/ids.h"
@@ -181,8 +181,8 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst()) {
-    if (className && !IS_INTRESOURCE(className) && !EqualNoCase(w.className, className)) continue;
-    if (windowName && !EqualNoCase(w.title, windowName)) continue;
+    if (className && !IS_INTRESOURCE(className) && !hu::EqualIgnoringAsciiCase(w.className, std::u16string_view(className))) continue;
+    if (windowName && !hu::EqualIgnoringAsciiCase(w.title, std::u16string_view(windowName))) continue;
     return w.hwnd;
   }
   return nullptr;
