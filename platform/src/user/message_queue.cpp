@@ -117,6 +117,19 @@ bool PostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return true;
 }
 
+bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
+  if ((mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)) && (!q.posted.empty() || q.quitPosted)) return true;
+  if (mask & QS_PAINT)
+    for (HWND h : q.needPaint)
+      if (Window* w = FindLocked(h); w && VisibleLocked(w)) return true;
+  if (mask & QS_TIMER) {
+    uint64_t now = hu::clock::NowMs();
+    for (const Timer& t : q.timers)
+      if (now >= t.dueMs) return true;
+  }
+  return false;
+}
+
 bool VisibleLocked(const Window* w) {
   for (; w; w = w->IsTopLevel() ? nullptr : FindLocked(w->parent))
     if (!(w->style & WS_VISIBLE)) return false;

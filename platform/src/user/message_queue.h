@@ -14,6 +14,8 @@ struct CopyDataCopy {
   LPARAM Take(UINT message, LPARAM lParam);
 };
 bool VisibleLocked(const Window* w);
+// Whether the queue holds a message of a kind in the QS_ mask (sent ones aside).
+bool HasInputLocked(const ThreadQueue& q, DWORD mask);
 // Appends to a thread's posted messages (refused when its queue is full) and wakes it.
 bool PostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

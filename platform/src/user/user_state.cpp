@@ -135,6 +135,7 @@ void PublishLocked(const Window& w) {
 void WakeLocked(ThreadQueue& q) {
   q.idle = false;
   q.wake.notify_all();
+  if (q.waiter) q.waiter->Wake();
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hu/surface.h"
+#include "hu/waitable.h"
 #include "win/user.h"
 
 namespace hu::user {
@@ -61,6 +62,7 @@ struct ThreadQueue {
   std::vector<HWND> needPaint;    // windows of this thread with an update region
   std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
   bool idle = false;              // blocked waiting for a message with nothing to deliver
+  hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
   uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
   MSG lastMessage{};              // for GetMessagePos / GetMessageTime
 };

@@ -198,3 +198,25 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Messages, MsgWaitEndsOnObjectsOrPostsAndServesSendsMeanwhile) {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  spy::Window w{"w", &log};
+  HWND h = spy::Create(w, WS_POPUP);
+  std::thread other([&] {
+    // Served while the owner waits; only then is the event set.
+    EXPECT_EQ(SendMessageW(h, WM_USER, 0, 0), 0);
+    SetEvent(event);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  other.join();
+  EXPECT_EQ(log.Of({WM_USER}), (Strings{"w:1024/0"}));
+  PostMessageW(h, WM_USER + 1, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_POSTMESSAGE), WAIT_OBJECT_0 + 1);
+  Pump();
+  CloseHandle(event);
+}
+
+}  // namespace
