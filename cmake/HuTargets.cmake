@@ -9,11 +9,14 @@ function(hu_add_tests)
     return()
   endif()
   add_executable(${T_NAME} ${sources})
+  if(HU_SANITIZE)
+    target_sources(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${T_NAME} PRIVATE HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${T_NAME} PRIVATE HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}")
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "HU_BIN=${CMAKE_BINARY_DIR}/bin;HU_DEVICE_IMAGE=${HU_DEVICE_DIR}"
     DISCOVERY_TIMEOUT 30)
 endfunction()
 

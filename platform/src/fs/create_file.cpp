@@ -7,6 +7,7 @@
 
 #include "file_object.h"
 #include "host_file.h"
+#include "hu/serial.h"
 #include "win/errors.h"
 
 namespace {
@@ -61,6 +62,10 @@ int CreateNew(const std::string& host, const Request& r) {
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE) {
+  if (const int port = hu::SerialPortNumber(fileName); port >= 0) {
+    auto object = hu::OpenSerialPort(port);
+    return object ? hu::AddHandle(std::move(object)) : INVALID_HANDLE_VALUE;
+  }
   const std::string host = hu::MapDevicePath(fileName);
   if (host.empty()) return INVALID_HANDLE_VALUE;
   const Request r{(desiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0,

@@ -1,3 +1,4 @@
+#include "hu/shared_object.h"
 #include "hu/waitable.h"
 #include "named_object.h"
 #include "win/errors.h"
@@ -6,15 +7,37 @@
 namespace hu {
 namespace {
 
-class Event final : public Waitable {
+class Event final : public Waitable, public SharedObject {
 public:
   Event(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
 
   bool IsSignalled(DWORD) const override { return m_signalled; }
   bool Consume(DWORD) override {
-    if (!m_manualReset) m_signalled = false;
+    if (!m_manualReset) {
+      m_signalled = false;
+      if (m_link) m_link->Report(desk::ObjectFunction::Take);
+    }
     return false;
   }
+
+  desk::ObjectKind Kind() const override { return desk::ObjectKind::Event; }
+  desk::OpenObject Parameters() const override {
+    desk::OpenObject p;
+    p.kind = Kind();
+    p.manualReset = m_manualReset;
+    p.initialState = m_signalled;
+    return p;
+  }
+  void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
+  void Apply(const desk::ObjectState& state, bool pulse) override {
+    auto lock = LockKernel();
+    m_data = state.data;
+    m_signalled = pulse || state.signalled;
+    WakeWaiters();
+    if (pulse) m_signalled = false;
+  }
+  // Set once, before the handle is handed out.
+  const std::shared_ptr<SharedLink>& Link() const { return m_link; }
 
   // Kernel lock held. False for an unknown function.
   bool Modify(DWORD function) {
@@ -43,7 +66,16 @@ public:
 private:
   const bool m_manualReset;
   bool m_signalled;
+  std::shared_ptr<SharedLink> m_link;
 };
+
+desk::ObjectFunction SharedFunction(DWORD function) {
+  switch (function) {
+    case EVENT_SET: return desk::ObjectFunction::Set;
+    case EVENT_RESET: return desk::ObjectFunction::Reset;
+    default: return desk::ObjectFunction::Pulse;
+  }
+}
 
 std::shared_ptr<Event> FindEvent(HANDLE handle) {
   auto event = FindHandleAs<Event>(handle);
@@ -52,6 +84,11 @@ std::shared_ptr<Event> FindEvent(HANDLE handle) {
 }
 
 }  // namespace
+
+std::shared_ptr<Waitable> MakeEventObject(bool manualReset, bool signalled) {
+  return std::make_shared<Event>(manualReset, signalled);
+}
+
 }  // namespace hu
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
@@ -65,6 +102,10 @@ HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) { return hu::OpenNamedObject<hu::Ev
 BOOL EventModify(HANDLE handle, DWORD function) {
   auto event = hu::FindEvent(handle);
   if (!event) return FALSE;
+  if (event->Link() && function >= EVENT_PULSE && function <= EVENT_SET) {
+    // Every process holding the name sees the change, this one included, before the call returns.
+    return event->Link()->Call(hu::SharedFunction(function), 0) ? TRUE : FALSE;
+  }
   auto lock = hu::LockKernel();
   if (!event->Modify(function)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -80,6 +121,9 @@ BOOL PulseEvent(HANDLE event) { return EventModify(event, EVENT_PULSE); }
 BOOL SetEventData(HANDLE handle, DWORD data) {
   auto event = hu::FindEvent(handle);
   if (!event) return FALSE;
+  if (event->Link()) {
+    return event->Link()->Call(hu::desk::ObjectFunction::SetData, static_cast<int32_t>(data)) ? TRUE : FALSE;
+  }
   auto lock = hu::LockKernel();
   event->m_data = data;
   return TRUE;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hu/shared_object.h"
 #include "hu/waitable.h"
 #include "named_object.h"
 #include "thread.h"
@@ -23,9 +24,11 @@ std::unordered_map<DWORD, std::vector<std::weak_ptr<Mutex>>>& OwnedMutexes() {
 }
 
 // Owned by one thread at a time, recursively; free again after as many releases as acquisitions.
-class Mutex final : public Waitable, public std::enable_shared_from_this<Mutex> {
+class Mutex final : public Waitable, public SharedObject, public std::enable_shared_from_this<Mutex> {
 public:
-  bool IsSignalled(DWORD threadId) const override { return m_owner == 0 || m_owner == threadId; }
+  bool IsSignalled(DWORD threadId) const override {
+    return (m_owner == 0 && !m_ownedElsewhere) || m_owner == threadId;
+  }
 
   bool Consume(DWORD threadId) override {
     if (m_owner == threadId) {
@@ -35,7 +38,25 @@ public:
     m_owner = threadId;
     m_depth = 1;
     OwnedMutexes()[threadId].push_back(weak_from_this());
+    if (m_link) m_link->Report(desk::ObjectFunction::Take);
     return std::exchange(m_abandoned, false);
+  }
+
+  desk::ObjectKind Kind() const override { return desk::ObjectKind::Mutex; }
+  desk::OpenObject Parameters() const override {
+    desk::OpenObject p;
+    p.kind = Kind();
+    p.initialState = m_owner != 0;
+    return p;
+  }
+  void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
+  // Another process's ownership shows as owned; its end frees the mutex as abandoned.
+  void Apply(const desk::ObjectState& state, bool) override {
+    auto lock = LockKernel();
+    bool elsewhere = state.ownerProcess != 0 && state.ownerProcess != GetCurrentProcessId();
+    if (m_ownedElsewhere && !elsewhere && state.abandoned) m_abandoned = true;
+    m_ownedElsewhere = elsewhere;
+    WakeWaiters();
   }
 
   // Kernel lock held. False when threadId is not the owner.
@@ -63,15 +84,20 @@ private:
     m_owner = 0;
     m_depth = 0;
     m_abandoned = abandoned;
+    if (m_link) m_link->Report(desk::ObjectFunction::Free);
     WakeWaiters();
   }
 
+  std::shared_ptr<SharedLink> m_link;
+  bool m_ownedElsewhere = false;
   DWORD m_owner = 0;
   DWORD m_depth = 0;
   bool m_abandoned = false;
 };
 
 }  // namespace
+
+std::shared_ptr<Waitable> MakeMutexObject() { return std::make_shared<Mutex>(); }
 
 void AbandonMutexesOf(DWORD threadId) {
   auto lock = LockKernel();

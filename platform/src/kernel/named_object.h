@@ -50,3 +50,11 @@ HANDLE OpenNamedObject(LPCWSTR name) {
 }
 
 }  // namespace hu
+
+namespace hu {
+
+std::shared_ptr<Waitable> MakeEventObject(bool manualReset, bool signalled);
+std::shared_ptr<Waitable> MakeMutexObject();
+std::shared_ptr<Waitable> MakeSemaphoreObject(LONG count, LONG maximum);
+
+}  // namespace hu

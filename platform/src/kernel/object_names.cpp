@@ -1,7 +1,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "hu/desktop_link.h"
+#include "hu/shared_object.h"
 #include "hu/waitable.h"
+#include "named_object.h"
 
 namespace hu {
 namespace {
@@ -37,11 +40,22 @@ private:
 };
 
 std::unique_ptr<ObjectNames>& Store() {
-  static auto* store = new std::unique_ptr<ObjectNames>(std::make_unique<ProcessObjectNames>());
+  // Linked to a window server, names reach across the device; otherwise they stay in the process.
+  static auto* store = new std::unique_ptr<ObjectNames>(desk::Linked() ? MakeSharedObjectNames()
+                                                                       : std::make_unique<ProcessObjectNames>());
   return *store;
 }
 
 }  // namespace
+
+std::shared_ptr<Waitable> MakeObjectOfKind(const desk::OpenObject& p) {
+  switch (p.kind) {
+    case desk::ObjectKind::Event: return MakeEventObject(p.manualReset != 0, p.initialState != 0);
+    case desk::ObjectKind::Mutex: return MakeMutexObject();
+    case desk::ObjectKind::Semaphore: return MakeSemaphoreObject(p.count, p.maximum);
+  }
+  return nullptr;
+}
 
 ObjectNames& TheObjectNames() { return *Store(); }
 

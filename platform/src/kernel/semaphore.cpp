@@ -1,3 +1,4 @@
+#include "hu/shared_object.h"
 #include "hu/waitable.h"
 #include "named_object.h"
 #include "win/errors.h"
@@ -6,15 +7,33 @@
 namespace hu {
 namespace {
 
-class Semaphore final : public Waitable {
+class Semaphore final : public Waitable, public SharedObject {
 public:
   Semaphore(LONG count, LONG maximum) : m_count(count), m_maximum(maximum) {}
 
   bool IsSignalled(DWORD) const override { return m_count > 0; }
   bool Consume(DWORD) override {
     --m_count;
+    if (m_link) m_link->Report(desk::ObjectFunction::Take);
     return false;
   }
+
+  desk::ObjectKind Kind() const override { return desk::ObjectKind::Semaphore; }
+  desk::OpenObject Parameters() const override {
+    desk::OpenObject p;
+    p.kind = Kind();
+    p.count = m_count;
+    p.maximum = m_maximum;
+    return p;
+  }
+  void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
+  void Apply(const desk::ObjectState& state, bool) override {
+    auto lock = LockKernel();
+    m_count = state.count;
+    WakeWaiters();
+  }
+  const std::shared_ptr<SharedLink>& Link() const { return m_link; }
+  LONG Count() const { return m_count; }
 
   // Kernel lock held. False, leaving the count, when it would pass the maximum.
   bool Release(LONG count, LONG& previous) {
@@ -28,9 +47,15 @@ public:
 private:
   LONG m_count;
   const LONG m_maximum;
+  std::shared_ptr<SharedLink> m_link;
 };
 
 }  // namespace
+
+std::shared_ptr<Waitable> MakeSemaphoreObject(LONG count, LONG maximum) {
+  return std::make_shared<Semaphore>(count, maximum);
+}
+
 }  // namespace hu
 
 HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCWSTR name) {
@@ -53,6 +78,18 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LPLONG previousCount) {
     return FALSE;
   }
   LONG previous = 0;
+  if (semaphore->Link()) {
+    {
+      auto lock = hu::LockKernel();
+      previous = semaphore->Count();
+    }
+    if (!semaphore->Link()->Call(hu::desk::ObjectFunction::ReleaseSemaphore, releaseCount)) {
+      SetLastError(ERROR_TOO_MANY_POSTS);
+      return FALSE;
+    }
+    if (previousCount) *previousCount = previous;
+    return TRUE;
+  }
   auto lock = hu::LockKernel();
   if (!semaphore->Release(releaseCount, previous)) {
     SetLastError(ERROR_TOO_MANY_POSTS);

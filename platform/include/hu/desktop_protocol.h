@@ -1,0 +1,498 @@
+// The protocol between the programs of the device and the window server, on its Unix socket.
+//
+// Every frame is a FrameHeader followed by the body of one message struct below. A body is the
+// struct's fields in declaration order, little-endian as the host, strings as a 32-bit count and
+// UTF-16 units, byte blocks as a 32-bit count and bytes. Decoding checks every length against
+// the frame and the limits here; a frame that does not decode exactly is a protocol fault and the
+// peer that sent it is dropped.
+//
+// A request carries an id; its answer comes back as a frame of the answer's type with the same
+// id. Frames from the server with id 0 are notices (posts, sends, object states).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace hu::desk {
+
+constexpr uint32_t kProtocolVersion = 1;
+// The composed screen is the largest body (800 x 480 x 4 bytes).
+constexpr uint32_t kMaxBody = 4u << 20;
+constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
+constexpr uint32_t kMaxCopyData = 1u << 20;
+constexpr uint32_t kMaxWindows = 4096;
+
+enum class Op : uint16_t {
+  // --- requests from a program ---
+  Hello = 1,
+  NewHandle,
+  AddWindow,
+  RemoveWindow,
+  UpdateWindow,
+  GetWindow,
+  PlaceWindow,
+  ListWindows,
+  WindowAt,
+  GetActive,
+  SetActive,
+  RegisterMessage,
+  OpenObject,
+  CloseObject,
+  ObjectCall,
+  GetClockOffset,
+  SetClockOffset,
+  Post,
+  Send,
+  SendReply,
+  AttachSurface,
+  SurfaceChanged,
+  SetOverlay,
+  Input,
+  Shot,
+  // --- answers and notices from the server ---
+  Ack = 100,
+  HandleAnswer,
+  WindowAnswer,
+  WindowList,
+  NumberAnswer,
+  ObjectAnswer,
+  ClockAnswer,
+  ShotAnswer,
+  PostNotice,
+  SendNotice,
+  SendDoneNotice,
+  ObjectNotice,
+};
+
+struct FrameHeader {
+  uint32_t length;  // of the body
+  uint16_t op;
+  uint16_t reserved;
+  uint32_t id;
+};
+
+// --- encoding ---
+
+class Encoder {
+public:
+  explicit Encoder(std::vector<uint8_t>& out) : m_out(out) {}
+  template <class T>
+  void operator()(const T& value) {
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+      const auto* p = reinterpret_cast<const uint8_t*>(&value);
+      m_out.insert(m_out.end(), p, p + sizeof(T));
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+      (*this)(static_cast<uint32_t>(value.size()));
+      const auto* p = reinterpret_cast<const uint8_t*>(value.data());
+      m_out.insert(m_out.end(), p, p + value.size() * 2);
+    } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+      (*this)(static_cast<uint32_t>(value.size()));
+      m_out.insert(m_out.end(), value.begin(), value.end());
+    } else if constexpr (requires { value.begin(); }) {
+      (*this)(static_cast<uint32_t>(value.size()));
+      for (const auto& item : value) (*this)(item);
+    } else {
+      const_cast<T&>(value).Fields(*this);
+    }
+  }
+
+private:
+  std::vector<uint8_t>& m_out;
+};
+
+class Decoder {
+public:
+  Decoder(const uint8_t* data, size_t size) : m_p(data), m_end(data + size) {}
+  bool ok() const { return m_ok; }
+  bool finished() const { return m_ok && m_p == m_end; }
+
+  template <class T>
+  void operator()(T& value) {
+    if (!m_ok) return;
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+      if (!Have(sizeof(T))) return;
+      std::memcpy(&value, m_p, sizeof(T));
+      m_p += sizeof(T);
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+      uint32_t count = Count(kMaxText, 2);
+      value.resize(count);
+      if (count) std::memcpy(value.data(), Take(count * 2), count * 2);
+    } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+      uint32_t count = Count(kMaxBody, 1);
+      value.assign(m_p, m_p + count);
+      m_p += count;
+    } else if constexpr (requires { value.begin(); }) {
+      uint32_t count = Count(kMaxWindows, 1);
+      value.clear();
+      for (uint32_t i = 0; i < count && m_ok; ++i) (*this)(value.emplace_back());
+    } else {
+      value.Fields(*this);
+    }
+  }
+
+private:
+  bool Have(size_t n) {
+    if (static_cast<size_t>(m_end - m_p) < n) m_ok = false;
+    return m_ok;
+  }
+  // A count that fits the limit and, at minUnit bytes per item, the rest of the frame.
+  uint32_t Count(uint32_t limit, uint32_t minUnit) {
+    uint32_t count = 0;
+    (*this)(count);
+    if (!m_ok || count > limit || !Have(static_cast<size_t>(count) * minUnit)) {
+      m_ok = false;
+      return 0;
+    }
+    return count;
+  }
+  const uint8_t* Take(size_t n) {
+    const uint8_t* p = m_p;
+    m_p += n;
+    return p;
+  }
+
+  const uint8_t* m_p;
+  const uint8_t* m_end;
+  bool m_ok = true;
+};
+
+// --- records ---
+
+struct WindowRecord {
+  uint64_t hwnd = 0;
+  uint32_t processId = 0;
+  uint32_t threadId = 0;
+  uint64_t owner = 0;
+  std::u16string className;
+  std::u16string title;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  uint8_t visible = 0, enabled = 1, topmost = 0;
+  template <class A>
+  void Fields(A& a) {
+    a(hwnd), a(processId), a(threadId), a(owner), a(className), a(title);
+    a(left), a(top), a(right), a(bottom), a(visible), a(enabled), a(topmost);
+  }
+};
+
+// --- requests ---
+
+struct Hello {
+  static constexpr Op kOp = Op::Hello;
+  uint32_t version = kProtocolVersion;
+  uint32_t processId = 0;
+  template <class A>
+  void Fields(A& a) { a(version), a(processId); }
+};
+
+struct NewHandle {
+  static constexpr Op kOp = Op::NewHandle;
+  template <class A>
+  void Fields(A&) {}
+};
+
+struct AddWindow {
+  static constexpr Op kOp = Op::AddWindow;
+  WindowRecord window;
+  template <class A>
+  void Fields(A& a) { a(window); }
+};
+
+struct UpdateWindow {
+  static constexpr Op kOp = Op::UpdateWindow;
+  WindowRecord window;
+  template <class A>
+  void Fields(A& a) { a(window); }
+};
+
+// RemoveWindow, GetWindow, GetActive (hwnd 0), SetActive.
+struct WindowCall {
+  Op op;
+  uint64_t hwnd = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd); }
+};
+
+struct PlaceWindow {
+  static constexpr Op kOp = Op::PlaceWindow;
+  uint64_t hwnd = 0;
+  uint64_t insertAfter = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(insertAfter); }
+};
+
+struct ListWindows {
+  static constexpr Op kOp = Op::ListWindows;
+  template <class A>
+  void Fields(A&) {}
+};
+
+struct WindowAt {
+  static constexpr Op kOp = Op::WindowAt;
+  int32_t x = 0, y = 0;
+  template <class A>
+  void Fields(A& a) { a(x), a(y); }
+};
+
+struct RegisterMessage {
+  static constexpr Op kOp = Op::RegisterMessage;
+  std::u16string name;
+  template <class A>
+  void Fields(A& a) { a(name); }
+};
+
+enum class ObjectKind : uint8_t { Event = 1, Mutex, Semaphore };
+
+// The state of a named object as every process holding it mirrors it.
+struct ObjectState {
+  uint8_t signalled = 0;  // events
+  uint32_t data = 0;      // event data
+  int32_t count = 0;      // semaphores
+  uint32_t ownerProcess = 0;  // mutexes: the process whose thread owns it, 0 free
+  uint8_t abandoned = 0;  // mutexes: freed by the end of its owner process
+  template <class A>
+  void Fields(A& a) { a(signalled), a(data), a(count), a(ownerProcess), a(abandoned); }
+};
+
+// Opens the object of that name, creating it with the given parameters when create is set
+// and the name is free.
+struct OpenObject {
+  static constexpr Op kOp = Op::OpenObject;
+  std::u16string name;
+  ObjectKind kind = ObjectKind::Event;
+  uint8_t create = 0;
+  uint8_t manualReset = 0;   // events
+  uint8_t initialState = 0;  // events: signalled; mutexes: owned by the caller
+  int32_t count = 0;         // semaphores
+  int32_t maximum = 0;
+  template <class A>
+  void Fields(A& a) { a(name), a(kind), a(create), a(manualReset), a(initialState), a(count), a(maximum); }
+};
+
+struct CloseObject {
+  static constexpr Op kOp = Op::CloseObject;
+  uint32_t object = 0;
+  template <class A>
+  void Fields(A& a) { a(object); }
+};
+
+// Take and Free are reports of what a wait or a release did in the process, without an answer.
+enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free };
+
+struct ObjectCall {
+  static constexpr Op kOp = Op::ObjectCall;
+  uint32_t object = 0;
+  ObjectFunction function = ObjectFunction::Set;
+  int32_t value = 0;
+  template <class A>
+  void Fields(A& a) { a(object), a(function), a(value); }
+};
+
+struct GetClockOffset {
+  static constexpr Op kOp = Op::GetClockOffset;
+  template <class A>
+  void Fields(A&) {}
+};
+
+struct SetClockOffset {
+  static constexpr Op kOp = Op::SetClockOffset;
+  int64_t offsetMs = 0;
+  template <class A>
+  void Fields(A& a) { a(offsetMs); }
+};
+
+// A message to a window of another process (or, from winctl, to any window, or to every one
+// when hwnd is 0xFFFF). Only the low 32 bits of the parameters travel.
+struct Post {
+  static constexpr Op kOp = Op::Post;
+  uint64_t hwnd = 0;
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  uint32_t lParam = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(message), a(wParam), a(lParam); }
+};
+
+// Answered by SendDoneNotice with the same id once the receiver has handled it (or is gone).
+struct Send {
+  static constexpr Op kOp = Op::Send;
+  uint64_t hwnd = 0;
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  uint32_t lParam = 0;
+  uint32_t copyDataTag = 0;       // WM_COPYDATA's dwData
+  std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData); }
+};
+
+// The receiver's answer to a SendNotice, carrying the notice's id.
+struct SendReply {
+  static constexpr Op kOp = Op::SendReply;
+  uint32_t sendId = 0;
+  int64_t result = 0;
+  template <class A>
+  void Fields(A& a) { a(sendId), a(result); }
+};
+
+// The window's surface: a shared memory file (passed along with the frame) of width x height
+// 32-bit pixels. SurfaceChanged tells the server that the process drew into it.
+struct AttachSurface {
+  static constexpr Op kOp = Op::AttachSurface;
+  uint64_t hwnd = 0;
+  int32_t width = 0, height = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(width), a(height); }
+};
+
+struct SurfaceChanged {
+  static constexpr Op kOp = Op::SurfaceChanged;
+  uint64_t hwnd = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd); }
+};
+
+// The overlay: a shared memory file of 800 x 480 RGB 565 pixels, composed with black as the
+// transparent key while shown.
+struct SetOverlay {
+  static constexpr Op kOp = Op::SetOverlay;
+  uint8_t shown = 0;
+  template <class A>
+  void Fields(A& a) { a(shown); }
+};
+
+enum class Touch : uint8_t { Press = 1, Move, Release };
+
+struct Input {
+  static constexpr Op kOp = Op::Input;
+  Touch touch = Touch::Press;
+  int32_t x = 0, y = 0;
+  template <class A>
+  void Fields(A& a) { a(touch), a(x), a(y); }
+};
+
+struct Shot {
+  static constexpr Op kOp = Op::Shot;
+  template <class A>
+  void Fields(A&) {}
+};
+
+// --- answers and notices ---
+
+struct Ack {
+  static constexpr Op kOp = Op::Ack;
+  uint8_t ok = 1;
+  template <class A>
+  void Fields(A& a) { a(ok); }
+};
+
+struct HandleAnswer {
+  static constexpr Op kOp = Op::HandleAnswer;
+  uint64_t hwnd = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd); }
+};
+
+struct WindowAnswer {
+  static constexpr Op kOp = Op::WindowAnswer;
+  uint8_t found = 0;
+  WindowRecord window;
+  template <class A>
+  void Fields(A& a) { a(found), a(window); }
+};
+
+struct WindowList {
+  static constexpr Op kOp = Op::WindowList;
+  std::vector<WindowRecord> windows;  // top first
+  template <class A>
+  void Fields(A& a) { a(windows); }
+};
+
+struct NumberAnswer {
+  static constexpr Op kOp = Op::NumberAnswer;
+  uint32_t number = 0;
+  template <class A>
+  void Fields(A& a) { a(number); }
+};
+
+struct ObjectAnswer {
+  static constexpr Op kOp = Op::ObjectAnswer;
+  uint8_t status = 0;  // 0 opened, 1 created, 2 not found, 3 the name holds another kind
+  uint32_t object = 0;
+  OpenObject made;    // kind and parameters of the object as it was created
+  ObjectState state;  // its state now
+  template <class A>
+  void Fields(A& a) { a(status), a(object), a(made), a(state); }
+};
+
+struct ClockAnswer {
+  static constexpr Op kOp = Op::ClockAnswer;
+  int64_t offsetMs = 0;
+  template <class A>
+  void Fields(A& a) { a(offsetMs); }
+};
+
+struct ShotAnswer {
+  static constexpr Op kOp = Op::ShotAnswer;
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // 0x00RRGGBB words, rows from the top
+  template <class A>
+  void Fields(A& a) { a(width), a(height), a(pixels); }
+};
+
+struct PostNotice {
+  static constexpr Op kOp = Op::PostNotice;
+  Post post;
+  uint32_t fromProcess = 0;
+  template <class A>
+  void Fields(A& a) { a(post), a(fromProcess); }
+};
+
+// A send for a window of this process; the frame's id names it in the SendReply.
+struct SendNotice {
+  static constexpr Op kOp = Op::SendNotice;
+  Send send;
+  uint32_t fromProcess = 0;
+  template <class A>
+  void Fields(A& a) { a(send), a(fromProcess); }
+};
+
+struct SendDoneNotice {
+  static constexpr Op kOp = Op::SendDoneNotice;
+  uint8_t delivered = 0;  // 0 when the window or its process was gone
+  int64_t result = 0;
+  template <class A>
+  void Fields(A& a) { a(delivered), a(result); }
+};
+
+// A named object's new state, sent to every process holding it.
+struct ObjectNotice {
+  static constexpr Op kOp = Op::ObjectNotice;
+  uint32_t object = 0;
+  ObjectState state;
+  uint8_t pulse = 0;  // release the waits blocked now, then reset
+  template <class A>
+  void Fields(A& a) { a(object), a(state), a(pulse); }
+};
+
+// The frame for one message.
+template <class M>
+std::vector<uint8_t> Frame(const M& message, uint32_t id, Op op = M::kOp) {
+  std::vector<uint8_t> out(sizeof(FrameHeader));
+  Encoder enc(out);
+  enc(message);
+  FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(op), 0, id};
+  std::memcpy(out.data(), &header, sizeof header);
+  return out;
+}
+
+template <class M>
+bool Decode(const uint8_t* body, size_t size, M& message) {
+  Decoder dec(body, size);
+  dec(message);
+  return dec.finished();
+}
+
+}  // namespace hu::desk

@@ -1,0 +1,19 @@
+// Serial ports behind CreateFileW: "\$device\COM<n>" is the device root's dev/COM<n>,
+// a tty or a pty (the MCU simulator links its pty there), driven through termios.
+#pragma once
+
+#include <memory>
+
+#include "hu/io_object.h"
+#include "win/types.h"
+
+namespace hu {
+
+// The port number of a "\$device\COM<n>" name (letter case ignored), or -1 for any other name.
+int SerialPortNumber(const WCHAR* name);
+
+// Opens port <n> raw, 8 data bits, no parity, one stop bit; null with the last error set
+// (ERROR_FILE_NOT_FOUND when the device root has no such port).
+std::shared_ptr<IoObject> OpenSerialPort(int number);
+
+}  // namespace hu

@@ -1,0 +1,87 @@
+// A pty whose slave is linked as dev/COM<n> of a private device root, so a test can open
+// "\$device\COM<n>" and play the far end of the line on the master.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hu/device_path.h"
+
+namespace hu::testing {
+
+class PtyPair {
+public:
+  explicit PtyPair(int port) {
+    m_root = std::filesystem::temp_directory_path() / ("hu-serial-" + std::to_string(getpid()) + "-" +
+                                                       std::to_string(port) + "-" + std::to_string(++s_count));
+    std::filesystem::create_directories(m_root / "dev");
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(m_master, 0);
+    EXPECT_EQ(grantpt(m_master), 0);
+    EXPECT_EQ(unlockpt(m_master), 0);
+    std::filesystem::create_symlink(ptsname(m_master), m_root / "dev" / ("COM" + std::to_string(port)));
+    hu::SetDeviceRoot(m_root.string());
+  }
+  ~PtyPair() {
+    CloseMaster();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+  }
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  // Plays the far end: bytes the port will receive.
+  void Send(const std::vector<unsigned char>& bytes) const {
+    size_t put = 0;
+    while (put < bytes.size()) {
+      ssize_t n = ::write(m_master, bytes.data() + put, bytes.size() - put);
+      ASSERT_GT(n, 0);
+      put += static_cast<size_t>(n);
+    }
+  }
+  // Bytes the port sent: waits for exactly `count` of them.
+  std::vector<unsigned char> Receive(size_t count) const {
+    std::vector<unsigned char> bytes(count);
+    size_t got = 0;
+    while (got < count) {
+      ssize_t n = ::read(m_master, bytes.data() + got, count - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+  // Whatever the port sent so far, without waiting.
+  std::vector<unsigned char> Drain() const {
+    std::vector<unsigned char> bytes;
+    pollfd p{m_master, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      unsigned char chunk[256];
+      ssize_t n = ::read(m_master, chunk, sizeof chunk);
+      if (n <= 0) break;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+  }
+  void CloseMaster() {
+    if (m_master >= 0) ::close(m_master);
+    m_master = -1;
+  }
+  int Master() const { return m_master; }
+  const std::filesystem::path& Root() const { return m_root; }
+
+private:
+  static inline int s_count = 0;
+  std::filesystem::path m_root;
+  int m_master = -1;
+};
+
+}  // namespace hu::testing

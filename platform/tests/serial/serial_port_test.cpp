@@ -1,0 +1,246 @@
+#include <termios.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hu/serial.h"
+#include "pty_pair.h"
+#include "windows.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class SerialPortTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto object = hu::OpenSerialPort(7);
+    ASSERT_TRUE(object);
+    m_io = object;
+    m_port = hu::AddHandle(object);
+  }
+  void TearDown() override {
+    if (m_port) CloseHandle(m_port);
+  }
+  // The port's bytes through its read method, as ReadFile gives them.
+  Bytes Read(DWORD count, bool* ok = nullptr) {
+    Bytes bytes(count);
+    DWORD done = 0;
+    bool result = m_io->Read(bytes.data(), count, &done);
+    if (ok) *ok = result;
+    bytes.resize(done);
+    return bytes;
+  }
+  void SetTimeouts(DWORD interval, DWORD multiplier, DWORD constant) {
+    COMMTIMEOUTS t{interval, multiplier, constant, 0, 0};
+    ASSERT_TRUE(SetCommTimeouts(m_port, &t));
+  }
+
+  hu::testing::PtyPair m_line{7};
+  std::shared_ptr<hu::IoObject> m_io;
+  HANDLE m_port = nullptr;
+};
+
+TEST(SerialPortName, OnlyDeviceComNamesArePorts) {
+  struct Case {
+    const char16_t* name;
+    int number;
+  } cases[] = {
+      {u"\\$device\\COM12", 12}, {u"\\$DEVICE\\com3", 3}, {u"\\$device\\COM", -1}, {u"COM12:", -1},
+      {u"\\$device\\COM1x", -1}, {u"\\ResidentFlash\\COM1", -1}, {nullptr, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hu::SerialPortNumber(c.name), c.number);
+}
+
+TEST(SerialPortOpen, MissingPortIsNotFound) {
+  hu::testing::PtyPair line(3);
+  EXPECT_FALSE(hu::OpenSerialPort(4));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
+TEST_F(SerialPortTest, LineSettingsReachTheTty) {
+  DCB dcb{};
+  ASSERT_TRUE(GetCommState(m_port, &dcb));
+  dcb.BaudRate = 38400;
+  dcb.fBinary = 1;
+  dcb.fParity = 1;
+  dcb.fDtrControl = DTR_CONTROL_ENABLE;
+  dcb.fRtsControl = RTS_CONTROL_ENABLE;
+  dcb.fTXContinueOnXoff = 1;
+  dcb.ByteSize = 8;
+  dcb.Parity = NOPARITY;
+  dcb.StopBits = ONE5STOPBITS;
+  ASSERT_TRUE(SetCommState(m_port, &dcb));
+
+  DCB back{};
+  ASSERT_TRUE(GetCommState(m_port, &back));
+  EXPECT_EQ(back.BaudRate, 38400u);
+  EXPECT_EQ(back.StopBits, ONE5STOPBITS);
+  EXPECT_EQ(back.fRtsControl, unsigned{RTS_CONTROL_ENABLE});
+
+  int fd = open(ptsname(m_line.Master()), O_RDONLY | O_NOCTTY);
+  termios tio{};
+  ASSERT_EQ(tcgetattr(fd, &tio), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&tio), speed_t{B38400});
+  EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t{CS8});
+  EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB));  // 1.5 stop bits is one stop bit on this line
+  EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO));
+
+  DCB wrongs[3] = {dcb, dcb, dcb};
+  wrongs[0].ByteSize = 9;
+  wrongs[1].BaudRate = 12345;
+  wrongs[2].Parity = 7;
+  for (DCB& wrong : wrongs) {
+    EXPECT_FALSE(SetCommState(m_port, &wrong));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  }
+}
+
+TEST_F(SerialPortTest, ZeroTimeoutsWaitForEveryByte) {
+  SetTimeouts(0, 0, 0);
+  Bytes got;
+  std::thread reader([&] { got = Read(5); });
+  m_line.Send({1, 2});
+  m_line.Send({3, 4, 5});
+  reader.join();
+  EXPECT_EQ(got, (Bytes{1, 2, 3, 4, 5}));  // one read: it did not return after the first two
+}
+
+TEST_F(SerialPortTest, MaxIntervalReturnsAtOnceWithWhatIsThere) {
+  SetTimeouts(MAXDWORD, 0, 0);
+  EXPECT_TRUE(Read(8).empty());
+  m_line.Send({9, 8, 7});
+  DWORD events = 0;
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  ASSERT_TRUE(WaitCommEvent(m_port, &events, nullptr));
+  EXPECT_EQ(Read(8), (Bytes{9, 8, 7}));
+}
+
+TEST_F(SerialPortTest, TotalAndIntervalTimeoutsEndShortReads) {
+  SetTimeouts(0, 0, 5);
+  bool ok = false;
+  EXPECT_TRUE(Read(4, &ok).empty());
+  EXPECT_TRUE(ok);
+
+  SetTimeouts(5, 0, 0);
+  m_line.Send({1, 2});
+  EXPECT_EQ(Read(10, &ok), (Bytes{1, 2}));
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(SerialPortTest, WaitCommEventReportsReceivedBytesAndQueue) {
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR | EV_CTS | EV_DSR));
+  DWORD events = 0;
+  std::thread sender([&] { m_line.Send({0x55, 0x02, 0x10}); });
+  ASSERT_TRUE(WaitCommEvent(m_port, &events, nullptr));
+  sender.join();
+  EXPECT_EQ(events, DWORD{EV_RXCHAR});
+
+  DWORD errors = 1;
+  COMSTAT stat{};
+  SetTimeouts(0, 0, 0);
+  Read(1);  // at least the first byte is there; the rest arrive with it or soon after
+  Bytes rest = Read(2);
+  ASSERT_EQ(rest.size(), 2u);
+  ASSERT_TRUE(ClearCommError(m_port, &errors, &stat));
+  EXPECT_EQ(errors, 0u);
+  EXPECT_EQ(stat.cbInQue, 0u);
+  m_line.Send({1, 2, 3, 4});
+  ASSERT_TRUE(WaitCommEvent(m_port, &events, nullptr));
+  Bytes four = Read(4);
+  EXPECT_EQ(four, (Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(SerialPortTest, ClearingTheMaskWakesAPendingWait) {
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  DWORD events = 0xFF;
+  std::thread waiter([&] { WaitCommEvent(m_port, &events, nullptr); });
+  ASSERT_TRUE(SetCommMask(m_port, 0));
+  waiter.join();
+  EXPECT_EQ(events, 0u);
+}
+
+TEST_F(SerialPortTest, ClosingEndsPendingCallsAtOnce) {
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  SetTimeouts(0, 0, 0);
+  bool readOk = true, waitOk = true;
+  DWORD readError = 0, waitError = 0;
+  std::thread reader([&] {
+    Read(4, &readOk);
+    readError = GetLastError();
+  });
+  std::thread waiter([&, port = m_port] {
+    DWORD events;
+    waitOk = WaitCommEvent(port, &events, nullptr);
+    waitError = GetLastError();
+  });
+  // Both may still be on their way in when the handle closes; either way neither may hang.
+  CloseHandle(m_port);
+  m_port = nullptr;
+  reader.join();
+  waiter.join();
+  EXPECT_FALSE(readOk);
+  EXPECT_EQ(readError, DWORD{ERROR_OPERATION_ABORTED});
+  EXPECT_FALSE(waitOk);
+  EXPECT_TRUE(waitError == ERROR_OPERATION_ABORTED || waitError == ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SerialPortTest, LargeWritesArriveWholeThroughPartialWrites) {
+  Bytes sent(200000);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7);
+  Bytes arrived;
+  std::thread far([&] { arrived = m_line.Receive(sent.size()); });
+  DWORD done = 0;
+  EXPECT_TRUE(m_io->Write(sent.data(), static_cast<DWORD>(sent.size()), &done));
+  far.join();
+  EXPECT_EQ(done, sent.size());
+  EXPECT_EQ(arrived, sent);
+}
+
+TEST_F(SerialPortTest, PurgeDropsQueuedInput) {
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  m_line.Send({1, 2, 3});
+  DWORD events = 0;
+  ASSERT_TRUE(WaitCommEvent(m_port, &events, nullptr));
+  ASSERT_TRUE(PurgeComm(m_port, PURGE_RXCLEAR | PURGE_TXCLEAR));
+  SetTimeouts(MAXDWORD, 0, 0);
+  EXPECT_TRUE(Read(3).empty());
+  EXPECT_FALSE(PurgeComm(m_port, 0x100));
+}
+
+TEST_F(SerialPortTest, HungUpLineFailsReadsAndWaitsWithoutSpinning) {
+  ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  m_line.CloseMaster();
+  SetTimeouts(0, 0, 0);
+  bool ok = true;
+  EXPECT_TRUE(Read(1, &ok).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_BROKEN_PIPE});
+
+  // A wait on a dead line sleeps until the mask changes instead of returning over and over.
+  DWORD events = 0xFF;
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    EXPECT_TRUE(WaitCommEvent(m_port, &events, nullptr));
+    returned = true;
+  });
+  // A mask change before the wait began does not end it, so keep changing it until it has.
+  while (!returned) {
+    ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR | EV_CTS));
+    std::this_thread::yield();
+  }
+  waiter.join();
+  EXPECT_EQ(events, 0u);
+}
+
+TEST_F(SerialPortTest, CallsOnOtherHandlesFail) {
+  DCB dcb{};
+  EXPECT_FALSE(GetCommState(reinterpret_cast<HANDLE>(0x4), &dcb));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// winserver [--display none|sdl]: the device's window server, on the desktop folder HU_DESKTOP.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display.h"
+#include "server.h"
+#include "hu/desktop_link.h"
+#include "socket_io.h"
+
+namespace {
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "winserver: %s: %s\n", what, std::strerror(errno));
+  return 1;
+}
+
+// The desktop folder is private to our user: made with mode 0700, or refused when another user
+// owns it or others may enter it.
+bool PrivateFolder(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  mkdir(path.c_str(), 0700);
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != getuid()) {
+    std::fprintf(stderr, "winserver: %s belongs to another user\n", path.c_str());
+    return false;
+  }
+  return (st.st_mode & 0777) == 0700 || chmod(path.c_str(), 0700) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string displayName = "none";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--display" && i + 1 < argc) {
+      displayName = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: winserver [--display none|sdl]   (desktop folder: HU_DESKTOP)\n");
+      return 2;
+    }
+  }
+  const char* desktop = std::getenv("HU_DESKTOP");
+  if (!desktop || !*desktop) {
+    std::fprintf(stderr, "winserver: HU_DESKTOP must name the desktop folder\n");
+    return 2;
+  }
+  std::string folder = desktop;
+  std::string socketPath = hu::desk::SocketPathFromEnvironment();
+  // The server is the desktop; it never links to one itself.
+  unsetenv("HU_DESKTOP");
+  if (!PrivateFolder(folder)) return Fail("desktop folder");
+
+  int running = hu::desk::ConnectUnix(socketPath);
+  if (running >= 0) {
+    ::close(running);
+    std::fprintf(stderr, "winserver: a server already runs on %s\n", socketPath.c_str());
+    return 1;
+  }
+  unlink(socketPath.c_str());  // left by a server that died
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath.size() >= sizeof address.sun_path) {
+    std::fprintf(stderr, "winserver: socket path too long: %s\n", socketPath.c_str());
+    return 1;
+  }
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd < 0) return Fail("socket");
+  if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return Fail("bind");
+  if (listen(listenFd, 64) != 0) return Fail("listen");
+
+  auto display = winserver::MakeDisplay(displayName);
+  if (!display) return 1;
+  {
+    winserver::Server server(listenFd, *display);
+    server.Run();
+  }
+  unlink(socketPath.c_str());
+  ::close(listenFd);
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "screen.h"
+
+#include "hu/screen.h"
+#include "hu/shared_surface.h"
+#include "hu/window_registry.h"
+
+namespace winserver {
+
+Screen::Screen() : m_frame(hu::screen::kWidth, hu::screen::kHeight) {}
+
+void Screen::Attach(uint64_t hwnd, int fd, int width, int height) {
+  auto surface = hu::MapSharedSurface(fd, width, height);
+  if (surface) {
+    m_surfaces[hwnd] = std::move(surface);
+  } else {
+    m_surfaces.erase(hwnd);
+  }
+}
+
+void Screen::Detach(uint64_t hwnd) { m_surfaces.erase(hwnd); }
+
+void Screen::Compose() {
+  std::vector<hu::ScreenLayer> layers;
+  std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!it->visible) continue;
+    auto surface = m_surfaces.find(reinterpret_cast<uintptr_t>(it->hwnd));
+    if (surface == m_surfaces.end()) continue;
+    layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, surface->second});
+  }
+  hu::screen::ComposeInto(m_frame, layers);
+}
+
+}  // namespace winserver

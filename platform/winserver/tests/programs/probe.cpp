@@ -1,0 +1,69 @@
+// A small program of the device for the layer's tests, told what to do by its command line:
+//   identity FILE          writes its command line and module path (UTF-8 lines) to FILE in the device root
+//   exit N                 ends with exit code N
+//   sleep                  waits until it is killed
+//   single NAME            holds the named mutex NAME and waits (exit 3 when another copy holds it)
+//   signal-event NAME DATA sets the named event NAME with DATA as its event data
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "hu/device_path.h"
+#include "hu/text.h"
+#include "windows.h"
+
+namespace {
+
+void WaitForever() {
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  WaitForSingleObject(never, INFINITE);
+}
+
+}  // namespace
+
+int main() {
+  std::istringstream words(hu::ToUtf8(GetCommandLineW()));
+  std::string verb;
+  words >> verb;
+  if (verb == "identity") {
+    std::string file;
+    words >> file;
+    WCHAR module[MAX_PATH];
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::ofstream(hu::HostPath(file.c_str())) << hu::ToUtf8(GetCommandLineW()) << "\n" << hu::ToUtf8(module) << "\n";
+    return 0;
+  }
+  if (verb == "exit") {
+    int code = 0;
+    words >> code;
+    return code;
+  }
+  if (verb == "sleep") {
+    WaitForever();
+    return 0;
+  }
+  if (verb == "single") {
+    std::string name;
+    words >> name;
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, hu::FromUtf8(name).c_str());
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+      CloseHandle(mutex);
+      return 3;
+    }
+    WaitForever();
+    return 0;
+  }
+  if (verb == "signal-event") {
+    std::string name;
+    DWORD data = 0;
+    words >> name >> data;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, hu::FromUtf8(name).c_str());
+    SetEventData(event, data);
+    SetEvent(event);
+    CloseHandle(event);
+    return 0;
+  }
+  return 100;
+}

@@ -1,0 +1,182 @@
+// winctl: drives the device's screen and windows from outside, as a person at the screen would.
+// The desktop is HU_DESKTOP, or build/run/desktop of the tree that holds this program.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hu/desktop_link.h"
+#include "hu/screen.h"
+#include "hu/text.h"
+
+using namespace hu::desk;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: winctl tap X Y | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 MS\n"
+               "       winctl shot FILE.png | windows | wait-window NAME [SECONDS]\n"
+               "       winctl send HWND MSG WPARAM LPARAM | post HWND MSG WPARAM LPARAM | broadcast MSG WPARAM LPARAM\n");
+  return 2;
+}
+
+bool Number(const char* text, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(text, &end, 0);
+  return end != text && *end == 0;
+}
+
+// A message number, or the name of a registered message.
+bool MessageNumber(const char* text, uint32_t& out) {
+  long long n;
+  if (Number(text, n)) {
+    out = static_cast<uint32_t>(n);
+    return true;
+  }
+  auto answer = Request<NumberAnswer>(RegisterMessage{hu::FromUtf8(text)});
+  if (!answer || !answer->number) return false;
+  out = answer->number;
+  return true;
+}
+
+bool SendTouch(hu::desk::Touch touch, int x, int y) { return Request<Ack>(Input{touch, x, y}).has_value(); }
+
+std::vector<WindowRecord> Windows() {
+  auto list = Request<WindowList>(ListWindows{});
+  return list ? list->windows : std::vector<WindowRecord>{};
+}
+
+int Swipe(int x1, int y1, int x2, int y2, int ms) {
+  // One move every 10 ms of the gesture, as a finger reports it.
+  int steps = std::max(1, ms / 10);
+  if (!SendTouch(Touch::Press, x1, y1)) return 1;
+  for (int i = 1; i <= steps; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms / steps));
+    SendTouch(Touch::Move, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  }
+  return SendTouch(Touch::Release, x2, y2) ? 0 : 1;
+}
+
+int SaveShot(const char* path) {
+  auto shot = Request<ShotAnswer>(hu::desk::Shot{});
+  if (!shot || shot->pixels.size() != static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 4) return 1;
+  hu::Surface frame(shot->width, shot->height);
+  std::memcpy(frame.pixels.data(), shot->pixels.data(), shot->pixels.size());
+  if (!hu::screen::WritePng(frame, path)) {
+    std::fprintf(stderr, "winctl: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+int ListTheWindows() {
+  for (const WindowRecord& w : Windows()) {
+    std::printf("0x%08llx %u \"%s\" \"%s\" %s %d,%d,%d,%d\n", static_cast<unsigned long long>(w.hwnd), w.processId,
+                hu::ToUtf8(w.className).c_str(), hu::ToUtf8(w.title).c_str(), w.visible ? "visible" : "hidden", w.left,
+                w.top, w.right, w.bottom);
+  }
+  return 0;
+}
+
+int WaitWindow(const char* name, double seconds) {
+  std::u16string wanted = hu::FromUtf8(name);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    for (const WindowRecord& w : Windows())
+      if (w.visible && (w.className == wanted || w.title == wanted)) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool SendTo(uint64_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam, int64_t& result) {
+  Send send;
+  send.hwnd = hwnd;
+  send.message = message;
+  send.wParam = wParam;
+  send.lParam = lParam;
+  auto done = Request<SendDoneNotice>(send);
+  if (!done || !done->delivered) return false;
+  result = done->result;
+  return true;
+}
+
+void UseDefaultDesktop(const char* argv0) {
+  if (std::getenv("HU_DESKTOP")) return;
+  std::error_code error;
+  auto exe = std::filesystem::canonical("/proc/self/exe", error);
+  if (error) exe = std::filesystem::absolute(argv0);
+  // <build>/bin/winctl -> <build>/run/desktop, as `make run` uses it.
+  setenv("HU_DESKTOP", (exe.parent_path().parent_path() / "run" / "desktop").c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  UseDefaultDesktop(argv[0]);
+  if (!Linked()) {
+    std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
+    return 1;
+  }
+  std::string command = argv[1];
+  std::vector<long long> n;
+  for (int i = 2; i < argc; ++i) {
+    long long value;
+    if (Number(argv[i], value)) n.push_back(value);
+  }
+  auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
+  const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
+
+  if (command == "tap" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
+  if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
+  if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "swipe" && args(5)) return Swipe(x(0), x(1), x(2), x(3), x(4));
+  if (command == "shot" && argc == 3) return SaveShot(argv[2]);
+  if (command == "windows" && argc == 2) return ListTheWindows();
+  if (command == "wait-window" && (argc == 3 || argc == 4))
+    return WaitWindow(argv[2], argc == 4 ? std::atof(argv[3]) : 10.0);
+
+  if ((command == "send" || command == "post") && argc == 6) {
+    long long hwnd, wParam, lParam;
+    uint32_t message;
+    if (!Number(argv[2], hwnd) || !MessageNumber(argv[3], message) || !Number(argv[4], wParam) ||
+        !Number(argv[5], lParam))
+      return Usage();
+    if (command == "post") {
+      Notify(Frame(Post{static_cast<uint64_t>(hwnd), message, static_cast<uint32_t>(wParam),
+                        static_cast<uint32_t>(lParam)},
+                   0));
+      // The server reads in order: once it answers this, it has routed the post.
+      return Request<ClockAnswer>(GetClockOffset{}).has_value() ? 0 : 1;
+    }
+    int64_t result = 0;
+    if (!SendTo(static_cast<uint64_t>(hwnd), message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
+                result)) {
+      std::fprintf(stderr, "winctl: no such window\n");
+      return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(result));
+    return 0;
+  }
+  if (command == "broadcast" && argc == 5) {
+    long long wParam, lParam;
+    uint32_t message;
+    if (!MessageNumber(argv[2], message) || !Number(argv[3], wParam) || !Number(argv[4], lParam)) return Usage();
+    // Like a synchronous broadcast: every window, top first, each handled before the next.
+    for (const WindowRecord& w : Windows()) {
+      int64_t ignored;
+      SendTo(w.hwnd, message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), ignored);
+    }
+    return 0;
+  }
+  return Usage();
+}

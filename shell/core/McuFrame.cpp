@@ -1,0 +1,45 @@
+#include "McuFrame.h"
+
+#include <cstring>
+
+#include "ComPort.h"
+
+BYTE McuChecksum(const BYTE* afterStart, int count) {
+  unsigned sum = 0;
+  for (int i = 0; i < count; ++i) sum += afterStart[i];
+  return static_cast<BYTE>(0x100 - (sum & 0xFF));
+}
+
+int BuildMcuFrame(BYTE cmd, const BYTE* data, int n, BYTE* out) {
+  out[0] = MCU_FRAME_START;
+  out[1] = static_cast<BYTE>(n + 2);
+  out[2] = MCU_FRAME_ADDR;
+  out[3] = cmd;
+  if (n > 0) std::memcpy(out + 4, data, static_cast<size_t>(n));
+  out[4 + n] = McuChecksum(out + 1, n + 3);
+  return n + 5;
+}
+
+namespace {
+
+// Frames are short: they are built on the stack and go to the port in one write.
+void WriteFrame(BYTE cmd, const BYTE* data, int n) {
+  BYTE frame[255 + 3];
+  const int length = BuildMcuFrame(cmd, data, n, frame);
+  if (g_pComPort) g_pComPort->Write(frame, static_cast<DWORD>(length));
+}
+
+}  // namespace
+
+BOOL SendToMcu(BYTE n, BYTE cmd, const BYTE* data) {
+  if (n > MCU_SEND_MAX_DATA) return FALSE;
+  WriteFrame(cmd, data, n);
+  return TRUE;
+}
+
+BOOL SendStrToMcu(BYTE cmd, const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length > 253) return FALSE;  // LEN would not fit in its byte
+  WriteFrame(cmd, reinterpret_cast<const BYTE*>(text), static_cast<int>(length));
+  return TRUE;
+}

@@ -1,0 +1,3 @@
+#include "McuReaderWait.h"
+
+void WaitForMcuReader(HANDLE thread) { WaitForSingleObject(thread, INFINITE); }

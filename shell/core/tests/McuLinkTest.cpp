@@ -1,0 +1,125 @@
+// The MCU link through a real pty: the exact bytes the senders write, and the frames the
+// reader hands on from the bytes the MCU sends.
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComPort.h"
+#include "McuFrame.h"
+#include "McuReassembler.h"
+#include "pty_pair.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Frames as the frame callback saw them: LEN, ADDR, CMD and the data.
+struct Received {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Bytes> frames;
+
+  static void Callback(void* owner, BYTE* frame, int length, BYTE*) {
+    auto* self = static_cast<Received*>(owner);
+    std::lock_guard<std::mutex> guard(self->lock);
+    self->frames.emplace_back(frame + 1, frame + length - 1);
+    self->changed.notify_all();
+  }
+  std::vector<Bytes> WaitFor(size_t count) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return frames.size() >= count; });
+    return frames;
+  }
+};
+
+class McuLinkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_pComPort = &m_port;
+    m_port.m_pfnFrame = Received::Callback;
+    ASSERT_TRUE(m_port.Open(&m_received, 12, 38400, 0, 8, 1));
+  }
+  void TearDown() override {
+    m_port.Close();
+    g_pComPort = NULL;
+  }
+
+  hu::testing::PtyPair m_line{12};
+  Received m_received;
+  CComPort m_port;
+};
+
+TEST_F(McuLinkTest, SendersWriteExactFrames) {
+  const BYTE radioKey[] = {1, 2};
+  struct Case {
+    BOOL sent;
+    Bytes wire;
+  } cases[] = {
+      {SendToMcu(0, COM_CPU_TO_MCU_START, NULL), {0x55, 0x02, 0x10, 0x01, 0xED}},
+      {SendToMcu(2, COM_CPU_TO_MCU_KEY, radioKey), {0x55, 0x04, 0x10, 0x41, 0x01, 0x02, 0xA8}},
+      {SendStrToMcu(COM_CPU_TO_MCU_KEY, "\x01\x0D"), {0x55, 0x04, 0x10, 0x41, 0x01, 0x0D, 0x9D}},
+      {SendStrToMcu(COM_CPU_TO_MCU_BEEP, NULL), {0x55, 0x02, 0x10, 0x05, 0xE9}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.sent);
+    EXPECT_EQ(m_line.Receive(c.wire.size()), c.wire);
+  }
+}
+
+TEST_F(McuLinkTest, LengthLimitsOfTheSenders) {
+  BYTE data[69];
+  for (int i = 0; i < 69; ++i) data[i] = static_cast<BYTE>(i);
+  EXPECT_FALSE(SendToMcu(69, 0x30, data));
+  std::string longText(254, 'a');
+  EXPECT_FALSE(SendStrToMcu(0x30, longText.c_str()));
+  ASSERT_TRUE(SendToMcu(68, 0x30, data));
+  Bytes frame = m_line.Receive(73);
+  ASSERT_EQ(frame.size(), 73u);
+  EXPECT_EQ(frame[1], 70);
+  unsigned sum = 0;
+  for (size_t i = 1; i < frame.size(); ++i) sum += frame[i];
+  EXPECT_EQ(sum % 256, 0u);
+  EXPECT_TRUE(m_line.Drain().empty());  // the refused frames sent nothing
+}
+
+TEST_F(McuLinkTest, SendersWithoutAPortSendNothing) {
+  g_pComPort = NULL;
+  EXPECT_TRUE(SendToMcu(0, COM_CPU_TO_MCU_START, NULL));
+  g_pComPort = &m_port;
+  EXPECT_TRUE(m_line.Drain().empty());
+}
+
+TEST_F(McuLinkTest, AFrameSplitAcrossBurstsIsStillDecoded) {
+  m_line.Send({0x00, 0x55, 0x04, 0x10});
+  m_line.Send({0x41, 0x01});
+  m_line.Send({0x02, 0xA8, 0x55, 0x03, 0x10, 0x10, 0x02, 0xDB});
+  auto frames = m_received.WaitFor(2);
+  EXPECT_EQ(frames[0], (Bytes{0x04, 0x10, 0x41, 0x01, 0x02}));
+  EXPECT_EQ(frames[1], (Bytes{0x03, 0x10, 0x10, 0x02}));
+}
+
+TEST_F(McuLinkTest, OpenTwiceKeepsTheSamePort) {
+  HANDLE before = m_port.m_hPort;
+  EXPECT_TRUE(m_port.Open(&m_received, 12, 38400, 0, 8, 1));
+  EXPECT_EQ(m_port.m_hPort, before);
+}
+
+TEST_F(McuLinkTest, ClosingOnASilentLineEndsTheReader) {
+  // No byte ever arrives: the reader sits in WaitCommEvent, and closing ends it cooperatively.
+  m_port.Close();
+  EXPECT_EQ(m_port.m_hThread, nullptr);
+  EXPECT_EQ(m_port.m_hPort, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(m_port.m_bOpened);
+}
+
+TEST(McuLinkOpen, MissingPortFails) {
+  hu::testing::PtyPair line(3);
+  CComPort port;
+  EXPECT_FALSE(port.Open(NULL, 12, 38400, 0, 8, 1));
+  EXPECT_EQ(port.m_hThread, nullptr);
+  EXPECT_EQ(port.m_hPort, INVALID_HANDLE_VALUE);
+}
+
+}  // namespace

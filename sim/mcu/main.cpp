@@ -1,0 +1,209 @@
+// mcusim: the vehicle MCU on a pty linked as the device root's dev/COM12.
+//
+//   mcusim [--log FILE]       run the MCU (HU_ROOT names the device root; build/device by default)
+//   mcusim ctl WORDS...       drive a running one: mode N, volume N, mute on|off, loudness on|off,
+//                             reverse on|off, backlight on|off, power on|off, radio freq N,
+//                             frame HEX... (any raw bytes), state
+//
+// The control socket lies next to the pty (dev/mcusim.sock). The log has one frame a line:
+// "> " for the MCU's frames to the shell, "< " for the shell's frames, in hexadecimal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "McuFrames.h"
+#include "McuModel.h"
+
+namespace fs = std::filesystem;
+using namespace mcusim;
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+fs::path DeviceDev() {
+  const char* root = std::getenv("HU_ROOT");
+  return fs::path(root && *root ? root : "build/device") / "dev";
+}
+
+fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
+
+sockaddr_un Address(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  return addr;
+}
+
+bool WriteAll(int fd, const Bytes& bytes) {
+  size_t put = 0;
+  while (put < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    put += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int RunControl(int argc, char** argv) {
+  std::string line;
+  for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr = Address(SocketPath());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::cerr << "mcusim ctl: no mcusim at " << SocketPath() << "\n";
+    return 2;
+  }
+  line += "\n";
+  WriteAll(fd, Bytes(line.begin(), line.end()));
+  shutdown(fd, SHUT_WR);
+  std::string reply;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(n));
+  close(fd);
+  std::cout << reply;
+  return reply.rfind("ok", 0) == 0 || reply.rfind("mode", 0) == 0 ? 0 : 1;
+}
+
+class Simulator {
+public:
+  explicit Simulator(const std::string& logPath) {
+    if (!logPath.empty()) m_log.open(logPath, std::ios::app);
+  }
+
+  bool Start() {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
+    const char* slave = ptsname(m_master);
+    // Holding the slave open keeps the line up while the shell has it closed, and makes it raw
+    // from the start so nothing sent before the shell opens it is echoed or edited.
+    m_slave = open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    tcgetattr(m_slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_slave, TCSANOW, &tio);
+
+    fs::create_directories(DeviceDev());
+    std::error_code ignored;
+    fs::remove(DeviceDev() / "COM12", ignored);
+    fs::create_symlink(slave, DeviceDev() / "COM12");
+
+    fs::remove(SocketPath(), ignored);
+    m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = Address(SocketPath());
+    return bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(m_listen, 8) == 0;
+  }
+
+  void Run() {
+    while (!g_stop) {
+      pollfd fds[2] = {{m_master, POLLIN, 0}, {m_listen, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      if (fds[0].revents & POLLIN) ReadLine();
+      if (fds[1].revents & POLLIN) ServeControl();
+    }
+  }
+
+  ~Simulator() {
+    std::error_code ignored;
+    fs::remove(DeviceDev() / "COM12", ignored);
+    fs::remove(SocketPath(), ignored);
+  }
+
+private:
+  void ReadLine() {
+    uint8_t chunk[512];
+    ssize_t n = ::read(m_master, chunk, sizeof chunk);
+    if (n <= 0) return;
+    m_reader.Feed(chunk, static_cast<size_t>(n), [this](const Frame& frame, const Bytes& raw) {
+      Log('<', raw);
+      for (const Frame& answer : m_model.OnShellFrame(frame)) Send(Encode(answer.cmd, answer.data));
+    });
+  }
+
+  void ServeControl() {
+    int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    std::string line;
+    char chunk[256];
+    for (ssize_t n; line.find('\n') == std::string::npos && (n = ::read(client, chunk, sizeof chunk)) > 0;)
+      line.append(chunk, static_cast<size_t>(n));
+    std::istringstream words(line.substr(0, line.find('\n')));
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+
+    std::string reply = "ok";
+    if (!parts.empty() && parts[0] == "frame") {
+      Bytes raw;
+      std::string hex = line.substr(line.find("frame") + 5);
+      if (ParseHex(hex.substr(0, hex.find('\n')), &raw) && !raw.empty()) Send(raw);
+      else reply = "error: bad hex";
+    } else {
+      for (const Frame& frame : m_model.OnControl(parts, &reply)) Send(Encode(frame.cmd, frame.data));
+    }
+    reply += "\n";
+    WriteAll(client, Bytes(reply.begin(), reply.end()));
+    close(client);
+  }
+
+  void Send(const Bytes& raw) {
+    Log('>', raw);
+    WriteAll(m_master, raw);
+  }
+
+  void Log(char direction, const Bytes& raw) {
+    if (!m_log) return;
+    m_log << direction << ' ' << Hex(raw) << '\n';
+    m_log.flush();
+  }
+
+  McuModel m_model;
+  FrameReader m_reader;
+  std::ofstream m_log;
+  int m_master = -1;
+  int m_slave = -1;
+  int m_listen = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "ctl") return RunControl(argc, argv);
+  std::string logPath;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--log" && i + 1 < argc) logPath = argv[++i];
+    else {
+      std::cerr << "usage: mcusim [--log FILE] | mcusim ctl COMMAND...\n";
+      return 2;
+    }
+  }
+  struct sigaction stop {};
+  stop.sa_handler = [](int) { g_stop = 1; };
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Simulator sim(logPath);
+  if (!sim.Start()) {
+    std::perror("mcusim");
+    return 1;
+  }
+  std::cout << "mcusim: MCU on " << (DeviceDev() / "COM12") << std::endl;
+  sim.Run();
+  return 0;
+}

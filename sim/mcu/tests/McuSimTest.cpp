@@ -1,0 +1,120 @@
+// The real mcusim binary on its pty: the start poll, a launcher key, control commands and its log.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "McuFrames.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using mcusim::Bytes;
+using mcusim::Frame;
+
+class McuSimTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("hu-mcusim-" + std::to_string(getpid()));
+    fs::create_directories(m_root);
+    setenv("HU_ROOT", m_root.c_str(), 1);
+    m_log = m_root / "frames.log";
+    const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
+    const std::string log = m_log.string();
+    char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--log"), const_cast<char*>(log.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+    // The simulator is up once its socket exists; it links the pty before it binds the socket.
+    while (!fs::exists(m_root / "dev" / "mcusim.sock")) usleep(1000);
+    m_fd = open((m_root / "dev" / "COM12").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(m_fd, 0);
+    termios tio{};
+    tcgetattr(m_fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_fd, TCSANOW, &tio);
+  }
+  void TearDown() override {
+    if (m_fd >= 0) close(m_fd);
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    fs::remove_all(m_root);
+  }
+
+  void Send(const Bytes& raw) { ASSERT_EQ(write(m_fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size())); }
+  // The next `count` frames from the MCU.
+  std::vector<Frame> Frames(size_t count) {
+    std::vector<Frame> frames;
+    while (frames.size() < count) {
+      unsigned char chunk[256];
+      ssize_t n = read(m_fd, chunk, sizeof chunk);
+      if (n <= 0) break;
+      m_reader.Feed(chunk, static_cast<size_t>(n), [&](const Frame& f, const Bytes&) { frames.push_back(f); });
+    }
+    return frames;
+  }
+  int Ctl(const std::string& words) {
+    return WEXITSTATUS(system((std::string(HU_BINARY_DIR) + "/bin/mcusim ctl " + words + " > /dev/null").c_str()));
+  }
+
+  fs::path m_root, m_log;
+  pid_t m_pid = 0;
+  int m_fd = -1;
+  mcusim::FrameReader m_reader;
+};
+
+TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
+  Send({0x55, 0x02, 0x10, 0x01, 0xED});  // start poll
+  auto start = Frames(3);
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(start[0].cmd, 0x00);
+  EXPECT_EQ(start[0].data.size(), 27u);
+  EXPECT_EQ(start[1].cmd, 0x44);
+  EXPECT_EQ(start[1].data[0], 0x80);
+  EXPECT_EQ(start[2].cmd, 0x10);
+  EXPECT_EQ(start[2].data, Bytes{1});  // home after power-up
+
+  Send(mcusim::Encode(0x41, {1, 0x26}));  // the tile game's launcher key
+  auto mode = Frames(1);
+  ASSERT_EQ(mode.size(), 1u);
+  EXPECT_EQ(mode[0].cmd, 0x10);
+  EXPECT_EQ(mode[0].data, Bytes{40});
+
+  Send(mcusim::Encode(0x02, {5}));  // phone state, echoed
+  auto echo = Frames(1);
+  ASSERT_EQ(echo.size(), 1u);
+  EXPECT_EQ(echo[0].cmd, 0x08);
+  EXPECT_EQ(echo[0].data, Bytes{5});
+
+  EXPECT_EQ(Ctl("volume 25"), 0);
+  auto volume = Frames(1);
+  ASSERT_EQ(volume.size(), 1u);
+  EXPECT_EQ(volume[0].data, (Bytes{0x81, 0, 25}));
+
+  EXPECT_EQ(Ctl("frame 55 03 10 10 02 DB"), 0);
+  auto raw = Frames(1);
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(raw[0].cmd, 0x10);
+  EXPECT_NE(Ctl("fly away"), 0);
+
+  std::ifstream log(m_log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "< 55 02 10 01 ED");
+  EXPECT_EQ(lines[1].substr(0, 8), "> 55 1D ");
+  EXPECT_EQ(lines.back(), "> 55 03 10 10 02 DB");
+}
+
+}  // namespace
