@@ -5,6 +5,7 @@
 #include "hu/window_surface.h"
 #include "user_state.h"
 #include "win/errors.h"
+#include "win/gdi.h"
 
 namespace hu::user {
 namespace {
@@ -132,12 +133,4 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) hu::CloseWindowDC(ps->hdc);
   return TRUE;
-}
-
-HDC GetDC(HWND hwnd) { return hu::OpenWindowDC(hwnd, nullptr); }
-
-int ReleaseDC(HWND, HDC hdc) {
-  if (!hdc) return 0;
-  hu::CloseWindowDC(hdc);
-  return 1;
 }
