@@ -1,5 +1,6 @@
 // Z-order, visibility, activation, input routing and painting.
 #include "hu/input.h"
+#include "hu/window_surface.h"
 #include "hu/thread_idle.h"
 #include "spy.h"
 
@@ -177,6 +178,45 @@ TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
   ValidateRect(h, nullptr);
   Pump();
   EXPECT_TRUE(log.Of({WM_PAINT}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Windows, PaintDrawsIntoTheWindowSurfaceThatTheScreenComposes) {
+  spy::Window w{"w", &log, [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (m != WM_PAINT) return std::nullopt;
+                  PAINTSTRUCT ps;
+                  HDC dc = BeginPaint(h, &ps);
+                  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+                  RECT all{0, 0, 100, 50};
+                  FillRect(dc, &all, red);  // clipped to the invalid part
+                  DeleteObject(red);
+                  EndPaint(h, &ps);
+                  return 0;
+                }};
+  HWND h = spy::Create(w, WS_POPUP, {10, 20, 110, 70});
+  ShowWindow(h, SW_SHOW);
+  Pump();
+  auto surface = hu::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->width, 100);
+  EXPECT_EQ(surface->Row(49)[99], 0xFF0000u);
+
+  RECT part{0, 0, 10, 10};
+  ValidateRect(h, nullptr);
+  std::fill(surface->pixels.begin(), surface->pixels.end(), 0u);
+  InvalidateRect(h, &part, FALSE);
+  Pump();
+  EXPECT_EQ(surface->Row(9)[9], 0xFF0000u);
+  EXPECT_EQ(surface->Row(10)[10], 0u);
+
+  auto layers = hu::VisibleLayersBottomUp();
+  ASSERT_FALSE(layers.empty());
+  EXPECT_EQ(layers.back().hwnd, h);
+  EXPECT_EQ(layers.back().rect.left, 10);
+  EXPECT_EQ(layers.back().rect.top, 20);
 }
 
 }  // namespace
