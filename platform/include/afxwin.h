@@ -1,0 +1,13 @@
+// The MFC subset that the device's programs are written against (see docs/mfc.md).
+#pragma once
+
+#include "windows.h"
+
+#include "afx/geometry.h"
+#include "afx/string.h"
+#include "afx/coll.h"
+#include "afx/gdi.h"
+#include "afx/msgmap.h"
+#include "afx/wnd.h"
+#include "afx/dialog.h"
+#include "afx/app.h"

@@ -1,0 +1,61 @@
+// The registry of the device's top-level windows: the truth that every process shares
+// (z-order with its topmost band, visibility, owner, enabled state, activation, rectangles,
+// class and title) and the registered message numbers.
+//
+// In embedded mode one object in the process holds it. In shared mode the same interface is
+// answered by the window server over its socket; the window procedures, the per-thread queues
+// and messages that carry pointers stay in each process (see docs/windows.md).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace hu {
+
+struct TopLevelWindow {
+  HWND hwnd = nullptr;
+  DWORD processId = 0;
+  DWORD threadId = 0;
+  HWND owner = nullptr;
+  std::u16string className;
+  std::u16string title;
+  RECT rect{};
+  bool visible = false;
+  bool enabled = true;
+  bool topmost = false;
+};
+
+class WindowRegistry {
+public:
+  virtual ~WindowRegistry() = default;
+
+  // A handle that no window of the device has had; used for child windows too.
+  virtual HWND NewHandle() = 0;
+  // A new window goes on top of its band (the topmost band when window.topmost is set).
+  virtual void Add(const TopLevelWindow& window) = 0;
+  virtual void Remove(HWND hwnd) = 0;
+  // Every attribute but the z-order.
+  virtual void Update(const TopLevelWindow& window) = 0;
+  virtual bool Get(HWND hwnd, TopLevelWindow* out) const = 0;
+  // insertAfter is HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or the window to go
+  // just below. Windows owned by the placed one are kept directly above it.
+  virtual void Place(HWND hwnd, HWND insertAfter) = 0;
+  virtual std::vector<HWND> HandlesTopFirst() const = 0;
+  virtual std::vector<TopLevelWindow> WindowsTopFirst() const = 0;
+  // The topmost visible, enabled window whose rectangle holds the point.
+  virtual HWND WindowAt(POINT point) const = 0;
+
+  // The one active (foreground) window of the device.
+  virtual HWND Active() const = 0;
+  // Returns the previously active window.
+  virtual HWND SetActive(HWND hwnd) = 0;
+
+  // 0xC000..0xFFFF; names compare without letter case. 0 when the range is used up.
+  virtual UINT RegisterMessage(const std::u16string& name) = 0;
+};
+
+WindowRegistry& Registry();
+
+}  // namespace hu

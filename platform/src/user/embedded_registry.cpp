@@ -1,0 +1,172 @@
+// The registry held inside the process: embedded mode, where every window of the device lives here.
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "hu/window_registry.h"
+#include "hu/ascii_case.h"
+#include "win/user.h"
+
+namespace hu {
+namespace {
+
+class EmbeddedRegistry final : public WindowRegistry {
+public:
+  HWND NewHandle() override {
+    std::lock_guard<std::mutex> g(lock_);
+    // Multiples of 4 from a high start, never reused: a stale handle never names a new window.
+    nextHandle_ += 4;
+    return reinterpret_cast<HWND>(nextHandle_);
+  }
+
+  void Add(const TopLevelWindow& window) override {
+    std::lock_guard<std::mutex> g(lock_);
+    windows_[window.hwnd] = window;
+    order_.insert(order_.begin() + static_cast<long>(BandTop(window.topmost)), window.hwnd);
+  }
+
+  void Remove(HWND hwnd) override {
+    std::lock_guard<std::mutex> g(lock_);
+    windows_.erase(hwnd);
+    std::erase(order_, hwnd);
+    if (active_ == hwnd) active_ = nullptr;
+  }
+
+  void Update(const TopLevelWindow& window) override {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = windows_.find(window.hwnd);
+    if (it == windows_.end()) return;
+    bool topmost = it->second.topmost;  // the band changes only through Place
+    it->second = window;
+    it->second.topmost = topmost;
+  }
+
+  bool Get(HWND hwnd, TopLevelWindow* out) const override {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return false;
+    if (out) *out = it->second;
+    return true;
+  }
+
+  void Place(HWND hwnd, HWND insertAfter) override {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    TopLevelWindow& w = it->second;
+    std::erase(order_, hwnd);
+    size_t index;
+    if (insertAfter == HWND_TOPMOST) {
+      w.topmost = true;
+      index = 0;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+      w.topmost = false;
+      index = BandTop(false);
+    } else if (insertAfter == HWND_TOP) {
+      index = BandTop(w.topmost);
+    } else if (insertAfter == HWND_BOTTOM) {
+      w.topmost = false;
+      index = order_.size();
+    } else {
+      auto ref = windows_.find(insertAfter);
+      if (ref == windows_.end()) {
+        index = BandTop(w.topmost);
+      } else {
+        w.topmost = ref->second.topmost;
+        index = IndexOf(insertAfter) + 1;
+      }
+    }
+    order_.insert(order_.begin() + static_cast<long>(index), hwnd);
+    KeepOwnedAbove(hwnd);
+  }
+
+  std::vector<HWND> HandlesTopFirst() const override {
+    std::lock_guard<std::mutex> g(lock_);
+    return order_;
+  }
+
+  std::vector<TopLevelWindow> WindowsTopFirst() const override {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<TopLevelWindow> out;
+    out.reserve(order_.size());
+    for (HWND h : order_) out.push_back(windows_.at(h));
+    return out;
+  }
+
+  HWND WindowAt(POINT p) const override {
+    std::lock_guard<std::mutex> g(lock_);
+    for (HWND h : order_) {
+      const TopLevelWindow& w = windows_.at(h);
+      if (w.visible && w.enabled && p.x >= w.rect.left && p.x < w.rect.right && p.y >= w.rect.top &&
+          p.y < w.rect.bottom)
+        return h;
+    }
+    return nullptr;
+  }
+
+  HWND Active() const override {
+    std::lock_guard<std::mutex> g(lock_);
+    return active_;
+  }
+
+  HWND SetActive(HWND hwnd) override {
+    std::lock_guard<std::mutex> g(lock_);
+    HWND old = active_;
+    active_ = (hwnd && windows_.count(hwnd)) ? hwnd : nullptr;
+    return old;
+  }
+
+  UINT RegisterMessage(const std::u16string& name) override {
+    std::lock_guard<std::mutex> g(lock_);
+    std::u16string key = name;
+    for (char16_t& c : key) c = FoldAscii(c);
+    auto it = messages_.find(key);
+    if (it != messages_.end()) return it->second;
+    if (nextMessage_ > 0xFFFF) return 0;
+    UINT number = nextMessage_++;
+    messages_.emplace(std::move(key), number);
+    return number;
+  }
+
+private:
+  size_t BandTop(bool topmost) const {
+    if (topmost) return 0;
+    size_t i = 0;
+    while (i < order_.size() && windows_.at(order_[i]).topmost) ++i;
+    return i;
+  }
+
+  size_t IndexOf(HWND hwnd) const {
+    return static_cast<size_t>(std::find(order_.begin(), order_.end(), hwnd) - order_.begin());
+  }
+
+  // Owned windows stay above their owner, in their own order, as long as they share its band.
+  void KeepOwnedAbove(HWND owner) {
+    std::vector<HWND> owned;
+    for (HWND h : order_) {
+      const TopLevelWindow& w = windows_.at(h);
+      if (w.owner == owner && w.topmost == windows_.at(owner).topmost) owned.push_back(h);
+    }
+    if (owned.empty()) return;
+    for (HWND h : owned) std::erase(order_, h);
+    order_.insert(order_.begin() + static_cast<long>(IndexOf(owner)), owned.begin(), owned.end());
+    for (HWND h : owned) KeepOwnedAbove(h);
+  }
+
+  mutable std::mutex lock_;
+  std::unordered_map<HWND, TopLevelWindow> windows_;
+  std::vector<HWND> order_;  // top first
+  HWND active_ = nullptr;
+  uintptr_t nextHandle_ = 0x20000;
+  std::unordered_map<std::u16string, UINT> messages_;
+  UINT nextMessage_ = 0xC000;
+};
+
+}  // namespace
+
+WindowRegistry& Registry() {
+  static WindowRegistry* registry = new EmbeddedRegistry;  // outlives static destructors of other units
+  return *registry;
+}
+
+}  // namespace hu

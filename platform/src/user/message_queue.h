@@ -1,0 +1,22 @@
+#pragma once
+
+#include "user_state.h"
+
+namespace hu::user {
+
+// Handles the oldest message sent to this thread by another one; the lock is released meanwhile.
+void HandleOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q);
+// Pointer messages are copied for their receiver: WM_COPYDATA's bytes stay valid while it handles them.
+struct CopyDataCopy {
+  std::vector<BYTE> bytes;
+  COPYDATASTRUCT header{};
+  // Points lParam at the copy when the message is WM_COPYDATA.
+  LPARAM Take(UINT message, LPARAM lParam);
+};
+bool VisibleLocked(const Window* w);
+// Whether the queue holds a message of a kind in the QS_ mask (sent ones aside).
+bool HasInputLocked(const ThreadQueue& q, DWORD mask);
+// Appends to a thread's posted messages (refused when its queue is full) and wakes it.
+bool PostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace hu::user

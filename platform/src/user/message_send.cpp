@@ -1,0 +1,132 @@
+// Sending: a direct call on the window's own thread; to another thread a record in its queue,
+// while the sender keeps serving the messages sent to its own windows (never posted ones).
+#include <chrono>
+
+#include "hu/window_registry.h"
+#include "message_queue.h"
+#include "win/errors.h"
+
+namespace hu::user {
+namespace {
+
+// A thread counts as hung when it has not looked at its queue for this long while busy.
+constexpr uint64_t kHungMs = 5000;
+
+struct SendOptions {
+  UINT flags = SMTO_NORMAL;
+  UINT timeoutMs = INFINITE;
+  bool notify = false;  // SendNotifyMessage: nobody waits for the result
+};
+
+void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
+  for (auto it = target.sent.begin(); it != target.sent.end(); ++it)
+    if (it->record == rec) {
+      target.sent.erase(it);
+      return;
+    }
+  rec->abandoned = true;  // being handled now; the record is kept alive by the queue entry
+}
+
+// False when the window is gone or the send timed out.
+bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
+  const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
+  UserState& s = State();
+  std::unique_lock<std::mutex> lock(s.lock);
+  Window* w = FindLocked(hwnd);
+  if (!w || !w->queue->alive) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  if (w->queue == me) {
+    lock.unlock();
+    CopyDataCopy copy;
+    LRESULT r = CallWindow(hwnd, message, wParam, copy.Take(message, lParam));
+    if (result) *result = r;
+    return true;
+  }
+  std::shared_ptr<ThreadQueue> target = w->queue;
+  if ((options.flags & SMTO_ABORTIFHUNG) && !target->idle && RealNowMs() - target->lastPumpRealMs > kHungMs) {
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
+
+  // A record that may be abandoned (time-out, notification) lives on the heap; a plain send's
+  // record lives on this stack, since the sender waits until it is done.
+  bool onHeap = options.notify || options.timeoutMs != INFINITE;
+  struct CopyingRecord : SentMessage {
+    CopyDataCopy copy;
+  };
+  std::shared_ptr<CopyingRecord> heap;
+  CopyingRecord stackRecord;
+  CopyingRecord* rec = &stackRecord;
+  if (onHeap) {
+    heap = std::make_shared<CopyingRecord>();
+    rec = heap.get();
+  }
+  rec->hwnd = hwnd;
+  rec->message = message;
+  rec->wParam = wParam;
+  rec->lParam = rec->copy.Take(message, lParam);
+  if (!options.notify) rec->sender = me;
+  target->sent.push_back(SentEntry{rec, heap});
+  WakeLocked(*target);
+  if (options.notify) return true;
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  while (!rec->done) {
+    if (!(options.flags & SMTO_BLOCK) && !me->sent.empty()) {
+      HandleOneSentLocked(lock, *me);
+      continue;
+    }
+    if (options.timeoutMs == INFINITE) {
+      me->wake.wait(lock);
+    } else if (me->wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec->done) {
+      AbandonLocked(*target, rec);
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    }
+  }
+  if (result) *result = rec->result;
+  return true;
+}
+
+LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options,
+                        bool* ok) {
+  LRESULT result = 0;
+  if (hwnd != HWND_BROADCAST) {
+    *ok = SendOne(hwnd, message, wParam, lParam, options, &result);
+    return result;
+  }
+  // A snapshot in z-order; windows destroyed meanwhile are skipped by SendOne.
+  for (HWND h : hu::Registry().HandlesTopFirst()) SendOne(h, message, wParam, lParam, options, nullptr);
+  *ok = true;
+  return 0;
+}
+
+}  // namespace
+}  // namespace hu::user
+
+using namespace hu::user;
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool ok;
+  return SendOrBroadcast(hwnd, message, wParam, lParam, SendOptions{}, &ok);
+}
+
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                            PDWORD_PTR result) {
+  bool ok;
+  LRESULT r = SendOrBroadcast(hwnd, message, wParam, lParam, SendOptions{flags, timeoutMs, false}, &ok);
+  if (result) *result = static_cast<DWORD_PTR>(r);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool ok;
+  SendOrBroadcast(hwnd, message, wParam, lParam, SendOptions{SMTO_NORMAL, INFINITE, true}, &ok);
+  return ok ? TRUE : FALSE;
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}

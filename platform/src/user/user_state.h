@@ -1,0 +1,152 @@
+// The in-process half of the window system: the windows of this process and the message
+// queues of its threads. One lock (the user lock) guards all of it; window procedures are
+// always called with it released. The shared half (z-order, activation, ...) is hu::Registry().
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hu/surface.h"
+#include "hu/waitable.h"
+#include "win/user.h"
+
+namespace hu::user {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 480;
+
+struct ThreadQueue;
+
+// A message sent to a window of another thread, waiting in (or being handled by) its queue.
+struct SentMessage {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::shared_ptr<ThreadQueue> sender;  // null for SendNotifyMessage: nobody waits
+  LRESULT result = 0;
+  bool done = false;
+  bool replied = false;
+  bool abandoned = false;  // the sender gave up (time-out); the result goes nowhere
+};
+
+struct SentEntry {
+  SentMessage* record;
+  std::shared_ptr<SentMessage> keep;  // owns records that may outlive their sender's wait
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT periodMs;
+  uint64_t dueMs;
+  TIMERPROC proc;
+};
+
+struct ThreadQueue {
+  DWORD threadId = 0;
+  bool alive = true;
+  std::condition_variable wake;
+  std::deque<SentEntry> sent;
+  std::deque<MSG> posted;
+  bool quitPosted = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  std::vector<HWND> needPaint;    // windows of this thread with an update region
+  std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
+  bool idle = false;              // blocked waiting for a message with nothing to deliver
+  hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
+  uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
+  MSG lastMessage{};              // for GetMessagePos / GetMessageTime
+};
+
+struct WindowClass {
+  std::u16string name;
+  WNDCLASSW wc{};  // lpszClassName points into name
+  bool system = false;
+};
+
+struct DialogState {
+  bool ended = false;
+  INT_PTR result = 0;
+  bool modal = false;
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  std::shared_ptr<ThreadQueue> queue;
+  DWORD threadId = 0;
+  std::shared_ptr<const WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows
+  HWND owner = nullptr;   // owned top-level windows
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::map<int, LONG_PTR> extra;  // GetWindowLong offsets within cbWndExtra
+  std::u16string text;
+  RECT rect{};  // screen coordinates for top-level windows, the parent's client coordinates for children
+  RECT update{};
+  bool hasUpdate = false;
+  bool eraseUpdate = false;
+  bool destroying = false;
+  std::unique_ptr<DialogState> dialog;
+  std::shared_ptr<Surface> surface;  // top-level windows only
+  std::vector<HWND> children;
+  void* binding = nullptr;            // the framework object attached to the window
+  std::shared_ptr<void> ownedBinding;  // a temporary framework object the window keeps alive
+  bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
+};
+
+struct UserState {
+  std::mutex lock;
+  std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+  std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+  std::vector<std::shared_ptr<const WindowClass>> classes;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  POINT cursor{};  // where the last touch was, for the pt of every message
+  UINT_PTR nextThreadTimerId = 0;
+  std::condition_variable idleChanged;  // WaitThreadIdle
+};
+
+UserState& State();
+
+// The calling thread's queue, made on first use. Never null.
+const std::shared_ptr<ThreadQueue>& CurrentQueue();
+// Locked lookups.
+Window* FindLocked(HWND hwnd);
+std::shared_ptr<Window> FindShared(HWND hwnd);
+
+// Top-level ancestor of a window (itself when top-level); lock held.
+Window* RootLocked(Window* w);
+RECT ScreenRectLocked(const Window* w);
+// Mirrors a top-level window's attributes into the registry; lock held.
+void PublishLocked(const Window& w);
+
+// The queue has something to do: wake its thread.
+void WakeLocked(ThreadQueue& q);
+
+// Calls the window procedure with the lock released; 0 for a window that is gone.
+LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Paint bookkeeping (lock held).
+void InvalidateLocked(Window& w, const RECT* rect, bool erase);
+void ValidateLocked(Window& w, const RECT* rect);
+
+// Activation helpers shared by show, destroy, input and dialogs. raise brings the window to the top of its band.
+void ActivateWindow(HWND hwnd, WORD state, bool raise);
+void ActivateOtherThan(HWND leaving);
+
+uint64_t RealNowMs();
+
+}  // namespace hu::user

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "user_state.h"
+
+namespace hu::user {
+
+// The class of that name (letter case ignored), the system "Dialog" class included; lock held.
+std::shared_ptr<const WindowClass> FindClassLocked(LPCWSTR name);
+
+}  // namespace hu::user

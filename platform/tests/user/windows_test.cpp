@@ -1,0 +1,222 @@
+// Z-order, visibility, activation, input routing and painting.
+#include "hu/input.h"
+#include "hu/window_surface.h"
+#include "hu/thread_idle.h"
+#include "spy.h"
+
+namespace {
+
+using spy::UiThread;
+using Strings = std::vector<std::string>;
+
+class Windows : public spy::Fixture {};
+
+std::vector<HWND> TopFirst() {
+  std::vector<HWND> out;
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+TEST_F(Windows, ZOrderKeepsTheTopmostBandAndOwnedWindowsAboveTheirOwner) {
+  spy::Window a{"a", &log}, b{"b", &log}, top{"top", &log}, owned{"owned", &log};
+  HWND ha = spy::Create(a);
+  HWND htop = spy::Create(top, WS_POPUP, {0, 0, 10, 10}, nullptr, WS_EX_TOPMOST);
+  HWND hb = spy::Create(b);
+  HWND howned = spy::Create(owned, WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, ha);
+  EXPECT_EQ(TopFirst(), (std::vector<HWND>{htop, howned, hb, ha}));
+
+  BringWindowToTop(ha);  // its owned window comes along, above it
+  EXPECT_EQ(TopFirst(), (std::vector<HWND>{htop, howned, ha, hb}));
+  SetWindowPos(ha, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(TopFirst(), (std::vector<HWND>{htop, hb, howned, ha}));
+  SetWindowPos(hb, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindowLongW(hb, GWL_EXSTYLE) & WS_EX_TOPMOST, WS_EX_TOPMOST);
+  SetWindowPos(htop, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(TopFirst(), (std::vector<HWND>{hb, htop, howned, ha}));
+
+  EXPECT_EQ(FindWindowW(u"spy", u"TOP"), htop);
+  EXPECT_EQ(FindWindowW(nullptr, u"owned"), howned);
+  EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
+  EXPECT_EQ(GetWindow(howned, GW_OWNER), ha);
+  EXPECT_EQ(GetParent(howned), ha);
+  DWORD pid = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(hb, &pid), GetCurrentThreadId());
+  EXPECT_EQ(pid, GetCurrentProcessId());
+
+  DestroyWindow(ha);  // owned windows go first
+  EXPECT_EQ(log.Of({WM_DESTROY}), (Strings{"owned:destroy", "a:destroy"}));
+  EXPECT_FALSE(IsWindow(howned));
+}
+
+TEST_F(Windows, ShowWindowChangesVisibilityBeforeItNotifiesSoHandlersDoNotRecurse) {
+  spy::Window w{"w", &log, [](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+                  if (m == WM_SHOWWINDOW) {
+                    ShowWindow(h, wp ? SW_SHOW : SW_HIDE);  // what the skinned screens do
+                  }
+                  return std::nullopt;
+                }};
+  HWND h = spy::Create(w, WS_POPUP);
+  EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+  EXPECT_TRUE(ShowWindow(h, SW_HIDE));
+  // Owners show a screen by sending it WM_SHOWWINDOW themselves.
+  SendMessageW(h, WM_SHOWWINDOW, SW_SHOW, 0);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(log.Of({WM_SHOWWINDOW}), (Strings{"w:show", "w:hide", "w:show", "w:show"}));
+}
+
+TEST_F(Windows, ActivationTellsBothSidesAcrossThreads) {
+  UiThread other;
+  spy::Window a{"a", &log}, b{"b", &log};
+  HWND ha = spy::Create(a);
+  // Made hidden there: showing it would activate it, sending to this thread while it waits in Call.
+  HWND hb = other.Call([&] { return spy::Create(b, WS_POPUP); });
+  ShowWindow(hb, SW_SHOWNA);
+  SetForegroundWindow(ha);
+  log.Clear();
+
+  SetForegroundWindow(hb);
+  EXPECT_EQ(GetForegroundWindow(), hb);
+  EXPECT_EQ(GetActiveWindow(), nullptr);  // not one of this thread's windows
+  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"a:inactive", "b:active"}));
+  auto events = log.Events(WM_ACTIVATE);
+  EXPECT_EQ(reinterpret_cast<HWND>(events[0].lParam), hb);
+  EXPECT_EQ(reinterpret_cast<HWND>(events[1].lParam), ha);
+
+  // Hiding the active window hands the activation on.
+  log.Clear();
+  ShowWindow(hb, SW_HIDE);
+  EXPECT_EQ(GetForegroundWindow(), ha);
+  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"b:inactive", "a:active"}));
+}
+
+TEST_F(Windows, AWindowThatTakesTheForegroundBackDoesNotLoop) {
+  spy::Window guard{"guard", &log, [](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+                      if (m == WM_ACTIVATE && LOWORD(wp) != WA_ACTIVE) SetForegroundWindow(h);
+                      return std::nullopt;
+                    }};
+  spy::Window other{"other", &log};
+  HWND hother = spy::Create(other);
+  HWND hguard = spy::Create(guard);
+  EXPECT_EQ(GetForegroundWindow(), hguard);
+  log.Clear();
+  SetForegroundWindow(hother);
+  EXPECT_EQ(GetForegroundWindow(), hguard);
+  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"guard:inactive", "other:inactive", "guard:active"}));
+}
+
+TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
+  UiThread t;
+  spy::Window low{"low", &log}, right{"right", &log}, blocked{"blocked", &log}, hidden{"hidden", &log};
+  t.Call([&] { return spy::Create(low, WS_POPUP | WS_VISIBLE, {0, 0, 400, 480}); });
+  HWND hright = t.Call([&] { return spy::Create(right, WS_POPUP | WS_VISIBLE, {400, 0, 800, 480}); });
+  t.Call([&] { return spy::Create(blocked, WS_POPUP | WS_VISIBLE | WS_DISABLED, {0, 0, 400, 480}); });
+  t.Call([&] { return spy::Create(hidden, WS_POPUP, {0, 0, 800, 480}); });
+  log.Clear();
+
+  hu::input::Press(50, 60);
+  hu::input::Move(450, 70);
+  hu::input::Release(500, 100);
+  hu::WaitThreadIdle(t.id());
+  EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_ACTIVATE}),
+            (Strings{"blocked:inactive", "low:clickactive", "low:down", "right:move", "right:up"}));
+  auto down = log.Events(WM_LBUTTONDOWN).at(0);
+  EXPECT_EQ(down.wParam, static_cast<WPARAM>(MK_LBUTTON));
+  EXPECT_EQ(down.lParam, MAKELPARAM(50, 60));
+  EXPECT_EQ(log.Events(WM_MOUSEMOVE).at(0).lParam, MAKELPARAM(50, 70));
+  EXPECT_EQ(log.Events(WM_MOUSEMOVE).at(0).wParam, static_cast<WPARAM>(MK_LBUTTON));
+  EXPECT_EQ(log.Events(WM_LBUTTONUP).at(0).lParam, MAKELPARAM(100, 100));
+
+  // With the capture, the moves go to the capturing window wherever they are.
+  log.Clear();
+  t.Call([&] { return SetCapture(hright); });
+  hu::input::Press(10, 10);
+  hu::input::Release(20, 10);
+  hu::WaitThreadIdle(t.id());
+  EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_LBUTTONUP}), (Strings{"right:down", "right:up"}));
+  EXPECT_EQ(GET_X_LPARAM(log.Events(WM_LBUTTONUP).at(0).lParam), -380);
+  t.Call([] { return ReleaseCapture(); });
+}
+
+TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
+  RECT painted{};
+  spy::Window w{"w", &log, [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (m != WM_PAINT) return std::nullopt;
+                  PAINTSTRUCT ps;
+                  BeginPaint(h, &ps);  // paints nothing, yet the region is validated
+                  painted = ps.rcPaint;
+                  EndPaint(h, &ps);
+                  return 0;
+                }};
+  HWND h = spy::Create(w, WS_POPUP);
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_TRUE(log.Of({WM_PAINT}).empty());  // hidden windows do not paint
+  ShowWindow(h, SW_SHOW);
+  Pump();
+  log.Clear();
+
+  RECT a{10, 10, 20, 20}, b{100, 50, 120, 60};
+  InvalidateRect(h, &a, TRUE);
+  InvalidateRect(h, &b, FALSE);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(h, &pending, FALSE));
+  PostMessageW(h, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(log.Of({WM_USER, WM_ERASEBKGND, WM_PAINT}), (Strings{"w:1024/0", "w:paint", "w:erase"}));
+  EXPECT_EQ(painted.left, 10);
+  EXPECT_EQ(painted.right, 120);
+  EXPECT_EQ(painted.bottom, 60);
+  EXPECT_FALSE(GetUpdateRect(h, &pending, FALSE));
+
+  log.Clear();
+  InvalidateRect(h, &a, FALSE);
+  ValidateRect(h, nullptr);
+  Pump();
+  EXPECT_TRUE(log.Of({WM_PAINT}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Windows, PaintDrawsIntoTheWindowSurfaceThatTheScreenComposes) {
+  spy::Window w{"w", &log, [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (m != WM_PAINT) return std::nullopt;
+                  PAINTSTRUCT ps;
+                  HDC dc = BeginPaint(h, &ps);
+                  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+                  RECT all{0, 0, 100, 50};
+                  FillRect(dc, &all, red);  // clipped to the invalid part
+                  DeleteObject(red);
+                  EndPaint(h, &ps);
+                  return 0;
+                }};
+  HWND h = spy::Create(w, WS_POPUP, {10, 20, 110, 70});
+  ShowWindow(h, SW_SHOW);
+  Pump();
+  auto surface = hu::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->width, 100);
+  EXPECT_EQ(surface->Row(49)[99], 0xFF0000u);
+
+  RECT part{0, 0, 10, 10};
+  ValidateRect(h, nullptr);
+  std::fill(surface->pixels.begin(), surface->pixels.end(), 0u);
+  InvalidateRect(h, &part, FALSE);
+  Pump();
+  EXPECT_EQ(surface->Row(9)[9], 0xFF0000u);
+  EXPECT_EQ(surface->Row(10)[10], 0u);
+
+  auto layers = hu::VisibleLayersBottomUp();
+  ASSERT_FALSE(layers.empty());
+  EXPECT_EQ(layers.back().hwnd, h);
+  EXPECT_EQ(layers.back().rect.left, 10);
+  EXPECT_EQ(layers.back().rect.top, 20);
+}
+
+}  // namespace
