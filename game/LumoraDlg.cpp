@@ -263,7 +263,9 @@ void CLumoraDlg::ShowMessage(LPCWSTR lpszText) {
   RestoreFromClean(kLeftPart);
   CRect rect = kMessageRect;
   m_dcMem.SetTextColor(kWhite);
-  m_dcMem.DrawText(lpszText, -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  // The start prompt is a little wider than the rectangle; it may run on over the board, whose
+  // part of the buffer the next message or deal restores.
+  m_dcMem.DrawText(lpszText, -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
 void CLumoraDlg::ShowSeconds() {
