@@ -1,6 +1,7 @@
 // The MFC drawing classes' handle maps: permanent wrappers (objects made or attached through a
 // class) and per-thread temporary wrappers for handles that have none.
 #include "afx/gdi.h"
+#include "afx/wnd.h"
 
 #include <memory>
 #include <mutex>
@@ -181,20 +182,26 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
   FillSolidRect(&r, clr);
 }
 
-SIZE CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
-  SIZE size{0, 0};
+CSize CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
+  CSize size;
   ::GetTextExtentPoint32W(m_hDC, lpszString, nCount, &size);
   return size;
 }
 
-POINT CDC::MoveTo(int x, int y) {
-  POINT previous{0, 0};
+CPoint CDC::MoveTo(int x, int y) {
+  CPoint previous;
   ::MoveToEx(m_hDC, x, y, &previous);
   return previous;
 }
 
-CClientDC::CClientDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetDC(hWnd)); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetDC(m_hWnd)); }
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
-CWindowDC::CWindowDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetWindowDC(hWnd)); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::~CPaintDC() {
+  Detach();
+  ::EndPaint(m_hWnd, &m_ps);
+}
