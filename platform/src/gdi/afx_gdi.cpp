@@ -62,14 +62,15 @@ T* ObjectFromHandle(HGDIOBJ handle) {
   return typed;
 }
 
-void Register(void* handle, CGdiObject* object) {
-  auto& maps = ObjectMaps();
+template <class Object>
+void Register(HandleMaps<Object>& maps, void* handle, Object* object) {
   std::lock_guard<std::mutex> guard(maps.lock);
   maps.permanent[handle] = object;
 }
 
-void Unregister(void* handle, CGdiObject* object) {
-  auto& maps = ObjectMaps();
+// Only the handle's own wrapper unregisters it: another may have attached the handle since.
+template <class Object>
+void Unregister(HandleMaps<Object>& maps, void* handle, Object* object) {
   std::lock_guard<std::mutex> guard(maps.lock);
   auto it = maps.permanent.find(handle);
   if (it != maps.permanent.end() && it->second == object) maps.permanent.erase(it);
@@ -82,13 +83,13 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
   if (hObject == nullptr || m_hObject != nullptr) return FALSE;
   m_hObject = hObject;
-  Register(hObject, this);
+  Register(ObjectMaps(), hObject, this);
   return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ handle = m_hObject;
-  if (handle) Unregister(handle, this);
+  if (handle) Unregister(ObjectMaps(), handle, this);
   m_hObject = nullptr;
   return handle;
 }
@@ -115,20 +116,13 @@ CDC::~CDC() {
 BOOL CDC::Attach(HDC hDC) {
   if (hDC == nullptr || m_hDC != nullptr) return FALSE;
   m_hDC = hDC;
-  auto& maps = DcMaps();
-  std::lock_guard<std::mutex> guard(maps.lock);
-  maps.permanent[hDC] = this;
+  Register(DcMaps(), hDC, this);
   return TRUE;
 }
 
 HDC CDC::Detach() {
   HDC handle = m_hDC;
-  if (handle) {
-    auto& maps = DcMaps();
-    std::lock_guard<std::mutex> guard(maps.lock);
-    auto it = maps.permanent.find(handle);
-    if (it != maps.permanent.end() && it->second == this) maps.permanent.erase(it);
-  }
+  if (handle) Unregister(DcMaps(), handle, this);
   m_hDC = nullptr;
   return handle;
 }
