@@ -36,6 +36,17 @@ int Multi_ToUnicode(WCHAR* destination, int destinationChars, const char* text);
 // Returns the bytes written without the terminator.
 int UnicodeToMulti(char* destination, int destinationBytes, const WCHAR* text);
 
+// The two-argument forms take their size from the array they are given; a bare pointer does not
+// compile, so that no conversion can run past its buffer.
+template <size_t N>
+int Multi_ToUnicode(WCHAR (&destination)[N], const char* text) {
+  return Multi_ToUnicode(destination, static_cast<int>(N), text);
+}
+template <size_t N>
+int UnicodeToMulti(char (&destination)[N], const WCHAR* text) {
+  return UnicodeToMulti(destination, static_cast<int>(N), text);
+}
+
 // Hooks of the device's audio and camera drivers; the calls are recorded (hu/device_log.h).
 int SetKeyBeep(UINT on);
 int ExitPlayCam();

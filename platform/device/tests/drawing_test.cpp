@@ -185,6 +185,13 @@ TEST(CodePage, SizedFormsNeverWriteBeyondTheBufferAndCutAtWholeCharacters) {
   EXPECT_EQ(UnicodeToMulti(narrow, 5, u"中文"), 4);
   EXPECT_STREQ(narrow, "\xD6\xD0\xCE\xC4");
   EXPECT_EQ(UnicodeToMulti(narrow, 0, u"x"), 0);
+
+  char path[8];
+  EXPECT_EQ(UnicodeToMulti(path, u"\\SDMMC\\music"), 7) << "an array brings its own size";
+  EXPECT_STREQ(path, "\\SDMMC\\");
+  WCHAR wpath[7];
+  EXPECT_EQ(Multi_ToUnicode(wpath, "\\SDMMC"), 6);
+  EXPECT_EQ(std::u16string(wpath), u"\\SDMMC");
 }
 
 }  // namespace
