@@ -63,7 +63,7 @@ void CLumoraDlg::LoadBitmaps() {
 }
 
 void CLumoraDlg::CreateBuffers() {
-  CClientDC dcWindow(m_hWnd);
+  CClientDC dcWindow(this);
   m_dcBack.CreateCompatibleDC(&dcWindow);
   m_dcBack.SelectObject(&m_bmpBackground);
   m_dcMem.CreateCompatibleDC(&dcWindow);
@@ -174,7 +174,7 @@ void CLumoraDlg::Broadcast(UINT uMsg) { ::SendMessageW(HWND_BROADCAST, uMsg, 0, 
 
 void CLumoraDlg::MarkCell(int nCol, int nRow) {
   const CRect cell = CellRect(nCol, nRow);
-  CClientDC dc(m_hWnd);
+  CClientDC dc(this);
   CBrush brush(kRed);
   CPen pen(PS_SOLID, 1, kRed);
   CBrush* pOldBrush = dc.SelectObject(&brush);
@@ -232,7 +232,7 @@ void CLumoraDlg::DrawStartButton() {
 void CLumoraDlg::DrawExitButton() { DrawButtonOnWindow(m_fgExitDown ? m_bmpExitDown : m_bmpExit, kExitRect); }
 
 void CLumoraDlg::DrawButtonOnWindow(CBitmap& bitmap, const RECT& rect) {
-  CClientDC dc(m_hWnd);
+  CClientDC dc(this);
   DrawBitmap(dc, bitmap, rect.left, rect.top);
 }
 
@@ -292,10 +292,8 @@ void CLumoraDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CLumoraDlg::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC hdc = ::BeginPaint(m_hWnd, &ps);
-  ::BitBlt(hdc, 0, 0, kScreenWidth, kScreenHeight, m_dcMem, 0, 0, SRCCOPY);
-  ::EndPaint(m_hWnd, &ps);
+  CPaintDC dc(this);
+  dc.BitBlt(0, 0, kScreenWidth, kScreenHeight, &m_dcMem, 0, 0, SRCCOPY);
 }
 
 BOOL CLumoraDlg::OnEraseBkgnd(CDC*) { return TRUE; }
