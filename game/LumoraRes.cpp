@@ -2,7 +2,11 @@
 
 #include "hu/dialog_template.h"
 
+namespace {
+
 const WCHAR kLumoraResFolder[] = u"\\ResidentFlash2\\app\\Lumora\\res";
+
+}  // namespace
 
 HBITMAP LoadResBitmap(UINT nID) {
   WCHAR szPath[MAX_PATH];

@@ -21,10 +21,8 @@ enum : UINT {
   IDB_LEVEL2 = 148,
 };
 
-// "\ResidentFlash2\app\Lumora\res": where the image keeps the pictures of the program.
-extern const WCHAR kLumoraResFolder[];
-
-// The bitmap resource `nID` (the file "<nID>.bmp" of the resource folder); NULL when missing.
+// The bitmap resource `nID`: the file "\ResidentFlash2\app\Lumora\res\<nID>.bmp" of the device
+// image; NULL when missing.
 HBITMAP LoadResBitmap(UINT nID);
 
 // The window that template 102 describes: a full-screen popup without controls.
