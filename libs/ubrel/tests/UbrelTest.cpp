@@ -1,6 +1,7 @@
 // The GPS library through a real pty on COM16: what reaches the window, how many reader threads
 // run, and the library's exports.
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,18 @@ using Bytes = std::vector<unsigned char>;
 
 size_t ThreadCount() {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+// A joined reader has returned, but its host thread leaves the process a moment later: wait for
+// that, not for a time. A reader that never ends keeps this waiting, and the test runner's
+// time-out reports it.
+size_t ThreadCountAfterExits(size_t expected) {
+  size_t count = ThreadCount();
+  while (count > expected) {
+    sched_yield();
+    count = ThreadCount();
+  }
+  return count;
 }
 
 const UINT kChunkSeen = WM_APP + 1;
@@ -50,6 +63,7 @@ protected:
   }
   void TearDown() override {
     CloseUbrelm();
+    ThreadCountAfterExits(m_nThreadsBefore);  // the next test counts from a settled process
     SetGpsWnd(NULL);
     DestroyWindow(m_hWnd);
     g_pChunks = nullptr;
@@ -92,14 +106,14 @@ TEST_F(UbrelTest, OneReaderWhateverStartsItAndCloseLeavesNone) {
   EXPECT_EQ(ThreadCount(), oneReader);
 
   DeactivateGps();
-  EXPECT_EQ(ThreadCount(), m_nThreadsBefore);
+  EXPECT_EQ(ThreadCountAfterExits(m_nThreadsBefore), m_nThreadsBefore);
   ActivateGps();
   EXPECT_EQ(ThreadCount(), oneReader);
   m_line.Send({'$', 'G'});
   EXPECT_EQ(ReceiveBytes(2), (Bytes{'$', 'G'}));
 
   CloseUbrelm();
-  EXPECT_EQ(ThreadCount(), m_nThreadsBefore);
+  EXPECT_EQ(ThreadCountAfterExits(m_nThreadsBefore), m_nThreadsBefore);
   ActivateGps();  // the port is closed: nothing starts
   EXPECT_EQ(ThreadCount(), m_nThreadsBefore);
 }
@@ -108,7 +122,7 @@ TEST_F(UbrelTest, ClosingWhileTheReaderSendsToThisThread) {
   ASSERT_TRUE(OpenUbrelm());
   m_line.Send({'$'});
   CloseUbrelm();  // the reader may be waiting for this thread inside its send: no deadlock
-  EXPECT_EQ(ThreadCount(), m_nThreadsBefore);
+  EXPECT_EQ(ThreadCountAfterExits(m_nThreadsBefore), m_nThreadsBefore);
 }
 
 TEST(UbrelOpen, MissingPortFailsAndStartsNothing) {
