@@ -1,12 +1,18 @@
-// The MCU link: reassembly throughput, and the time from a frame's last byte on the pty to the
-// frame callback on the reader thread.
+// The MCU link: reassembly and dispatch throughput, the time from a frame's last byte on the pty
+// to the frame callback on the reader thread, and to its notification handled by a window on the
+// UI thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "ComPort.h"
+#include "McuDispatcher.h"
+#include "McuPostedData.h"
 #include "McuReassembler.h"
+#include "ShellMessages.h"
 #include "pty_pair.h"
 
 namespace {
@@ -63,6 +69,74 @@ void BM_PtyToFrameCallback(benchmark::State& state) {
   port.Close();
 }
 BENCHMARK(BM_PtyToFrameCallback)->UseRealTime();
+
+bool g_bHandled = false;
+
+LRESULT CALLBACK MenuReceiverProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MCU_MENU || msg == WM_MCU_VOLUME || msg == WM_MCU_AUDIO) {
+    g_bHandled = true;
+    return 0;
+  }
+  return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+HWND MakeReceiver() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = MenuReceiverProc;
+  wc.lpszClassName = u"McuBenchReceiver";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, u"McuBenchReceiver", u"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+}
+
+void DrainQueue() {
+  MSG m;
+  while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+// The whole path: pty, reader, reassembler, dispatcher, broadcast post, the UI thread's handler.
+void BM_PtyToWindowHandler(benchmark::State& state) {
+  hu::testing::PtyPair line(12);
+  HWND receiver = MakeReceiver();
+  CComPort port;
+  port.m_pfnFrame = McuFrameCallback;
+  if (!port.Open(NULL, 12, 38400, 0, 8, 1)) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  const std::vector<unsigned char> menu{0x55, 0x03, 0x10, 0x10, 0x02, 0xDB};
+  std::vector<double> micros;
+  for (auto _ : state) {
+    g_bHandled = false;
+    const auto start = std::chrono::steady_clock::now();
+    line.Send(menu);
+    MSG m;
+    while (!g_bHandled && GetMessageW(&m, NULL, 0, 0)) DispatchMessageW(&m);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  port.Close();
+  DestroyWindow(receiver);
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+BENCHMARK(BM_PtyToWindowHandler)->UseRealTime();
+
+// Decoding and delivery of accepted frames on one thread: posts with their data copies, and
+// synchronous sends, to one window of the thread.
+void BM_DispatchFrames(benchmark::State& state) {
+  HWND receiver = MakeReceiver();
+  AttachMcuPostedData();
+  const std::vector<BYTE> stream = MixedStream();
+  CMcuReassembler reassembler(McuFrameCallback, NULL);
+  for (auto _ : state) {
+    reassembler.Feed(stream.data(), static_cast<DWORD>(stream.size()));
+    DrainQueue();
+  }
+  DetachMcuPostedData();
+  DestroyWindow(receiver);
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations() * 300), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DispatchFrames);
 
 }  // namespace
 

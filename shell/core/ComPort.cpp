@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "McuPostedData.h"
 #include "McuReassembler.h"
 #include "McuReaderWait.h"
 
@@ -72,6 +73,12 @@ BOOL CComPort::Open(void* owner, int port, DWORD baud, BYTE parity, BYTE byteSiz
   m_hCloseEvent = CreateEventW(NULL, TRUE, FALSE, eventName);
   ResetEvent(m_hCloseEvent);  // a named event left set by an earlier close would stop the new reader
   m_bStopping = false;
+  // The reader's purge and event mask are set here, before it starts: a reader that purged on
+  // its own first run would throw away whatever the MCU sent between this return and its being
+  // scheduled, such as the answer to the start poll that follows the opening.
+  PurgeComm(m_hPort, PURGE_TXCLEAR | PURGE_RXCLEAR);
+  SetCommMask(m_hPort, kReaderEvents);
+  AttachMcuPostedData();
   m_hThread = CreateThread(NULL, 0, ReadThreadProc, this, 0, &m_dwThreadId);
   SetThreadPriority(m_hThread, THREAD_PRIORITY_HIGHEST);
   m_bOpened = TRUE;
@@ -96,8 +103,6 @@ BOOL CComPort::Configure() {
 // always comes back to WaitCommEvent, which StopReader ends by clearing the event mask.
 DWORD WINAPI CComPort::ReadThreadProc(LPVOID param) {
   CComPort* port = static_cast<CComPort*>(param);
-  PurgeComm(port->m_hPort, PURGE_TXCLEAR | PURGE_RXCLEAR);
-  SetCommMask(port->m_hPort, kReaderEvents);
   CMcuReassembler reassembler(port->m_pfnFrame, port->m_pOwner);
   BYTE buffer[512];
 
@@ -142,6 +147,7 @@ void CComPort::Close() {
   if (m_hCloseEvent) CloseHandle(m_hCloseEvent);
   m_hCloseEvent = NULL;
   m_bOpened = FALSE;
+  DetachMcuPostedData();
 }
 
 void CComPort::CloseIfOpen() {

@@ -1,9 +1,11 @@
-// Fuzz target: any byte stream from the MCU through the reassembler, and every accepted frame's
-// fields and texts read as the decoders read them, bounded by the frame's own length.
+// Fuzz target: any byte stream from the MCU through the reassembler and the dispatcher with its
+// decoders, plus every accepted frame's fields and texts read at offsets of every kind, bounded
+// by the frame's own length.
 #include <cstddef>
 #include <cstdint>
 
 #include "McuData.h"
+#include "McuDispatcher.h"
 #include "McuReassembler.h"
 
 namespace {
@@ -18,6 +20,7 @@ void OnFrame(void*, BYTE* frame, int length, BYTE*) {
     d.Text(offset + 1, d[offset], text, 60);
     g_sink += text[0] + d.Dword(offset) + static_cast<unsigned>(length);
   }
+  McuFrameCallback(nullptr, frame, length, frame);
 }
 
 }  // namespace

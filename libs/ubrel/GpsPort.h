@@ -1,0 +1,35 @@
+// The library's one record: the GPS port and its reader thread.
+#pragma once
+
+#include <atomic>
+
+#include "windows.h"
+
+class GpsPort {
+public:
+  GpsPort() = default;
+  ~GpsPort() { Close(); }
+  GpsPort(const GpsPort&) = delete;
+  GpsPort& operator=(const GpsPort&) = delete;
+
+  BOOL Open(int port, DWORD baud, BYTE parity, BYTE byteSize, BYTE stopBits);
+  void Close();
+  void CloseIfOpened();
+  // Purges the port and starts the reader when the port is open and none runs.
+  void StartReader();
+  // Ends the reader and waits for it; the port stays open.
+  void StopReader();
+
+  std::atomic<HWND> hWnd{NULL};
+  BOOL bReading = FALSE;  // a reader runs, whoever started it
+  HANDLE hPort = INVALID_HANDLE_VALUE;
+  HANDLE hThread = NULL;
+  DWORD dwThreadId = 0;
+  HANDLE hStopEvent = NULL;
+  BOOL bOpened = FALSE;
+
+private:
+  BOOL ConfigurePort();
+  void ClosePort();
+  static DWORD WINAPI GpsReadThread(LPVOID param);
+};
