@@ -5,7 +5,7 @@
 // the drawing and hit-test order of every screen, and owns its records.
 #pragma once
 
-#include "ptr_array_standin.h"
+#include "afx/coll.h"
 #include "win/types.h"
 
 class TiXmlElement;
@@ -39,4 +39,6 @@ class CSkinButtonList : public CPtrArray {
  public:
   CSkinButtonList() = default;
   ~CSkinButtonList() { FreeSkinButtons(*this); }
+  CSkinButtonList(const CSkinButtonList&) = delete;
+  CSkinButtonList& operator=(const CSkinButtonList&) = delete;
 };
