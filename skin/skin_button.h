@@ -38,6 +38,8 @@ inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) {
 class CSkinButtonList : public CPtrArray {
  public:
   CSkinButtonList() = default;
+  CSkinButtonList(const CSkinButtonList&) = delete;
+  CSkinButtonList& operator=(const CSkinButtonList&) = delete;
   ~CSkinButtonList() { FreeSkinButtons(*this); }
   CSkinButtonList(const CSkinButtonList&) = delete;
   CSkinButtonList& operator=(const CSkinButtonList&) = delete;
