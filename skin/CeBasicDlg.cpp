@@ -122,7 +122,7 @@ void CCeBasicDlg::BuildMemDC() {
   m_bmpMem.DeleteObject();
   RECT client;
   GetClientRect(&client);
-  CClientDC windowDc(m_hWnd);
+  CClientDC windowDc(this);
   m_dcMem.CreateCompatibleDC(&windowDc);
   m_bmpMem.CreateCompatibleBitmap(&windowDc, client.right, client.bottom);
   m_dcMem.SelectObject(&m_bmpMem);
@@ -137,7 +137,7 @@ void CCeBasicDlg::BuildMemDC() {
 }
 
 void CCeBasicDlg::UpdateRect(const RECT* r) {
-  CClientDC windowDc(m_hWnd);
+  CClientDC windowDc(this);
   windowDc.BitBlt(r->left, r->top, r->right - r->left, r->bottom - r->top, &m_dcMem, r->left, r->top, SRCCOPY);
 }
 

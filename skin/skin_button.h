@@ -41,6 +41,4 @@ class CSkinButtonList : public CPtrArray {
   CSkinButtonList(const CSkinButtonList&) = delete;
   CSkinButtonList& operator=(const CSkinButtonList&) = delete;
   ~CSkinButtonList() { FreeSkinButtons(*this); }
-  CSkinButtonList(const CSkinButtonList&) = delete;
-  CSkinButtonList& operator=(const CSkinButtonList&) = delete;
 };
