@@ -1,0 +1,3 @@
+#include "ShellState.h"
+
+McuSettings g_McuSettings{};

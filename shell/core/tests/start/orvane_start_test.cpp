@@ -1,0 +1,137 @@
+// The shell program run for real under the window server, on a copy of the device image.
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RegisteredMessages.h"
+#include "windows.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A child process with the device's environment; killed when the test ends.
+class Program {
+public:
+  Program(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
+    args.insert(args.begin(), path);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> envp;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0) << path;
+  }
+  ~Program() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+  // The exit code, once the program has ended; -1 when a signal ended it.
+  int Wait() {
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+  pid_t m_pid = -1;
+};
+
+std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
+
+class OrvaneStart : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hu-orvane-XXXXXX").string();
+    m_dir = mkdtemp(pattern.data());
+    fs::copy(HU_DEVICE_IMAGE_DIR, m_dir / "device", fs::copy_options::recursive);
+    m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desktop").string()};
+  }
+  void TearDown() override {
+    m_server.reset();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  void StartServer() {
+    m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
+    // The server listens once its socket exists; a real process needs real time to get there.
+    const fs::path socket = m_dir / "desktop" / "socket";
+    for (int i = 0; i < 1000 && !fs::exists(socket); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(socket));
+  }
+  // Runs winctl on the test's desktop; its exit code.
+  int Winctl(std::vector<std::string> args) {
+    Program winctl(Bin("winctl"), std::move(args), m_env);
+    return winctl.Wait();
+  }
+  std::unique_ptr<Program> StartOrvane() { return std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env); }
+
+  fs::path m_dir;
+  std::vector<std::string> m_env;
+  std::unique_ptr<Program> m_server;
+};
+
+TEST_F(OrvaneStart, SecondCopyEndsAtOnce) {
+  StartServer();
+  setenv("HU_DESKTOP", (m_dir / "desktop").c_str(), 1);
+  HANDLE held = CreateMutexW(nullptr, TRUE, u"Orvane");
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(StartOrvane()->Wait(), 0) << "a copy already runs: this one ends";
+  CloseHandle(held);
+
+  auto first = StartOrvane();
+  // The first copy holds its mutex once it runs; look without keeping the name ourselves.
+  bool firstHolds = false;
+  for (int i = 0; i < 1000 && !firstHolds && first->Running(); ++i) {
+    HANDLE probe = CreateMutexW(nullptr, FALSE, u"Orvane");
+    firstHolds = GetLastError() == ERROR_ALREADY_EXISTS;
+    CloseHandle(probe);
+    if (!firstHolds) usleep(10000);
+  }
+  ASSERT_TRUE(firstHolds);
+  EXPECT_EQ(StartOrvane()->Wait(), 0);
+  EXPECT_TRUE(first->Running()) << "the first copy is left alone";
+  unsetenv("HU_DESKTOP");
+}
+
+TEST_F(OrvaneStart, EndsBeforeAnyWindowWithoutItsMainSkin) {
+  fs::remove(m_dir / "device/ResidentFlash2/app/UI800480/uiconfig.xml");
+  StartServer();
+  auto orvane = StartOrvane();
+  EXPECT_EQ(orvane->Wait(), 0);
+  EXPECT_NE(Winctl({"wait-window", "Dialog", "0"}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The test program registers the shell's names as the shell does, before anything else.
+TEST(OrvaneMessages, TheTenNamesAreRegisteredFirstInTheirOrder) {
+  const UINT numbers[] = {g_uMsgDuvNaviStart, g_uMsgDuvNaviEnd,    g_uMsgNaviVoiceStart, g_uMsgNaviVoiceEnd,
+                          g_uMsgDuvNaviMin,   g_uMsgNaviStartDone, g_uMsgNaviEndDone,    g_uMsgNaviMinWnd,
+                          g_uMsgTiloEnd,      g_uMsgBeep};
+  for (UINT i = 0; i < 10; ++i) EXPECT_EQ(numbers[i], 0xC000u + i);
+  EXPECT_EQ(RegisterWindowMessageW(u"MSG_BEEP"), g_uMsgBeep);
+  EXPECT_EQ(RegisterWindowMessageW(u"tilo_end"), g_uMsgTiloEnd);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The full-screen skinned dialog of both programs' main windows and most screens.
+//
+// It owns the screen's off-screen image (wallpaper, the screen's own picture, the title
+// buttons, the clock and the volume indicator) and copies changed rectangles of it to the
+// window. Derived screens draw into the same image and call the base's touch handlers first
+// from theirs. The screen's name switches a few behaviours per screen.
+#pragma once
+
+#include <initializer_list>
+
+#include "afxwin.h"
+#include "skin_button.h"
+
+class CCeBasicDlg : public CDialog {
+public:
+  CCeBasicDlg(CWnd* pParent, UINT nIDTemplate, const char* pszName, const char* pszScreenBmp);
+  ~CCeBasicDlg() override;
+
+  void InitSkin();
+  // Wallpaper, title strip and title bar into a new off-screen image.
+  void BuildMemDC();
+  void UpdateRect(const RECT* r);
+  void RestoreBgRect(const RECT* r);
+  void RestoreScreenRect(int l, int t, int r, int b);
+  void DrawTitleBar(CDC* pMem, CDC* pWnd);
+  void DrawTitleButton(int i);
+  void ReleaseTitleButtons();
+  // The 500 ms clock tick (WM_USER_CLOCKTICK) and the volume change (WM_USER_VOLUME).
+  void DrawClock();
+  void DrawVolume();
+
+#ifndef HU_PHONE_PROGRAM
+  void OnBtnHome();
+  void Beep();
+  void SendTouch(BOOL bUp, int x, int y);
+#endif
+
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
+
+  const char* m_pszName = nullptr;
+  CBitmap m_bmpBg;
+  CBitmap m_bmpMem;
+  HBITMAP m_hBgBmp = nullptr;
+  BOOL m_bUpHandled = FALSE;
+  HBITMAP m_hScreenBmp = nullptr;
+  BOOL m_bLButtonDown = FALSE;
+  BOOL m_bReleasing = FALSE;
+  BOOL m_bTitleDown = FALSE;
+  CDC m_dcMem;
+  int m_nClockTick = 0;
+  BOOL m_bShowLoud = FALSE;
+  BOOL m_bVolumeShown = FALSE;
+
+protected:
+  // After the base's OnLButtonUp: the title button this screen pressed and released over
+  // itself, with its pressed flag cleared, once; NULL when the release fires nothing.
+  SkinButton* TakeReleasedTitleButton();
+
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  bool IsNamed(std::initializer_list<const char*> names) const;
+  int VolumeLeft() const;
+  int VolumeTapLeft() const;
+  void PaintFromMemory();
+  // The title list is one for all screens; each screen remembers which of its buttons it
+  // pressed itself, so that a press another screen left behind never fires here.
+  void ClearTitlePresses();
+
+  DWORD m_dwOwnTitlePresses = 0;
+};
+
+// The title buttons every skinned screen shows; empty until the main skin record is built.
+CPtrArray* TitleButtons();

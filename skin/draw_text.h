@@ -1,0 +1,17 @@
+// Texts drawn into a screen's image in the skin's colours, on a transparent background.
+#pragma once
+
+#include "afxwin.h"
+
+#ifndef HU_PHONE_PROGRAM
+// At (x, y) in g_clrNormalText.
+void DrawTextAt(CDC* dc, LPCWSTR text, int x, int y, CFont* font);
+#endif
+// As DrawTextAt at (left, top); the rest of the rectangle is not used.
+void DrawTextAtEx(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font);
+// Centred on one line in the rectangle.
+void DrawTextInRect(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font, COLORREF color);
+// On one line, vertically centred: right-aligned when bRight, else left-aligned (in the shell a
+// text too long for the rectangle ends in "...", in the phone program it is cut at the edge).
+void DrawTextInRectEx(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font, COLORREF color,
+                      BOOL bRight);

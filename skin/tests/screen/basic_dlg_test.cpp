@@ -1,0 +1,428 @@
+// The skinned dialog base as a person and the MCU see it: pixels of the composed screen and the
+// exact bytes on the MCU's line, for a small screen derived from it, on the manual clock.
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "CeBasicDlg.h"
+#include "ComPort.h"
+#include "ShellMessages.h"
+#include "ShellState.h"
+#include "hu/clock.h"
+#include "hu/input.h"
+#include "hu/screen.h"
+#include "hu/thread_idle.h"
+#include "main_skin.h"
+#include "pty_pair.h"
+#include "screen_state.h"
+#include "skin_doc.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr COLORREF kStripColor = RGB(20, 30, 60);
+constexpr COLORREF kTopUp = RGB(0, 200, 0);
+constexpr COLORREF kTopDown = RGB(0, 0, 230);
+constexpr COLORREF kBackUp = RGB(200, 200, 0);
+constexpr COLORREF kVolumeIcon = RGB(250, 120, 0);
+constexpr COLORREF kMuteIcon = RGB(250, 0, 120);
+COLORREF DigitColor(int digit) { return RGB(40 + digit * 20, 10, 90); }
+uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+constexpr const char* kScreenPicture = "\\ResidentFlash2\\app\\UI800480\\test\\screen.bmp";
+
+// A 24-bit bottom-up BMP of one colour.
+void WriteBmp(const std::filesystem::path& file, int width, int height, COLORREF color) {
+  const int stride = (width * 3 + 3) & ~3;
+  const uint32_t dataSize = static_cast<uint32_t>(stride * height);
+  std::vector<unsigned char> bmp(54 + dataSize, 0);
+  auto put32 = [&](size_t at, uint32_t v) { memcpy(&bmp[at], &v, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  put32(34, dataSize);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &bmp[54 + static_cast<size_t>(y * stride + x * 3)];
+      p[0] = GetBValue(color);
+      p[1] = GetGValue(color);
+      p[2] = GetRValue(color);
+    }
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                              static_cast<std::streamsize>(bmp.size()));
+}
+
+HBITMAP SolidBitmap(int width, int height, COLORREF color) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+std::vector<UINT> g_fired;
+
+class CTestScreen : public CCeBasicDlg {
+public:
+  explicit CTestScreen(const char* name) noexcept : CCeBasicDlg(nullptr, 170, name, kScreenPicture) {}
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_USER_CLOCKTICK) DrawClock();
+    if (message == WM_USER_VOLUME) DrawVolume();
+    return CCeBasicDlg::WindowProc(message, wParam, lParam);
+  }
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt) { CCeBasicDlg::OnLButtonDown(nFlags, pt); }
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt) {
+    CCeBasicDlg::OnLButtonUp(nFlags, pt);
+    if (SkinButton* button = TakeReleasedTitleButton()) {
+      Beep();
+      PostMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
+    }
+  }
+  afx_msg void OnTitleCommand(UINT id) {
+    g_fired.push_back(id);
+    if (id == 10200) OnBtnHome();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestScreen, CCeBasicDlg)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_COMMAND_RANGE(10200, 10201, &CTestScreen::OnTitleCommand)
+END_MESSAGE_MAP()
+
+// The screens live on a UI thread of their own, which drives the manual clock: a screen's
+// sleep there moves the clock on at once, and the test reads how far.
+class UiThread {
+public:
+  UiThread() {
+    m_thread = std::thread([this] {
+      m_id = GetCurrentThreadId();
+      hu::clock::UseManual();
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      m_ready.test_and_set();
+      m_ready.notify_all();
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kRun) {
+          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    });
+    m_ready.wait(false);
+  }
+  ~UiThread() {
+    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  // Runs work on the UI thread and waits until it and all it caused are done.
+  void Run(std::function<void()> work) {
+    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    Idle();
+  }
+  void Idle() { hu::WaitThreadIdle(m_id); }
+
+private:
+  static constexpr UINT kRun = WM_APP + 1;
+  std::thread m_thread;
+  std::atomic_flag m_ready;
+  DWORD m_id = 0;
+};
+
+class BasicDlgTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto root = m_line.Root();
+    std::ofstream(root / "uiconfig.xml") << R"(<skin><title><buttons>
+        <button><name LocX="690" LocY="0" width="100" height="60" id="10200">top</name></button>
+        <button><name LocX="10" LocY="0" width="100" height="60" id="10201">back</name></button>
+      </buttons></title><font><FontSize><titlesize size="30"/></FontSize></font></skin>)";
+    ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
+    g_pMainSkin = new CMainSkin();
+    WriteBmp(root / "ResidentFlash2/app/UI800480/test/screen.bmp", 800, 480, kStripColor);
+
+    g_hTopUpBmp = SolidBitmap(100, 60, kTopUp);
+    g_hTopDnBmp = SolidBitmap(100, 60, kTopDown);
+    g_hBackUpBmp = SolidBitmap(100, 60, kBackUp);
+    g_hBackDnBmp = SolidBitmap(100, 60, kTopDown);
+    g_hVolumeBmp = SolidBitmap(25, 40, kVolumeIcon);
+    g_hMuteBmp = SolidBitmap(25, 40, kMuteIcon);
+    for (int d = 0; d < 10; ++d) g_ahVolumeNum[d] = SolidBitmap(16, 30, DigitColor(d));
+    g_McuSettings.fill(0);
+    g_nLanguage = 0;
+    g_bMute = FALSE;
+    g_bBacksight = FALSE;
+    StoreVolume(0);
+
+    g_pComPort = &m_port;
+    ASSERT_TRUE(m_port.Open(nullptr, 12, 38400, 0, 8, 1));
+    g_fired.clear();
+  }
+  void TearDown() override {
+    for (CTestScreen* screen : m_screens)
+      m_ui.Run([&] {
+        screen->DestroyWindow();
+        delete screen;
+      });
+    m_port.Close();
+    g_pComPort = nullptr;
+    for (HBITMAP* b : {&g_hTopUpBmp, &g_hTopDnBmp, &g_hBackUpBmp, &g_hBackDnBmp, &g_hVolumeBmp, &g_hMuteBmp}) {
+      DeleteObject(*b);
+      *b = nullptr;
+    }
+    for (HBITMAP& b : g_ahVolumeNum) {
+      DeleteObject(b);
+      b = nullptr;
+    }
+    DeleteSkinRecord(g_pMainSkin);
+    delete g_pSkinDoc;
+    g_pSkinDoc = nullptr;
+    hu::clock::UseReal();
+  }
+
+  CTestScreen* Open(const char* name) {
+    auto* screen = new CTestScreen(name);
+    m_screens.push_back(screen);
+    m_ui.Run([&] {
+      screen->Create(170);
+      screen->SendMessage(WM_SHOWWINDOW, SW_SHOW);
+    });
+    return screen;
+  }
+  void Hide(CTestScreen* screen) { m_ui.Run([&] { screen->SendMessage(WM_SHOWWINDOW, 0); }); }
+  void Send(CTestScreen* screen, UINT message) { m_ui.Run([&] { screen->SendMessage(message); }); }
+
+  void Tap(int x, int y) {
+    hu::input::Press(x, y);
+    m_ui.Idle();
+    Release(x, y);
+  }
+  // The time the release took on the screen's clock.
+  uint64_t Release(int x, int y) {
+    const uint64_t before = hu::clock::NowMs();
+    hu::input::Release(x, y);
+    m_ui.Idle();
+    return hu::clock::NowMs() - before;
+  }
+
+  static uint32_t At(int x, int y) { return hu::screen::Compose().Row(y)[x]; }
+  // The horizontal middle of the clock's white text in the title strip, or -1 without any.
+  static int WhiteTextMiddle(int left, int right) {
+    const hu::Surface frame = hu::screen::Compose();
+    int first = -1, last = -1;
+    for (int x = left; x < right; ++x)
+      for (int y = 0; y < 60; ++y) {
+        const uint32_t p = frame.Row(y)[x];
+        if ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) > 200) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    return first < 0 ? -1 : (first + last) / 2;
+  }
+
+  hu::testing::PtyPair m_line{12};
+  CComPort m_port;
+  UiThread m_ui;
+  std::vector<CTestScreen*> m_screens;  // destroyed on the UI thread
+};
+
+TEST_F(BasicDlgTest, TitleStripAndButtonsFromTheSkin) {
+  Open("radio");
+  EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+  EXPECT_EQ(At(60, 30), Pixel(kBackUp));
+  EXPECT_EQ(At(400, 65), Pixel(kStripColor));
+  EXPECT_EQ(WhiteTextMiddle(540, 690), -1) << "no clock while the title-bar clock is off";
+}
+
+TEST_F(BasicDlgTest, ScreensWithoutTitleStripShowNone) {
+  Open("video");
+  EXPECT_NE(At(740, 30), Pixel(kTopUp));
+  EXPECT_NE(At(400, 65), Pixel(kStripColor));
+}
+
+TEST_F(BasicDlgTest, ClockFirstInTheTitleBarThenEveryTickWithABlinkingColon) {
+  g_McuSettings[MCU_SETTING_TITLECLOCK] = 1;
+  CTestScreen* screen = Open("radio");
+  EXPECT_NEAR(WhiteTextMiddle(540, 690), 630, 3);
+
+  auto colonShows = [] {
+    const hu::Surface frame = hu::screen::Compose();
+    for (int x = 616; x <= 624; ++x)
+      for (int y = 10; y < 50; ++y)
+        if ((frame.Row(y)[x] & 0xFF) > 200) return true;
+    return false;
+  };
+  Send(screen, WM_USER_CLOCKTICK);
+  EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
+  EXPECT_TRUE(colonShows());
+  Send(screen, WM_USER_CLOCKTICK);
+  EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
+  EXPECT_FALSE(colonShows());
+}
+
+TEST_F(BasicDlgTest, ClockTickDrawsEvenWithTheTitleBarClockOff) {
+  CTestScreen* screen = Open("radio");
+  Send(screen, WM_USER_CLOCKTICK);
+  EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
+}
+
+TEST_F(BasicDlgTest, VolumeDigitsWhereTheScreenDrawsThem) {
+  struct Case {
+    const char* name;
+    int language;
+    int x0;
+  } screens[] = {
+      {"touchtip", 0, 460}, {"BTSettings", 0, 235}, {"callrecord", 0, 235}, {"function", 0, 260},
+      {"video", 0, 260},    {"dail", 0, 210},       {"dail", 1, 210},       {"wheel", 0, 260},
+      {"touchtip", 1, 260}, {"logo", 1, 260},       {"radio", 0, 225},      {"BTSettings", 1, 225},
+  };
+  struct Volume {
+    int value;
+    BOOL mute;
+    int tens;  // -1: no digit
+    int units;
+  } volumes[] = {{0, FALSE, -1, 0}, {7, FALSE, 0, 7}, {40, FALSE, 4, 0}, {25, TRUE, -1, -1}};
+  for (const Case& c : screens) {
+    g_nLanguage = c.language;
+    CTestScreen* screen = Open(c.name);
+    for (const Volume& v : volumes) {
+      SCOPED_TRACE(std::string(c.name) + " lan " + std::to_string(c.language) + " volume " + std::to_string(v.value));
+      StoreVolume(v.value);
+      g_bMute = v.mute;
+      Send(screen, WM_USER_VOLUME);
+      EXPECT_EQ(At(c.x0 + 5, 20), Pixel(v.mute ? kMuteIcon : kVolumeIcon));
+      EXPECT_EQ(At(c.x0 + 38, 35), v.tens < 0 ? Pixel(kStripColor) : Pixel(DigitColor(v.tens)));
+      EXPECT_EQ(At(c.x0 + 58, 35), v.units < 0 ? Pixel(kStripColor) : Pixel(DigitColor(v.units)));
+    }
+    g_bMute = FALSE;
+    Hide(screen);
+  }
+}
+
+TEST_F(BasicDlgTest, VolumeOutsideItsRangeIsHeldWithinIt) {
+  CTestScreen* screen = Open("radio");
+  for (auto [given, tens, units] : {std::tuple{99, 4, 0}, std::tuple{-3, -1, 0}, std::tuple{1000, 4, 0}}) {
+    StoreVolume(given);
+    Send(screen, WM_USER_VOLUME);
+    EXPECT_EQ(At(225 + 38, 35), tens < 0 ? Pixel(kStripColor) : Pixel(DigitColor(tens))) << given;
+    EXPECT_EQ(At(225 + 58, 35), Pixel(DigitColor(units))) << given;
+  }
+  // A value written past the store draws no digit rather than an image that is not there.
+  g_nVolume = 400;
+  Send(screen, WM_USER_VOLUME);
+  EXPECT_EQ(At(225 + 5, 20), Pixel(kVolumeIcon));
+  EXPECT_EQ(At(225 + 38, 35), Pixel(kStripColor));
+  EXPECT_EQ(At(225 + 58, 35), Pixel(kStripColor));
+}
+
+TEST_F(BasicDlgTest, HomeButtonPressShowsDownAndReleaseBeepsAndSendsTheHomeKey) {
+  const Bytes beep{0x55, 0x02, 0x10, 0x05, 0xE9};
+  const Bytes home{0x55, 0x04, 0x10, 0x41, 0x01, 0x0D, 0x9D};
+  for (BYTE keyBeep : {0, 1}) {
+    SCOPED_TRACE(keyBeep);
+    g_McuSettings[MCU_SETTING_KEYBEEP] = keyBeep;
+    CTestScreen* screen = Open("radio");
+    hu::input::Press(682, 30);  // 8 pixels left of the button still presses it
+    m_ui.Idle();
+    EXPECT_EQ(At(740, 30), Pixel(kTopDown));
+    EXPECT_EQ(Release(740, 30), 50u) << "the down image shows for 50 ms";
+    EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+    Bytes expected = keyBeep ? beep : Bytes{};
+    expected.insert(expected.end(), home.begin(), home.end());
+    EXPECT_EQ(m_line.Drain(), expected);
+    Hide(screen);
+  }
+  EXPECT_EQ(g_fired, (std::vector<UINT>{10200, 10200}));
+}
+
+TEST_F(BasicDlgTest, PressOutsideATitleButtonOrReleasedElsewhereFiresNothing) {
+  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+  Open("radio");
+  Tap(740, 62);  // 2 pixels below the button
+  hu::input::Press(740, 30);
+  m_ui.Idle();
+  EXPECT_EQ(Release(400, 300), 0u);
+  EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+  EXPECT_TRUE(g_fired.empty());
+  EXPECT_TRUE(m_line.Drain().empty());
+}
+
+TEST_F(BasicDlgTest, PressLeftPendingByAHiddenScreenNeverFiresOnAnother) {
+  CTestScreen* first = Open("radio");
+  hu::input::Press(740, 30);
+  m_ui.Idle();
+  Hide(first);  // the screen leaves before its button is released
+  Open("cd");
+  hu::input::Press(400, 300);
+  m_ui.Idle();
+  Release(740, 30);
+  EXPECT_TRUE(g_fired.empty());
+  EXPECT_TRUE(m_line.Drain().empty());
+  EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+}
+
+TEST_F(BasicDlgTest, VolumeTapSendsTheVolumeKeyOnlyOnceTheIndicatorIsShown) {
+  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+  g_nLanguage = 1;
+  CTestScreen* screen = Open("wheel");
+  Tap(240, 30);
+  EXPECT_TRUE(m_line.Drain().empty()) << "not drawn yet";
+  Send(screen, WM_USER_VOLUME);
+  Tap(205, 30);  // drawn from 260, but on this screen the tap area starts at 230
+  EXPECT_TRUE(m_line.Drain().empty());
+  Tap(240, 30);
+  EXPECT_EQ(m_line.Drain(), (Bytes{0x55, 0x02, 0x10, 0x05, 0xE9, 0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A}));
+}
+
+TEST_F(BasicDlgTest, TouchFrameGivesThePointAndBeepsOnPress) {
+  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+  CTestScreen* screen = Open("radio");
+  screen->SendTouch(FALSE, 300, 260);
+  screen->SendTouch(TRUE, 799, 479);
+  EXPECT_EQ(m_line.Drain(), (Bytes{0x55, 0x02, 0x10, 0x05, 0xE9,                                //
+                                   0x55, 0x07, 0x10, 0x0E, 0x01, 0x2C, 0x01, 0x04, 0x01, 0xA8,  //
+                                   0x55, 0x07, 0x10, 0x0E, 0x03, 0x1F, 0x01, 0xDF, 0x00, 0xD9}));
+}
+
+TEST_F(BasicDlgTest, PaintsAreAnsweredOnce) {
+  CTestScreen* screen = Open("radio");
+  int paints = 0;
+  m_ui.Run([&] {
+    screen->Invalidate();
+    MSG msg;
+    while (PeekMessageW(&msg, screen->m_hWnd, WM_PAINT, WM_PAINT, PM_REMOVE) && paints < 5) {
+      ++paints;
+      DispatchMessageW(&msg);
+    }
+  });
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+}
+
+}  // namespace

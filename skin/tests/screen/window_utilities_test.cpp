@@ -1,0 +1,90 @@
+// Full-screen screens over the system's windows, and texts in the skin's colours.
+#include <gtest/gtest.h>
+
+#include "draw_text.h"
+#include "hu/screen.h"
+#include "shell_windows.h"
+#include "skin_font.h"
+
+namespace {
+
+HWND SystemWindow(LPCWSTR className) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = className;
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, 0, 440, 800, 40, nullptr, nullptr, nullptr, nullptr);
+  return hwnd;
+}
+
+TEST(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
+  HWND taskBar = SystemWindow(u"HHTaskBar");
+  HWND sipButton = SystemWindow(u"MS_SIPBUTTON");
+  HWND screen = CreateWindowExW(0, u"Dialog", u"screen", WS_POPUP, 100, 100, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  FindShellWindows();
+  EXPECT_EQ(g_hTaskBar, taskBar);
+  EXPECT_EQ(g_hSipButton, sipButton);
+  EXPECT_EQ(g_hSipWnd, nullptr) << "a device without an input panel";
+
+  SetFullScreen(screen, TRUE);
+  EXPECT_FALSE(IsWindowVisible(taskBar));
+  EXPECT_FALSE(IsWindowVisible(sipButton));
+  RECT rect;
+  GetWindowRect(screen, &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 800);
+  EXPECT_EQ(rect.bottom, 480);
+  EXPECT_TRUE(IsWindowVisible(screen));
+
+  SetFullScreen(screen, FALSE);
+  EXPECT_TRUE(IsWindowVisible(taskBar));
+  EXPECT_FALSE(IsWindowVisible(sipButton));
+  for (HWND w : {screen, sipButton, taskBar}) DestroyWindow(w);
+}
+
+// Columns of the image that hold text pixels (the background is black).
+std::vector<bool> InkedColumns(CDC& dc, int width, int height) {
+  std::vector<bool> inked(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height && !inked[static_cast<size_t>(x)]; ++y) inked[static_cast<size_t>(x)] = dc.GetPixel(x, y) != 0;
+  return inked;
+}
+
+TEST(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
+  CClientDC screen(nullptr);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, 300, 40);
+  dc.SelectObject(&bitmap);
+  CFont font;
+  LOGFONTW lf{};
+  lf.lfHeight = 24;
+  lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
+  font.CreateFontIndirect(&lf);
+
+  DrawTextInRectEx(&dc, u"A very long track name that never fits", 0, 0, 150, 40, &font, RGB(255, 255, 255), FALSE);
+  const std::vector<bool> inked = InkedColumns(dc, 300, 40);
+  EXPECT_FALSE(inked[160]) << "nothing past the rectangle";
+  // The ellipsis: three dots, so the last inked columns are short runs with gaps between them.
+  int lastInk = 149;
+  while (lastInk > 0 && !inked[static_cast<size_t>(lastInk)]) --lastInk;
+  int runs = 0;
+  for (int x = lastInk; x > lastInk - 20; --x)
+    if (inked[static_cast<size_t>(x)] && !inked[static_cast<size_t>(x - 1)]) ++runs;
+  EXPECT_GE(runs, 3);
+
+  // Right-aligned text ends at the rectangle's right edge; DrawTextAtEx ignores the rectangle.
+  dc.FillSolidRect(0, 0, 300, 40, 0);
+  DrawTextInRectEx(&dc, u"88", 0, 0, 200, 40, &font, RGB(255, 255, 255), TRUE);
+  const std::vector<bool> right = InkedColumns(dc, 300, 40);
+  EXPECT_TRUE(right[198] || right[197] || right[196]);
+  EXPECT_FALSE(right[100]);
+  dc.FillSolidRect(0, 0, 300, 40, 0);
+  g_clrNormalText = RGB(255, 255, 255);
+  DrawTextAtEx(&dc, u"88", 50, 5, 10, 0, &font);
+  EXPECT_TRUE(InkedColumns(dc, 300, 40)[55]);
+}
+
+}  // namespace
