@@ -178,8 +178,12 @@ protected:
     g_bBacksight = FALSE;
     StoreVolume(0);
 
+    // The port belongs to the UI thread, as in the shell: its release window must be served by
+    // a thread that handles messages, or every synchronous broadcast would wait on it.
     g_pComPort = &m_port;
-    ASSERT_TRUE(m_port.Open(nullptr, 12, 38400, 0, 8, 1));
+    BOOL opened = FALSE;
+    m_ui.Run([&] { opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1); });
+    ASSERT_TRUE(opened);
     g_fired.clear();
   }
   void TearDown() override {
@@ -188,7 +192,7 @@ protected:
         screen->DestroyWindow();
         delete screen;
       });
-    m_port.Close();
+    m_ui.Run([&] { m_port.Close(); });
     g_pComPort = nullptr;
     for (HBITMAP* b : {&g_hTopUpBmp, &g_hTopDnBmp, &g_hBackUpBmp, &g_hBackDnBmp, &g_hVolumeBmp, &g_hMuteBmp}) {
       DeleteObject(*b);
