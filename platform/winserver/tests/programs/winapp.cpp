@@ -2,6 +2,7 @@
 // command line; it reports through its exit code and files in the device root:
 //   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
 //                                 are written to tap-NAME; it answers the tests' messages
+//   many N NAME                   N windows of class NAME (for the benchmarks)
 //   hang NAME                     a window that never returns from the tests' broadcast
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
@@ -99,6 +100,12 @@ int main() {
     unsigned rgb = static_cast<unsigned>(std::stoul(color, nullptr, 16));
     g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
     MakeWindow(g_name, r);
+    return Pump();
+  }
+  if (verb == "many") {
+    int count = 0;
+    words >> count >> g_name;
+    for (int i = 0; i < count; ++i) MakeWindow(g_name, RECT{i, i, i + 10, i + 10});
     return Pump();
   }
   if (verb == "broadcast") {
