@@ -156,6 +156,18 @@ TEST_F(DesktopTest, KillingAReceiverMidBroadcastDoesNotHangTheSender) {
   EXPECT_EQ(Wait(caster), 2);  // its own window and Steady
 }
 
+TEST_F(DesktopTest, ForegroundChangeFromAThirdProgramActivatesAcrossProcesses) {
+  Window("First", "FF0000", 0, 0, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return root.Read("activation-First") == "on\n"; }));
+  Window("Second", "00FF00", 0, 0, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return root.Read("activation-Second") == "on\n"; }));
+  EXPECT_EQ(root.Read("activation-First"), "on\noff\n");
+  // Carried out inside First's own program; both sides hear of it before the call returns.
+  EXPECT_EQ(Run({Program("hu_winapp"), "activate", "First"}), 0);
+  EXPECT_EQ(root.Read("activation-First"), "on\noff\non\n");
+  EXPECT_EQ(root.Read("activation-Second"), "on\noff\n");
+}
+
 TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   Window("Red", "FF0000", 0, 0, 200, 200);
   ASSERT_TRUE(WaitFor([&] { return Exists("painted-Red"); }));

@@ -6,6 +6,7 @@
 //   hang NAME                     a window that never returns from the tests' broadcast
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
+//   activate NAME                 brings window NAME of another program to the foreground
 //   register FILE A B C...        registers the names and writes their numbers to FILE
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       WriteFile("painted-" + g_name, "1");
       return 0;
     }
+    case WM_ACTIVATE:
+      std::ofstream(hu::HostPath(("activation-" + g_name).c_str()), std::ios::app)
+          << (LOWORD(wParam) == WA_INACTIVE ? "off\n" : "on\n");
+      return 0;
     case WM_LBUTTONDOWN:
       WriteFile("tap-" + g_name, std::to_string(LOWORD(lParam)) + " " + std::to_string(HIWORD(lParam)));
       return 0;
@@ -124,6 +129,11 @@ int main() {
     COPYDATASTRUCT data{42, 5, bytes};
     LRESULT r = SendMessageW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&data));
     return r == 1005 && g_answers == 1 ? 0 : 1;
+  }
+  if (verb == "activate") {
+    std::string target;
+    words >> target;
+    return SetForegroundWindow(FindWindowW(hu::FromUtf8(target).c_str(), nullptr)) ? 0 : 1;
   }
   if (verb == "register") {
     std::string file, name;
