@@ -5,7 +5,7 @@
 // the drawing and hit-test order of every screen, and owns its records.
 #pragma once
 
-#include "ptr_array_standin.h"
+#include "afx/coll.h"
 #include "win/types.h"
 
 class TiXmlElement;
@@ -38,5 +38,7 @@ inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) {
 class CSkinButtonList : public CPtrArray {
  public:
   CSkinButtonList() = default;
+  CSkinButtonList(const CSkinButtonList&) = delete;
+  CSkinButtonList& operator=(const CSkinButtonList&) = delete;
   ~CSkinButtonList() { FreeSkinButtons(*this); }
 };

@@ -34,6 +34,8 @@ bool HasFiles(E_PB_TYPE eType) { return BaseName(eType) != nullptr; }
 
 char16_t* BuildLocalPath(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
   if (eType == E_PB_NONE || eType == E_PB_ALL_HISTORY) return nullptr;
+  // Only asked to see that the program can tell where it runs; the folder itself is not used.
+  if (!GGetModulePath(pszBuf, GKAL_MAX_PATH)) return nullptr;
 
   std::u16string folder(kLocalFolder);
   if (!GIsDirExist(folder.c_str())) GEnsurePathExist(folder.c_str());

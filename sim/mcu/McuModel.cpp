@@ -6,12 +6,12 @@
 namespace mcusim {
 namespace {
 
-// The mode each launcher and system key asks for. The launcher keys pair with the skin's
-// icons; keys not listed leave the mode as it is.
+// The mode each launcher and system key asks for: the launcher keys with the modes of the
+// icons they belong to in the device image's main skin (data/README.md); home is key 13.
+// Keys not listed leave the mode as it is.
 const std::map<uint8_t, int> kSystemKeyModes = {
-    {13, 1},  {2, 2},   {5, 5},   {4, 4},   {24, 24}, {27, 27}, {28, 28}, {25, 25}, {26, 26},
-    {3, 6},   {7, 11},  {1, 16},  {8, 31},  {12, 34}, {21, 35}, {20, 36}, {22, 41}, {0x26, 40},
-    {10, 33}, {0x22, 32},
+    {13, 1},  {3, 6},   {7, 7},   {2, 2},   {5, 5},   {4, 4},   {1, 11},  {8, 16},  {12, 31}, {24, 24},
+    {27, 27}, {28, 32}, {21, 34}, {20, 35}, {22, 28}, {25, 25}, {26, 26}, {0x26, 40}, {10, 36},
 };
 
 const uint8_t kCmdStatus = 0x00, kCmdPhoneEcho = 0x08, kCmdBacklight = 0x09, kCmdMode = 0x10, kCmdReverse = 0x21,

@@ -1,5 +1,6 @@
 // mkimage DATA_DIR OUTPUT_DIR: writes the device image. Copies DATA_DIR/device into OUTPUT_DIR,
-// then draws every bitmap that the skin files name, the wallpapers and the boot logos.
+// then draws every bitmap that the skin files name, the wallpapers, the boot logos and the game's
+// pictures.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "boot_logos.h"
 #include "canvas.h"
+#include "game_art.h"
 #include "hu/device_path.h"
 #include "painter.h"
 #include "picture_files.h"
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
       ++pictures;
     }
   }
-  if (!DrawWallpapers() || !WriteBootLogos(HostPath("\\ResidentFlash2\\app\\logo").string())) {
+  if (!DrawWallpapers() || !WriteBootLogos(HostPath("\\ResidentFlash2\\app\\logo").string()) ||
+      !WriteGameArt("\\ResidentFlash2\\app\\Lumora\\res")) {
     fprintf(stderr, "mkimage: cannot write into %s\n", root.c_str());
     return 1;
   }

@@ -5,7 +5,10 @@
 // GDI) gets a temporary wrapper of the calling thread, which never deletes the handle.
 #pragma once
 
+#include "afx/geometry.h"
+#include "afx/string.h"
 #include "win/gdi.h"
+#include "win/user.h"
 
 class CWnd;
 
@@ -113,14 +116,18 @@ public:
   int DrawText(LPCWSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     return ::DrawTextW(m_hDC, lpszString, nCount, lpRect, nFormat);
   }
+  int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
+    return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
+  }
   BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCWSTR lpszString, UINT nCount, LPINT lpDxWidths) {
     return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
   }
   BOOL TextOut(int x, int y, LPCWSTR lpszString, int nCount) { return ::TextOutW(m_hDC, x, y, lpszString, nCount); }
-  SIZE GetTextExtent(LPCWSTR lpszString, int nCount) const;
+  CSize GetTextExtent(LPCWSTR lpszString, int nCount) const;
+  CSize GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetLength()); }
 
-  POINT MoveTo(int x, int y);
-  POINT MoveTo(POINT point) { return MoveTo(point.x, point.y); }
+  CPoint MoveTo(int x, int y);
+  CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
   BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
   BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
   BOOL Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
@@ -140,7 +147,7 @@ public:
 // A DC of a window's client area (or of the screen for NULL), released when the object ends.
 class CClientDC : public CDC {
 public:
-  explicit CClientDC(HWND hWnd);
+  explicit CClientDC(CWnd* pWnd);
   ~CClientDC() override;
 
 protected:
@@ -150,8 +157,21 @@ protected:
 // A DC of a whole window, released when the object ends.
 class CWindowDC : public CDC {
 public:
-  explicit CWindowDC(HWND hWnd);
+  explicit CWindowDC(CWnd* pWnd);
   ~CWindowDC() override;
+
+protected:
+  HWND m_hWnd;
+};
+
+// The DC of a WM_PAINT handler: BeginPaint when made, EndPaint when it ends, so the update
+// region is validated even by a handler that draws nothing.
+class CPaintDC : public CDC {
+public:
+  explicit CPaintDC(CWnd* pWnd);
+  ~CPaintDC() override;
+
+  PAINTSTRUCT m_ps{};
 
 protected:
   HWND m_hWnd;

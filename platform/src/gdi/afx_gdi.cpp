@@ -1,6 +1,7 @@
 // The MFC drawing classes' handle maps: permanent wrappers (objects made or attached through a
 // class) and per-thread temporary wrappers for handles that have none.
 #include "afx/gdi.h"
+#include "afx/wnd.h"
 
 #include <memory>
 #include <mutex>
@@ -61,14 +62,15 @@ T* ObjectFromHandle(HGDIOBJ handle) {
   return typed;
 }
 
-void Register(void* handle, CGdiObject* object) {
-  auto& maps = ObjectMaps();
+template <class Object>
+void Register(HandleMaps<Object>& maps, void* handle, Object* object) {
   std::lock_guard<std::mutex> guard(maps.lock);
   maps.permanent[handle] = object;
 }
 
-void Unregister(void* handle, CGdiObject* object) {
-  auto& maps = ObjectMaps();
+// Only the handle's own wrapper unregisters it: another may have attached the handle since.
+template <class Object>
+void Unregister(HandleMaps<Object>& maps, void* handle, Object* object) {
   std::lock_guard<std::mutex> guard(maps.lock);
   auto it = maps.permanent.find(handle);
   if (it != maps.permanent.end() && it->second == object) maps.permanent.erase(it);
@@ -81,13 +83,13 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
   if (hObject == nullptr || m_hObject != nullptr) return FALSE;
   m_hObject = hObject;
-  Register(hObject, this);
+  Register(ObjectMaps(), hObject, this);
   return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ handle = m_hObject;
-  if (handle) Unregister(handle, this);
+  if (handle) Unregister(ObjectMaps(), handle, this);
   m_hObject = nullptr;
   return handle;
 }
@@ -114,20 +116,13 @@ CDC::~CDC() {
 BOOL CDC::Attach(HDC hDC) {
   if (hDC == nullptr || m_hDC != nullptr) return FALSE;
   m_hDC = hDC;
-  auto& maps = DcMaps();
-  std::lock_guard<std::mutex> guard(maps.lock);
-  maps.permanent[hDC] = this;
+  Register(DcMaps(), hDC, this);
   return TRUE;
 }
 
 HDC CDC::Detach() {
   HDC handle = m_hDC;
-  if (handle) {
-    auto& maps = DcMaps();
-    std::lock_guard<std::mutex> guard(maps.lock);
-    auto it = maps.permanent.find(handle);
-    if (it != maps.permanent.end() && it->second == this) maps.permanent.erase(it);
-  }
+  if (handle) Unregister(DcMaps(), handle, this);
   m_hDC = nullptr;
   return handle;
 }
@@ -181,20 +176,26 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
   FillSolidRect(&r, clr);
 }
 
-SIZE CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
-  SIZE size{0, 0};
+CSize CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
+  CSize size;
   ::GetTextExtentPoint32W(m_hDC, lpszString, nCount, &size);
   return size;
 }
 
-POINT CDC::MoveTo(int x, int y) {
-  POINT previous{0, 0};
+CPoint CDC::MoveTo(int x, int y) {
+  CPoint previous;
   ::MoveToEx(m_hDC, x, y, &previous);
   return previous;
 }
 
-CClientDC::CClientDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetDC(hWnd)); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetDC(m_hWnd)); }
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
-CWindowDC::CWindowDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetWindowDC(hWnd)); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::~CPaintDC() {
+  Detach();
+  ::EndPaint(m_hWnd, &m_ps);
+}

@@ -1,19 +1,12 @@
 #include "device_context.h"
 
-#include <mutex>
-#include <unordered_map>
+#include "object_table.h"
 
 namespace hu::gdi {
 namespace {
 
-struct DcTable {
-  std::mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<DeviceContext>> entries;
-  uintptr_t next = 0x50000000;
-};
-
-DcTable& TheDcTable() {
-  static DcTable* table = new DcTable;
+ObjectTable<DeviceContext>& TheDcTable() {
+  static auto* table = new ObjectTable<DeviceContext>(0x50000000);
   return *table;
 }
 
@@ -37,31 +30,12 @@ RECT DeviceContext::ClipInTarget() const {
   return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
 }
 
-std::shared_ptr<DeviceContext> FindDC(HDC hdc) {
-  DcTable& t = TheDcTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.entries.find(reinterpret_cast<uintptr_t>(hdc));
-  return it == t.entries.end() ? nullptr : it->second;
-}
+std::shared_ptr<DeviceContext> FindDC(HDC hdc) { return TheDcTable().Find(hdc); }
 
-HDC AddDC(std::shared_ptr<DeviceContext> dc) {
-  DcTable& t = TheDcTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  uintptr_t value = t.next;
-  t.next += 4;
-  t.entries.emplace(value, std::move(dc));
-  return reinterpret_cast<HDC>(value);
-}
+HDC AddDC(std::shared_ptr<DeviceContext> dc) { return static_cast<HDC>(TheDcTable().Add(std::move(dc))); }
 
 bool RemoveDC(HDC hdc) {
-  std::shared_ptr<DeviceContext> dc;
-  DcTable& t = TheDcTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.entries.find(reinterpret_cast<uintptr_t>(hdc));
-  if (it == t.entries.end()) return false;
-  dc = std::move(it->second);
-  t.entries.erase(it);
-  return true;
+  return TheDcTable().Remove(hdc, [](const DeviceContext&) { return false; });
 }
 
 }  // namespace hu::gdi

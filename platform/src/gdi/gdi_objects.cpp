@@ -1,22 +1,14 @@
 #include "gdi_objects.h"
 
-#include <mutex>
-#include <unordered_map>
-
+#include "object_table.h"
 #include "win/errors.h"
 
 namespace hu::gdi {
 namespace {
 
-struct Table {
-  std::mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> entries;
-  // Apart from kernel handles and device contexts, so one kind is never taken for another.
-  uintptr_t next = 0x40000000;
-};
-
-Table& TheTable() {
-  static Table* table = new Table;  // outlives static destructors of other units
+ObjectTable<GdiObject>& TheTable() {
+  // Apart from kernel handles and device contexts; outlives static destructors of other units.
+  static auto* table = new ObjectTable<GdiObject>(0x40000000);
   return *table;
 }
 
@@ -53,32 +45,13 @@ PixelBuffer Bitmap::Pixels() {
 }
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
-  if (!object) return nullptr;
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  uintptr_t value = t.next;
-  t.next += 4;
-  t.entries.emplace(value, std::move(object));
-  return reinterpret_cast<HGDIOBJ>(value);
+  return object ? static_cast<HGDIOBJ>(TheTable().Add(std::move(object))) : nullptr;
 }
 
-std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) {
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.entries.end() ? nullptr : it->second;
-}
+std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) { return TheTable().Find(handle); }
 
 bool RemoveObject(HGDIOBJ handle) {
-  std::shared_ptr<GdiObject> object;  // released outside the lock
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.entries.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.entries.end()) return false;
-  if (it->second->permanent) return true;
-  object = std::move(it->second);
-  t.entries.erase(it);
-  return true;
+  return TheTable().Remove(handle, [](const GdiObject& object) { return object.permanent; });
 }
 
 }  // namespace hu::gdi

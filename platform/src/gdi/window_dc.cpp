@@ -4,9 +4,7 @@
 #include "device_context.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
-
-// The window system's client rectangle (declared by the window system's header).
-BOOL GetClientRect(HWND hwnd, LPRECT rect);
+#include "win/user.h"
 
 namespace hu {
 namespace gdi {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user_state.h"
+#include "win/gdi.h"
 
 using namespace hu::user;
 
@@ -32,6 +33,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::lock_guard<std::mutex> g(State().lock);
       Window* w = FindLocked(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH background = nullptr;
+      {
+        std::lock_guard<std::mutex> g(State().lock);
+        Window* w = FindLocked(hwnd);
+        if (w && w->cls) background = w->cls->wc.hbrBackground;
+      }
+      RECT client;
+      if (!background || !GetClientRect(hwnd, &client)) return 0;
+      // The DC clips to what is being erased (the update region inside BeginPaint).
+      return FillRect(reinterpret_cast<HDC>(wParam), &client, background) ? 1 : 0;
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;

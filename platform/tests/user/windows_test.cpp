@@ -219,4 +219,51 @@ TEST_F(Windows, PaintDrawsIntoTheWindowSurfaceThatTheScreenComposes) {
   EXPECT_EQ(layers.back().rect.top, 20);
 }
 
+// A class with a background brush: the default erase fills what is being painted with it, and
+// a paint handler that draws nothing leaves the background on the screen.
+TEST_F(Windows, DefaultEraseFillsTheInvalidPartWithTheClassBackground) {
+  static const bool registered = [] {  // the class keeps its brush for the process
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Background";
+    wc.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+    return RegisterClassW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND h = CreateWindowExW(0, u"Background", u"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(h, SW_SHOW);
+  Pump();
+  auto surface = hu::WindowSurface(h);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->Row(49)[99], 0x00FF00u);
+
+  std::fill(surface->pixels.begin(), surface->pixels.end(), 0u);
+  RECT part{0, 0, 10, 10};
+  InvalidateRect(h, &part, TRUE);
+  InvalidateRect(h, &part, FALSE);  // a later request without erasing keeps the erase asked for
+  Pump();
+  EXPECT_EQ(surface->Row(9)[9], 0x00FF00u);
+  EXPECT_EQ(surface->Row(10)[10], 0u);
+
+  InvalidateRect(h, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(surface->Row(10)[10], 0u);  // nothing asked to erase
+
+  // Without a brush nothing is filled and BeginPaint leaves the erasing to the handler.
+  spy::Window plain{"plain", &log, [](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                      if (m != WM_PAINT) return std::nullopt;
+                      PAINTSTRUCT ps;
+                      BeginPaint(w, &ps);
+                      EXPECT_TRUE(ps.fErase);
+                      EndPaint(w, &ps);
+                      return 0;
+                    }};
+  HWND hp = spy::Create(plain, WS_POPUP | WS_VISIBLE, {0, 0, 20, 20});
+  Pump();
+  InvalidateRect(hp, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(hu::WindowSurface(hp)->Row(5)[5], 0u);
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "GKal.h"
+#include "windows.h"
+
+namespace {
+
+TEST(KalModulePath, EndsWithTheProgramsFolder) {
+  char16_t path[GKAL_MAX_PATH];
+  ASSERT_EQ(GGetModulePath(path, GKAL_MAX_PATH), 1);
+  const uint32_t length = GStrLenW(path);
+  ASSERT_GT(length, 1u);
+  EXPECT_EQ(path[length - 1], u'\\');
+  char16_t full[GKAL_MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, full, GKAL_MAX_PATH), length);
+  EXPECT_EQ(GStrNCmpW(full, path, length), 0);
+
+  char16_t small[4];
+  EXPECT_EQ(GGetModulePath(small, 4), 0);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Device contexts of windows: where their drawing lands, and whether it reaches the screen.
+#include <gtest/gtest.h>
+
+#include "canvas.h"
+#include "hu/window_surface.h"
+
+using gdi_test::Px;
+
+namespace {
+
+// A plain window class with no background brush, so nothing but the test draws into it.
+HWND MakeWindow(DWORD style, RECT r, HWND parent = nullptr) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"WindowDcTest";
+    return RegisterClassW(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  return CreateWindowExW(0, u"WindowDcTest", u"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                         nullptr, nullptr, nullptr);
+}
+
+void Fill(HDC dc, RECT r, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+TEST(WindowDC, DrawsIntoTheTopLevelSurfaceAtTheClientOriginClippedToTheClientArea) {
+  HWND top = MakeWindow(WS_POPUP, {0, 0, 200, 100});
+  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, {50, 20, 90, 50}, top);
+  ASSERT_NE(child, nullptr);
+  HDC dc = GetDC(child);
+  ASSERT_NE(dc, nullptr);
+  Fill(dc, {0, 0, 100, 100}, RGB(255, 0, 0));  // larger than the child
+  EXPECT_EQ(ReleaseDC(child, dc), 1);
+
+  auto surface = hu::WindowSurface(top);
+  ASSERT_NE(surface, nullptr);
+  struct Case {
+    int x, y;
+    uint32_t pixel;
+  };
+  for (const Case& c : {Case{50, 20, Px(255, 0, 0)}, Case{89, 49, Px(255, 0, 0)}, Case{49, 20, 0u},
+                        Case{50, 19, 0u}, Case{90, 49, 0u}, Case{89, 50, 0u}}) {
+    EXPECT_EQ(surface->Row(c.y)[c.x], c.pixel) << c.x << "," << c.y;
+  }
+  DestroyWindow(top);
+}
+
+TEST(WindowDC, AHiddenWindowsDrawingReachesTheScreenOnlyOnceItIsShown) {
+  HWND w = MakeWindow(WS_POPUP, {200, 100, 300, 150});
+  HDC dc = GetDC(w);
+  ASSERT_NE(dc, nullptr);
+  Fill(dc, {0, 0, 100, 50}, RGB(0, 255, 0));
+  ReleaseDC(w, dc);
+  EXPECT_NE(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
+
+  ShowWindow(w, SW_SHOWNA);
+  EXPECT_EQ(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
+  DestroyWindow(w);
+}
+
+TEST(WindowDC, ReleasedOrForeignDCsAreNotReleasedAgain) {
+  HWND w = MakeWindow(WS_POPUP, {0, 0, 10, 10});
+  HDC dc = GetDC(w);
+  EXPECT_EQ(ReleaseDC(w, dc), 1);
+  EXPECT_EQ(ReleaseDC(w, dc), 0);
+  HDC memory = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(ReleaseDC(w, memory), 0);  // a memory DC is deleted, never released
+  DeleteDC(memory);
+  DestroyWindow(w);
+}
+
+}  // namespace
