@@ -3,6 +3,7 @@
 // Both programs compare these numbers in their window procedures; none is derived from WM_USER.
 #pragma once
 
+#include "hu/in_process_messages.h"
 #include "win/types.h"
 
 // Shell notifications
@@ -91,3 +92,9 @@ constexpr bool IsInProcessOnlyMessage(UINT msg) {
 // WM_MCU_BTSTATUS points into the shell's memory too, but the phone program's screens act on its
 // arrival alone: it crosses into other programs with both parameters cleared.
 constexpr bool CrossesWithoutParameters(UINT msg) { return msg == WM_MCU_BTSTATUS; }
+
+// Called as the shell starts: the layer then keeps these messages on the shell's side.
+inline void MarkShellMessagesForTheLayer() {
+  for (UINT m : kInProcessOnlyMessages) hu::MarkInProcessOnly(m);
+  hu::MarkCrossesWithoutParameters(WM_MCU_BTSTATUS);
+}

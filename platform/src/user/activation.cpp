@@ -1,5 +1,6 @@
 // One active window for the whole device (the foreground window) and the focus.
 #include "hu/window_registry.h"
+#include "remote_messages.h"
 #include "user_state.h"
 #include "win/errors.h"
 #include "win/ids.h"
@@ -16,6 +17,15 @@ HWND RootOf(HWND hwnd) {
 bool ActivatableLocked(HWND hwnd) {
   Window* w = FindLocked(hwnd);
   return w && w->IsTopLevel() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+
+// Activation of a window of another process is carried out by its own process.
+void ActivateIn(HWND hwnd) {
+  if (OtherProcessWindow(hwnd)) {
+    SendMessageW(hwnd, kRemoteActivate, 0, 0);
+  } else {
+    ActivateWindow(hwnd, WA_ACTIVE, true);
+  }
 }
 
 }  // namespace
@@ -63,7 +73,7 @@ HWND SetActiveWindow(HWND hwnd) {
     return nullptr;
   }
   HWND old = hu::Registry().Active();
-  ActivateWindow(hwnd, WA_ACTIVE, true);
+  ActivateIn(hwnd);
   return old;
 }
 
@@ -77,7 +87,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  ActivateWindow(hwnd, WA_ACTIVE, true);
+  ActivateIn(hwnd);
   return TRUE;
 }
 

@@ -5,6 +5,8 @@
 
 #include "hu/window_registry.h"
 #include "hu/ascii_case.h"
+#include "hu/desktop_link.h"
+#include "shared_registry.h"
 #include "win/user.h"
 
 namespace hu {
@@ -165,7 +167,9 @@ private:
 }  // namespace
 
 WindowRegistry& Registry() {
-  static WindowRegistry* registry = new EmbeddedRegistry;  // outlives static destructors of other units
+  // Decided once: a program is linked to the window server for its whole life, or never.
+  static WindowRegistry* registry =
+      desk::Linked() ? &user::SharedRegistry() : new EmbeddedRegistry;  // outlives static destructors
   return *registry;
 }
 

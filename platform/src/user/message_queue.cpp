@@ -1,6 +1,7 @@
 // Per-thread queues: what GetMessage and PeekMessage find, in the order the programs rely on:
 // sent messages, then posted ones (WM_QUIT after them), then WM_PAINT, then WM_TIMER.
 #include "message_queue.h"
+#include "remote_messages.h"
 
 #include <chrono>
 
@@ -154,15 +155,18 @@ void HandleOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   t_handling.push_back(&frame);
   SentMessage& rec = *entry.record;
   lock.unlock();
-  LRESULT result = CallWindow(rec.hwnd, rec.message, rec.wParam, rec.lParam);
+  LRESULT result = rec.action ? rec.action(rec) : CallWindow(rec.hwnd, rec.message, rec.wParam, rec.lParam);
   lock.lock();
   t_handling.pop_back();
-  // Once done is set a waiting sender may return and its record vanish: touch nothing after.
-  if (!frame.replied) {
-    rec.result = result;
-    rec.done = true;
-    if (rec.sender && !rec.abandoned) WakeLocked(*rec.sender);
-  }
+  if (!frame.replied) FinishSentLocked(rec, result);
+}
+
+void FinishSentLocked(SentMessage& rec, LRESULT result) {
+  // Once done is set and the lock released, a waiting sender may return and its record vanish.
+  rec.result = result;
+  rec.done = true;
+  if (rec.sender && !rec.abandoned) WakeLocked(*rec.sender);
+  if (rec.remoteReplyId) ReplyRemote(rec.remoteReplyId, result);
 }
 
 }  // namespace hu::user
@@ -224,12 +228,18 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<HWND> targets = hu::Registry().HandlesTopFirst();
     std::lock_guard<std::mutex> g(s.lock);
-    for (HWND h : targets)
-      if (Window* w = FindLocked(h)) PostLocked(*w->queue, h, message, wParam, lParam);
+    for (HWND h : targets) {
+      if (Window* w = FindLocked(h)) {
+        PostLocked(*w->queue, h, message, wParam, lParam);
+      } else if (LinkedToServer()) {
+        PostRemote(h, message, wParam, lParam);
+      }
+    }
     return TRUE;
   }
   std::lock_guard<std::mutex> g(s.lock);
   Window* w = FindLocked(hwnd);
+  if (!w && LinkedToServer()) return PostRemote(hwnd, message, wParam, lParam);
   if (!w || !w->queue->alive) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -266,11 +276,8 @@ BOOL ReplyMessage(LRESULT result) {
   HandlingFrame* frame = t_handling.back();
   if (frame->replied) return FALSE;
   std::lock_guard<std::mutex> g(State().lock);
-  SentMessage& rec = *frame->record;
   frame->replied = true;
-  rec.result = result;
-  rec.done = true;
-  if (rec.sender && !rec.abandoned) WakeLocked(*rec.sender);
+  FinishSentLocked(*frame->record, result);
   return TRUE;
 }
 

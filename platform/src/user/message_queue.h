@@ -13,6 +13,8 @@ struct CopyDataCopy {
   // Points lParam at the copy when the message is WM_COPYDATA.
   LPARAM Take(UINT message, LPARAM lParam);
 };
+// Records the result of a sent message and lets its sender (here or in another process) go on.
+void FinishSentLocked(SentMessage& rec, LRESULT result);
 bool VisibleLocked(const Window* w);
 // Whether the queue holds a message of a kind in the QS_ mask (sent ones aside).
 bool HasInputLocked(const ThreadQueue& q, DWORD mask);

@@ -2,7 +2,9 @@
 // while the sender keeps serving the messages sent to its own windows (never posted ones).
 #include <chrono>
 
+#include "hu/desktop_link.h"
 #include "hu/window_registry.h"
+#include "remote_messages.h"
 #include "message_queue.h"
 #include "win/errors.h"
 
@@ -27,12 +29,75 @@ void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
   rec->abandoned = true;  // being handled now; the record is kept alive by the queue entry
 }
 
+// Waits until the record is done, handling the sends that reach this thread meanwhile (never
+// posted messages). False when the time-out passed first.
+bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
+                    const SendOptions& options) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  while (!rec.done) {
+    if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
+      HandleOneSentLocked(lock, me);
+      continue;
+    }
+    if (options.timeoutMs == INFINITE) {
+      me.wake.wait(lock);
+    } else if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A send to a window of another process, through the window server; the lock is held on entry
+// and on return.
+bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, HWND hwnd,
+                      UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
+  struct RemoteSend : SentMessage {
+    bool delivered = false;
+  };
+  const uint32_t id = options.notify ? 0 : hu::desk::NextId();
+  auto frame = OutgoingSend(hwnd, message, wParam, lParam, id);
+  if (!frame) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  lock.unlock();
+  if (options.notify) {
+    hu::desk::Notify(std::move(*frame));
+    lock.lock();
+    return true;
+  }
+  auto rec = std::make_shared<RemoteSend>();
+  rec->sender = me;
+  hu::desk::Start(std::move(*frame), [rec](hu::desk::Answer&& answer) {
+    hu::desk::SendDoneNotice done;
+    bool ok = answer.op == hu::desk::Op::SendDoneNotice &&
+              hu::desk::Decode(answer.body.data(), answer.body.size(), done);
+    std::lock_guard<std::mutex> g(State().lock);
+    rec->delivered = ok && done.delivered;
+    FinishSentLocked(*rec, ok ? static_cast<LRESULT>(done.result) : 0);
+  });
+  lock.lock();
+  if (!WaitDoneLocked(lock, *me, *rec, options)) {
+    rec->abandoned = true;
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
+  if (!rec->delivered) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  if (result) *result = rec->result;
+  return true;
+}
+
 // False when the window is gone or the send timed out.
 bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
   const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
   UserState& s = State();
   std::unique_lock<std::mutex> lock(s.lock);
   Window* w = FindLocked(hwnd);
+  if (!w && LinkedToServer()) return SendRemoteLocked(lock, me, hwnd, message, wParam, lParam, options, result);
   if (!w || !w->queue->alive) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
@@ -72,19 +137,10 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
   WakeLocked(*target);
   if (options.notify) return true;
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
-  while (!rec->done) {
-    if (!(options.flags & SMTO_BLOCK) && !me->sent.empty()) {
-      HandleOneSentLocked(lock, *me);
-      continue;
-    }
-    if (options.timeoutMs == INFINITE) {
-      me->wake.wait(lock);
-    } else if (me->wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec->done) {
-      AbandonLocked(*target, rec);
-      SetLastError(ERROR_TIMEOUT);
-      return false;
-    }
+  if (!WaitDoneLocked(lock, *me, *rec, options)) {
+    AbandonLocked(*target, rec);
+    SetLastError(ERROR_TIMEOUT);
+    return false;
   }
   if (result) *result = rec->result;
   return true;

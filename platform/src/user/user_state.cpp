@@ -5,6 +5,7 @@
 
 #include "hu/clock.h"
 #include "hu/window_registry.h"
+#include "message_queue.h"
 #include "win/ids.h"
 
 namespace hu::user {
@@ -25,10 +26,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& q) {
   {
     std::lock_guard<std::mutex> g(s.lock);
     q->alive = false;
-    for (SentEntry& e : q->sent) {
-      e.record->done = true;
-      if (e.record->sender) WakeLocked(*e.record->sender);
-    }
+    for (SentEntry& e : q->sent) FinishSentLocked(*e.record, 0);
     q->sent.clear();
     q->timers.clear();
     s.queues.erase(q->threadId);

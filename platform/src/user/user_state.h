@@ -35,6 +35,8 @@ struct SentMessage {
   bool done = false;
   bool replied = false;
   bool abandoned = false;  // the sender gave up (time-out); the result goes nowhere
+  uint32_t remoteReplyId = 0;  // a send from another process: the server waits for this reply
+  LRESULT (*action)(const SentMessage&) = nullptr;  // runs in place of the window procedure
 };
 
 struct SentEntry {
@@ -148,5 +150,10 @@ void ActivateWindow(HWND hwnd, WORD state, bool raise);
 void ActivateOtherThan(HWND leaving);
 
 uint64_t RealNowMs();
+
+// A top-level window's surface; in shared mode its pixels are shared with the server. Lock held.
+std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height);
+// The window's process drew into its surface: the server shows it on the next frame.
+void SurfaceDrawn(HWND hwnd);
 
 }  // namespace hu::user

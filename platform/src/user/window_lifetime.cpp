@@ -6,6 +6,7 @@
 
 #include "hu/window_binding.h"
 #include "hu/window_registry.h"
+#include "remote_messages.h"
 #include "window_class.h"
 #include "win/errors.h"
 #include "win/ids.h"
@@ -43,7 +44,9 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
                           PrepareWindow prepare, const void* context) {
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   UserState& s = State();
-  HWND hwnd;
+  // Taken before the lock: in shared mode the server hands out handles, and nothing waits for
+  // the server with the user lock held.
+  HWND hwnd = hu::Registry().NewHandle();
   {
     std::lock_guard<std::mutex> g(s.lock);
     auto cls = FindClassLocked(className);
@@ -57,7 +60,6 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
       return nullptr;
     }
     auto w = std::make_shared<Window>();
-    hwnd = hu::Registry().NewHandle();
     w->hwnd = hwnd;
     w->queue = queue;
     w->threadId = queue->threadId;
@@ -79,7 +81,6 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
       parentWindow->children.push_back(hwnd);
     } else {
       w->owner = parentWindow ? RootLocked(parentWindow)->hwnd : nullptr;
-      w->surface = std::make_shared<Surface>(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
     }
     if (prepare) prepare(*w, context);
     s.windows.emplace(hwnd, w);
@@ -91,6 +92,8 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
       t.topmost = (exStyle & WS_EX_TOPMOST) != 0;
       hu::Registry().Add(t);
       PublishLocked(*w);
+      // After the registry knows the window: the server takes surfaces of known windows only.
+      w->surface = NewWindowSurfaceLocked(hwnd, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
     }
   }
   if (CreationHook hook = g_creationHook.load()) hook(hwnd);
@@ -164,8 +167,11 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-  std::lock_guard<std::mutex> g(State().lock);
-  return FindLocked(hwnd) != nullptr;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    if (FindLocked(hwnd)) return TRUE;
+  }
+  return hwnd && LinkedToServer() && hu::Registry().Get(hwnd, nullptr);
 }
 
 namespace hu {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "hu/window_registry.h"
+#include "remote_messages.h"
 #include "message_queue.h"
 #include "win/errors.h"
 
@@ -16,7 +17,7 @@ void ResizeSurfaceLocked(Window& w) {
   int width = w.rect.right - w.rect.left;
   int height = w.rect.bottom - w.rect.top;
   if (!w.surface || (w.surface->width == width && w.surface->height == height)) return;
-  auto fresh = std::make_shared<hu::Surface>(std::max(width, 0), std::max(height, 0));
+  auto fresh = NewWindowSurfaceLocked(w.hwnd, width, height);
   int rows = std::min(fresh->height, w.surface->height);
   int cols = std::min(fresh->width, w.surface->width);
   for (int y = 0; y < rows; ++y) std::copy_n(w.surface->Row(y), cols, fresh->Row(y));
@@ -26,6 +27,7 @@ void ResizeSurfaceLocked(Window& w) {
 }  // namespace
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (OtherProcessWindow(hwnd)) return static_cast<BOOL>(SendMessageW(hwnd, kRemoteShowWindow, cmd, 0));
   UserState& s = State();
   bool show = cmd != SW_HIDE;
   bool wasVisible;
@@ -93,6 +95,11 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  if (OtherProcessWindow(hwnd)) {
+    RemoteWindowPos pos{static_cast<int32_t>(reinterpret_cast<intptr_t>(insertAfter)), x, y, cx, cy, flags};
+    COPYDATASTRUCT args{0, sizeof pos, &pos};
+    return static_cast<BOOL>(SendMessageW(hwnd, kRemoteSetWindowPos, 0, reinterpret_cast<LPARAM>(&args)));
+  }
   UserState& s = State();
   bool moved = false;
   bool sized = false;

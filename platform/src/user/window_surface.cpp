@@ -3,10 +3,38 @@
 
 #include <algorithm>
 
+#include "hu/desktop_link.h"
+#include "hu/window_record.h"
+#include "hu/shared_surface.h"
 #include "hu/window_registry.h"
 #include "user_state.h"
 
 namespace hu {
+namespace user {
+
+std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!desk::Linked()) return std::make_shared<Surface>(width, height);
+  // The server maps the same pixels and composes them; the file goes along with the frame.
+  auto surface = std::make_shared<Surface>(width, height, PixelAllocator::Shared());
+  desk::Notify(desk::Frame(desk::AttachSurface{desk::FromHwnd(hwnd), width, height}, 0), SharedPixelsFd(*surface));
+  return surface;
+}
+
+void SurfaceDrawn(HWND hwnd) {
+  if (!desk::Linked()) return;
+  HWND root;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    Window* w = RootLocked(FindLocked(hwnd));
+    if (!w) return;
+    root = w->hwnd;
+  }
+  desk::Notify(desk::Frame(desk::SurfaceChanged{desk::FromHwnd(root)}, 0));
+}
+
+}  // namespace user
 
 std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> g(user::State().lock);

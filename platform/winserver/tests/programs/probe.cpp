@@ -2,7 +2,8 @@
 //   identity FILE          writes its command line and module path (UTF-8 lines) to FILE in the device root
 //   exit N                 ends with exit code N
 //   sleep                  waits until it is killed
-//   single NAME            holds the named mutex NAME and waits (exit 3 when another copy holds it)
+//   single NAME            holds the named mutex NAME (writing holding-NAME) and waits (exit 3 when
+//                          another copy holds it)
 //   signal-event NAME DATA sets the named event NAME with DATA as its event data
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +53,7 @@ int main() {
       CloseHandle(mutex);
       return 3;
     }
+    std::ofstream(hu::HostPath(("holding-" + name).c_str())) << "1";
     WaitForever();
     return 0;
   }

@@ -1,0 +1,202 @@
+// The window server with real programs: each test runs its own server on a private desktop and
+// device root, starts the test programs as a person would, and looks at the screen with winctl.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../tests/temp_device_root.h"
+#include "hu/desktop_link.h"
+#include "hu/screen.h"
+#include "socket_io.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
+std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
+
+class DesktopTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    desktop = root.Path() / "desktop";
+    server = Spawn({Bin("winserver"), "--display", "none"});
+    ASSERT_TRUE(WaitFor([&] {
+      int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    }));
+  }
+
+  void TearDown() override {
+    for (pid_t pid : running) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // Starts a program on this desktop and device root; stdout goes to the file when one is named.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {}) {
+    std::vector<std::string> env = {"HU_DESKTOP=" + desktop.string(), "HU_ROOT=" + root.Path().string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    running.push_back(pid);
+    return pid;
+  }
+
+  int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::erase(running, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Run(const std::vector<std::string>& args, const std::string& out = {}) { return Wait(Spawn(args, out)); }
+  int Winctl(std::vector<std::string> args, const std::string& out = {}) {
+    args.insert(args.begin(), Bin("winctl"));
+    return Run(args, out);
+  }
+  pid_t Window(const std::string& name, const std::string& color, int l, int t, int r, int b) {
+    pid_t pid = Spawn({Program("hu_winapp"), "window", name, color, std::to_string(l), std::to_string(t),
+                       std::to_string(r), std::to_string(b)});
+    EXPECT_EQ(Winctl({"wait-window", name, "20"}), 0);
+    return pid;
+  }
+
+  // Polls a condition that another process makes true; gives up after 20 s.
+  static bool WaitFor(const std::function<bool()>& condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  bool Exists(const std::string& name) const { return fs::exists(root.Path() / name); }
+
+  hu::testing::TempDeviceRoot root;
+  fs::path desktop;
+  pid_t server = 0;
+  std::vector<pid_t> running;
+};
+
+TEST_F(DesktopTest, SecondInstanceSeesTheNamedMutexAndEnds) {
+  Spawn({Program("hu_probe"), "single", "OnlyOne"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("holding-OnlyOne"); }));
+  EXPECT_EQ(Run({Program("hu_probe"), "single", "OnlyOne"}), 3);
+}
+
+TEST_F(DesktopTest, SynchronousBroadcastIsHandledByEveryProcessBeforeItReturns) {
+  Window("A", "FF0000", 0, 0, 10, 10);
+  Window("B", "00FF00", 0, 0, 10, 10);
+  Window("C", "0000FF", 0, 0, 10, 10);
+  // Each receiver answers the caster from inside its handler; the caster's own window counts too.
+  EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 4);
+}
+
+TEST_F(DesktopTest, CopyDataReceiverSendsBackInsideItsHandler) {
+  Window("Receiver", "FF0000", 0, 0, 10, 10);
+  EXPECT_EQ(Run({Program("hu_winapp"), "copydata", "Receiver"}), 0);
+}
+
+TEST_F(DesktopTest, RegisteredNamesAgreeWhateverTheOrder) {
+  ASSERT_EQ(Run({Program("hu_winapp"), "register", "first", "Alpha", "Beta", "Gamma"}), 0);
+  ASSERT_EQ(Run({Program("hu_winapp"), "register", "second", "GAMMA", "Delta", "alpha"}), 0);
+  auto numbers = [&](const std::string& file) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(root.Read(file));
+    std::string line;
+    while (std::getline(in, line)) {
+      std::string name = line.substr(0, line.find('='));
+      for (char& c : name) c = static_cast<char>(std::tolower(c));
+      out[name] = line.substr(line.find('=') + 1);
+    }
+    return out;
+  };
+  auto first = numbers("first"), second = numbers("second");
+  EXPECT_EQ(first["alpha"], second["alpha"]);
+  EXPECT_EQ(first["gamma"], second["gamma"]);
+  EXPECT_NE(second["delta"], first["beta"]);
+  EXPECT_GE(std::stoul(second["delta"]), 0xC000u);
+}
+
+TEST_F(DesktopTest, KillingAReceiverMidBroadcastDoesNotHangTheSender) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  pid_t hung = Spawn({Program("hu_winapp"), "hang", "Hung"});
+  ASSERT_EQ(Winctl({"wait-window", "Hung", "20"}), 0);
+  pid_t caster = Spawn({Program("hu_winapp"), "broadcast"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("hanging"); }));
+  kill(hung, SIGKILL);
+  EXPECT_EQ(Wait(caster), 2);  // its own window and Steady
+}
+
+TEST_F(DesktopTest, ForegroundChangeFromAThirdProgramActivatesAcrossProcesses) {
+  Window("First", "FF0000", 0, 0, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return root.Read("activation-First") == "on\n"; }));
+  Window("Second", "00FF00", 0, 0, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return root.Read("activation-Second") == "on\n"; }));
+  EXPECT_EQ(root.Read("activation-First"), "on\noff\n");
+  // Carried out inside First's own program; both sides hear of it before the call returns.
+  EXPECT_EQ(Run({Program("hu_winapp"), "activate", "First"}), 0);
+  EXPECT_EQ(root.Read("activation-First"), "on\noff\non\n");
+  EXPECT_EQ(root.Read("activation-Second"), "on\noff\n");
+}
+
+TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
+  Window("Red", "FF0000", 0, 0, 200, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Red"); }));
+  Window("Blue", "0000FF", 100, 100, 300, 300);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Blue"); }));
+  std::string file = (root.Path() / "shot.png").string();
+  ASSERT_EQ(Winctl({"shot", file}), 0);
+  auto shot = hu::screen::ReadPng(file);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->Row(50)[50] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shot->Row(150)[150] & 0xFFFFFF, 0x0000FFu);  // the newer window is on top
+  EXPECT_EQ(shot->Row(250)[250] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
+}
+
+TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {
+  Window("Under", "FF0000", 0, 0, 200, 200);
+  Window("Over", "0000FF", 100, 100, 300, 300);
+  ASSERT_EQ(Winctl({"tap", "150", "160"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return Exists("tap-Over"); }));
+  EXPECT_EQ(root.Read("tap-Over"), "50 60");
+  EXPECT_FALSE(Exists("tap-Under"));
+}
+
+TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
+  Window("Listed", "FF0000", 10, 20, 110, 220);
+  std::string out = (root.Path() / "windows.txt").string();
+  ASSERT_EQ(Winctl({"windows"}, out), 0);
+  EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
+}
+
+}  // namespace

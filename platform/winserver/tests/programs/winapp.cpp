@@ -1,0 +1,147 @@
+// A windowed program of the device for the window server's tests, told what to do by its
+// command line; it reports through its exit code and files in the device root:
+//   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
+//                                 are written to tap-NAME; it answers the tests' messages
+//   many N NAME                   N windows of class NAME (for the benchmarks)
+//   hang NAME                     a window that never returns from the tests' broadcast
+//   broadcast                     sends the tests' broadcast; exit code: the windows that answered
+//   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
+//   activate NAME                 brings window NAME of another program to the foreground
+//   register FILE A B C...        registers the names and writes their numbers to FILE
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hu/device_path.h"
+#include "hu/text.h"
+#include "windows.h"
+
+namespace {
+
+UINT g_broadcast;  // "HU_TEST_BROADCAST": wParam is the sender's window, which gets an answer
+UINT g_answer;     // "HU_TEST_ANSWER": counted by the sender
+COLORREF g_color;
+std::string g_name;
+bool g_hang = false;
+int g_answers = 0;
+
+void WriteFile(const std::string& name, const std::string& text) {
+  std::ofstream(hu::HostPath(name.c_str())) << text;
+}
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == g_answer) return ++g_answers;
+  if (msg == g_broadcast) {
+    if (g_hang) {
+      WriteFile("hanging", "1");
+      for (;;) Sleep(INFINITE);
+    }
+    SendMessageW(reinterpret_cast<HWND>(wParam), g_answer, 0, 0);
+    return 0;
+  }
+  switch (msg) {
+    case WM_COPYDATA: {
+      // Answers its sender while the sender still waits for this send.
+      SendMessageW(reinterpret_cast<HWND>(wParam), g_answer, 0, 0);
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      std::string text(static_cast<const char*>(data->lpData), data->cbData);
+      return text == "hello" && data->dwData == 42 ? 1000 + static_cast<LRESULT>(data->cbData) : 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      HBRUSH brush = CreateSolidBrush(g_color);
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+      EndPaint(hwnd, &ps);
+      WriteFile("painted-" + g_name, "1");
+      return 0;
+    }
+    case WM_ACTIVATE:
+      std::ofstream(hu::HostPath(("activation-" + g_name).c_str()), std::ios::app)
+          << (LOWORD(wParam) == WA_INACTIVE ? "off\n" : "on\n");
+      return 0;
+    case WM_LBUTTONDOWN:
+      WriteFile("tap-" + g_name, std::to_string(LOWORD(lParam)) + " " + std::to_string(HIWORD(lParam)));
+      return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeWindow(const std::string& name, RECT r) {
+  std::u16string wide = hu::FromUtf8(name);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = Proc;
+  wc.lpszClassName = wide.c_str();
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, wide.c_str(), wide.c_str(), WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+}
+
+int Pump() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  std::istringstream words(hu::ToUtf8(GetCommandLineW()));
+  std::string verb;
+  words >> verb;
+  g_broadcast = RegisterWindowMessageW(u"HU_TEST_BROADCAST");
+  g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+  if (verb == "window" || verb == "hang") {
+    std::string color = "000000";
+    RECT r{0, 0, 100, 100};
+    words >> g_name;
+    if (verb == "window") words >> color >> r.left >> r.top >> r.right >> r.bottom;
+    g_hang = verb == "hang";
+    unsigned rgb = static_cast<unsigned>(std::stoul(color, nullptr, 16));
+    g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    MakeWindow(g_name, r);
+    return Pump();
+  }
+  if (verb == "many") {
+    int count = 0;
+    words >> count >> g_name;
+    for (int i = 0; i < count; ++i) MakeWindow(g_name, RECT{i, i, i + 10, i + 10});
+    return Pump();
+  }
+  if (verb == "broadcast") {
+    g_name = "Caster";
+    HWND me = MakeWindow(g_name, RECT{0, 0, 10, 10});
+    SendMessageW(HWND_BROADCAST, g_broadcast, reinterpret_cast<WPARAM>(me), 0);
+    return g_answers;
+  }
+  if (verb == "copydata") {
+    std::string target;
+    words >> target;
+    g_name = "Sender";
+    HWND me = MakeWindow(g_name, RECT{0, 0, 10, 10});
+    HWND to = FindWindowW(hu::FromUtf8(target).c_str(), nullptr);
+    char bytes[] = "hello";
+    COPYDATASTRUCT data{42, 5, bytes};
+    LRESULT r = SendMessageW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&data));
+    return r == 1005 && g_answers == 1 ? 0 : 1;
+  }
+  if (verb == "activate") {
+    std::string target;
+    words >> target;
+    return SetForegroundWindow(FindWindowW(hu::FromUtf8(target).c_str(), nullptr)) ? 0 : 1;
+  }
+  if (verb == "register") {
+    std::string file, name;
+    words >> file;
+    std::ostringstream out;
+    while (words >> name) out << name << "=" << RegisterWindowMessageW(hu::FromUtf8(name).c_str()) << "\n";
+    WriteFile(file, out.str());
+    return 0;
+  }
+  return 100;
+}
