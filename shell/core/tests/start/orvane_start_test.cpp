@@ -91,25 +91,11 @@ protected:
 
 TEST_F(OrvaneStart, SecondCopyEndsAtOnce) {
   StartServer();
-  setenv("HU_DESKTOP", (m_dir / "desktop").c_str(), 1);
-  HANDLE held = CreateMutexW(nullptr, TRUE, u"Orvane");
-  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(StartOrvane()->Wait(), 0) << "a copy already runs: this one ends";
-  CloseHandle(held);
-
   auto first = StartOrvane();
-  // The first copy holds its mutex once it runs; look without keeping the name ourselves.
-  bool firstHolds = false;
-  for (int i = 0; i < 1000 && !firstHolds && first->Running(); ++i) {
-    HANDLE probe = CreateMutexW(nullptr, FALSE, u"Orvane");
-    firstHolds = GetLastError() == ERROR_ALREADY_EXISTS;
-    CloseHandle(probe);
-    if (!firstHolds) usleep(10000);
-  }
-  ASSERT_TRUE(firstHolds);
-  EXPECT_EQ(StartOrvane()->Wait(), 0);
+  // The first copy holds its single-instance mutex before its main window exists.
+  ASSERT_EQ(Winctl({"wait-window", "Dialog", "20"}), 0);
+  EXPECT_EQ(StartOrvane()->Wait(), 0) << "a copy already runs: this one ends";
   EXPECT_TRUE(first->Running()) << "the first copy is left alone";
-  unsetenv("HU_DESKTOP");
 }
 
 TEST_F(OrvaneStart, EndsBeforeAnyWindowWithoutItsMainSkin) {
