@@ -38,7 +38,7 @@ int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 
 // --- Formatting -------------------------------------------------------------------------------
 //
-// One engine serves every entry point below. A specification is
+// One engine serves every entry point below. A conversion is written
 //   %[flags][width][.precision][size]type
 // flags "-" (left align), "0" (zero padding), "+", " ", "#" (0x/0X before hexadecimal);
 // width and precision are numbers or "*" (taken from the arguments);
