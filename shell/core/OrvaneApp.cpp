@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "HomeDlg.h"
+#include "ShellMessages.h"
 #include "Unziplib.h"
 #include "main_skin.h"
 #include "shell_config.h"
@@ -31,6 +32,9 @@ void CreateMainSkin() {
 }
 
 BOOL COrvaneApp::InitInstance() {
+  // The MCU notifications that point into this process's frame buffers never cross to another
+  // program, and no other program can hand the shell such a pointer.
+  MarkShellMessagesForTheLayer();
   if (!RegisterHomeClass()) {
     MessageBoxW(nullptr, u"ERROR", nullptr, MB_OK);
     return FALSE;
