@@ -29,12 +29,6 @@ void SleepMs(uint32_t ms);
 // Threads now blocked in a manual-time sleep or wait (tests sync on it instead of the wall clock).
 int ManualWaiters();
 
-// Blocks the caller until NowMs() >= deadlineMs or wake() returns true; wake is
-// re-checked whenever the clock advances or Notify() is called. Returns wake's last result.
-bool WaitUntil(uint64_t deadlineMs, const std::function<bool()>& wake);
-// Tells waiters of WaitUntil to re-check their condition.
-void Notify();
-
 // Called after every manual advance (window queues re-check their timers).
 using Listener = std::function<void()>;
 int AddAdvanceListener(Listener listener);

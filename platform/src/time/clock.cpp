@@ -23,9 +23,6 @@ struct State {
   std::map<int, Listener> listeners;
   int nextListener = 1;
   int waiters = 0;
-  // Bumped by every advance and Notify, so a waiter that checked its condition without the
-  // lock can tell whether it missed a wake-up.
-  uint64_t generation = 0;
   int64_t offset = 0;
   std::function<int64_t()> loadOffset;
   std::function<void(int64_t)> saveOffset;
@@ -69,7 +66,6 @@ void UseManual(uint64_t startMs) {
   {
     std::lock_guard<std::mutex> g(S().lock);
     S().manual = true;
-    ++S().generation;
     S().manualNow = startMs;
     S().driver = std::this_thread::get_id();
   }
@@ -81,7 +77,6 @@ void UseReal() {
   {
     std::lock_guard<std::mutex> g(S().lock);
     S().manual = false;
-    ++S().generation;
   }
   S().changed.notify_all();
   RunListeners();
@@ -92,7 +87,6 @@ void Advance(uint64_t ms) {
     std::lock_guard<std::mutex> g(S().lock);
     if (!S().manual) return;
     S().manualNow += ms;
-    ++S().generation;
   }
   S().changed.notify_all();
   RunListeners();
@@ -118,39 +112,9 @@ void SleepMs(uint32_t ms) {
   --s.waiters;
 }
 
-bool WaitUntil(uint64_t deadlineMs, const std::function<bool()>& wake) {
-  State& s = S();
-  std::unique_lock<std::mutex> g(s.lock);
-  for (;;) {
-    uint64_t seen = s.generation;
-    g.unlock();
-    if (wake()) return true;
-    g.lock();
-    uint64_t now = s.manual ? s.manualNow : RealNowMs();
-    if (now >= deadlineMs) return false;
-    if (seen != s.generation) continue;
-    if (s.manual) {
-      ++s.waiters;
-      s.changed.wait(g, [&] { return seen != s.generation; });
-      --s.waiters;
-    } else {
-      uint64_t left = deadlineMs - now;
-      s.changed.wait_for(g, std::chrono::milliseconds(left < 50 ? left : 50));
-    }
-  }
-}
-
 int ManualWaiters() {
   std::lock_guard<std::mutex> g(S().lock);
   return S().waiters;
-}
-
-void Notify() {
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    ++S().generation;
-  }
-  S().changed.notify_all();
 }
 
 int AddAdvanceListener(Listener listener) {
