@@ -1,9 +1,173 @@
-// The main window: for now a plain skinned screen on the wallpaper.
+// The shell's main window: the home screen with its launcher, the owner of the shell's
+// modeless screens, the receiver of the MCU notifications and the supervisor of the other
+// programs. One class, implemented across one file per concern:
+//   HomeDlg.cpp         construction, initialisation, teardown, painting, bottom bar
+//   HomeLauncher.cpp    launcher pages, strips, highlight, badges, page slide, icon commands
+//   HomeTouch.cpp       presses, long press, drag and drop, swipes
+//   HomeSdCard.cpp      the SD-card watcher and the logo import
+//   HomeModes.cpp       mode switching and the screens' lifetime
+//   HomePrograms.cpp    starting, finding and closing the other programs
+//   HomeWindowProc.cpp  the notifications and the timers
+//   HomePhoneLink.cpp   the phone program's records and ring
+//   HomeMessageMap.cpp  the message table
 #pragma once
 
 #include "CeBasicDlg.h"
+#include "McuRecords.h"
+
+#define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
+#define HOME_ICON_COUNT 19
+#define HOME_NO_BUTTON 1000   // FindButtonForMode: the mode has no icon
+
+// Shell state the main window writes and every screen reads.
+extern BOOL g_bHomeEntered;      // home or navigation has been entered once; never cleared
+extern BOOL g_bStatusReceived;   // the first MCU status has been applied
+extern BOOL g_bNaviVoice;        // the navigation program's voice prompt is playing
+extern int g_BacklightStatus;    // 0: backlight off
+extern BYTE g_McuInfo[14];       // versions and option bytes for the system information
+extern BOOL g_bSwipeEnabled;     // a release may still be taken as a swipe
+extern CDC g_dcScratch;          // scratch image of the client size for the bottom bar
+extern CBitmap g_bmpScratch;
+
+// FindProcessWindow: the first top-level window of the process, in EnumWindows order.
+HWND FindProcessWindow(DWORD pid);
+// TRUE unless one rectangle lies wholly beside, above or below the other; touching edges overlap.
+BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
 
 class CHomeDlg : public CCeBasicDlg {
 public:
-  explicit CHomeDlg(CWnd* pParent = nullptr);
+  explicit CHomeDlg(CWnd* pParent = nullptr) noexcept;
+  ~CHomeDlg() override;
+
+  // --- window, initialisation, teardown, painting (HomeDlg.cpp)
+  BOOL OnInitDialog() override;
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  void DrawClock(CDC* pDC);
+  void DrawVolumeBar(BOOL bNow);
+  void DrawBottomBar(CDC* pDC);
+  void RestoreWallpaperArea();
+  void InitBackBuffers();
+  void LoadVolumeSkin();
+  void InitAudioVolume();
+  void SetTimeFromMcu(const BYTE* status);
+  void OpenMcuPort();
+  void DeleteMcuPort();
+  void DestroyChildDialogs();
+
+  // --- launcher pages (HomeLauncher.cpp)
+  void BuildMenuButtons();
+  void LoadMenuImages();
+  void DrawHomePage(CDC* pDC);
+  void BuildPageStrip();
+  void BuildIconStrip();
+  void RebuildStrips();
+  void DrawIcon(int i);
+  void DrawPageButtons();
+  void HighlightModeButton(int mode);
+  int FindButtonForMode(int mode);
+  void ShowMediaBadge(int dev);
+  void HideMediaBadge(int dev);
+  void AnimatePageSlide();
+  void CommitPage();
+  afx_msg void OnPage1();
+  afx_msg void OnPage2();
+  afx_msg void OnPage3();
+  afx_msg void OnBtnMenu(UINT nID);  // 10000..10015 and 10018: the key of the icon's command
+  afx_msg void OnBtnLogo();
+  afx_msg void OnBtnTilo();
+
+  // --- launcher touch (HomeTouch.cpp)
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  void PrepareDragImage();
+  void OnSwipe();
+  void FireReleasedIcon();
+  void ReleasePressedIcon();
+  void OnLongPressTimer();            // timer 40
+  void OnEdgeTimer(UINT id);          // timers 50 and 60
+
+  // --- SD card and boot logo (HomeSdCard.cpp)
+  BOOL ImportLogoFromSd();
+  static DWORD WINAPI SdCardThreadProc(LPVOID pHome);
+  void StartSdCardWatcher();
+  void StopSdCardWatcher();
+
+  // --- modes and screens (HomeModes.cpp)
+  void OnMenuCommand(int mode);       // WM_MCU_MENU
+  void SwitchMode(int mode);
+  void CloseSourceDialogs(int mode);
+  void HideNaviPreload(BOOL bOnlyIfFlagged);
+  void ShowNavigationWindow();
+
+  // --- programs (HomePrograms.cpp)
+  void StartBtApp();
+  void StartNavigation();
+  void CloseGames();
+
+  // --- notifications and timers (HomeWindowProc.cpp)
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+
+  // --- phone program link (HomePhoneLink.cpp)
+  afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
+  void OnBtEvent(const BYTE* record, DWORD length);
+
+  // --- data
+  HICON m_hIcon = nullptr;
+  CPtrArray m_arrButtons;
+  HBITMAP m_ahBtnBmp[HOME_ENTRY_COUNT][2] = {};
+  HBITMAP m_ahNumBmp[11] = {};
+  HBITMAP m_ahTextBmp[HOME_ICON_COUNT] = {};
+  HBITMAP m_hBarBmp = nullptr;
+  HBITMAP m_hBadgeBmp = nullptr;
+
+  int m_nMode = 0;
+  int m_nHighlightMode = 0;
+  int m_nPage = 0;
+  int m_nPrevPage = 0;
+  BOOL m_bSliding = FALSE;
+
+  // Launcher touch state.
+  int m_nPressed = -1;
+  RECT rectSel = {};
+  CPoint m_ptPress, m_ptRelease, m_ptLast, m_ptFinger, m_ptTarget;
+  DWORD m_dwLastDown = 0;
+  BOOL m_bDragArmed = FALSE;
+  BOOL m_bDragStarted = FALSE;
+  BOOL m_bDragDrawn = FALSE;
+  LONG m_lMovPicLeft = 0;
+  LONG m_lMovPicTop = 0;
+  int m_nGrabDy = 0;
+  HBITMAP m_hDragBmp = nullptr;
+  int m_nDropTarget = -1;
+
+  CDC m_dcDrag;
+  CBitmap m_bmpDrag;
+  CDC m_dcPageStrip;
+  CBitmap m_bmpPageStrip;
+  CDC m_dcIconStrip;
+  CBitmap m_bmpIconStrip;
+
+  BYTE m_abyKey[3] = {1, 0, 0};
+
+  PROCESS_INFORMATION m_piNavi = {};
+  PROCESS_INFORMATION m_piKestrom = {};
+  PROCESS_INFORMATION m_piChess = {};
+  PROCESS_INFORMATION m_piTilo = {};
+
+  HANDLE m_hSdEvent = nullptr;
+  HANDLE m_hSdThread = nullptr;
+  HANDLE m_hSdStop = nullptr;         // ends the SD-card watcher at teardown
+
+  SYSTEMTIME m_tmNow = {};
+  unsigned m_nBlink = 0;
+  CRITICAL_SECTION m_csLoading = {};
+
+  BYTE m_byBtState = 255;
+  BYTE m_byBtEcho = 255;
+
+protected:
+  DECLARE_MESSAGE_MAP()
 };
