@@ -117,6 +117,9 @@ public:
   // --- data
   HICON m_hIcon = nullptr;
   CPtrArray m_arrButtons;
+  // The icon number (1..19) each launcher entry shows; it travels with the entry in a swap and
+  // is what the saved order records, whatever command ids the skin gives.
+  int m_anEntryIcon[HOME_ICON_COUNT] = {};
   HBITMAP m_ahBtnBmp[HOME_ENTRY_COUNT][2] = {};
   HBITMAP m_ahNumBmp[11] = {};
   HBITMAP m_ahTextBmp[HOME_ICON_COUNT] = {};
