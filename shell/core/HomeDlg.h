@@ -109,10 +109,43 @@ public:
   // --- notifications and timers (HomeWindowProc.cpp)
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  BOOL OnRegisteredMessage(UINT message);
+  void PowerOff();
+  void OnMcuStatus(const McuStatusRecord* status);
+  void OnMcuAudio(const BYTE* data, LPARAM count);
+  void OnMcuVolume(const BYTE* data);
+  void OnMcuBacklight(BYTE value);
+  void OnMcuBacksight(BYTE value);
+  BOOL OnMcuEqKey(const BYTE* data);  // FALSE: the key is swallowed before the base sees it
+  void OnMcuMedia(BYTE code, LPARAM lParam);
+  void OnDiscLoading(const BYTE* data);
+  void OnGpsCardQuery();
+  void OnSkinChange();
+  void OnSdCardOut();
+  void ShowNaviWindowFullScreen(HWND hNavi);
+  // Screens that come with their own issues: each hook is where that screen plugs in and does
+  // nothing until then.
+  void RunTouchCalibration(int nFlag);        // touch calibration, modal
+  void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
+  HWND VisibleAudioScreen();                  // audio screen: its window while shown
+  void HideAudioScreenUnlessReturning();      // audio screen: reverse gear off
+  void OpenAudioScreenFromEqKey();            // audio screen: created or brought back
+  HWND MediaBrowserWindow();                  // media browser: its window when it exists
+  void OnMediaPlayState(int value);           // media browser: play state, then DVD or browser
+  void PrepareMediaBrowserForDisc();          // media browser: lists cleared, created hidden
+  void ShowDvdScreen();                       // DVD screen
+  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
+  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
+  void ShowNaviSplash();                      // navigation splash with its flag 0
+  void DestroyNaviSplash();                   // navigation splash
 
   // --- phone program link (HomePhoneLink.cpp)
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
   void OnBtEvent(const BYTE* record, DWORD length);
+  void SendBtState(BYTE state);
+  void SendBtNumber(const BYTE* record, DWORD length);
+  void OnBtStateTimer();              // timer 30
+  void OnBtRing();                    // MSG_BT_RING
 
   // --- data
   HICON m_hIcon = nullptr;

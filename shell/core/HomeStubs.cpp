@@ -70,13 +70,3 @@ void CHomeDlg::ShowNavigationWindow() {}
 void CHomeDlg::StartBtApp() {}
 void CHomeDlg::StartNavigation() {}
 void CHomeDlg::CloseGames() {}
-
-// HomeWindowProc.cpp
-LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return CCeBasicDlg::WindowProc(message, wParam, lParam);
-}
-void CHomeDlg::OnTimer(UINT_PTR) {}
-
-// HomePhoneLink.cpp
-BOOL CHomeDlg::OnCopyData(CWnd*, COPYDATASTRUCT*) { return FALSE; }
-void CHomeDlg::OnBtEvent(const BYTE*, DWORD) {}

@@ -53,8 +53,11 @@ void DispatchMcuFrame(BYTE len, BYTE addr, BYTE cmd, const BYTE* data) {
     case 0x41: PostMcuData(WM_MCU_MEDIASTATE, data); break;
     case 0x42: DecodeMcuRadio(len, data); break;
     case 0x43: DecodeMcuIpod(len, data); break;
-    // The slot stays as it is until the send returns, zero past the frame's data.
-    case 0x44: SendMessageW(HWND_BROADCAST, WM_MCU_AUDIO, reinterpret_cast<WPARAM>(data), 0); break;
+    // The slot stays as it is until the send returns, zero past the frame's data; lParam is the
+    // number of data bytes, so that a receiver copies a block only from a frame that holds it.
+    case 0x44:
+      SendMessageW(HWND_BROADCAST, WM_MCU_AUDIO, reinterpret_cast<WPARAM>(data), len - MCU_FRAME_MIN_LEN);
+      break;
     case 0x45: DecodeMcuWheel(len, data); break;
     case 0x48: PostMcuData(WM_MCU_OPTION, data); break;
     case 0x49: DecodeMcuMedia(len, data); break;

@@ -62,3 +62,9 @@ LPWSTR GetCommandLineW();
 // or size (with ERROR_INSUFFICIENT_BUFFER, the text cut and terminated) when it does not fit.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 #define GetModuleFileName GetModuleFileNameW
+// The device path of the program that a process runs, as that program's GetModuleFileNameW(NULL)
+// gives it. size: the room in characters, then the length without the terminating zero.
+// flags must be 0. Fails with ERROR_INSUFFICIENT_BUFFER when it does not fit, and with
+// ERROR_INVALID_HANDLE when the process is gone.
+BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR exeName, PDWORD size);
+#define QueryFullProcessImageName QueryFullProcessImageNameW

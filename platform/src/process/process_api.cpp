@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include <cstring>
+
+#include "process_environment.h"
 #include "process_object.h"
 #include "win/errors.h"
 #include "win/handles.h"
@@ -64,4 +67,30 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     return nullptr;
   }
   return hu::AddHandle(process);
+}
+
+BOOL QueryFullProcessImageNameW(HANDLE handle, DWORD flags, LPWSTR exeName, PDWORD size) {
+  if (flags != 0 || !exeName || !size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  pid_t pid = getpid();
+  if (handle != kCurrentProcess) {
+    auto process = FindProcess(handle);
+    if (!process) return FALSE;
+    pid = process->Pid();
+  }
+  const std::u16string path = hu::ModulePathOf(pid);
+  if (path.empty()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (path.size() >= *size) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(exeName, path.data(), path.size() * sizeof(WCHAR));
+  exeName[path.size()] = 0;
+  *size = static_cast<DWORD>(path.size());
+  return TRUE;
 }

@@ -40,11 +40,21 @@ std::string HostArguments() {
 }
 
 // Started by hand: the programs of the device live in \ResidentFlash2\app\ under their names.
-std::string DefaultModulePath() {
+std::string DefaultModulePath(const std::string& procDir) {
   std::error_code error;
-  std::string name = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+  std::string name = std::filesystem::read_symlink(procDir + "/exe", error).filename().string();
+  if (error) return {};
   if (name.size() < 4 || name.compare(name.size() - 4, 4, ".exe") != 0) name += ".exe";
   return "\\ResidentFlash2\\app\\" + name;
+}
+
+// Another program's path, from the environment it was started with.
+std::string ModulePathFromEnvironment(const std::string& procDir) {
+  std::ifstream in(procDir + "/environ", std::ios::binary);
+  const size_t nameLength = std::strlen(hu::kModuleVariable);
+  for (std::string entry; std::getline(in, entry, '\0');)
+    if (entry.compare(0, nameLength, hu::kModuleVariable) == 0) return entry.substr(nameLength);
+  return DefaultModulePath(procDir);
 }
 
 const std::u16string& CommandLine() {
@@ -55,11 +65,16 @@ const std::u16string& CommandLine() {
 
 const std::u16string& ModulePath() {
   static const std::u16string* path = new std::u16string(
-      hu::FromUtf8(HasVariable(hu::kModuleVariable) ? Variable(hu::kModuleVariable) : DefaultModulePath()));
+      hu::FromUtf8(HasVariable(hu::kModuleVariable) ? Variable(hu::kModuleVariable) : DefaultModulePath("/proc/self")));
   return *path;
 }
 
 }  // namespace
+
+std::u16string hu::ModulePathOf(pid_t pid) {
+  if (pid == getpid()) return ModulePath();
+  return hu::FromUtf8(ModulePathFromEnvironment("/proc/" + std::to_string(pid)));
+}
 
 LPWSTR GetCommandLineW() {
   // Callers on the device may write into it; each process has its own copy.

@@ -64,7 +64,7 @@ Seen Read(UINT msg, WPARAM w, LPARAM l) {
     case WM_MCU_OPTION: return {msg, BytesAt(wp, 3), {}};
     case WM_MCU_AUDIO: {
       const BYTE* s = static_cast<const BYTE*>(wp);
-      return {msg, {s[0], s[1], s[14], s[27], s[28]}, {}};  // [28]: past the 28-byte block
+      return {msg, {s[0], s[1], s[14], s[27], s[28], l}, {}};  // [28]: past the 28-byte block; l: the count
     }
     case WM_MCU_RADIO:
       if ((l & 0xFF) == 0x80) {
@@ -284,7 +284,8 @@ std::vector<DispatchCase> Cases() {
       {"ipod track", Frame(0x43, Cat({19, 7, 8, 2}, McuText(u"x"))), {{WM_MCU_IPOD, {19, 7, 8}, u"x"}}},
       {"ipod positions", Frame(0x43, {20, 1, 2, 3, 4}), {{WM_MCU_IPOD, {20, 0x0102, 0x0304}, {}}}},
       {"ipod 35 dropped", Frame(0x43, {35, 1}), {}},
-      {"audio settings", Frame(0x44, Settings()), {{WM_MCU_AUDIO, {0x80, 0x81, 0x8E, 0x9B, 0}, {}}}},
+      {"audio settings", Frame(0x44, Settings()), {{WM_MCU_AUDIO, {0x80, 0x81, 0x8E, 0x9B, 0, 28}, {}}}},
+      {"audio short", Frame(0x44, {0x81, 1, 2}), {{WM_MCU_AUDIO, {0x81, 1, 0, 0, 0, 3}, {}}}},
       {"wheel keys after d0",
        Frame(0x45, {1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}),
        {{WM_MCU_WHEEL, {1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {}}}},

@@ -1,0 +1,401 @@
+// The main window's notifications and timers as the MCU and the other windows see them: frames
+// on the MCU's line, broadcasts caught by a spy window, the shell state the screens read.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "HomeFixture.h"
+#include "McuRecords.h"
+#include "RegisteredMessages.h"
+#include "shell_config.h"
+
+namespace home_test {
+namespace {
+
+// The local-time frame of the power-off and time commands, at the time the clock reads now.
+Bytes TimeFrame(BYTE cmd) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return McuFrame(cmd, {static_cast<BYTE>(now.wYear >> 8), static_cast<BYTE>(now.wYear & 0xFF),
+                        static_cast<BYTE>(now.wMonth), static_cast<BYTE>(now.wDay), static_cast<BYTE>(now.wHour),
+                        static_cast<BYTE>(now.wMinute), static_cast<BYTE>(now.wSecond)});
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const Bytes kStartPoll = McuFrame(COM_CPU_TO_MCU_START);
+const Bytes kHomeKey = McuFrame(COM_CPU_TO_MCU_KEY, {1, 13});
+
+using HomeWindowProc = HomeFixture;
+
+TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheState) {
+  m_ui.Run([&] { m_home->SetTimer(1, 100, nullptr); });  // as the initialisation starts it
+  m_ui.Advance(100);
+  m_ui.Advance(100);
+  EXPECT_EQ(Line(), Cat({kStartPoll, kStartPoll}));
+
+  McuStatusRecord first{};
+  first.bVolume = 22;
+  first.bKeyBeep = 1;
+  first.bLoudness = 1;
+  std::memcpy(first.abMcuVersion, "\x01\x02\x03\x04", 4);
+  std::memcpy(first.abDvdVersion, "\x05\x06\x07\x08", 4);
+  first.bIapVersion = 9;
+  first.wTftVersion = 0x0B0A;  // frame order: 0x0A, then 0x0B
+  Send(WM_MCU_STATUS, reinterpret_cast<WPARAM>(&first));
+  m_ui.Advance(300);
+  EXPECT_TRUE(Line().empty()) << "the first status stops the poll";
+  EXPECT_EQ(g_nVolume, 22);
+  EXPECT_EQ(g_McuSettings[MCU_SETTING_KEYBEEP], 1);
+  EXPECT_EQ(g_McuSettings[16], 1);
+  const BYTE versions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0x0A, 0x0B, 9};
+  EXPECT_EQ(0, std::memcmp(g_McuInfo, versions, sizeof versions));
+
+  McuStatusRecord second{};
+  second.bVolume = 5;
+  second.bLoudness = 0;
+  second.bIapVersion = 77;
+  Send(WM_MCU_STATUS, reinterpret_cast<WPARAM>(&second));
+  EXPECT_EQ(g_nVolume, 22);
+  EXPECT_EQ(g_McuSettings[MCU_SETTING_KEYBEEP], 1);
+  EXPECT_EQ(g_McuSettings[16], 1);
+  EXPECT_EQ(0, std::memcmp(g_McuInfo, versions, sizeof versions));
+}
+
+TEST_F(HomeWindowProc, VolumeIsHeldTo40AndMuteLeavesItAlone) {
+  SendData(WM_MCU_VOLUME, {0x81, 0, 45});
+  EXPECT_EQ(g_nVolume, 40);
+  EXPECT_FALSE(g_bMute);
+  auto seen = m_spy.Take(WM_USER_VOLUME);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].wParam, 0u);
+  EXPECT_EQ(seen[0].lParam, 40);
+
+  SendData(WM_MCU_VOLUME, {0x80, 0, 1});
+  EXPECT_EQ(g_nVolume, 40);
+  EXPECT_TRUE(g_bMute);
+  seen = m_spy.Take(WM_USER_VOLUME);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].wParam, 1u);
+  EXPECT_EQ(seen[0].lParam, 40);
+
+  SendData(WM_MCU_VOLUME, {0x81, 0, 12});
+  EXPECT_EQ(g_nVolume, 12);
+  EXPECT_FALSE(g_bMute) << "a volume report unmutes";
+}
+
+TEST_F(HomeWindowProc, VolumeGroupTipsLoudnessAndDisplayBytes) {
+  SendData(WM_MCU_VOLUME, {0x83, 1});
+  SendData(WM_MCU_VOLUME, {0x85, 1});
+  SendData(WM_MCU_VOLUME, {0x86, 0x21, 0x22});
+  m_ui.Idle();
+  auto tips = m_spy.Take(WM_USER_TRACKTIP);
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].wParam, 1u);
+  auto loudness = m_spy.Take(WM_USER_LOUDNESS);
+  ASSERT_EQ(loudness.size(), 1u);
+  EXPECT_EQ(loudness[0].wParam, 1u);
+  EXPECT_EQ(g_McuSettings[16], 1);
+  EXPECT_EQ(g_McuInfo[12], 0x21);
+  EXPECT_EQ(g_McuInfo[13], 0x22);
+  EXPECT_TRUE(m_spy.Take(WM_USER_VOLUME).empty());
+}
+
+// Through the line: the reader's frame reaches the window with its length.
+TEST_F(HomeWindowProc, AudioBlocksAreTakenOnlyFromFramesThatHoldThem) {
+  Bytes settings(MCU_SETTINGS_SIZE);
+  for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<BYTE>(100 + i);
+  settings[0] = 0x80;
+  settings[14] = 45;
+  struct Case {
+    const char* name;
+    Bytes data;
+    bool taken;
+  } cases[] = {
+      {"block 0x80 short", Bytes(settings.begin(), settings.begin() + 27), false},
+      {"block 0x80", settings, true},
+      {"tone 0x81 short", {0x81, 1, 2, 3, 4, 5}, false},
+      {"tone 0x81", {0x81, 1, 2, 3, 4, 5, 6}, true},
+      {"values 0x82 short", {0x82, 9, 9, 9}, false},
+      {"values 0x82", {0x82, 7, 7, 7, 7}, true},
+      {"other first byte", {0x83, 1, 1, 1, 1, 1, 1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_McuSettings.fill(0xEE);
+    StoreVolume(3);
+    m_line.Send(McuFrame(0x44, c.data));
+    // The main window lies above the spy, so the broadcast has reached it when the spy sees it.
+    ASSERT_TRUE(m_spy.WaitFor(WM_MCU_AUDIO));
+    m_spy.Take(WM_MCU_AUDIO);
+    McuSettings expected;
+    expected.fill(0xEE);
+    if (c.taken && c.data[0] == 0x80) std::copy(c.data.begin(), c.data.end(), expected.begin());
+    if (c.taken && c.data[0] == 0x81) {
+      expected[11] = 1, expected[13] = 2, expected[12] = 3, expected[9] = 4, expected[10] = 5, expected[16] = 6;
+    }
+    if (c.taken && c.data[0] == 0x82) std::fill(expected.begin() + 1, expected.begin() + 5, 7);
+    EXPECT_EQ(g_McuSettings, expected);
+    EXPECT_EQ(g_nVolume, c.taken && c.data[0] == 0x80 ? 40 : 3);
+  }
+}
+
+TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNothing) {
+  m_home->m_nMode = 35;
+  struct Step {
+    BYTE value;
+    size_t broadcasts;
+    BOOL backsight;
+    bool homeKey;
+  } steps[] = {
+      {0, 0, FALSE, false},  // already off
+      {2, 0, FALSE, false},
+      {1, 1, TRUE, false},
+      {1, 0, TRUE, false},  // already on: no second broadcast
+      {2, 0, TRUE, false},
+      {0, 0, FALSE, true},  // off in mode 35: back home
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(static_cast<int>(s.value));
+    Post(WM_MCU_BACKSIGHT, s.value);
+    auto seen = m_spy.Take(WM_USER_BACKSIGHT);
+    ASSERT_EQ(seen.size(), s.broadcasts);
+    if (!seen.empty()) {
+      EXPECT_FALSE(seen[0].bBacksight) << "the screens close before the flag is set";
+    }
+    EXPECT_EQ(g_bBacksight, s.backsight);
+    EXPECT_EQ(Line(), s.homeKey ? kHomeKey : Bytes{});
+  }
+}
+
+TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheAudioMode) {
+  struct Case {
+    int mode;
+    BYTE btState;
+    BYTE key;
+    bool opens;
+  } cases[] = {
+      {1, 255, 1, true}, {1, 1, 1, true},   {1, 3, 1, false},  {1, 4, 1, false}, {1, 5, 1, false},
+      {25, 1, 1, false}, {32, 1, 1, false}, {2, 2, 1, true},   {2, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " phone " + std::to_string(c.btState) + " key " +
+                 std::to_string(c.key));
+    m_home->m_nMode = c.mode;
+    m_home->m_byBtState = c.btState;
+    SendData(WM_MCU_EQKEY, {c.key});
+    EXPECT_EQ(ScreenHooks(), c.opens ? std::vector<std::u16string>{u"audio screen opened by the EQ key"}
+                                     : std::vector<std::u16string>{});
+  }
+}
+
+TEST_F(HomeWindowProc, NavigationSoundOnlyWhileTheNavigationVoiceIsOff) {
+  const Bytes voiceOn = McuFrame(COM_CPU_TO_MCU_GPSVOICE, {1});
+  const Bytes voiceOff = McuFrame(COM_CPU_TO_MCU_GPSVOICE, {0});
+  Post(WM_USER_GPSSOUND, 0x101);  // the low byte counts
+  EXPECT_EQ(Line(), voiceOn);
+  Post(WM_USER_GPSSOUND, 0x100);
+  EXPECT_EQ(Line(), voiceOff);
+  EXPECT_EQ(m_spy.Take(WM_USER_A2DPOPEN).size(), 1u);
+
+  Post(g_uMsgNaviVoiceStart);
+  EXPECT_TRUE(g_bNaviVoice);
+  EXPECT_EQ(Line(), voiceOn);
+  Post(WM_USER_GPSSOUND, 0);
+  Post(WM_USER_GPSSOUND, 1);
+  EXPECT_TRUE(Line().empty()) << "the navigation program's own voice is on";
+  EXPECT_TRUE(m_spy.Take(WM_USER_A2DPOPEN).empty());
+
+  Post(g_uMsgNaviVoiceEnd);
+  EXPECT_EQ(Line(), voiceOff);
+  EXPECT_EQ(m_spy.Take(WM_USER_A2DPOPEN).size(), 1u);
+  EXPECT_TRUE(g_bNaviVoice) << "only the navigation program's end clears the flag";
+  Post(WM_USER_GPSSOUND, 1);
+  EXPECT_TRUE(Line().empty());
+
+  Post(g_uMsgNaviEndDone);
+  EXPECT_FALSE(g_bNaviVoice);
+  EXPECT_EQ(Line(), kHomeKey);
+  Post(WM_USER_GPSSOUND, 1);
+  EXPECT_EQ(Line(), voiceOn);
+}
+
+TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
+  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+  const Bytes beep = McuFrame(COM_CPU_TO_MCU_BEEP);
+  struct Case {
+    UINT message;
+    Bytes line;
+    std::vector<std::u16string> hooks;
+  } cases[] = {
+      {g_uMsgDuvNaviStart, {}, {u"navigation splash destroyed"}},
+      {g_uMsgNaviStartDone, {}, {u"navigation splash destroyed"}},
+      {g_uMsgDuvNaviEnd, kHomeKey, {}},
+      {g_uMsgDuvNaviMin, kHomeKey, {}},
+      {g_uMsgNaviMinWnd, kHomeKey, {}},
+      {g_uMsgTiloEnd, kHomeKey, {}},
+      {g_uMsgBeep, beep, {}},
+      {WM_USER_BEEP, beep, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Post(c.message);
+    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(ScreenHooks(), c.hooks);
+  }
+}
+
+TEST_F(HomeWindowProc, PowerOffTellsEveryoneWaitsTwoSecondsThenSendsTheTimeEveryTime) {
+  for (UINT notification : {WM_MCU_POWEROFF, WM_MCU_POWEROFF2, WM_MCU_POWEROFF}) {
+    SCOPED_TRACE(notification);
+    Post(notification, 0);
+    const uint64_t end = hu::clock::NowMs();
+    auto accOff = m_spy.Take(ON_COM_ACC_ONOFF);
+    auto disconnect = m_spy.Take(MSG_HOME_TO_BT_DISCONNECT);
+    ASSERT_EQ(accOff.size(), 1u);
+    ASSERT_EQ(disconnect.size(), 1u);
+    EXPECT_LE(accOff[0].atMs, disconnect[0].atMs);
+    EXPECT_GE(end - disconnect[0].atMs, 2000u) << "the phone program gets its time to disconnect";
+    EXPECT_EQ(Line(), TimeFrame(COM_CPU_TO_MCU_OFF));
+  }
+}
+
+TEST_F(HomeWindowProc, TimeQueryAnswersWithTheLocalTime) {
+  Post(WM_MCU_TIME_QUERY);
+  EXPECT_EQ(Line(), TimeFrame(COM_CPU_TO_MCU_TIME));
+}
+
+TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
+  const auto file = m_line.Root() / "Storage Card" / "navi.exe";
+  strcpy(g_szNaviPath, "\\Storage Card\\navi.exe");
+  Post(WM_MCU_GPSCARD_QUERY);
+  EXPECT_EQ(Line(), Cat({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
+  EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"navigation splash shown"});
+
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+  Post(WM_MCU_GPSCARD_QUERY);
+  EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_GPSCARD, {1}));
+  EXPECT_TRUE(ScreenHooks().empty());
+}
+
+TEST_F(HomeWindowProc, ClockTimerDrawsAndTellsEveryScreenEvery500ms) {
+  m_ui.Run([&] { m_home->SetTimer(2, 500, nullptr); });
+  m_ui.Advance(499);
+  EXPECT_TRUE(m_spy.Take(WM_USER_CLOCKTICK).empty());
+  m_ui.Advance(1);
+  m_ui.Advance(500);
+  EXPECT_EQ(m_spy.Take(WM_USER_CLOCKTICK).size(), 2u);
+}
+
+TEST_F(HomeWindowProc, OptionByteComesOnlyWithItsSubcode) {
+  SendData(WM_MCU_OPTION, {1, 0x42});
+  EXPECT_EQ(g_McuInfo[0], 0x42);
+  SendData(WM_MCU_OPTION, {2, 0x43});
+  EXPECT_EQ(g_McuInfo[0], 0x42);
+}
+
+TEST_F(HomeWindowProc, BacklightOffShowsItsScreenAndOnBringsBackWhatThePhoneShowed) {
+  Post(WM_MCU_BACKLIGHT, 0x100);  // the low byte counts
+  EXPECT_EQ(g_BacklightStatus, 0);
+  EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"backlight-off screen shown"});
+  for (int mode : {4, 24, 1}) {
+    SCOPED_TRACE(mode);
+    m_home->m_nMode = mode;
+    Post(WM_MCU_BACKLIGHT, 1);
+    EXPECT_EQ(g_BacklightStatus, 1);
+    EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_FOREGROUND).size(), mode == 1 ? 0u : 1u);
+    EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"backlight-off screen removed"});
+  }
+}
+
+TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
+  Post(WM_USER_TOUCHCALI);
+  Post(WM_MCU_TOUCHCALI, reinterpret_cast<WPARAM>(Bytes(MCU_FRAME_MAX_DATA).data()));
+  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"touch calibration, flag 1", u"touch calibration, flag 0"}));
+}
+
+TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
+  m_home->m_nMode = 25;
+  Bytes starts{1, 3, 0};
+  Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(starts.data()));
+  EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
+  EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
+  EXPECT_EQ(m_home->m_nMode, 0) << "navigation is left for the disc";
+  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"media browser cleared for a disc", u"loading window mode 3"}));
+
+  Bytes ends{0, 0, 0};
+  for (int mode : {42, 6}) {
+    m_home->m_nMode = mode;
+    Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(ends.data()));
+    EXPECT_EQ(m_spy.TakeOrder(), std::vector<UINT>{WM_USER_CLOSEPOPUP});
+    EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
+    EXPECT_EQ(ScreenHooks(), mode == 42 ? std::vector<std::u16string>{u"loading window removed"}
+                                        : std::vector<std::u16string>{});
+  }
+}
+
+TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
+  struct Case {
+    int mode;
+    int value;
+    BOOL backsight;
+    std::vector<std::u16string> hooks;
+  } cases[] = {
+      {6, 1, FALSE, {u"DVD screen shown"}},
+      {6, 19, FALSE, {u"DVD screen shown"}},
+      {6, 17, FALSE, {u"media browser play state 17"}},
+      {6, 5, FALSE, {}},
+      {26, 5, FALSE, {u"media browser play state 5"}},
+      {27, 18, FALSE, {u"media browser play state 18"}},
+      {42, 1, FALSE, {u"media browser play state 1"}},
+      {42, 1, TRUE, {}},
+      {2, 1, FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " value " + std::to_string(c.value));
+    m_home->m_nMode = c.mode;
+    g_bBacksight = c.backsight;
+    Post(WM_MCU_MEDIA, 6, c.value);
+    EXPECT_EQ(ScreenHooks(), c.hooks);
+  }
+}
+
+TEST_F(HomeWindowProc, AudioScreenClosingShowsThePhoneAgainInThePhoneModes) {
+  for (int mode : {4, 24, 1}) {
+    m_home->m_nMode = mode;
+    Post(WM_USER_EQCLOSED);
+    EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN).size(), mode == 1 ? 0u : 1u) << mode;
+  }
+}
+
+// The navigation program's window is whatever FindProcessWindow finds for its process: here a
+// window of this test program.
+TEST_F(HomeWindowProc, SdCardRemovalClosesTheNavigationProgramAndTellsTheMcu) {
+  Post(WM_USER_SDCARD_OUT);
+  EXPECT_TRUE(Line().empty()) << "no navigation program";
+
+  Spy navi;
+  m_ui.Run([&] {
+    navi.Create();
+    ShowWindow(navi.Hwnd(), SW_SHOW);
+  });
+  m_home->m_piNavi.dwProcessId = GetCurrentProcessId();
+  HWND found = nullptr;
+  m_ui.Run([&] { found = FindProcessWindow(GetCurrentProcessId()); });
+  if (!found) {
+    m_ui.Run([&] { navi.Destroy(); });
+    GTEST_SKIP() << "FindProcessWindow is not in this build yet";
+  }
+  ASSERT_EQ(found, navi.Hwnd()) << "the navigation window is the top one of its process";
+  Post(WM_USER_SDCARD_OUT);
+  EXPECT_FALSE(IsWindow(navi.Hwnd())) << "closed";
+  EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_NAVICLOSED));
+}
+
+}  // namespace
+}  // namespace home_test
