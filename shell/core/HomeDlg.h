@@ -12,8 +12,10 @@
 //   HomeMessageMap.cpp  the message table
 #pragma once
 
+#include "BtToHome.h"
 #include "CeBasicDlg.h"
 #include "McuRecords.h"
+#include "ProgramProcesses.h"
 
 #define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
 #define HOME_ICON_COUNT 19
@@ -203,6 +205,8 @@ public:
 
   BYTE m_byBtState = 255;
   BYTE m_byBtEcho = 255;
+  // Phone program link: the processes whose records count (HomePhoneLink.cpp).
+  CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
 
 protected:
   DECLARE_MESSAGE_MAP()

@@ -20,20 +20,6 @@ constexpr BYTE kNumberLead = 0x20;  // a blank before the digits tells the MCU a
 constexpr const char16_t* kTypeNames[] = {u"BEEP",     u"TOP",     u"DIAL",       u"HUNG",      u"INCOMING", u"SPEAKING",
                                           u"CONNECT",  u"DISCONNECT", u"A2DPSTART", u"A2DPEND", u"MUTE",     u"MCUPOINT"};
 
-// Records are outside input: only the phone program's own process may send them, whoever
-// started it (a copy already running when the shell started is not the one the shell knows).
-bool IsFromPhoneProgram(CWnd* pSender) {
-  DWORD pid = 0;
-  if (!pSender || !GetWindowThreadProcessId(pSender->GetSafeHwnd(), &pid) || !pid) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
-  if (!process) return false;
-  WCHAR path[MAX_PATH];
-  DWORD size = MAX_PATH;
-  const bool known = QueryFullProcessImageNameW(process, 0, path, &size) && lstrcmpiW(path, KESTROM_MODULE_PATH) == 0;
-  CloseHandle(process);
-  return known;
-}
-
 void TraceRecord(BYTE type) {
   WCHAR trace[64];
   wsprintfW(trace, u"[ORVANE] phone record %s\r\n", kTypeNames[type - 1]);
@@ -45,7 +31,12 @@ void TraceRecord(BYTE type) {
 BOOL CHomeDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData) {
   if (pCopyData && pCopyData->lpData && pCopyData->cbData == BT_TO_HOME_SIZE) {
     const auto* record = static_cast<const BYTE*>(pCopyData->lpData);
-    if (record[0] == BT_TO_HOME_MARKER && IsFromPhoneProgram(pWnd)) OnBtEvent(record, pCopyData->cbData);
+    // Records are outside input: only the phone program's own process may send them, whoever
+    // started it (a copy already running when the shell started is not the one the shell knows).
+    DWORD pid = 0;
+    if (record[0] == BT_TO_HOME_MARKER && pWnd && GetWindowThreadProcessId(pWnd->GetSafeHwnd(), &pid) &&
+        m_phoneProcesses.Runs(pid))
+      OnBtEvent(record, pCopyData->cbData);
   }
   return CCeBasicDlg::OnCopyData(pWnd, pCopyData);
 }

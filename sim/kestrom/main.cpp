@@ -1,7 +1,8 @@
 // kestrom-sim: the phone program's stand-in until the real one is in the tree. The device image
 // links it as \ResidentFlash2\app\Kestrom.exe, so the shell starts it and takes its records.
 //
-// Like the phone program it runs once (a second copy ends at once), starts hidden unless its
+// Like the phone program it runs once (a second copy ends at once: the mutex and the window title
+// are the application name, which is the program's file name, "Kestrom"), starts hidden unless its
 // command line is exactly "show", and reports to the shell with BT_TO_HOME records sent to all
 // windows. Every command of the shell it receives is traced (OutputDebugString: standard error,
 // and $HU_LOG/kestrom-sim.log), one line each: "[KESTROM-SIM] <name> <wParam>".
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr LPCWSTR kAppName = u"Kestrom";
 constexpr LPCWSTR kClassName = u"KestromSim";
 
 UINT g_uMsgSend = 0;
@@ -45,6 +45,7 @@ constexpr Command kCommands[] = {
     {WM_USER_VOLUME, u"WM_USER_VOLUME"},
     {WM_USER_SKINCHANGE, u"WM_USER_SKINCHANGE"},
     {WM_USER_A2DPOPEN, u"WM_USER_A2DPOPEN"},
+    {WM_USER_BACKSIGHT, u"WM_USER_BACKSIGHT"},
     {WM_MCU_BTKEY, u"WM_MCU_BTKEY"},
     {WM_MCU_BTSTATUS, u"WM_MCU_BTSTATUS"},
     {WM_MCU_BACKSIGHT, u"WM_MCU_BACKSIGHT"},
@@ -98,10 +99,21 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The application name: the program's file name without its folder and ".exe".
+std::u16string AppName() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::u16string name(path);
+  name = name.substr(name.find_last_of(u'\\') + 1);
+  if (name.size() > 4 && lstrcmpiW(name.c_str() + name.size() - 4, u".exe") == 0) name.resize(name.size() - 4);
+  return name;
+}
+
 }  // namespace
 
 int main() {
-  HANDLE instance = CreateMutexW(nullptr, TRUE, kAppName);
+  const std::u16string appName = AppName();
+  HANDLE instance = CreateMutexW(nullptr, TRUE, appName.c_str());
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(instance);
     OutputDebugStringW(u"[KESTROM-SIM] already running: this copy ends\r\n");
@@ -114,7 +126,7 @@ int main() {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   RegisterClassW(&wc);
   const bool show = lstrcmpW(GetCommandLineW(), u"show") == 0;
-  HWND hwnd = CreateWindowExW(0, kClassName, kAppName, WS_POPUP | (show ? WS_VISIBLE : 0), 0, 0, 800, 480, nullptr,
+  HWND hwnd = CreateWindowExW(0, kClassName, appName.c_str(), WS_POPUP | (show ? WS_VISIBLE : 0), 0, 0, 800, 480, nullptr,
                               nullptr, nullptr, nullptr);
   if (!hwnd) return 1;
   OutputDebugStringW(show ? u"[KESTROM-SIM] started shown\r\n" : u"[KESTROM-SIM] started hidden\r\n");

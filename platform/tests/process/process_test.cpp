@@ -105,4 +105,31 @@ TEST_F(ProcessTest, ModuleFileNameIsCutToTheBuffer) {
   EXPECT_EQ(std::u16string(full, n), u"\\ResidentFlash2\\app\\platform_process_tests.exe");
 }
 
+TEST_F(ProcessTest, ImageNameIsTheDevicePathTheProgramRunsAs) {
+  auto pi = Start(u"sleep");
+  HANDLE opened = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pi.dwProcessId);
+  ASSERT_TRUE(opened);
+  for (HANDLE process : {pi.hProcess, opened}) {
+    WCHAR path[MAX_PATH];
+    DWORD size = MAX_PATH;
+    ASSERT_TRUE(QueryFullProcessImageNameW(process, 0, path, &size));
+    EXPECT_EQ(std::u16string(path, size), u"\\ResidentFlash2\\app\\Probe.exe");
+    size = 10;
+    EXPECT_FALSE(QueryFullProcessImageNameW(process, 0, path, &size));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  }
+  WCHAR own[MAX_PATH], module[MAX_PATH];
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(QueryFullProcessImageNameW(GetCurrentProcess(), 0, own, &size));
+  EXPECT_EQ(size, GetModuleFileNameW(nullptr, module, MAX_PATH));
+  EXPECT_EQ(std::u16string(own), std::u16string(module));
+
+  TerminateProcess(pi.hProcess, 0);
+  WaitExit(pi);
+  size = MAX_PATH;
+  EXPECT_FALSE(QueryFullProcessImageNameW(opened, 0, own, &size)) << "the program has ended";
+  CloseHandle(opened);
+  Close(pi);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "HomeFixture.h"
 #include "McuRecords.h"
+#include "Plavex.h"
 #include "RegisteredMessages.h"
 #include "shell_config.h"
 
@@ -371,6 +372,28 @@ TEST_F(HomeWindowProc, AudioScreenClosingShowsThePhoneAgainInThePhoneModes) {
     Post(WM_USER_EQCLOSED);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN).size(), mode == 1 ? 0u : 1u) << mode;
   }
+}
+
+TEST_F(HomeWindowProc, ActivationClearsWhatThePageSlideLeftInTheOverlay) {
+  m_ui.Run([&] { m_home->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0); });  // no overlay yet: nothing to do
+  std::vector<COLORREF> corners;
+  m_ui.Run([&] {
+    InitDDraw(m_home->m_hWnd);
+    HDC overlay = nullptr;
+    ASSERT_EQ(GetOverlayDC(overlay), 0u);
+    const RECT all{0, 0, 800, 480};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(overlay, &all, red);
+    DeleteObject(red);
+    ReleaseOverlayDC(overlay);
+
+    m_home->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    ASSERT_EQ(GetOverlayDC(overlay), 0u) << "the handler gave the overlay's DC back";
+    for (POINT p : {POINT{0, 0}, POINT{799, 0}, POINT{400, 240}, POINT{0, 479}, POINT{799, 479}})
+      corners.push_back(GetPixel(overlay, p.x, p.y));
+    ReleaseOverlayDC(overlay);
+  });
+  EXPECT_EQ(corners, std::vector<COLORREF>(5, RGB(0, 0, 0)));
 }
 
 // The navigation program's window is whatever FindProcessWindow finds for its process: here a
