@@ -23,7 +23,12 @@ BOOL CProgramProcesses::Runs(DWORD pid) {
   if (!process) return FALSE;
   WCHAR path[MAX_PATH];
   DWORD size = MAX_PATH;
-  const BOOL runs = QueryFullProcessImageNameW(process, 0, path, &size) && lstrcmpiW(path, m_pszProgram) == 0;
+  if (!QueryFullProcessImageNameW(process, 0, path, &size)) {
+    // Not known yet (or gone): asked again next time.
+    CloseHandle(process);
+    return FALSE;
+  }
+  const BOOL runs = lstrcmpiW(path, m_pszProgram) == 0;
   m_known[pid] = Known{process, runs};
   return runs;
 }

@@ -52,9 +52,13 @@ std::string DefaultModulePath(const std::string& procDir) {
 std::string ModulePathFromEnvironment(const std::string& procDir) {
   std::ifstream in(procDir + "/environ", std::ios::binary);
   const size_t nameLength = std::strlen(hu::kModuleVariable);
-  for (std::string entry; std::getline(in, entry, '\0');)
+  bool any = false;
+  for (std::string entry; std::getline(in, entry, '\0');) {
     if (entry.compare(0, nameLength, hu::kModuleVariable) == 0) return entry.substr(nameLength);
-  return DefaultModulePath(procDir);
+    any = true;
+  }
+  // No environment at all: the process has ended, or is still becoming its program.
+  return any ? DefaultModulePath(procDir) : std::string();
 }
 
 const std::u16string& CommandLine() {

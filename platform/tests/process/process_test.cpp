@@ -106,7 +106,9 @@ TEST_F(ProcessTest, ModuleFileNameIsCutToTheBuffer) {
 }
 
 TEST_F(ProcessTest, ImageNameIsTheDevicePathTheProgramRunsAs) {
-  auto pi = Start(u"sleep");
+  auto pi = Start(u"single imaged");
+  // Once it holds its mutex it runs as its program (a process just spawned may still be becoming it).
+  for (int i = 0; i < 2000 && root.Read("holding-imaged").empty(); ++i) Sleep(5);
   HANDLE opened = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pi.dwProcessId);
   ASSERT_TRUE(opened);
   for (HANDLE process : {pi.hProcess, opened}) {
