@@ -1,5 +1,7 @@
 // Binding window objects to windows and routing messages through them.
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "afxwin.h"
 #include "hu/window_binding.h"
@@ -119,6 +121,13 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   // Held by the window itself: a temporary object never destroys the window it wraps.
   std::shared_ptr<CWnd> wrapper(new CWnd(hWnd));
   hu::SetTemporaryBinding(hWnd, wrapper);
+  if (hu::TemporaryBinding(hWnd) != wrapper.get()) {
+    // Another program's window has no record here to hold its wrapper: the process keeps it.
+    static std::mutex lock;
+    static auto* foreign = new std::map<HWND, std::shared_ptr<CWnd>>();
+    std::lock_guard<std::mutex> g(lock);
+    return foreign->try_emplace(hWnd, wrapper).first->second.get();
+  }
   return wrapper.get();
 }
 

@@ -15,7 +15,9 @@ namespace user {
 std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (!desk::Linked()) return std::make_shared<Surface>(width, height);
+  // A window without pixels (the hidden helper windows of 0 x 0) shows nothing: the server is not
+  // told of it, as there is no file to pass along.
+  if (!desk::Linked() || width == 0 || height == 0) return std::make_shared<Surface>(width, height);
   // The server maps the same pixels and composes them; the file goes along with the frame.
   auto surface = std::make_shared<Surface>(width, height, PixelAllocator::Shared());
   desk::Notify(desk::Frame(desk::AttachSurface{desk::FromHwnd(hwnd), width, height}, 0), SharedPixelsFd(*surface));

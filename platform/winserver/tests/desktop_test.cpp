@@ -199,4 +199,10 @@ TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
   EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
 }
 
+TEST_F(DesktopTest, WindowWithoutPixelsKeepsItsProgramOnTheDesktop) {
+  // A 0 x 0 window has no pixels to pass to the server; its program must stay linked all the same.
+  Window("Empty", "000000", 5, 5, 5, 5);
+  EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 2) << "it answers, as does the caster's own window";
+}
+
 }  // namespace

@@ -42,6 +42,8 @@ public:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Traces go to HU_LOG; nothing the programs start may hold on to the test's own output.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << path;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -102,6 +104,11 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return WindowOf("Kestrom").has_value(); }));
   }
   void TearDown() override {
+    // The shell's own copy of the phone program is not the test's child: it is ended by its id.
+    if (m_server) {
+      for (const std::string& line : WindowLines())
+        if (line.find("\"KestromSim\"") != std::string::npos) kill(std::stoi(line.substr(line.find(' ') + 1)), SIGKILL);
+    }
     m_impostor.reset();
     m_phone.reset();
     m_shell.reset();
@@ -123,12 +130,18 @@ protected:
   int Run(const char* tool, std::vector<std::string> args, const std::string& output = "/dev/null") {
     return Program(Bin(tool), std::move(args), m_env, output).Wait();
   }
-  // The window whose title is the name, from the window server's list.
-  std::optional<std::string> WindowOf(const std::string& title) {
+  // The window server's list: "HWND PID "CLASS" "TITLE" ..." a line.
+  std::vector<std::string> WindowLines() {
     const std::string list = (m_dir / "windows.txt").string();
     Run("winctl", {"windows"}, list);
-    std::istringstream lines(ReadFile(list));
-    for (std::string line; std::getline(lines, line);)
+    std::vector<std::string> lines;
+    std::istringstream text(ReadFile(list));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  // The window whose title is the name.
+  std::optional<std::string> WindowOf(const std::string& title) {
+    for (const std::string& line : WindowLines())
       if (line.find("\"" + title + "\"") != std::string::npos) return line.substr(0, line.find(' '));
     return std::nullopt;
   }
