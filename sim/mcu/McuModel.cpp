@@ -98,7 +98,8 @@ std::vector<Frame> McuModel::OnShellFrame(const Frame& frame) {
       m_startAnswered = true;
       return out;
     }
-    case 0x02:  // phone state, echoed
+    case 0x02:  // phone state, echoed; a number (a blank, then its digits) is no state
+      if (!frame.data.empty() && frame.data[0] == 0x20) return {};
       if (!frame.data.empty()) m_phoneState = frame.data[0];
       return {Frame{kCmdPhoneEcho, {static_cast<uint8_t>(m_phoneState)}}};
     case 0x20:  // the shell enters a mode itself

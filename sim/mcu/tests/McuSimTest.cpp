@@ -96,6 +96,11 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   ASSERT_EQ(echo.size(), 1u);
   EXPECT_EQ(echo[0].cmd, 0x08);
   EXPECT_EQ(echo[0].data, Bytes{5});
+  Send(mcusim::Encode(0x02, {0x20, '4', '2'}));  // the caller's number: no echo
+  Send(mcusim::Encode(0x02, {1}));
+  echo = Frames(1);
+  ASSERT_EQ(echo.size(), 1u);
+  EXPECT_EQ(echo[0].data, Bytes{1});
 
   EXPECT_EQ(Ctl("volume 25"), 0);
   auto volume = Frames(1);
