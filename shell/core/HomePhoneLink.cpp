@@ -17,8 +17,9 @@ constexpr DWORD kNumberDelayMs = 50;
 constexpr DWORD kRingDelayMs = 100;
 constexpr BYTE kNumberLead = 0x20;  // a blank before the digits tells the MCU a number follows
 
-constexpr const char16_t* kTypeNames[] = {u"BEEP",     u"TOP",     u"DIAL",       u"HUNG",      u"INCOMING", u"SPEAKING",
-                                          u"CONNECT",  u"DISCONNECT", u"A2DPSTART", u"A2DPEND", u"MUTE",     u"MCUPOINT"};
+constexpr const char16_t* kTypeNames[] = {u"BEEP",      u"TOP",      u"DIAL",    u"HUNG",
+                                          u"INCOMING",  u"SPEAKING", u"CONNECT", u"DISCONNECT",
+                                          u"A2DPSTART", u"A2DPEND",  u"MUTE",    u"MCUPOINT"};
 
 void TraceRecord(BYTE type) {
   WCHAR trace[64];

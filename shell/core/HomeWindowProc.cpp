@@ -41,7 +41,9 @@ constexpr int kMcuInfoDisplay = 12;
 LRESULT SendAll(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendMessageW(HWND_BROADCAST, message, wParam, lParam);
 }
-void PostAll(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { PostMessageW(HWND_BROADCAST, message, wParam, lParam); }
+void PostAll(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  PostMessageW(HWND_BROADCAST, message, wParam, lParam);
+}
 
 const BYTE* DataOf(WPARAM wParam) { return reinterpret_cast<const BYTE*>(wParam); }
 
@@ -106,8 +108,11 @@ LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MCU_VOLUME: OnMcuVolume(DataOf(wParam)); break;
     case WM_MCU_MEDIASTATE: {
       const BYTE* data = DataOf(wParam);
-      if (data[0] == 1) ShowMediaBadge(data[1]);
-      else if (data[0] == 0 && !m_bDragDrawn) HideMediaBadge(data[1]);
+      if (data[0] == 1) {
+        ShowMediaBadge(data[1]);
+      } else if (data[0] == 0 && !m_bDragDrawn) {
+        HideMediaBadge(data[1]);
+      }
       break;
     }
     case WM_MCU_MENU: OnMenuCommand(static_cast<int>(wParam)); break;
@@ -304,8 +309,8 @@ void CHomeDlg::OnMcuBacksight(BYTE value) {
 }
 
 BOOL CHomeDlg::OnMcuEqKey(const BYTE* data) {
-  const bool inCall = m_byBtState == COM_CPU_BT_DIAL || m_byBtState == COM_CPU_BT_INCOMING ||
-                      m_byBtState == COM_CPU_BT_SPEAKING;
+  const bool inCall =
+      m_byBtState == COM_CPU_BT_DIAL || m_byBtState == COM_CPU_BT_INCOMING || m_byBtState == COM_CPU_BT_SPEAKING;
   if (m_nMode == 25 || inCall) return FALSE;
   if (data[0] == 1) {
     if (m_nMode == 32) return FALSE;
@@ -319,8 +324,11 @@ void CHomeDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
     if (g_bBacksight) return;
     const int value = static_cast<int>(lParam);
     if (m_nMode == 6) {
-      if (value == 1 || value == 19) ShowDvdScreen();
-      else if (value == 17) OnMediaPlayState(value);
+      if (value == 1 || value == 19) {
+        ShowDvdScreen();
+      } else if (value == 17) {
+        OnMediaPlayState(value);
+      }
     } else if (m_nMode == 26 || m_nMode == 27 || m_nMode == 42) {
       OnMediaPlayState(value);
     }
@@ -368,8 +376,11 @@ void CHomeDlg::OnSkinChange() {
   m_nPage = 0;
   m_nPrevPage = 0;
   // The base's bitmap object owns the wallpaper once attached.
-  if (m_bmpBg.GetSafeHandle()) m_bmpBg.DeleteObject();
-  else if (m_hBgBmp) DeleteObject(m_hBgBmp);
+  if (m_bmpBg.GetSafeHandle()) {
+    m_bmpBg.DeleteObject();
+  } else if (m_hBgBmp) {
+    DeleteObject(m_hBgBmp);
+  }
   m_hBgBmp = SHRELoadBgBmp();
   if (m_hBgBmp) m_bmpBg.Attach(m_hBgBmp);
   RECT client;

@@ -126,8 +126,8 @@ int main() {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   RegisterClassW(&wc);
   const bool show = lstrcmpW(GetCommandLineW(), u"show") == 0;
-  HWND hwnd = CreateWindowExW(0, kClassName, appName.c_str(), WS_POPUP | (show ? WS_VISIBLE : 0), 0, 0, 800, 480, nullptr,
-                              nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExW(0, kClassName, appName.c_str(), WS_POPUP | (show ? WS_VISIBLE : 0), 0, 0, 800, 480,
+                              nullptr, nullptr, nullptr, nullptr);
   if (!hwnd) return 1;
   OutputDebugStringW(show ? u"[KESTROM-SIM] started shown\r\n" : u"[KESTROM-SIM] started hidden\r\n");
   MSG msg;

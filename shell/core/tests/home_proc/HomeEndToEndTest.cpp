@@ -1,6 +1,7 @@
 // The shell with the window server, the MCU simulator and the phone program's stand-in as real
 // processes: what the MCU's log and the phone program's log show.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -17,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -197,9 +196,9 @@ TEST_F(HomeEndToEnd, PhoneRecordsCountOnlyFromThePhoneProgramAndWholeRecords) {
   const std::string impostor = *WindowOf("Impostor");
 
   size_t from = McuLogSize();
-  send(impostor, "7", "0");                                  // CONNECT, from another program
-  send(phone, std::to_string(52 << 8 | 7), "0");             // CONNECT, one byte short
-  send(phone, "3", "5551234");                               // DIAL with its number
+  send(impostor, "7", "0");                       // CONNECT, from another program
+  send(phone, std::to_string(52 << 8 | 7), "0");  // CONNECT, one byte short
+  send(phone, "3", "5551234");                    // DIAL with its number
   ASSERT_TRUE(WaitUntil([&] { return McuGot("55 0A 10 02 20 35 35 35 31 32 33 34", from); }));
   const std::string log = ReadFile(McuLog()).substr(from);
   EXPECT_EQ(log.find("< 55 03 10 02 01"), std::string::npos) << "no connection was taken";

@@ -3,6 +3,8 @@
 // window would.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ComPort.h"
 #include "HomeDlg.h"
@@ -82,8 +82,8 @@ struct Seen {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
-  uint64_t atMs;      // the clock when it arrived
-  BOOL bBacksight;    // g_bBacksight when it arrived
+  uint64_t atMs;    // the clock when it arrived
+  BOOL bBacksight;  // g_bBacksight when it arrived
 };
 
 class Spy {

@@ -153,12 +153,9 @@ TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNot
     BOOL backsight;
     bool homeKey;
   } steps[] = {
-      {0, 0, FALSE, false},  // already off
-      {2, 0, FALSE, false},
-      {1, 1, TRUE, false},
-      {1, 0, TRUE, false},  // already on: no second broadcast
-      {2, 0, TRUE, false},
-      {0, 0, FALSE, true},  // off in mode 35: back home
+      {0, 0, FALSE, false},                                            // already off
+      {2, 0, FALSE, false}, {1, 1, TRUE, false}, {1, 0, TRUE, false},  // already on: no second broadcast
+      {2, 0, TRUE, false},  {0, 0, FALSE, true},                       // off in mode 35: back home
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(static_cast<int>(s.value));
@@ -180,8 +177,8 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
     BYTE key;
     bool opens;
   } cases[] = {
-      {1, 255, 1, true}, {1, 1, 1, true},   {1, 3, 1, false},  {1, 4, 1, false}, {1, 5, 1, false},
-      {25, 1, 1, false}, {32, 1, 1, false}, {2, 2, 1, true},   {2, 1, 2, false},
+      {1, 255, 1, true}, {1, 1, 1, true},   {1, 3, 1, false}, {1, 4, 1, false}, {1, 5, 1, false},
+      {25, 1, 1, false}, {32, 1, 1, false}, {2, 2, 1, true},  {2, 1, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " phone " + std::to_string(c.btState) + " key " +
@@ -327,7 +324,8 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
   EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
   EXPECT_EQ(m_home->m_nMode, 0) << "navigation is left for the disc";
-  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"media browser cleared for a disc", u"loading window mode 3"}));
+  EXPECT_EQ(ScreenHooks(),
+            (std::vector<std::u16string>{u"media browser cleared for a disc", u"loading window mode 3"}));
 
   Bytes ends{0, 0, 0};
   for (int mode : {42, 6}) {
@@ -335,8 +333,8 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
     Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(ends.data()));
     EXPECT_EQ(m_spy.TakeOrder(), std::vector<UINT>{WM_USER_CLOSEPOPUP});
     EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
-    EXPECT_EQ(ScreenHooks(), mode == 42 ? std::vector<std::u16string>{u"loading window removed"}
-                                        : std::vector<std::u16string>{});
+    EXPECT_EQ(ScreenHooks(),
+              mode == 42 ? std::vector<std::u16string>{u"loading window removed"} : std::vector<std::u16string>{});
   }
 }
 
