@@ -92,10 +92,23 @@ protected:
   }
   void TearDown() override {
     m_orvane.reset();
+    EndProgramsOfTheDevice();
     m_mcu.reset();
     m_server.reset();
     std::error_code ignored;
     fs::remove_all(m_dir, ignored);
+  }
+
+  // The shell started the phone program from the device copy; it ends with the test.
+  void EndProgramsOfTheDevice() const {
+    const std::string device = (m_dir / "device").string();
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code error;
+      const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+      if (!error && exe.string().rfind(device, 0) == 0) kill(std::stoi(name), SIGKILL);
+    }
   }
 
   fs::path Log() const { return m_dir / "mcu.log"; }
