@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,18 @@ int Run(const std::string& path, std::vector<std::string> args, const std::vecto
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The programs the shell started from the device copy (the phone program) end with it: they are
+// the processes whose command line names a program of that copy.
+void EndProgramsStartedFrom(const fs::path& device) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string program;
+    std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
+    if (program.rfind(device.string() + "/", 0) == 0) kill(std::stoi(name), SIGKILL);
+  }
+}
+
 std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
@@ -83,6 +96,7 @@ bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {
 void BM_StartToFirstHomeFrame(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("hu-home-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
+  fs::create_directories(dir);
   fs::copy(HU_DEVICE_IMAGE_DIR, dir / "device", fs::copy_options::recursive);
   hu::SetDeviceRoot((dir / "device").string());
   HBITMAP radioBitmap = SHLoadDIBitmap(u"\\ResidentFlash2\\app\\UI800480\\main\\radio_up.bmp");
@@ -115,13 +129,7 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
 
     state.PauseTiming();
     End(orvane);
-    // The phone program that the shell started from the device copy ends with it.
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::error_code error;
-      const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-      if (!error && exe.string().rfind((dir / "device").string(), 0) == 0)
-        kill(std::stoi(entry.path().filename().string()), SIGKILL);
-    }
+    EndProgramsStartedFrom(dir / "device");
     End(mcu);
     End(server);
     fs::remove_all(dir / "desk");

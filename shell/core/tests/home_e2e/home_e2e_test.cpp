@@ -99,15 +99,16 @@ protected:
     fs::remove_all(m_dir, ignored);
   }
 
-  // The shell started the phone program from the device copy; it ends with the test.
+  // The shell starts the phone program from the device copy; it ends with the test. Its
+  // processes are those whose command line names a program of that copy.
   void EndProgramsOfTheDevice() const {
-    const std::string device = (m_dir / "device").string();
+    const std::string device = (m_dir / "device").string() + "/";
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::error_code error;
-      const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-      if (!error && exe.string().rfind(device, 0) == 0) kill(std::stoi(name), SIGKILL);
+      std::string program;
+      std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
+      if (program.rfind(device, 0) == 0) kill(std::stoi(name), SIGKILL);
     }
   }
 
