@@ -201,7 +201,9 @@ BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 }
 
 void CHomeDlg::OnLButtonDown(UINT nFlags, CPoint point) {
-  m_bLButtonDown = TRUE;
+  // A press ignored while reversing starts no press either: its release must not be taken for a
+  // swipe from the last press that counted.
+  if (!g_bBacksight) m_bLButtonDown = TRUE;
   if (g_bHomeEntered && !g_bBacksight && !m_bSliding) {
     if (PtInRect(&kVolumeArea, point)) {
       Beep();
@@ -361,9 +363,7 @@ void CHomeDlg::OnEdgeTimer(UINT id) {
 void CHomeDlg::OnLButtonUp(UINT nFlags, CPoint point) {
   const bool pressed = g_bHomeEntered && m_bLButtonDown;
   if (pressed) m_bLButtonDown = FALSE;
-  // Reversing ignores the release too, as it ignored the press: a release then must not be
-  // taken as a swipe from an earlier press.
-  if (pressed && !m_bSliding && !g_bBacksight) {
+  if (pressed && !m_bSliding) {
     m_bReleasing = TRUE;
     for (UINT timer : {kLongPressTimer, kNextPageTimer, kPrevPageTimer}) KillTimer(timer);
     const bool released = !m_bDragDrawn && RedrawReleasedEntry(*this, point);
