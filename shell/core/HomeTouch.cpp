@@ -96,6 +96,44 @@ int FindDropTarget(const CHomeDlg& home, const CRect& dragged) {
   return -1;
 }
 
+void PressEntry(CHomeDlg& home, int i, POINT point) {
+  SkinButton* button = Entry(home, i);
+  home.rectSel = button->rc;
+  button->bPressed = 1;
+  home.m_bTitleDown = TRUE;
+  home.DrawIcon(i);
+  home.InvalidateRect(&button->rc, FALSE);
+  if (button->rc.top >= kIconAreaBottom) {
+    g_bSwipeEnabled = FALSE;  // a page button
+    return;
+  }
+  home.m_ptLast = point;
+  home.m_lMovPicLeft = button->rc.left;
+  home.m_lMovPicTop = button->rc.top;
+  home.m_nPressed = i;
+  home.m_nGrabDy = point.y - button->rc.top;
+  home.m_hDragBmp = home.m_ahBtnBmp[i][1];
+  home.SetTimer(kLongPressTimer, kLongPressMs, nullptr);
+  home.PrepareDragImage();
+}
+
+void PressLauncher(CHomeDlg& home, POINT point) {
+  home.m_bTitleDown = FALSE;
+  home.m_bReleasing = FALSE;
+  // A bouncing contact: each quick press restarts the wait.
+  const DWORD now = GetTickCount();
+  const bool bounce = now - home.m_dwLastDown < kDebounceMs;
+  home.m_dwLastDown = now;
+  if (bounce) return;
+  home.m_ptPress = point;
+  for (int i = 0; i < EntryCount(home); ++i) {
+    if (PtInRect(&Entry(home, i)->rc, point)) {
+      PressEntry(home, i, point);
+      return;
+    }
+  }
+}
+
 // The entry released over itself is drawn up now and fires once the release is done.
 bool RedrawReleasedEntry(CHomeDlg& home, POINT point) {
   for (int i = 0; i < EntryCount(home); ++i) {
@@ -210,36 +248,7 @@ void CHomeDlg::OnLButtonDown(UINT nFlags, CPoint point) {
       const BYTE key[2] = {MCU_KEY_SRC_SYSTEM, MCU_KEY_VOLUME};
       SendToMcu(2, COM_CPU_TO_MCU_KEY, key);
     } else {
-      m_bTitleDown = FALSE;
-      m_bReleasing = FALSE;
-      const DWORD now = GetTickCount();
-      const bool bounce = now - m_dwLastDown < kDebounceMs;
-      m_dwLastDown = now;
-      if (!bounce) {
-        m_ptPress = point;
-        for (int i = 0; i < EntryCount(*this); ++i) {
-          SkinButton* button = Entry(*this, i);
-          if (!PtInRect(&button->rc, point)) continue;
-          rectSel = button->rc;
-          button->bPressed = 1;
-          m_bTitleDown = TRUE;
-          DrawIcon(i);
-          InvalidateRect(&button->rc, FALSE);
-          if (button->rc.top < kIconAreaBottom) {
-            m_ptLast = point;
-            m_lMovPicLeft = button->rc.left;
-            m_lMovPicTop = button->rc.top;
-            m_nPressed = i;
-            m_nGrabDy = point.y - button->rc.top;
-            m_hDragBmp = m_ahBtnBmp[i][1];
-            SetTimer(kLongPressTimer, kLongPressMs, nullptr);
-            PrepareDragImage();
-          } else {
-            g_bSwipeEnabled = FALSE;
-          }
-          break;
-        }
-      }
+      PressLauncher(*this, point);
     }
   }
   // The main window has no title bar: the skinned base's title handling is not wanted here.
