@@ -17,6 +17,7 @@
 #include "common.h"
 #include "hu/clock.h"
 #include "hu/input.h"
+#include "hu/screen.h"
 #include "hu/thread_idle.h"
 #include "pty_pair.h"
 #include "screen_state.h"
@@ -288,6 +289,11 @@ protected:
     m_ui.Run([&] { color = strip.GetPixel(x, y); });
     return color;
   }
+  // What the window shows now (the screen's pixels are 0xRRGGBB).
+  static COLORREF Shown(int x, int y) {
+    const uint32_t p = hu::screen::Compose().Row(y)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
   std::string SavedIndex() {
     std::ifstream in(m_line.Root() / "ResidentFlash/config/config.ini");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -520,6 +526,9 @@ TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
   EXPECT_EQ(home->m_nDropTarget, 1);
   EXPECT_EQ(Mem(212 + 1, 30), IconUp(2)) << "the target trembles 5 pixels aside";
   EXPECT_EQ(Mem(228 + 5, 30), IconDown(1)) << "the dragged image over it";
+  EXPECT_EQ(Shown(212 + 1, 30), IconUp(2)) << "both on the screen at once";
+  EXPECT_EQ(Shown(228 + 5, 30), IconDown(1));
+  EXPECT_EQ(Shown(30 + 5, 24 + 5), kWallpaper) << "the icon's home shows empty";
   Release(111 + 187, 100);
 
   EXPECT_TRUE(home->commands.empty()) << "a drop fires nothing";
