@@ -232,6 +232,48 @@ bool EndDrag(CHomeDlg& home) {
   return rehighlight;
 }
 
+// One counted move of a drag: the image leaves its previous cell, the icon under it becomes the
+// drop target and trembles, and the image is drawn at its new place; all of it shows at once.
+void DrawDragStep(CHomeDlg& home, const CRect& previous, int dx, int dy) {
+  CRect erased = previous;
+  if (home.m_nDropTarget >= 0) erased = Union(previous, CellAt(home.m_ptTarget.x, home.m_ptTarget.y));
+  CopyArea(home.m_dcMem, home.m_dcDrag, erased);
+  home.m_bDragDrawn = TRUE;
+
+  const CRect dragged = CellAt(home.m_lMovPicLeft, home.m_lMovPicTop);
+  const int target = FindDropTarget(home, dragged);
+  if (target < 0) {
+    home.m_nDropTarget = -1;
+  } else if (target != home.m_nDropTarget) {
+    if (home.m_nDropTarget >= 0) {
+      CopyArea(home.m_dcMem, home.m_dcDrag, CellOf(Entry(home, target)->rc));
+      CopyArea(home.m_dcMem, home.m_dcDrag, CellOf(Entry(home, home.m_nDropTarget)->rc));
+    }
+    home.m_nDropTarget = target;
+    home.m_ptTarget = CRect(Entry(home, target)->rc).TopLeft();
+  }
+
+  CRect trembledFrom, trembledTo;
+  if (home.m_nDropTarget >= 0 && home.m_nDropTarget != home.m_nPressed) {
+    const RECT& targetHome = Entry(home, home.m_nDropTarget)->rc;
+    const CPoint at(Tremble(home.m_ptTarget.x + dx, targetHome.left), Tremble(home.m_ptTarget.y + dy, targetHome.top));
+    trembledFrom = CellAt(home.m_ptTarget.x, home.m_ptTarget.y);
+    trembledTo = CellAt(at.x, at.y);
+    home.RestoreBgRect(&trembledFrom);
+    home.RestoreBgRect(&trembledTo);
+    DrawIconAt(home, home.m_ahBtnBmp[home.m_nDropTarget][0], home.m_nDropTarget, at);
+    home.m_ptTarget = at;
+  }
+
+  DrawIconAt(home, home.m_hDragBmp, home.m_nPressed, dragged.TopLeft());
+  home.UpdateRect(&dragged);
+  home.UpdateRect(&erased);
+  if (!trembledTo.IsRectEmpty()) {
+    home.UpdateRect(&trembledFrom);
+    home.UpdateRect(&trembledTo);
+  }
+}
+
 }  // namespace
 
 BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
@@ -307,43 +349,7 @@ void CHomeDlg::OnMouseMove(UINT nFlags, CPoint point) {
   }
   m_ptLast = m_ptFinger;
 
-  CRect erased = previous;
-  if (m_nDropTarget >= 0) erased = Union(previous, CellAt(m_ptTarget.x, m_ptTarget.y));
-  CopyArea(m_dcMem, m_dcDrag, erased);
-  m_bDragDrawn = TRUE;
-
-  const CRect dragged = CellAt(m_lMovPicLeft, m_lMovPicTop);
-  const int target = FindDropTarget(*this, dragged);
-  if (target < 0) {
-    m_nDropTarget = -1;
-  } else if (target != m_nDropTarget) {
-    if (m_nDropTarget >= 0) {
-      CopyArea(m_dcMem, m_dcDrag, CellOf(Entry(*this, target)->rc));
-      CopyArea(m_dcMem, m_dcDrag, CellOf(Entry(*this, m_nDropTarget)->rc));
-    }
-    m_nDropTarget = target;
-    m_ptTarget = CRect(Entry(*this, target)->rc).TopLeft();
-  }
-
-  CRect trembledFrom, trembledTo;
-  if (m_nDropTarget >= 0 && m_nDropTarget != m_nPressed) {
-    const RECT& home = Entry(*this, m_nDropTarget)->rc;
-    const CPoint at(Tremble(m_ptTarget.x + dx, home.left), Tremble(m_ptTarget.y + dy, home.top));
-    trembledFrom = CellAt(m_ptTarget.x, m_ptTarget.y);
-    trembledTo = CellAt(at.x, at.y);
-    RestoreBgRect(&trembledFrom);
-    RestoreBgRect(&trembledTo);
-    DrawIconAt(*this, m_ahBtnBmp[m_nDropTarget][0], m_nDropTarget, at);
-    m_ptTarget = at;
-  }
-
-  DrawIconAt(*this, m_hDragBmp, m_nPressed, dragged.TopLeft());
-  UpdateRect(&dragged);
-  UpdateRect(&erased);
-  if (!trembledTo.IsRectEmpty()) {
-    UpdateRect(&trembledFrom);
-    UpdateRect(&trembledTo);
-  }
+  DrawDragStep(*this, previous, dx, dy);
 }
 
 void CHomeDlg::OnEdgeTimer(UINT id) {
