@@ -179,11 +179,7 @@ protected:
   }
 
   void TearDown() override {
-    if (m_home)
-      m_ui.Run([&] {
-        m_home->DestroyWindow();
-        delete m_home;
-      });
+    Close();
     m_ui.Run([&] { m_port.Close(); });
     g_pComPort = nullptr;
     for (HBITMAP bitmap : m_bitmaps) DeleteObject(bitmap);
@@ -247,6 +243,15 @@ protected:
     });
     m_line.Drain();
     return m_home;
+  }
+
+  void Close() {
+    if (!m_home) return;
+    m_ui.Run([&] {
+      m_home->DestroyWindow();
+      delete m_home;
+    });
+    m_home = nullptr;
   }
 
   void Advance(uint64_t ms) {
@@ -421,11 +426,7 @@ TEST_F(HomeTouchTest, SwipeTurnsThePageBeyond60PixelsAboveTheBar) {
     Release(c.releaseX, c.releaseY);
     EXPECT_EQ(home->commands, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{});
     EXPECT_TRUE(home->sentInRelease.empty()) << "posted";
-    m_ui.Run([&] {
-      home->DestroyWindow();
-      delete home;
-    });
-    m_home = nullptr;
+    Close();
     Advance(300);
   }
 }
@@ -454,11 +455,7 @@ TEST_F(HomeTouchTest, DragHeldAtAScreenEdgeFor500MsTurnsThePage) {
     Advance(1000);
     EXPECT_EQ(home->commands.size(), c.command ? 1u : 0u) << "once";
     Release(c.left + 70, r.top + 60);
-    m_ui.Run([&] {
-      home->DestroyWindow();
-      delete home;
-    });
-    m_home = nullptr;
+    Close();
     Advance(300);
   }
 }
@@ -510,11 +507,7 @@ TEST_F(HomeTouchTest, DraggedImageStaysBetweenTheTopAndTop220) {
     EXPECT_EQ(Mem(341 + 5, c.top + 5), IconDown(1));
     EXPECT_EQ(Mem(341 + 5, c.top + 160), Caption(1));
     Release(111 + 300, c.fingerY);
-    m_ui.Run([&] {
-      home->DestroyWindow();
-      delete home;
-    });
-    m_home = nullptr;
+    Close();
     Advance(300);
   }
 }
@@ -566,7 +559,7 @@ TEST_F(HomeTouchTest, SavedOrderFollowsTheIconsWhateverIdsTheSkinGivesThem) {
 TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
   CTestHome* home = Open(2);  // the last page has one row of three icons
   StartDrag(300, 100);        // icon 18 at x 217
-  Move(311 + 150, 100 + 176);  // below the third icon, over the second one's caption
+  Move(311 + 150, 100 + 176);  // below the third icon, over its caption
   EXPECT_EQ(home->m_nDropTarget, -1);
   Release(311 + 150, 100 + 176);
 
