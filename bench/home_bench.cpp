@@ -162,6 +162,7 @@ void BM_PageSlide(benchmark::State& state) {
   state.counters["frames/slide"] = static_cast<double>(g_flips) / static_cast<double>(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(g_flips), benchmark::Counter::kIsRate);
   home->DestroyWindow();
+  FreeSkinButtons(home->m_arrButtons);
   delete home;
   DeleteSkinRecord(g_pMainSkin);
 }

@@ -122,8 +122,8 @@ void CWallpaperSource::CopyTo(CDC& dest, int x, int y, int w, int h, int sx, int
 CHomeDlg::CHomeDlg(CWnd* pParent) noexcept
     : CCeBasicDlg(pParent, kHomeTemplate, "mainwindow", MainScreenPicture()) {}
 
-// The records were made for this window alone (BuildMenuButtons) and go with it.
-CHomeDlg::~CHomeDlg() { FreeSkinButtons(m_arrButtons); }
+// The launcher's records stay for the life of the program, as the one main window does.
+CHomeDlg::~CHomeDlg() { m_arrButtons.RemoveAll(); }
 
 BOOL CHomeDlg::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();

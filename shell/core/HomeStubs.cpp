@@ -2,18 +2,6 @@
 #include "HomeDlg.h"
 
 HWND FindProcessWindow(DWORD) { return nullptr; }
-BOOL RectsOverlap(int, int, int, int, int, int, int, int) { return FALSE; }
-
-// HomeTouch.cpp
-void CHomeDlg::OnLButtonDown(UINT, CPoint) {}
-void CHomeDlg::OnMouseMove(UINT, CPoint) {}
-void CHomeDlg::OnLButtonUp(UINT, CPoint) {}
-void CHomeDlg::PrepareDragImage() {}
-void CHomeDlg::OnSwipe() {}
-void CHomeDlg::FireReleasedIcon() {}
-void CHomeDlg::ReleasePressedIcon() {}
-void CHomeDlg::OnLongPressTimer() {}
-void CHomeDlg::OnEdgeTimer(UINT) {}
 
 // HomeSdCard.cpp
 BOOL CHomeDlg::ImportLogoFromSd() { return FALSE; }

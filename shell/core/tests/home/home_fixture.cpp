@@ -158,6 +158,9 @@ void HomeFixture::TearDown() {
   if (m_home)
     m_ui.Run([&] {
       m_home->DestroyWindow();
+      // The shell's one main window keeps its launcher records for the life of the program;
+      // this program opens one a test.
+      FreeSkinButtons(m_home->m_arrButtons);
       delete m_home;
     });
   for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
