@@ -218,13 +218,18 @@ TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; }, 5)) << "55 04 10 41 01 02 A8 on the line";
 
-  // Back home, then the page buttons and a swipe turn the pages.
+  // Back home, then the page buttons and a swipe turn the pages, at a person's pace: presses
+  // closer than 300 ms together are taken as one.
   ASSERT_EQ(McuCtl({"mode", "1"}), 0);
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
+  pause();
   ASSERT_EQ(Winctl({"tap", "425", "444"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("btmusic_up"), 30, 24); }, 5)) << "page 2";
   EXPECT_TRUE(Shows(MAIN_PICTURE("page2_dn"), 390, 418));
+  pause();
   ASSERT_EQ(Winctl({"swipe", "600", "200", "200", "200", "300"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); }, 5)) << "page 3";
+  pause();
   ASSERT_EQ(Winctl({"tap", "335", "444"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 5)) << "back on page 1";
 }
