@@ -146,23 +146,28 @@ void HomeFixture::SetUp() {
   hu::screen::ResetOverlay();
 }
 
-void HomeFixture::Open(int buttons) {
+void HomeFixture::Open(int buttons, CHomeDlg* home) {
   std::ofstream(m_line.Root() / "uiconfig.xml") << MainSkinXml(buttons);
   ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
   g_pMainSkin = new CMainSkin();
-  m_home = new CHomeDlg();
+  m_home = home ? home : new CHomeDlg();
   m_ui.Run([&] { m_home->Create(102); });
 }
 
+void HomeFixture::Close() {
+  if (!m_home) return;
+  m_ui.Run([&] {
+    m_home->DestroyWindow();
+    // The shell's one main window keeps its launcher records for the life of the program;
+    // this program opens one a test.
+    FreeSkinButtons(m_home->m_arrButtons);
+    delete m_home;
+  });
+  m_home = nullptr;
+}
+
 void HomeFixture::TearDown() {
-  if (m_home)
-    m_ui.Run([&] {
-      m_home->DestroyWindow();
-      // The shell's one main window keeps its launcher records for the life of the program;
-      // this program opens one a test.
-      FreeSkinButtons(m_home->m_arrButtons);
-      delete m_home;
-    });
+  Close();
   for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
     if (*b) DeleteObject(*b);
     *b = nullptr;

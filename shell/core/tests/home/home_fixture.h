@@ -81,8 +81,10 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Writes the skin (with that many launcher buttons), builds the main record and opens the window.
-  void Open(int buttons = 22);
+  // Writes the skin (with that many launcher buttons), builds the main record and opens the
+  // window (home, when given, is the window to open; the fixture deletes it).
+  void Open(int buttons = 22, CHomeDlg* home = nullptr);
+  void Close();
   void Command(UINT id) {
     m_ui.Run([&] { m_home->SendMessage(WM_COMMAND, id); });
   }
