@@ -46,9 +46,9 @@ struct IconMode {
   int mode;
 };
 constexpr IconMode kIconModes[] = {
-    {"radio", 2},     {"dvd", 6},   {"gps", 25},     {"bt", 4},   {"avin", 5},     {"usb", 26},
-    {"sd", 27},       {"settings", 11}, {"btmusic", 24}, {"wheel", 16}, {"navipath", 31}, {"eq", 32},
-    {"wall", 28},     {"date", 34}, {"touch", 35},   {"sys", 36}, {"tilo", 40},    {"wzq", 41},
+    {"radio", 2},  {"dvd", 6},       {"gps", 25},     {"bt", 4},     {"avin", 5},      {"usb", 26},
+    {"sd", 27},    {"settings", 11}, {"btmusic", 24}, {"wheel", 16},  {"navipath", 31}, {"eq", 32},
+    {"wall", 28},  {"date", 34},     {"touch", 35},   {"sys", 36},    {"tilo", 40},     {"wzq", 41},
 };
 
 // The media devices of the MCU's media-state notification, by number; 5 has no icon.
@@ -63,8 +63,6 @@ POINT CaptionInStrip(int slot) {
   const int place = slot % kSlotsPerPage;
   return POINT{HOME_PAGE_WIDTH * page + 30 + 187 * (place % 4), place < 4 ? 179 : 362};
 }
-
-void CopyRect(SkinButton& to, const SkinButton& from) { to.rc = from.rc; }
 
 void CopyLook(SkinButton& to, const SkinButton& from) {
   memcpy(to.szName, from.szName, sizeof to.szName);
@@ -187,7 +185,7 @@ void CHomeDlg::BuildMenuButtons() {
   }
   for (int i = 0; i < HOME_ENTRY_COUNT; ++i) {
     auto* entry = new SkinButton{};
-    CopyRect(*entry, *SkinButtonAt(list, i));
+    entry->rc = SkinButtonAt(list, i)->rc;
     if (i < HOME_ICON_COUNT) {
       int icon = g_anMainIndex[i];
       if (icon < 1 || icon > HOME_ICON_COUNT) icon = i + 1;
