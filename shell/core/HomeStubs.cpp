@@ -53,12 +53,6 @@ void CHomeDlg::ReleasePressedIcon() {}
 void CHomeDlg::OnLongPressTimer() {}
 void CHomeDlg::OnEdgeTimer(UINT) {}
 
-// HomeSdCard.cpp
-BOOL CHomeDlg::ImportLogoFromSd() { return FALSE; }
-DWORD WINAPI CHomeDlg::SdCardThreadProc(LPVOID) { return 0; }
-void CHomeDlg::StartSdCardWatcher() {}
-void CHomeDlg::StopSdCardWatcher() {}
-
 // HomeModes.cpp
 void CHomeDlg::OnMenuCommand(int) {}
 void CHomeDlg::SwitchMode(int) {}
