@@ -2,7 +2,6 @@
 #include "HomeDlg.h"
 
 HWND FindProcessWindow(DWORD) { return nullptr; }
-BOOL RectsOverlap(int, int, int, int, int, int, int, int) { return FALSE; }
 
 // HomeDlg.cpp
 BOOL CHomeDlg::OnInitDialog() { return CCeBasicDlg::OnInitDialog(); }
@@ -41,17 +40,6 @@ void CHomeDlg::OnPage3() {}
 void CHomeDlg::OnBtnMenu(UINT) {}
 void CHomeDlg::OnBtnLogo() {}
 void CHomeDlg::OnBtnTilo() {}
-
-// HomeTouch.cpp
-void CHomeDlg::OnLButtonDown(UINT, CPoint) {}
-void CHomeDlg::OnMouseMove(UINT, CPoint) {}
-void CHomeDlg::OnLButtonUp(UINT, CPoint) {}
-void CHomeDlg::PrepareDragImage() {}
-void CHomeDlg::OnSwipe() {}
-void CHomeDlg::FireReleasedIcon() {}
-void CHomeDlg::ReleasePressedIcon() {}
-void CHomeDlg::OnLongPressTimer() {}
-void CHomeDlg::OnEdgeTimer(UINT) {}
 
 // HomeModes.cpp
 void CHomeDlg::OnMenuCommand(int) {}
