@@ -9,8 +9,6 @@ namespace {
 constexpr DWORD kFileHeaderBytes = 14;
 constexpr DWORD kInfoHeaderBytes = 40;
 constexpr DWORD kMaskBytes = 12;
-constexpr DWORD BI_RGB_ = 0;
-constexpr DWORD BI_BITFIELDS_ = 3;
 constexpr DWORD kRedMask555 = 0x7C00, kGreenMask555 = 0x03E0, kBlueMask555 = 0x001F;
 
 DWORD Dword(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
@@ -46,8 +44,8 @@ BOOL ReadHeaders(const BYTE* pFile, DWORD size, SdBitmap& bmp) {
   // A negative height would be rows from the top, which the card's format is not.
   if (width != BOOT_LOGO_WIDTH || height != BOOT_LOGO_HEIGHT) return FALSE;
   if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return FALSE;
-  const BOOL bBitfields = compression == BI_BITFIELDS_;
-  if (compression != BI_RGB_ && !(bBitfields && (bitCount == 16 || bitCount == 32))) return FALSE;
+  const BOOL bBitfields = compression == BI_BITFIELDS;
+  if (compression != BI_RGB && !(bBitfields && (bitCount == 16 || bitCount == 32))) return FALSE;
   // The file's own size must be the bytes that are there, and the headers and the picture must
   // lie in it one after another.
   if (fileSize > size || infoSize < kInfoHeaderBytes || !Inside(kFileHeaderBytes, infoSize, offBits)) return FALSE;
