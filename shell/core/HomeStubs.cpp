@@ -3,12 +3,6 @@
 
 HWND FindProcessWindow(DWORD) { return nullptr; }
 
-// HomeSdCard.cpp
-BOOL CHomeDlg::ImportLogoFromSd() { return FALSE; }
-DWORD WINAPI CHomeDlg::SdCardThreadProc(LPVOID) { return 0; }
-void CHomeDlg::StartSdCardWatcher() {}
-void CHomeDlg::StopSdCardWatcher() {}
-
 // HomeModes.cpp
 void CHomeDlg::OnMenuCommand(int) {}
 void CHomeDlg::SwitchMode(int) {}
