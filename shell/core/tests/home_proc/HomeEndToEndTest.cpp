@@ -80,7 +80,7 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
   return true;
 }
 
-class HomeEndToEnd : public ::testing::Test {
+class HomeNotificationsEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-home-XXXXXX").string();
@@ -161,7 +161,7 @@ protected:
   std::unique_ptr<Program> m_server, m_mcu, m_shell, m_phone, m_impostor;
 };
 
-TEST_F(HomeEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwoSecondsLaterEachTime) {
+TEST_F(HomeNotificationsEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwoSecondsLaterEachTime) {
   for (size_t round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     const size_t from = McuLogSize();
@@ -174,7 +174,7 @@ TEST_F(HomeEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwoSecondsLaterE
   }
 }
 
-TEST_F(HomeEndToEnd, ReverseGearReachesEveryProgramsWindows) {
+TEST_F(HomeNotificationsEndToEnd, ReverseGearReachesEveryProgramsWindows) {
   ASSERT_EQ(Run("mcusim", {"ctl", "reverse", "on"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_MCU_BACKSIGHT 1"); }));
   // The shell's own window took it too: it told every screen that the reverse gear engaged.
@@ -185,7 +185,7 @@ TEST_F(HomeEndToEnd, ReverseGearReachesEveryProgramsWindows) {
   ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_USER_BACKSIGHT", 2); }));
 }
 
-TEST_F(HomeEndToEnd, PhoneRecordsCountOnlyFromThePhoneProgramAndWholeRecords) {
+TEST_F(HomeNotificationsEndToEnd, PhoneRecordsCountOnlyFromThePhoneProgramAndWholeRecords) {
   const auto send = [&](const std::string& window, const std::string& wParam, const std::string& lParam) {
     ASSERT_EQ(Run("winctl", {"post", window, "KESTROM_SIM_SEND", wParam, lParam}), 0);
   };

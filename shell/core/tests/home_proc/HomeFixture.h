@@ -1,81 +1,27 @@
-// The main window on a UI thread of its own with the manual clock, its MCU port on a pty whose
-// far end the test plays, and a spy window that sees every broadcast as any other program's
-// window would.
+// The main window of the home screen tests (tests/home), with what its notifications are
+// watched by: a spy window that sees every broadcast as another program's window would, the
+// frames on the MCU's line, the traces of the screens it asked for that are not built yet.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ComPort.h"
-#include "HomeDlg.h"
-#include "McuDispatcher.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
-#include "hu/clock.h"
-#include "hu/thread_idle.h"
+#include "home_fixture.h"
 #include "hu/trace.h"
-#include "pty_pair.h"
-#include "screen_state.h"
 
 namespace home_test {
-
-using Bytes = std::vector<unsigned char>;
 
 inline Bytes McuFrame(BYTE cmd, const Bytes& data = {}) {
   Bytes frame(data.size() + 5);
   frame.resize(static_cast<size_t>(BuildMcuFrame(cmd, data.data(), static_cast<int>(data.size()), frame.data())));
   return frame;
 }
-
-// Runs work on a thread of its own that drives the manual clock: a sleep there moves the clock
-// on at once, and timers fire when the test advances it.
-class UiThread {
-public:
-  UiThread() {
-    m_thread = std::thread([this] {
-      m_id = GetCurrentThreadId();
-      hu::clock::UseManual();
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      m_ready.test_and_set();
-      m_ready.notify_all();
-      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kRun && !msg.hwnd) {
-          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
-          continue;
-        }
-        DispatchMessageW(&msg);
-      }
-    });
-    m_ready.wait(false);
-  }
-  ~UiThread() {
-    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  void Run(std::function<void()> work) {
-    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
-    Idle();
-  }
-  void Idle() { hu::WaitThreadIdle(m_id); }
-  void Advance(uint64_t ms) {
-    Run([ms] { hu::clock::Advance(ms); });
-  }
-
-private:
-  static constexpr UINT kRun = WM_APP + 1;
-  std::thread m_thread;
-  std::atomic_flag m_ready;
-  DWORD m_id = 0;
-};
 
 // One message as a top-level window of another screen saw it.
 struct Seen {
@@ -105,7 +51,7 @@ public:
     m_seen = kept;
     return taken;
   }
-  // The numbers of the shell's notifications and commands seen, in order, since the last Take.
+  // The numbers of all messages seen, in order, since the last Take.
   std::vector<UINT> TakeOrder() {
     std::lock_guard lock(m_mutex);
     std::vector<UINT> order;
@@ -145,45 +91,34 @@ private:
   std::vector<Seen> m_seen;
 };
 
-class HomeFixture : public ::testing::Test {
+class HomeProcFixture : public HomeFixture {
 protected:
   void SetUp() override {
+    HomeFixture::SetUp();
     g_bStatusReceived = FALSE;
     g_bNaviVoice = FALSE;
     g_bBacksight = FALSE;
-    g_bMute = FALSE;
     g_BacklightStatus = 1;
-    StoreVolume(0);
     g_McuSettings.fill(0);
     std::fill(std::begin(g_McuInfo), std::end(g_McuInfo), 0);
-
-    g_pComPort = &m_port;
-    m_port.m_pfnFrame = McuFrameCallback;
-    BOOL opened = FALSE;
-    m_ui.Run([&] {
-      opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1);
-      m_spy.Create();
-      m_home = new CHomeDlg();
-      m_home->Create(102);
-      // What the main window's initialisation sets up for these handlers.
-      InitializeCriticalSection(&m_home->m_csLoading);
-    });
-    ASSERT_TRUE(opened);
+    // Below the main window: a broadcast reaches the main window first, then the spy.
+    m_ui.Run([&] { m_spy.Create(); });
+    Open();
+    // As if the MCU had answered the start poll: the tests start the poll themselves.
+    m_ui.Run([&] { m_home->KillTimer(1); });
+    Line();
     hu::trace::StartCapture();
   }
   void TearDown() override {
     hu::trace::StopCapture();
-    m_ui.Run([&] {
-      m_home->DestroyWindow();
-      DeleteCriticalSection(&m_home->m_csLoading);
-      delete m_home;
-      m_spy.Destroy();
-      m_port.Close();
-    });
-    g_pComPort = nullptr;
-    hu::clock::UseReal();
+    Close();
+    m_ui.Run([&] { m_spy.Destroy(); });
+    HomeFixture::TearDown();
   }
 
+  void Advance(uint64_t ms) {
+    m_ui.Run([ms] { hu::clock::Advance(ms); });
+  }
   // A notification as the dispatcher delivers it: sent, or posted and handled.
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     LRESULT result = 0;
@@ -209,11 +144,7 @@ protected:
     return hooks;
   }
 
-  hu::testing::PtyPair m_line{12};
-  CComPort m_port;
-  UiThread m_ui;
   Spy m_spy;
-  CHomeDlg* m_home = nullptr;
 };
 
 }  // namespace home_test

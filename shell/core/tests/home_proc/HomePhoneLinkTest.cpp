@@ -26,11 +26,11 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-class HomePhoneLink : public HomeFixture {
+class HomePhoneLink : public HomeProcFixture {
 protected:
   void SetUp() override {
     ASSERT_TRUE(kPlaysThePhoneProgram);
-    HomeFixture::SetUp();
+    HomeProcFixture::SetUp();
   }
   // A record as the phone program sends it: 53 bytes, zero after the payload.
   static BT_TO_HOME Record(BYTE type, const Bytes& payload = {}) {
@@ -113,33 +113,33 @@ TEST_F(HomePhoneLink, CallEndingOutsideThePhoneModesHidesThePhoneProgram) {
 TEST_F(HomePhoneLink, StateIsResentEvery100msUntilTheMcuEchoesIt) {
   SendRecord(Record(BT_TO_HOME_TYPE_CONNECT));
   EXPECT_EQ(Line(), BtFrame({1}));
-  m_ui.Advance(100);
-  m_ui.Advance(100);
+  Advance(100);
+  Advance(100);
   EXPECT_EQ(Line(), Cat({BtFrame({1}), BtFrame({1})}));
 
   // Music does not change the call state: the resend goes on with it.
   SendRecord(Record(BT_TO_HOME_TYPE_A2DPSTART));
-  m_ui.Advance(100);
+  Advance(100);
   EXPECT_EQ(Line(), Cat({BtFrame({16}), BtFrame({1})}));
 
   Echo(1);
-  m_ui.Advance(100);
-  m_ui.Advance(1000);
+  Advance(100);
+  Advance(1000);
   EXPECT_TRUE(Line().empty());
 
   // The same state again is still reported once; the echo already matches, so no resend.
   SendRecord(Record(BT_TO_HOME_TYPE_CONNECT));
-  m_ui.Advance(100);
-  m_ui.Advance(100);
+  Advance(100);
+  Advance(100);
   EXPECT_EQ(Line(), BtFrame({1}));
 
   // Only the state is resent, never the number.
   SendRecord(Record(BT_TO_HOME_TYPE_INCOMING, "42"));
   EXPECT_EQ(Line(), Cat({BtFrame({4}), NumberFrame("42")}));
-  m_ui.Advance(100);
+  Advance(100);
   EXPECT_EQ(Line(), BtFrame({4}));
   Echo(4);
-  m_ui.Advance(200);
+  Advance(200);
   EXPECT_TRUE(Line().empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(HomePhoneLink, RingReportsAnIncomingCallOnlyInThePhoneMode) {
     EXPECT_EQ(Line(), mode == 4 ? BtFrame({4}) : Bytes{});
     EXPECT_EQ(hu::clock::NowMs() - before, mode == 4 ? 100u : 0u);
     EXPECT_EQ(m_home->m_byBtState, 255) << "the state waits for the phone program's record";
-    m_ui.Advance(200);
+    Advance(200);
     EXPECT_TRUE(Line().empty()) << "no resend";
   }
 }

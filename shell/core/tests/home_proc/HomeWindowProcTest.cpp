@@ -31,12 +31,12 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 const Bytes kStartPoll = McuFrame(COM_CPU_TO_MCU_START);
 const Bytes kHomeKey = McuFrame(COM_CPU_TO_MCU_KEY, {1, 13});
 
-using HomeWindowProc = HomeFixture;
+using HomeWindowProc = HomeProcFixture;
 
 TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheState) {
   m_ui.Run([&] { m_home->SetTimer(1, 100, nullptr); });  // as the initialisation starts it
-  m_ui.Advance(100);
-  m_ui.Advance(100);
+  Advance(100);
+  Advance(100);
   EXPECT_EQ(Line(), Cat({kStartPoll, kStartPoll}));
 
   McuStatusRecord first{};
@@ -48,7 +48,7 @@ TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheS
   first.bIapVersion = 9;
   first.wTftVersion = 0x0B0A;  // frame order: 0x0A, then 0x0B
   Send(WM_MCU_STATUS, reinterpret_cast<WPARAM>(&first));
-  m_ui.Advance(300);
+  Advance(300);
   EXPECT_TRUE(Line().empty()) << "the first status stops the poll";
   EXPECT_EQ(g_nVolume, 22);
   EXPECT_EQ(g_McuSettings[MCU_SETTING_KEYBEEP], 1);
@@ -283,10 +283,10 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
 
 TEST_F(HomeWindowProc, ClockTimerDrawsAndTellsEveryScreenEvery500ms) {
   m_ui.Run([&] { m_home->SetTimer(2, 500, nullptr); });
-  m_ui.Advance(499);
+  Advance(499);
   EXPECT_TRUE(m_spy.Take(WM_USER_CLOCKTICK).empty());
-  m_ui.Advance(1);
-  m_ui.Advance(500);
+  Advance(1);
+  Advance(500);
   EXPECT_EQ(m_spy.Take(WM_USER_CLOCKTICK).size(), 2u);
 }
 
@@ -373,10 +373,8 @@ TEST_F(HomeWindowProc, AudioScreenClosingShowsThePhoneAgainInThePhoneModes) {
 }
 
 TEST_F(HomeWindowProc, ActivationClearsWhatThePageSlideLeftInTheOverlay) {
-  m_ui.Run([&] { m_home->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0); });  // no overlay yet: nothing to do
   std::vector<COLORREF> corners;
   m_ui.Run([&] {
-    InitDDraw(m_home->m_hWnd);
     HDC overlay = nullptr;
     ASSERT_EQ(GetOverlayDC(overlay), 0u);
     const RECT all{0, 0, 800, 480};
