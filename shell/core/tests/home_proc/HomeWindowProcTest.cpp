@@ -40,6 +40,11 @@ TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheS
   EXPECT_EQ(Line(), Cat({kStartPoll, kStartPoll}));
 
   McuStatusRecord first{};
+  first.wYear = 2030;
+  first.bMonth = 5;
+  first.bDay = 6;
+  first.bHour = 7;
+  first.bMinute = 8;
   first.bVolume = 22;
   first.bKeyBeep = 1;
   first.bLoudness = 1;
@@ -55,8 +60,17 @@ TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheS
   EXPECT_EQ(g_McuSettings[16], 1);
   const BYTE versions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0x0A, 0x0B, 9};
   EXPECT_EQ(0, std::memcmp(g_McuInfo, versions, sizeof versions));
+  const auto date = [] {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return std::vector<int>{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute};
+  };
+  EXPECT_EQ(date(), (std::vector<int>{2030, 5, 6, 7, 8})) << "the unit's clock follows the MCU's";
 
   McuStatusRecord second{};
+  second.wYear = 2031;
+  second.bMonth = 1;
+  second.bDay = 1;
   second.bVolume = 5;
   second.bLoudness = 0;
   second.bIapVersion = 77;
@@ -65,6 +79,7 @@ TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheS
   EXPECT_EQ(g_McuSettings[MCU_SETTING_KEYBEEP], 1);
   EXPECT_EQ(g_McuSettings[16], 1);
   EXPECT_EQ(0, std::memcmp(g_McuInfo, versions, sizeof versions));
+  EXPECT_EQ(date(), (std::vector<int>{2030, 5, 6, 7, 8}));
 }
 
 TEST_F(HomeWindowProc, VolumeIsHeldTo40AndMuteLeavesItAlone) {
