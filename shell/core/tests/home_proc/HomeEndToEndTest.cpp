@@ -2,6 +2,8 @@
 // processes: what the MCU's log and the phone program's log show.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "../device_programs.h"
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -103,11 +105,7 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return WindowOf("Kestrom").has_value(); }));
   }
   void TearDown() override {
-    // The shell's own copy of the phone program is not the test's child: it is ended by its id.
-    if (m_server) {
-      for (const std::string& line : WindowLines())
-        if (line.find("\"KestromSim\"") != std::string::npos) kill(std::stoi(line.substr(line.find(' ') + 1)), SIGKILL);
-    }
+    hu::testing::EndProgramsOfTheDevice(m_dir / "device");
     m_impostor.reset();
     m_phone.reset();
     m_shell.reset();

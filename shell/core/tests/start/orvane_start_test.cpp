@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../device_programs.h"
 #include "RegisteredMessages.h"
 #include "windows.h"
 
@@ -65,6 +66,7 @@ protected:
     m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desktop").string()};
   }
   void TearDown() override {
+    hu::testing::EndProgramsOfTheDevice(m_dir / "device");
     m_server.reset();
     std::error_code ignored;
     fs::remove_all(m_dir, ignored);
