@@ -166,9 +166,11 @@ TEST_F(HomeNotificationsEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwo
     ASSERT_EQ(Run("mcusim", {"ctl", "power", "off"}), 0);
     ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] MSG_HOME_TO_BT_DISCONNECT 0", round); }));
     const auto disconnected = Clock::now();
+    EXPECT_FALSE(McuGot("55 09 10 04", from)) << "the phone program disconnects first";
     ASSERT_TRUE(WaitUntil([&] { return McuGot("55 09 10 04", from); }));
-    // Seen by polling every 10 ms: the disconnect may be seen that much after it happened.
-    EXPECT_GE(Clock::now() - disconnected, std::chrono::milliseconds(1990));
+    // The wait is exactly 2 s on the shell's clock (the in-process tests); seen from here the
+    // trace shows up some time after it is written, so the gap looks shorter, never longer.
+    EXPECT_GE(Clock::now() - disconnected, std::chrono::milliseconds(1500));
   }
 }
 
