@@ -186,6 +186,10 @@ void Server::Drop(Session& session) {
     }
   }
   if (m_touchTarget == &session) m_touchTarget = nullptr;
+  if (m_overlayOwner == &session) {
+    m_overlayOwner = nullptr;
+    m_screen.DetachOverlay();
+  }
   for (int passed : session.fds) ::close(passed);
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);

@@ -18,7 +18,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 // The composed screen is the largest body (800 x 480 x 4 bytes).
 constexpr uint32_t kMaxBody = 4u << 20;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
@@ -49,6 +49,7 @@ enum class Op : uint16_t {
   SendReply,
   AttachSurface,
   SurfaceChanged,
+  AttachOverlay,
   SetOverlay,
   Input,
   Shot,
@@ -356,13 +357,26 @@ struct SurfaceChanged {
   void Fields(A& a) { a(hwnd); }
 };
 
-// The overlay: a shared memory file of 800 x 480 RGB 565 pixels, composed with black as the
-// transparent key while shown.
+// The overlay plane of a program: two buffers (0 and 1), each a shared memory file of
+// width x height RGB 565 pixels (passed along with the frame); the plane is 800 x 480 and no
+// other size is taken. The last program to attach owns the screen's overlay until it ends.
+struct AttachOverlay {
+  static constexpr Op kOp = Op::AttachOverlay;
+  uint8_t buffer = 0;
+  int32_t width = 0, height = 0;
+  template <class A>
+  void Fields(A& a) { a(buffer), a(width), a(height); }
+};
+
+// What the overlay shows: the buffer on the screen and the colour that lets the windows below
+// show through. Sent on every show, hide, flip and key change.
 struct SetOverlay {
   static constexpr Op kOp = Op::SetOverlay;
   uint8_t shown = 0;
+  uint8_t front = 0;  // 0 or 1
+  uint16_t key = 0;   // RGB 565
   template <class A>
-  void Fields(A& a) { a(shown); }
+  void Fields(A& a) { a(shown), a(front), a(key); }
 };
 
 enum class Touch : uint8_t { Press = 1, Move, Release };

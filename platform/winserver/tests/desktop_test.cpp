@@ -183,6 +183,37 @@ TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
 }
 
+TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
+  Window("Under", "FF0000", 0, 0, 400, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Under"); }));
+  Spawn({Program("hu_winapp"), "overlay"});
+  auto shot = [&] {
+    std::string file = (root.Path() / "shot.png").string();
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    return hu::screen::ReadPng(file).value_or(hu::Surface(1, 1));
+  };
+  struct Stage {
+    const char* signal;  // the named event that moves the program on, or null
+    uint32_t atGreen, atBlue;  // at (90, 90) and (330, 90)
+  };
+  // Black in the overlay is clear: the window shows through around the squares.
+  const Stage stages[] = {{nullptr, 0x00FF00, 0xFF0000}, {"OverlayFlip", 0xFF0000, 0x0000FF},
+                          {"OverlayHide", 0xFF0000, 0xFF0000}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    if (stages[i].signal) {
+      ASSERT_EQ(Run({Program("hu_probe"), "signal-event", stages[i].signal, "0"}), 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Exists("overlay-" + std::to_string(i + 1)); }));
+    hu::Surface frame = shot();
+    ASSERT_EQ(frame.width, hu::screen::kWidth);
+    EXPECT_EQ(frame.Row(90)[90] & 0xFFFFFF, stages[i].atGreen);
+    EXPECT_EQ(frame.Row(90)[330] & 0xFFFFFF, stages[i].atBlue);
+    EXPECT_EQ(frame.Row(150)[200] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(frame.Row(300)[600] & 0xFFFFFF, 0u);
+  }
+}
+
 TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {
   Window("Under", "FF0000", 0, 0, 200, 200);
   Window("Over", "0000FF", 100, 100, 300, 300);
