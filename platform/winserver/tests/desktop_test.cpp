@@ -51,8 +51,10 @@ protected:
   }
 
   // Starts a program on this desktop and device root; stdout goes to the file when one is named.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {}) {
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {},
+              const std::vector<std::string>& settings = {}) {
     std::vector<std::string> env = {"HU_DESKTOP=" + desktop.string(), "HU_ROOT=" + root.Path().string()};
+    env.insert(env.end(), settings.begin(), settings.end());
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
     std::vector<char*> argv, envp;
@@ -154,6 +156,18 @@ TEST_F(DesktopTest, KillingAReceiverMidBroadcastDoesNotHangTheSender) {
   ASSERT_TRUE(WaitFor([&] { return Exists("hanging"); }));
   kill(hung, SIGKILL);
   EXPECT_EQ(Wait(caster), 2);  // its own window and Steady
+}
+
+TEST_F(DesktopTest, SendToAProgramThatStoppedReadingGivesUpWithATrace) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  Spawn({Program("hu_winapp"), "stall", "Stalled"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("stalled-Stalled"); }));
+  const std::string logs = "HU_LOG=" + root.Path().string();
+  pid_t sender = Spawn({Program("hu_winapp"), "send", "Stalled", "Steady"}, {}, {"HU_SEND_TIMEOUT_MS=200", logs});
+  EXPECT_EQ(Wait(sender), 0);
+  EXPECT_NE(root.Read("hu_winapp.log").find("no answer from window"), std::string::npos);
+  // The server and the other programs keep working.
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
 }
 
 TEST_F(DesktopTest, ForegroundChangeFromAThirdProgramActivatesAcrossProcesses) {

@@ -4,6 +4,9 @@
 //                                 are written to tap-NAME; it answers the tests' messages
 //   many N NAME                   N windows of class NAME (for the benchmarks)
 //   hang NAME                     a window that never returns from the tests' broadcast
+//   stall NAME                    a window whose program never reads its queue again (stalled-NAME)
+//   send A B                      sends the tests' answer message to window A, then to window B;
+//                                 0 when A's send failed and B answered (a count above 0)
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
 //   activate NAME                 brings window NAME of another program to the foreground
@@ -149,6 +152,19 @@ int main() {
     g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
     MakeWindow(g_name, r);
     return Pump();
+  }
+  if (verb == "stall") {
+    words >> g_name;
+    MakeWindow(g_name, RECT{0, 0, 10, 10});
+    WriteFile("stalled-" + g_name, "1");
+    for (;;) Sleep(INFINITE);
+  }
+  if (verb == "send") {
+    std::string a, b;
+    words >> a >> b;
+    LRESULT first = SendMessageW(FindWindowW(hu::FromUtf8(a).c_str(), nullptr), g_answer, 0, 0);
+    LRESULT second = SendMessageW(FindWindowW(hu::FromUtf8(b).c_str(), nullptr), g_answer, 0, 0);
+    return first == 0 && second > 0 ? 0 : 1;
   }
   if (verb == "many") {
     int count = 0;
