@@ -37,7 +37,7 @@ Server::Server(int listenFd, Display& display)
     : m_listenFd(listenFd),
       m_epollFd(epoll_create1(EPOLL_CLOEXEC)),
       m_display(display),
-      m_objects([this](Session& s, const ObjectNotice& notice) { Answer(s, 0, notice); }) {
+      m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
@@ -234,8 +234,8 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
     case Op::ObjectCall: {
       ObjectCall call;
       if (!Decode(body, header.length, call)) return fault();
-      bool ok = m_objects.Call(session, call);
-      if (header.id) Answer(session, header.id, Ack{static_cast<uint8_t>(ok)});
+      std::optional<int32_t> previous = m_objects.Call(session, call);
+      if (header.id) Answer(session, header.id, ObjectCallAnswer{previous.has_value(), previous.value_or(0)});
       return;
     }
     case Op::GetClockOffset:

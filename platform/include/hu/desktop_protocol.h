@@ -66,6 +66,8 @@ enum class Op : uint16_t {
   SendNotice,
   SendDoneNotice,
   ObjectNotice,
+  ObjectCallAnswer,
+  GrantNotice,
 };
 
 struct FrameHeader {
@@ -248,7 +250,8 @@ struct RegisterMessage {
 
 enum class ObjectKind : uint8_t { Event = 1, Mutex, Semaphore };
 
-// The state of a named object as every process holding it mirrors it.
+// The state of a named object as every process holding it mirrors it. A semaphore's count and an
+// auto-reset event's signal are the units the server has not granted (see ObjectFunction).
 struct ObjectState {
   uint8_t signalled = 0;  // events
   uint32_t data = 0;      // event data
@@ -281,8 +284,12 @@ struct CloseObject {
   void Fields(A& a) { a(object); }
 };
 
-// Take and Free are reports of what a wait or a release did in the process, without an answer.
-enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free };
+// Semaphore counts and auto-reset events' signals are units that the server grants to one
+// process at a time, so that two processes never both take the last one: a process tells the
+// server how many of its threads wait (Want +1 as a call when a wait begins, Want -1 when it
+// ends), takes a granted unit locally (Take) and gives back units that no wait of it took
+// (Return, value units). Take, Free, Return and Want -1 are reports without an answer.
+enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free, Want, Return };
 
 struct ObjectCall {
   static constexpr Op kOp = Op::ObjectCall;
@@ -481,6 +488,24 @@ struct SendDoneNotice {
   int64_t result = 0;
   template <class A>
   void Fields(A& a) { a(delivered), a(result); }
+};
+
+// The answer to an ObjectCall with an id.
+struct ObjectCallAnswer {
+  static constexpr Op kOp = Op::ObjectCallAnswer;
+  uint8_t ok = 0;        // 0 when refused (a semaphore count past its maximum, an unknown object)
+  int32_t previous = 0;  // ReleaseSemaphore: the count before
+  template <class A>
+  void Fields(A& a) { a(ok), a(previous); }
+};
+
+// Units of a semaphore or auto-reset event granted to this process for its waiting threads.
+struct GrantNotice {
+  static constexpr Op kOp = Op::GrantNotice;
+  uint32_t object = 0;
+  int32_t units = 0;
+  template <class A>
+  void Fields(A& a) { a(object), a(units); }
 };
 
 // A named object's new state, sent to every process holding it.

@@ -114,6 +114,37 @@ TEST_F(DesktopTest, SecondInstanceSeesTheNamedMutexAndEnds) {
   EXPECT_EQ(Run({Program("hu_probe"), "single", "OnlyOne"}), 3);
 }
 
+// Every taker waits for the object before any unit is given; each release must wake exactly one.
+TEST_F(DesktopTest, EachUnitOfASharedSemaphoreOrAutoResetEventGoesToOneProcess) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> give;  // one unit
+  };
+  const Case cases[] = {{"semaphore", {Program("hu_probe"), "release", "Units"}},
+                        {"event", {Program("hu_probe"), "signal-event", "Units", "0"}}};
+  constexpr int kTakers = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<pid_t> takers;
+    for (int i = 0; i < kTakers; ++i) {
+      std::string tag = std::string(c.kind) + std::to_string(i);
+      takers.push_back(Spawn({Program("hu_probe"), "take", c.kind, "Units", tag}));
+      ASSERT_TRUE(WaitFor([&] { return Exists("waiting-" + tag); }));
+    }
+    auto winners = [&] {
+      int n = 0;
+      for (int i = 0; i < kTakers; ++i) n += Exists("won-" + std::string(c.kind) + std::to_string(i));
+      return n;
+    };
+    for (int given = 1; given <= kTakers; ++given) {
+      ASSERT_EQ(Run(c.give), 0);
+      ASSERT_TRUE(WaitFor([&] { return winners() >= given; }));
+      EXPECT_EQ(winners(), given);
+    }
+    for (pid_t taker : takers) EXPECT_EQ(Wait(taker), 0);
+  }
+}
+
 TEST_F(DesktopTest, SynchronousBroadcastIsHandledByEveryProcessBeforeItReturns) {
   Window("A", "FF0000", 0, 0, 10, 10);
   Window("B", "00FF00", 0, 0, 10, 10);
