@@ -118,6 +118,8 @@ void Server::Read(Session& session) {
       return;
     }
     session.in.insert(session.in.end(), buffer, buffer + n);
+    // A short read took all there was; the loop hears of more from epoll, without another call.
+    if (static_cast<size_t>(n) < sizeof buffer) break;
   }
   size_t offset = 0;
   while (!session.dropping && session.in.size() - offset >= sizeof(FrameHeader)) {
@@ -164,8 +166,12 @@ void Server::Flush(Session& session) {
       session.outOffset = 0;
     }
   }
+  // Told to epoll only when it changes: most frames go out at once.
+  const bool waiting = !session.out.empty();
+  if (waiting == session.watchingOut) return;
+  session.watchingOut = waiting;
   epoll_event ev{};
-  ev.events = EPOLLIN | (session.out.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT));
+  ev.events = EPOLLIN | (waiting ? static_cast<uint32_t>(EPOLLOUT) : 0u);
   ev.data.u64 = static_cast<uint32_t>(session.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_MOD, session.fd, &ev);
 }

@@ -87,7 +87,8 @@ private:
   void Receive() {
     std::vector<uint8_t> body;
     FrameHeader header;
-    while (ReadFrame(m_fd, header, body)) {
+    FrameReader reader(m_fd);
+    while (reader.Next(header, body)) {
       Op op = static_cast<Op>(header.op);
       AnswerCallback callback;
       NoticeHandler handler;
