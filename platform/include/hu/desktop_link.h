@@ -46,6 +46,15 @@ void Notify(std::vector<uint8_t> frame, int passFd = -1);
 using NoticeHandler = std::function<void(uint32_t id, const uint8_t* body, size_t size)>;
 void OnNotice(Op op, NoticeHandler handler);
 
+// A thread waiting for the answer to its send may read the server's frames itself when no other
+// thread is reading, so that the answer reaches it without a hand-over from the receiver thread.
+// Waits up to timeoutMs (-1: no limit) for frames or InterruptReader, handles every frame read as
+// the receiver thread would (answers to their requests, notices to their subscribers), and
+// returns true; false at once when another thread is reading (wait for the answer as usual).
+bool ReadAsWaiter(int timeoutMs);
+// Ends the ReadAsWaiter in progress, if any: something else woke its thread.
+void InterruptReader();
+
 // For the layer's tests: forget the link so that the next use connects again (to HU_DESKTOP).
 void ResetForTest();
 

@@ -77,13 +77,38 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
   return n;
 }
 
+void FrameReader::MakeRoom(size_t n) {
+  if (m_buffer.size() - m_begin >= n) return;
+  std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+  m_end -= m_begin;
+  m_begin = 0;
+}
+
+bool FrameReader::ReadAvailable() {
+  MakeRoom(m_buffer.size());
+  if (m_end == m_buffer.size()) return true;  // full: Next takes the rest
+  for (;;) {
+    ssize_t got = ::recv(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end, MSG_DONTWAIT);
+    if (got > 0) {
+      m_end += static_cast<size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+bool FrameReader::Ready() const {
+  const size_t buffered = m_end - m_begin;
+  if (buffered < sizeof(FrameHeader)) return false;
+  FrameHeader header;
+  std::memcpy(&header, m_buffer.data() + m_begin, sizeof header);
+  return buffered - sizeof header >= header.length || sizeof header + header.length > m_buffer.size();
+}
+
 bool FrameReader::Fill(size_t n) {
   if (m_end - m_begin >= n) return true;
-  if (m_buffer.size() - m_begin < n) {
-    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
-    m_end -= m_begin;
-    m_begin = 0;
-  }
+  MakeRoom(n);
   while (m_end - m_begin < n) {
     ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (got < 0 && errno == EINTR) continue;

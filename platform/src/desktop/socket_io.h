@@ -21,10 +21,17 @@ public:
   explicit FrameReader(int fd) : m_fd(fd), m_buffer(64 * 1024) {}
   // Blocking read of the next frame; false at the end of the stream or on a frame over the limit.
   bool Next(FrameHeader& header, std::vector<uint8_t>& body);
+  // Takes in what the socket holds now, without waiting; false at the end of the stream.
+  bool ReadAvailable();
+  // Next can run without waiting for more: a whole frame is buffered (or the header of one too
+  // large for the buffer, whose body Next reads straight into place).
+  bool Ready() const;
 
 private:
   // Reads until at least n bytes (no more than the buffer holds) are buffered.
   bool Fill(size_t n);
+  // Moves what is buffered to the front when fewer than n bytes are free after it.
+  void MakeRoom(size_t n);
 
   int m_fd;
   std::vector<uint8_t> m_buffer;

@@ -69,6 +69,30 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
   return true;
 }
 
+// The same for a send to another process: while no other thread of ours reads the server's
+// frames, this one reads them itself, so that its answer needs no hand-over between threads.
+bool WaitRemoteDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
+                          const SendOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  while (!rec.done) {
+    if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
+      HandleOneSentLocked(lock, me);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    me.readsLink = true;
+    lock.unlock();
+    const bool read = hu::desk::ReadAsWaiter(static_cast<int>(left));
+    lock.lock();
+    me.readsLink = false;
+    if (read) continue;
+    if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) return false;
+  }
+  return true;
+}
+
 // A send to a window of another process, through the window server; the lock is held on entry
 // and on return.
 bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, HWND hwnd,
@@ -101,7 +125,7 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
   lock.lock();
   SendOptions bounded = options;
   if (options.timeoutMs == INFINITE) bounded.timeoutMs = RemoteGiveUpMs();
-  if (!WaitDoneLocked(lock, *me, *rec, bounded)) {
+  if (!WaitRemoteDoneLocked(lock, *me, *rec, bounded)) {
     rec->abandoned = true;
     if (options.timeoutMs == INFINITE) {
       lock.unlock();

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "hu/clock.h"
+#include "hu/desktop_link.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
 #include "win/ids.h"
@@ -134,6 +135,8 @@ void WakeLocked(ThreadQueue& q) {
   q.idle = false;
   q.wake.notify_all();
   if (q.waiter) q.waiter->Wake();
+  // A thread reading the link wakes by itself when what woke it came through the link.
+  if (q.readsLink && q.threadId != GetCurrentThreadId()) desk::InterruptReader();
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
