@@ -50,7 +50,8 @@ void OnNotice(Op op, NoticeHandler handler);
 // thread is reading, so that the answer reaches it without a hand-over from the receiver thread.
 // Waits up to timeoutMs (-1: no limit) for frames or InterruptReader, handles every frame read as
 // the receiver thread would (answers to their requests, notices to their subscribers), and
-// returns true; false at once when another thread is reading (wait for the answer as usual).
+// returns true; false at once when another thread is reading or the server is gone (wait for the
+// answer as usual).
 bool ReadAsWaiter(int timeoutMs);
 // Ends the ReadAsWaiter in progress, if any: something else woke its thread.
 void InterruptReader();

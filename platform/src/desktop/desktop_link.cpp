@@ -91,7 +91,7 @@ public:
   // See ReadAsWaiter in the header.
   bool ReadAsWaiter(int timeoutMs) {
     std::unique_lock<std::mutex> reading(m_readLock, std::try_to_lock);
-    if (!reading) return false;
+    if (!reading || Gone()) return false;
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_interrupt, POLLIN, 0}};
     if (::poll(fds, 2, timeoutMs) <= 0) return true;
     if (fds[1].revents) {
@@ -154,6 +154,11 @@ private:
     } else if (handler) {
       handler(header.id, body.data(), body.size());
     }
+  }
+
+  bool Gone() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_gone;
   }
 
   // The server is gone: every request waiting for it ends empty-handed.

@@ -82,12 +82,7 @@ bool WaitRemoteDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, c
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    me.readsLink = true;
-    lock.unlock();
-    const bool read = hu::desk::ReadAsWaiter(static_cast<int>(left));
-    lock.lock();
-    me.readsLink = false;
-    if (read) continue;
+    if (ReadLinkLocked(lock, me, static_cast<int>(left))) continue;
     if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) return false;
   }
   return true;

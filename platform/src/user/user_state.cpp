@@ -7,6 +7,7 @@
 #include "hu/desktop_link.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
+#include "remote_messages.h"
 #include "win/ids.h"
 
 namespace hu::user {
@@ -137,6 +138,16 @@ void WakeLocked(ThreadQueue& q) {
   if (q.waiter) q.waiter->Wake();
   // A thread reading the link wakes by itself when what woke it came through the link.
   if (q.readsLink && q.threadId != GetCurrentThreadId()) desk::InterruptReader();
+}
+
+bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs) {
+  if (!LinkedToServer()) return false;
+  q.readsLink = true;
+  lock.unlock();
+  const bool read = desk::ReadAsWaiter(timeoutMs);
+  lock.lock();
+  q.readsLink = false;
+  return read;
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
