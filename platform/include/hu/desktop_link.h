@@ -1,5 +1,7 @@
-// The link of a program to the window server: one socket per process, one receiver thread that
-// matches answers to requests and hands notices to the areas that subscribe to them.
+// The link of a program to the window server: one socket per process, read by one thread at a
+// time, which matches answers to requests and hands notices to the areas that subscribe to them.
+// The receiver thread reads whenever no waiting thread (a sender waiting for its answer, a UI
+// thread idle in its message loop) reads for itself; see ReadAsWaiter.
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.
