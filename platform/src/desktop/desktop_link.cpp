@@ -88,21 +88,23 @@ public:
     m_handlers[static_cast<uint16_t>(op)] = std::move(handler);
   }
 
-  // See ReadAsWaiter in the header.
-  bool ReadAsWaiter(int timeoutMs) {
-    std::unique_lock<std::mutex> reading(m_readLock, std::try_to_lock);
-    if (!reading || Gone()) return false;
+  std::unique_lock<std::mutex> TryReadTurn() {
+    std::unique_lock<std::mutex> turn(m_readLock, std::try_to_lock);
+    if (turn && Gone()) turn.unlock();
+    return turn;
+  }
+
+  void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_interrupt, POLLIN, 0}};
-    if (::poll(fds, 2, timeoutMs) <= 0) return true;
+    if (::poll(fds, 2, timeoutMs) <= 0) return;
     if (fds[1].revents) {
       uint64_t count;
       [[maybe_unused]] ssize_t n = ::read(m_interrupt, &count, sizeof count);
     }
     if (fds[0].revents && !ReadAndDispatch()) {
-      reading.unlock();
+      turn.unlock();
       Lost();
     }
-    return true;
   }
 
   void InterruptReader() {
@@ -252,9 +254,13 @@ void Notify(std::vector<uint8_t> frame, int passFd) {
   if (Link* link = TheLink()) link->Write(frame, passFd);
 }
 
-bool ReadAsWaiter(int timeoutMs) {
+std::unique_lock<std::mutex> TryReadTurn() {
   Link* link = TheLink();
-  return link && link->ReadAsWaiter(timeoutMs);
+  return link ? link->TryReadTurn() : std::unique_lock<std::mutex>();
+}
+
+void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs) {
+  if (Link* link = TheLink(); link && turn) link->ReadWithTurn(turn, timeoutMs);
 }
 
 void InterruptReader() {

@@ -142,12 +142,16 @@ void WakeLocked(ThreadQueue& q) {
 
 bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs) {
   if (!LinkedToServer()) return false;
+  // Taken before the state lock is let go, so that a false answer has missed no wake.
+  std::unique_lock<std::mutex> turn = desk::TryReadTurn();
+  if (!turn) return false;
   q.readsLink = true;
   lock.unlock();
-  const bool read = desk::ReadAsWaiter(timeoutMs);
+  desk::ReadWithTurn(turn, timeoutMs);
+  if (turn) turn.unlock();
   lock.lock();
   q.readsLink = false;
-  return read;
+  return true;
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

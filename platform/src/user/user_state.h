@@ -65,7 +65,7 @@ struct ThreadQueue {
   std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
   bool idle = false;              // blocked waiting for a message with nothing to deliver
   hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
-  bool readsLink = false;         // waiting in the server link's read (desk::ReadAsWaiter)
+  bool readsLink = false;         // reading the server link (desk::ReadWithTurn)
   uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
   MSG lastMessage{};              // for GetMessagePos / GetMessageTime
 };
