@@ -1,7 +1,6 @@
 // Scaffolding while the main window is built: each area removes the stubs it implements.
 #include "HomeDlg.h"
 
-HWND FindProcessWindow(DWORD) { return nullptr; }
 BOOL RectsOverlap(int, int, int, int, int, int, int, int) { return FALSE; }
 
 // HomeDlg.cpp
@@ -58,18 +57,6 @@ BOOL CHomeDlg::ImportLogoFromSd() { return FALSE; }
 DWORD WINAPI CHomeDlg::SdCardThreadProc(LPVOID) { return 0; }
 void CHomeDlg::StartSdCardWatcher() {}
 void CHomeDlg::StopSdCardWatcher() {}
-
-// HomeModes.cpp
-void CHomeDlg::OnMenuCommand(int) {}
-void CHomeDlg::SwitchMode(int) {}
-void CHomeDlg::CloseSourceDialogs(int) {}
-void CHomeDlg::HideNaviPreload(BOOL) {}
-void CHomeDlg::ShowNavigationWindow() {}
-
-// HomePrograms.cpp
-void CHomeDlg::StartBtApp() {}
-void CHomeDlg::StartNavigation() {}
-void CHomeDlg::CloseGames() {}
 
 // HomeWindowProc.cpp
 LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
