@@ -1,8 +1,6 @@
 // Scaffolding while the main window is built: each area removes the stubs it implements.
 #include "HomeDlg.h"
 
-BOOL RectsOverlap(int, int, int, int, int, int, int, int) { return FALSE; }
-
 // HomeDlg.cpp
 BOOL CHomeDlg::OnInitDialog() { return CCeBasicDlg::OnInitDialog(); }
 void CHomeDlg::OnDestroy() { CCeBasicDlg::OnDestroy(); }
@@ -40,23 +38,6 @@ void CHomeDlg::OnPage3() {}
 void CHomeDlg::OnBtnMenu(UINT) {}
 void CHomeDlg::OnBtnLogo() {}
 void CHomeDlg::OnBtnTilo() {}
-
-// HomeTouch.cpp
-void CHomeDlg::OnLButtonDown(UINT, CPoint) {}
-void CHomeDlg::OnMouseMove(UINT, CPoint) {}
-void CHomeDlg::OnLButtonUp(UINT, CPoint) {}
-void CHomeDlg::PrepareDragImage() {}
-void CHomeDlg::OnSwipe() {}
-void CHomeDlg::FireReleasedIcon() {}
-void CHomeDlg::ReleasePressedIcon() {}
-void CHomeDlg::OnLongPressTimer() {}
-void CHomeDlg::OnEdgeTimer(UINT) {}
-
-// HomeSdCard.cpp
-BOOL CHomeDlg::ImportLogoFromSd() { return FALSE; }
-DWORD WINAPI CHomeDlg::SdCardThreadProc(LPVOID) { return 0; }
-void CHomeDlg::StartSdCardWatcher() {}
-void CHomeDlg::StopSdCardWatcher() {}
 
 // HomeWindowProc.cpp
 LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,8 @@
 //   single NAME            holds the named mutex NAME (writing holding-NAME) and waits (exit 3 when
 //                          another copy holds it)
 //   signal-event NAME DATA sets the named event NAME with DATA as its event data
+//   watch-event NAME FILE  holds the manual-reset named event NAME (writing watching-NAME), and
+//                          appends each event data it sees to FILE, one line each
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,18 @@ int main() {
     SetEventData(event, data);
     SetEvent(event);
     CloseHandle(event);
+    return 0;
+  }
+  if (verb == "watch-event") {
+    std::string name, file;
+    words >> name >> file;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, hu::FromUtf8(name).c_str());
+    std::ofstream(hu::HostPath(("watching-" + name).c_str())) << "1";
+    while (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) {
+      const DWORD data = GetEventData(event);
+      ResetEvent(event);
+      std::ofstream(hu::HostPath(file.c_str()), std::ios::app) << data << "\n";
+    }
     return 0;
   }
   return 100;
