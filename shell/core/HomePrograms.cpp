@@ -14,8 +14,7 @@ constexpr UINT_PTR kNaviStartTimer = 11;
 constexpr UINT kNaviStartTimerMs = 3000;
 // The audio driver's message naming the process that plays navigation sound.
 constexpr UINT kNaviProcessMessage = 0x456;
-// A game closed on leaving its mode ends within moments; the wait is bounded because the main
-// window serves nothing while it waits.
+// A game closed on leaving its mode ends within moments; the wait for it is bounded.
 constexpr DWORD kGameEndWaitMs = 1000;
 
 struct PidSearch {
@@ -51,8 +50,11 @@ void CloseGame(PROCESS_INFORMATION& pi) {
   ::SendMessageW(game, WM_CLOSE, 0, 0);
   // A game's window can outlive its WM_CLOSE for a moment (a dialog leaves its loop first), and
   // entering the game again would then bring back a window that is about to go. Once the
-  // process has ended the shell forgets it, so the next entry starts a new one.
-  if (WaitForSingleObject(pi.hProcess, kGameEndWaitMs) == WAIT_OBJECT_0) ReleaseProgram(pi);
+  // process has ended the shell forgets it, so the next entry starts a new one. Messages sent
+  // to the shell meanwhile are served, as during the WM_CLOSE itself: the game's end may hand
+  // the activation to one of the shell's windows.
+  if (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, kGameEndWaitMs, QS_SENDMESSAGE) == WAIT_OBJECT_0)
+    ReleaseProgram(pi);
 }
 
 }  // namespace
