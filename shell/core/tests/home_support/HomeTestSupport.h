@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -11,13 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include "ComPort.h"
 #include "HomeDlg.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/thread_idle.h"
+#include "main_skin.h"
 #include "pty_pair.h"
+#include "screen_state.h"
+#include "skin_button.h"
+#include "skin_doc.h"
+#include "volume_skin.h"
 
 namespace home_test {
 
@@ -129,8 +137,8 @@ private:
 };
 
 // The main window with what the test watches: the modes whose screens would show, with the MCU
-// bytes written before each; the timers; and the mode command routed as the window procedure
-// will route it.
+// bytes written before each; the timers the mode switch starts (4, 7, 11); and the mode command
+// routed as the window procedure will route it.
 class CTestHome : public CHomeDlg {
 public:
   explicit CTestHome(const hu::testing::PtyPair& line) : m_line(line) {}
@@ -154,7 +162,7 @@ protected:
       OnMenuCommand(static_cast<int>(wParam));
       return 0;
     }
-    if (message == WM_TIMER) {
+    if (message == WM_TIMER && (wParam == 4 || wParam == 7 || wParam == 11)) {
       KillTimer(wParam);
       m_timers.push_back(wParam);
       if (wParam == 11) StartNavigation();
@@ -167,30 +175,42 @@ private:
   const hu::testing::PtyPair& m_line;
 };
 
-// The main window on its UI thread, with the MCU's line and the spy.
+// The main window on its UI thread, with the MCU's line (the window opens the port itself, as
+// the shell does) and the spy. The skin is a main skin without launcher buttons.
 class HomeFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    g_pComPort = &m_port;
-    BOOL opened = FALSE;
+    std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
+    ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
+    g_pMainSkin = new CMainSkin();
     m_ui.Run([&] {
-      opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1);
       m_spy.Create();
       m_home = std::make_unique<CTestHome>(m_line);
       m_home->Create(102);
     });
-    ASSERT_TRUE(opened);
+    ASSERT_NE(g_pComPort, nullptr);
     m_line.Drain();
     m_spy.Take();
   }
   void TearDown() override {
     m_ui.Run([&] {
       m_home->DestroyWindow();
+      FreeSkinButtons(m_home->m_arrButtons);
       m_home.reset();
       m_spy.Destroy();
-      m_port.Close();
     });
-    g_pComPort = nullptr;
+    for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
+      if (*b) DeleteObject(*b);
+      *b = nullptr;
+    }
+    for (HBITMAP& b : g_ahVolumeNum) {
+      if (b) DeleteObject(b);
+      b = nullptr;
+    }
+    DeleteSkinRecord(g_pVolumeSkin);
+    DeleteSkinRecord(g_pMainSkin);
+    delete g_pSkinDoc;
+    g_pSkinDoc = nullptr;
   }
 
   void Menu(int mode) {
@@ -202,7 +222,6 @@ protected:
   Bytes Mcu() { return m_line.Drain(); }
 
   hu::testing::PtyPair m_line{12};
-  CComPort m_port;
   UiThread m_ui;
   Spy m_spy;
   std::unique_ptr<CTestHome> m_home;  // lives on the UI thread
