@@ -9,6 +9,7 @@
 #include "win/time.h"
 #include "win/debug.h"
 #include "win/files.h"
+#include "win/device_io.h"
 #include "win/comm.h"
 #include "win/registry.h"
 #include "win/kernel.h"

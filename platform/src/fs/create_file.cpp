@@ -7,6 +7,7 @@
 
 #include "file_object.h"
 #include "host_file.h"
+#include "hu/boot_picture_disk.h"
 #include "hu/serial.h"
 #include "win/errors.h"
 
@@ -65,6 +66,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
   if (const int port = hu::SerialPortNumber(fileName); port >= 0) {
     auto object = hu::OpenSerialPort(port);
     return object ? hu::AddHandle(std::move(object)) : INVALID_HANDLE_VALUE;
+  }
+  if (hu::IsBootPictureDiskName(fileName)) {
+    auto disk = hu::OpenBootPictureDisk();
+    return disk ? hu::AddHandle(std::move(disk)) : INVALID_HANDLE_VALUE;
   }
   const std::string host = hu::MapDevicePath(fileName);
   if (host.empty()) return INVALID_HANDLE_VALUE;

@@ -275,4 +275,10 @@ TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
   EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
 }
 
+TEST_F(DesktopTest, AProgramWithAWindowOfNoSizeStaysOnTheDesktop) {
+  Window("Empty", "FF0000", 0, 0, 0, 0);
+  // Its window answers the broadcast along with the caster's own: the program is still linked.
+  EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 2);
+}
+
 }  // namespace

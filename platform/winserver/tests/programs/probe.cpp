@@ -8,6 +8,8 @@
 //   take KIND NAME TAG     waits on the named semaphore (count 0) or auto-reset event NAME
 //                          (KIND semaphore or event), writing waiting-TAG before and won-TAG after
 //   release NAME           releases one unit of the named semaphore NAME
+//   watch-event NAME FILE  holds the manual-reset named event NAME (writing watching-NAME), and
+//                          appends each event data it sees to FILE, one line each
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -86,6 +88,18 @@ int main() {
     words >> name;
     HANDLE semaphore = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8(name).c_str());
     return ReleaseSemaphore(semaphore, 1, nullptr) ? 0 : 1;
+  }
+  if (verb == "watch-event") {
+    std::string name, file;
+    words >> name >> file;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, hu::FromUtf8(name).c_str());
+    std::ofstream(hu::HostPath(("watching-" + name).c_str())) << "1";
+    while (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) {
+      const DWORD data = GetEventData(event);
+      ResetEvent(event);
+      std::ofstream(hu::HostPath(file.c_str()), std::ios::app) << data << "\n";
+    }
+    return 0;
   }
   return 100;
 }

@@ -1,0 +1,196 @@
+#include "home_fixture.h"
+
+#include <dlfcn.h>
+
+#include <tinyxml.h>
+
+#include "Plavex.h"
+
+// The shell sets the overlay up once in its life; this test program opens a main window per
+// test, so only the first one reaches the overlay library, which keeps what it made for good.
+extern "C" int InitDDraw(HWND hwnd) {
+  static const int result = [hwnd] {
+    const auto library = reinterpret_cast<int (*)(HWND)>(dlsym(RTLD_NEXT, "InitDDraw"));
+    return library ? library(hwnd) : 0;
+  }();
+  return result;
+}
+
+namespace home_test {
+
+namespace fs = std::filesystem;
+
+void WriteBmp(const fs::path& file, int width, int height, COLORREF color) {
+  const int stride = (width * 3 + 3) & ~3;
+  const uint32_t dataSize = static_cast<uint32_t>(stride * height);
+  std::vector<unsigned char> bmp(54 + dataSize, 0);
+  auto put32 = [&](size_t at, uint32_t v) { memcpy(&bmp[at], &v, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  put32(34, dataSize);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &bmp[54 + static_cast<size_t>(y * stride + x * 3)];
+      p[0] = GetBValue(color);
+      p[1] = GetGValue(color);
+      p[2] = GetRValue(color);
+    }
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                              static_cast<std::streamsize>(bmp.size()));
+}
+
+namespace {
+
+std::string Path(const std::string& name) { return "\\ResidentFlash2\\app\\UI800480\\main\\" + name + ".bmp"; }
+
+std::string Button(const std::string& name, const RECT& r, int id, const std::string& up, const std::string& dn) {
+  return "<button><name LocX=\"" + std::to_string(r.left) + "\" LocY=\"" + std::to_string(r.top) + "\" width=\"" +
+         std::to_string(r.right - r.left) + "\" height=\"" + std::to_string(r.bottom - r.top) + "\" id=\"" +
+         std::to_string(id) + "\">" + name + "</name><uppath>" + Path(up) + "</uppath><dnpath>" + Path(dn) +
+         "</dnpath></button>";
+}
+
+}  // namespace
+
+std::string MainSkinXml(int buttons) {
+  std::string xml = "<skin><mainwindow><background1>" + Path("bar") + "</background1>";
+  for (int n = 0; n <= 10; ++n)
+    xml += "<number" + std::to_string(n) + ">" + Path("clock" + std::to_string(n)) + "</number" + std::to_string(n) + ">";
+  for (int t = 0; t < 19; ++t)
+    xml += "<text" + std::to_string(t) + ">" + Path("caption" + std::to_string(t + 1)) + "</text" + std::to_string(t) + ">";
+  xml += "<invalid>" + Path("badge") + "</invalid><buttons>";
+  for (int i = 0; i < buttons; ++i) {
+    if (i < 19) {
+      const std::string icon = std::to_string(i + 1);
+      xml += Button(kIconNames[i], SlotRect(i), 10000 + i, "up" + icon, "dn" + icon);
+    } else {
+      const std::string page = std::to_string(i - 18);
+      xml += Button("page" + page, PageButtonRect(i - 19), 10000 + i, "pageup" + page, "pagedn" + page);
+    }
+  }
+  xml += "</buttons></mainwindow><font><FontSize><NameTextSize size=\"22\"/></FontSize></font></skin>";
+  return xml;
+}
+
+UiThread::UiThread() {
+  m_thread = std::thread([this] {
+    m_id = GetCurrentThreadId();
+    hu::clock::UseManual();
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    m_ready.test_and_set();
+    m_ready.notify_all();
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message == kRun) {
+        (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  });
+  m_ready.wait(false);
+}
+
+UiThread::~UiThread() {
+  PostThreadMessageW(m_id, WM_QUIT, 0, 0);
+  m_thread.join();
+}
+
+void UiThread::Run(std::function<void()> work) {
+  PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+  Idle();
+}
+
+void HomeFixture::SetUp() {
+  const fs::path root = m_line.Root();
+  const fs::path main = root / "ResidentFlash2/app/UI800480/main";
+  WriteBmp(root / "ResidentFlash2/app/skin/skin0.bmp", 800, 480, kWallpaper);
+  WriteBmp(main / "bar.bmp", 800, 80, kBar);
+  WriteBmp(main / "badge.bmp", 32, 32, kBadge);
+  for (int n = 0; n <= 10; ++n) WriteBmp(main / ("clock" + std::to_string(n) + ".bmp"), 20, 40, ClockDigit(n));
+  for (int icon = 1; icon <= 19; ++icon) {
+    WriteBmp(main / ("up" + std::to_string(icon) + ".bmp"), 150, 140, IconUp(icon));
+    WriteBmp(main / ("dn" + std::to_string(icon) + ".bmp"), 150, 140, IconDown(icon));
+    WriteBmp(main / ("caption" + std::to_string(icon) + ".bmp"), 150, 20, Caption(icon));
+  }
+  for (int page = 1; page <= 3; ++page) {
+    WriteBmp(main / ("pageup" + std::to_string(page) + ".bmp"), 70, 52, PageUp(page - 1));
+    WriteBmp(main / ("pagedn" + std::to_string(page) + ".bmp"), 70, 52, PageDown(page - 1));
+  }
+  const fs::path volume = root / "ResidentFlash2/app/UI800480/volume";
+  std::string volumeXml = "<skin><volume>";
+  for (int d = 0; d < 10; ++d) {
+    WriteBmp(volume / ("num" + std::to_string(d) + ".bmp"), 16, 30, VolumeDigit(d));
+    volumeXml += "<num" + std::to_string(d) + ">\\ResidentFlash2\\app\\UI800480\\volume\\num" + std::to_string(d) +
+                 ".bmp</num" + std::to_string(d) + ">";
+  }
+  WriteBmp(volume / "mute.bmp", 25, 40, kMuteIcon);
+  WriteBmp(volume / "volumn.bmp", 25, 40, kVolumeIcon);
+  volumeXml += "<mute>\\ResidentFlash2\\app\\UI800480\\volume\\mute.bmp</mute>"
+               "<volumn>\\ResidentFlash2\\app\\UI800480\\volume\\volumn.bmp</volumn></volume></skin>";
+  std::ofstream(volume / "volume.xml") << volumeXml;
+
+  for (int slot = 0; slot < MAIN_INDEX_COUNT; ++slot) g_anMainIndex[slot] = slot + 1;
+  g_bHomeEntered = TRUE;
+  g_bMute = FALSE;
+  StoreVolume(0);
+  hu::screen::ResetOverlay();
+}
+
+void HomeFixture::Open(int buttons, CHomeDlg* home) {
+  std::ofstream(m_line.Root() / "uiconfig.xml") << MainSkinXml(buttons);
+  ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
+  g_pMainSkin = new CMainSkin();
+  m_home = home ? home : new CHomeDlg();
+  m_ui.Run([&] { m_home->Create(102); });
+}
+
+void HomeFixture::Close() {
+  if (!m_home) return;
+  m_ui.Run([&] {
+    m_home->DestroyWindow();
+    // The shell's one main window keeps its launcher records for the life of the program;
+    // this program opens one a test.
+    FreeSkinButtons(m_home->m_arrButtons);
+    delete m_home;
+  });
+  m_home = nullptr;
+}
+
+void HomeFixture::TearDown() {
+  Close();
+  for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
+    if (*b) DeleteObject(*b);
+    *b = nullptr;
+  }
+  for (HBITMAP& b : g_ahVolumeNum) {
+    if (b) DeleteObject(b);
+    b = nullptr;
+  }
+  DeleteSkinRecord(g_pVolumeSkin);
+  DeleteSkinRecord(g_pMainSkin);
+  delete g_pSkinDoc;
+  g_pSkinDoc = nullptr;
+  g_bHomeEntered = FALSE;
+  hu::clock::SetDeviceOffsetMs(0);
+  hu::clock::UseReal();
+}
+
+bool HomeFixture::AnyPixel(const RECT& r, const std::function<bool(uint32_t)>& test) {
+  const hu::Surface frame = hu::screen::Compose();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (test(frame.Row(y)[x])) return true;
+  return false;
+}
+
+}  // namespace home_test

@@ -1,0 +1,100 @@
+// The main window on the embedded window server with a small device image of solid-colour
+// pictures, its MCU line on a pty and its UI thread on the manual clock.
+#pragma once
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComPort.h"
+#include "HomeDlg.h"
+#include "hu/clock.h"
+#include "hu/screen.h"
+#include "hu/thread_idle.h"
+#include "main_skin.h"
+#include "pty_pair.h"
+#include "screen_state.h"
+#include "shell_config.h"
+#include "skin_doc.h"
+#include "volume_skin.h"
+
+namespace home_test {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr COLORREF kWallpaper = RGB(20, 60, 100);
+constexpr COLORREF kBar = RGB(60, 60, 60);
+constexpr COLORREF kBadge = RGB(255, 0, 255);
+constexpr COLORREF kVolumeIcon = RGB(250, 120, 0);
+constexpr COLORREF kMuteIcon = RGB(250, 0, 120);
+inline COLORREF IconUp(int icon) { return RGB(10 * icon, 200, 40); }
+inline COLORREF IconDown(int icon) { return RGB(10 * icon, 40, 200); }
+inline COLORREF Caption(int icon) { return RGB(10 * icon, 120, 160); }
+inline COLORREF PageUp(int page) { return RGB(200, 10 + 20 * page, 10); }
+inline COLORREF PageDown(int page) { return RGB(100, 10 + 20 * page, 200); }
+inline COLORREF ClockDigit(int d) { return RGB(40 + 20 * d, 10, 90); }  // 10: the colon
+inline COLORREF VolumeDigit(int d) { return RGB(40 + 20 * d, 90, 10); }
+inline uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The skin's launcher places, page p's icons at x from 800 p, as the device's skin has them.
+inline RECT SlotRect(int slot) {
+  const int page = slot / 8, place = slot % 8;
+  const int left = 800 * page + 30 + 187 * (place % 4), top = place < 4 ? 24 : 207;
+  return RECT{left, top, left + 150, top + 140};
+}
+inline RECT PageButtonRect(int page) { return RECT{300 + 90 * page, 418, 370 + 90 * page, 470}; }
+
+// The icons' names in list order (the device image's order).
+inline const char* const kIconNames[19] = {"dvd",     "ipod", "radio", "avin", "bt",    "settings", "wheel",
+                                           "navipath", "btmusic", "sd", "eq", "date", "touch", "wall",
+                                           "gps",     "usb",  "logo",  "tilo", "sys"};
+
+void WriteBmp(const std::filesystem::path& file, int width, int height, COLORREF color);
+
+// The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons).
+std::string MainSkinXml(int buttons);
+
+// The window's UI thread: it drives the manual clock, so a sleep there moves the clock on.
+class UiThread {
+public:
+  UiThread();
+  ~UiThread();
+  void Run(std::function<void()> work);
+  void Idle() { hu::WaitThreadIdle(m_id); }
+
+private:
+  static constexpr UINT kRun = WM_APP + 1;
+  std::thread m_thread;
+  std::atomic_flag m_ready;
+  DWORD m_id = 0;
+};
+
+class HomeFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the skin (with that many launcher buttons), builds the main record and opens the
+  // window (home, when given, is the window to open; the fixture deletes it).
+  void Open(int buttons = 22, CHomeDlg* home = nullptr);
+  void Close();
+  void Command(UINT id) {
+    m_ui.Run([&] { m_home->SendMessage(WM_COMMAND, id); });
+  }
+
+  static uint32_t At(int x, int y) { return hu::screen::Compose().Row(y)[x]; }
+  static bool AnyPixel(const RECT& r, const std::function<bool(uint32_t)>& test);
+
+  hu::testing::PtyPair m_line{12};
+  UiThread m_ui;
+  CHomeDlg* m_home = nullptr;
+};
+
+}  // namespace home_test

@@ -1,0 +1,624 @@
+// The launcher's touches as the user and the MCU see them: the main window with the device
+// skin's 19 icons and three page buttons in solid colours, fingers from the input layer, time
+// on the manual clock, the MCU's line on a pty and config.ini in a private device root.
+#include <array>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComPort.h"
+#include "HomeDlg.h"
+#include "ShellState.h"
+#include "common.h"
+#include "hu/clock.h"
+#include "hu/input.h"
+#include "hu/screen.h"
+#include "hu/thread_idle.h"
+#include "pty_pair.h"
+#include "screen_state.h"
+#include "shell_config.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr COLORREF kWallpaper = RGB(20, 30, 60);
+constexpr COLORREF kStripMark = RGB(77, 77, 77);
+constexpr COLORREF kPageUp = RGB(90, 90, 90);
+constexpr COLORREF kPageDown = RGB(160, 160, 160);
+COLORREF IconUp(int icon) { return RGB(200, 10 * icon, 40); }
+COLORREF IconDown(int icon) { return RGB(40, 10 * icon, 200); }
+COLORREF Caption(int icon) { return RGB(10 * icon, 220, 120); }
+
+const Bytes kBeep{0x55, 0x02, 0x10, 0x05, 0xE9};
+const Bytes kMuteKey{0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A};
+
+const char* const kIconNames[HOME_ICON_COUNT] = {"dvd",     "ipod", "radio", "avin",  "bt",   "settings", "wheel",
+                                                 "navipath", "btmusic", "sd", "eq",   "date", "touch",    "wall",
+                                                 "gps",     "usb",  "logo",  "tilo",  "sys"};
+
+// The device skin's places: slot s at column s % 4 and row (s % 8) / 4 of page s / 8, in the
+// coordinates of page 0; the page buttons on the bottom bar.
+RECT SlotRect(int slot) {
+  const int left = 800 * (slot / 8) + 30 + 187 * (slot % 4);
+  const int top = (slot % 8) < 4 ? 24 : 207;
+  return RECT{left, top, left + 150, top + 140};
+}
+RECT PageButtonRect(int page) { return RECT{300 + 90 * page, 418, 370 + 90 * page, 470}; }
+
+HBITMAP SolidBitmap(int width, int height, COLORREF color) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// The main window with only the skinned base's set-up: the launcher's data comes from the
+// fixture, and the timers of the window procedure that the launcher owns are served here.
+class CTestHome : public CHomeDlg {
+public:
+  std::vector<UINT> commands;          // launcher and page commands received, in order
+  std::vector<UINT> sentInRelease;     // those of them sent while a release was handled
+
+  BOOL OnInitDialog() override { return CCeBasicDlg::OnInitDialog(); }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) >= 10000 && LOWORD(wParam) <= 10021) {
+      commands.push_back(LOWORD(wParam));
+      if (m_bInRelease) sentInRelease.push_back(LOWORD(wParam));
+      return 0;
+    }
+    if (message == WM_LBUTTONUP) {
+      m_bInRelease = true;
+      const LRESULT result = CHomeDlg::WindowProc(message, wParam, lParam);
+      m_bInRelease = false;
+      return result;
+    }
+    if (message == WM_TIMER && wParam == 40) {
+      OnLongPressTimer();
+      return 0;
+    }
+    if (message == WM_TIMER && (wParam == 50 || wParam == 60)) {
+      OnEdgeTimer(static_cast<UINT>(wParam));
+      return 0;
+    }
+    if (message == WM_DESTROY) return DefWindowProc(message, wParam, lParam);
+    return CHomeDlg::WindowProc(message, wParam, lParam);
+  }
+
+private:
+  bool m_bInRelease = false;
+};
+
+// The window lives on a UI thread of its own, as in the shell.
+class UiThread {
+public:
+  UiThread() {
+    m_thread = std::thread([this] {
+      m_id = GetCurrentThreadId();
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      m_ready.test_and_set();
+      m_ready.notify_all();
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kRun) {
+          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    });
+    m_ready.wait(false);
+  }
+  ~UiThread() {
+    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  void Run(std::function<void()> work) {
+    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    Idle();
+  }
+  void Idle() { hu::WaitThreadIdle(m_id); }
+
+private:
+  static constexpr UINT kRun = WM_APP + 1;
+  std::thread m_thread;
+  std::atomic_flag m_ready;
+  DWORD m_id = 0;
+};
+
+std::string OrderText(const std::vector<int>& order) {
+  std::string text = "{";
+  for (size_t i = 0; i < order.size(); ++i) text += std::to_string(order[i]) + (i + 1 < order.size() ? "," : "}");
+  return text;
+}
+
+std::vector<int> DefaultOrder() {
+  std::vector<int> order;
+  for (int icon = 1; icon <= HOME_ICON_COUNT; ++icon) order.push_back(icon);
+  return order;
+}
+
+class HomeTouchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    hu::clock::UseManual(10000);
+    std::filesystem::create_directories(m_line.Root() / "ResidentFlash/config");
+    std::ofstream(m_line.Root() / "ResidentFlash/config/config.ini")
+        << "[setting]\nlogo=100\n[MainIndex]\nindex=" << OrderText(DefaultOrder()) << "\n";
+    for (int icon = 1; icon <= HOME_ICON_COUNT; ++icon)
+      m_images.push_back({Keep(SolidBitmap(150, 140, IconUp(icon))), Keep(SolidBitmap(150, 140, IconDown(icon))),
+                          Keep(SolidBitmap(150, 32, Caption(icon)))});
+    m_pageUp = Keep(SolidBitmap(70, 52, kPageUp));
+    m_pageDown = Keep(SolidBitmap(70, 52, kPageDown));
+
+    g_McuSettings.fill(0);
+    g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+    g_bBacksight = FALSE;
+    g_bHomeEntered = TRUE;
+    g_bSwipeEnabled = TRUE;
+    g_pComPort = &m_port;
+    BOOL opened = FALSE;
+    m_ui.Run([&] { opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1); });
+    ASSERT_TRUE(opened);
+  }
+
+  void TearDown() override {
+    Close();
+    m_ui.Run([&] { m_port.Close(); });
+    g_pComPort = nullptr;
+    for (HBITMAP bitmap : m_bitmaps) DeleteObject(bitmap);
+    hu::clock::UseReal();
+  }
+
+  HBITMAP Keep(HBITMAP bitmap) {
+    m_bitmaps.push_back(bitmap);
+    return bitmap;
+  }
+
+  // The launcher as the page commands leave it on `page`, in the given order, with the skin's
+  // command ids given by `commandOf`(icon) (the device's skin: 9999 + icon).
+  CTestHome* Open(int page = 0, std::vector<int> order = DefaultOrder(),
+                  std::function<int(int)> commandOf = [](int icon) { return 9999 + icon; }) {
+    m_home = new CTestHome();
+    m_home->m_hBgBmp = Keep(SolidBitmap(800, 480, kWallpaper));
+    m_bitmaps.pop_back();  // the window owns its wallpaper
+    for (int slot = 0; slot < HOME_ENTRY_COUNT; ++slot) {
+      SkinButton& button = m_entries[slot];
+      button = SkinButton{};
+      if (slot < HOME_ICON_COUNT) {
+        const int icon = order[slot];
+        strcpy(button.szName, kIconNames[icon - 1]);
+        button.nID = commandOf(icon);
+        button.rc = SlotRect(slot);
+        OffsetRect(&button.rc, -800 * page, 0);
+        m_home->m_ahBtnBmp[slot][0] = m_images[icon - 1][0];
+        m_home->m_ahBtnBmp[slot][1] = m_images[icon - 1][1];
+        m_home->m_ahTextBmp[slot] = m_images[icon - 1][2];
+        m_home->m_anEntryIcon[slot] = icon;
+        g_anMainIndex[slot] = icon;
+      } else {
+        const int pageButton = slot - HOME_ICON_COUNT;
+        snprintf(button.szName, sizeof button.szName, "page%d", pageButton + 1);
+        button.nID = 10019 + pageButton;
+        button.rc = PageButtonRect(pageButton);
+        m_home->m_ahBtnBmp[slot][0] = m_pageUp;
+        m_home->m_ahBtnBmp[slot][1] = m_pageDown;
+      }
+      m_home->m_arrButtons.Add(&button);
+    }
+    m_home->m_nPage = m_home->m_nPrevPage = page;
+    m_ui.Run([&] {
+      m_home->Create(102);
+      m_home->ShowWindow(SW_SHOW);
+      // The page as the launcher draws it, and both strips marked so that a change shows.
+      for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
+        const RECT& r = m_entries[slot].rc;
+        DrawTransBmp(m_home->m_dcMem, nullptr, m_home->m_ahBtnBmp[slot][0], r.left, r.top, 255);
+        DrawTransBmp(m_home->m_dcMem, nullptr, m_home->m_ahTextBmp[slot], r.left, r.top + 155, 255);
+      }
+      CClientDC window(m_home);
+      for (auto [dc, bitmap] : {std::pair{&m_home->m_dcPageStrip, &m_home->m_bmpPageStrip},
+                                std::pair{&m_home->m_dcIconStrip, &m_home->m_bmpIconStrip}}) {
+        dc->CreateCompatibleDC(&window);
+        bitmap->CreateCompatibleBitmap(&window, 2400, 400);
+        dc->SelectObject(bitmap);
+        dc->FillSolidRect(0, 0, 2400, 400, kStripMark);
+      }
+    });
+    m_line.Drain();
+    return m_home;
+  }
+
+  void Close() {
+    if (!m_home) return;
+    m_ui.Run([&] {
+      m_home->DestroyWindow();
+      delete m_home;
+    });
+    m_home = nullptr;
+  }
+
+  void Advance(uint64_t ms) {
+    hu::clock::Advance(ms);
+    m_ui.Idle();
+  }
+  void Press(int x, int y) {
+    hu::input::Press(x, y);
+    m_ui.Idle();
+  }
+  void Move(int x, int y) {
+    hu::input::Move(x, y);
+    m_ui.Idle();
+  }
+  void Release(int x, int y) {
+    hu::input::Release(x, y);
+    m_ui.Idle();
+  }
+  // A quick tap, then the time the next press needs to count.
+  void Tap(int x, int y) {
+    Press(x, y);
+    Release(x, y);
+    Advance(300);
+  }
+  // Holds the icon under (x, y) for the long press and starts dragging it with a first move
+  // inside it; the dragged image is then 11 pixels right of the icon's home.
+  void StartDrag(int x, int y) {
+    Press(x, y);
+    Advance(100);
+    Move(x + 11, y);
+  }
+
+  COLORREF Mem(int x, int y) {
+    COLORREF color = 0;
+    m_ui.Run([&] { color = m_home->m_dcMem.GetPixel(x, y); });
+    return color;
+  }
+  COLORREF StripPixel(CDC& strip, int x, int y) {
+    COLORREF color = 0;
+    m_ui.Run([&] { color = strip.GetPixel(x, y); });
+    return color;
+  }
+  // What the window shows now (the screen's pixels are 0xRRGGBB).
+  static COLORREF Shown(int x, int y) {
+    const uint32_t p = hu::screen::Compose().Row(y)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  std::string SavedIndex() {
+    std::ifstream in(m_line.Root() / "ResidentFlash/config/config.ini");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find("index=");
+    return at == std::string::npos ? "" : text.substr(at + 6, text.find('\n', at) - at - 6);
+  }
+
+  hu::testing::PtyPair m_line{12};
+  CComPort m_port;
+  UiThread m_ui;
+  CTestHome* m_home = nullptr;
+  std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
+  std::vector<std::array<HBITMAP, 3>> m_images;  // up, down, caption of icons 1..19
+  HBITMAP m_pageUp = nullptr;
+  HBITMAP m_pageDown = nullptr;
+  std::vector<HBITMAP> m_bitmaps;
+};
+
+TEST(RectsOverlapTest, TouchingEdgesOverlapOnlyASideApartDoesNot) {
+  struct Case {
+    RECT a, b;
+    BOOL overlap;
+  } cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE},    {{0, 0, 10, 10}, {10, 0, 20, 10}, TRUE},
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, TRUE},   {{0, 0, 10, 10}, {2, 2, 4, 4}, TRUE},
+      {{0, 0, 10, 10}, {11, 0, 20, 10}, FALSE},  {{11, 0, 20, 10}, {0, 0, 10, 10}, FALSE},
+      {{0, 0, 10, 10}, {0, 11, 10, 20}, FALSE},  {{0, 11, 10, 20}, {0, 0, 10, 10}, FALSE},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RectsOverlap(c.a.left, c.a.top, c.a.right, c.a.bottom, c.b.left, c.b.top, c.b.right, c.b.bottom),
+              c.overlap)
+        << c.a.left << "," << c.a.top << " / " << c.b.left << "," << c.b.top;
+}
+
+TEST_F(HomeTouchTest, TapFiresOnReleaseWithABeep) {
+  CTestHome* home = Open();
+  Press(450, 100);  // the third icon
+  EXPECT_TRUE(home->commands.empty()) << "nothing fires on the press";
+  EXPECT_EQ(m_entries[2].bPressed, 1);
+  EXPECT_EQ(m_line.Drain(), Bytes{});
+  Release(460, 110);
+  EXPECT_EQ(home->sentInRelease, std::vector<UINT>{10002}) << "sent at once";
+  EXPECT_EQ(m_entries[2].bPressed, 0);
+  EXPECT_EQ(m_line.Drain(), kBeep);
+
+  Advance(300);
+  Tap(420, 440);  // the second page button
+  EXPECT_EQ(home->commands, (std::vector<UINT>{10002, 10020}));
+}
+
+TEST_F(HomeTouchTest, ReleaseOutsideThePressedIconFiresNothing) {
+  CTestHome* home = Open();
+  Press(100, 100);
+  Release(100, 380);  // below the icon, on no other entry, no swipe
+  EXPECT_TRUE(home->commands.empty());
+  EXPECT_EQ(m_entries[0].bPressed, 0) << "drawn up again";
+  EXPECT_EQ(m_line.Drain(), Bytes{});
+  Advance(300);
+  Tap(100, 100);
+  EXPECT_EQ(home->commands, std::vector<UINT>{10000}) << "the next tap is whole";
+}
+
+TEST_F(HomeTouchTest, PressesCloserThan300MsApartAreIgnoredAndRestartTheWait) {
+  CTestHome* home = Open();
+  struct Step {
+    uint64_t after;  // since the previous press
+    bool fires;
+  } steps[] = {{0, true}, {200, false}, {250, false}, {299, false}, {300, true}, {300, true}, {1, false}};
+  size_t fired = 0;
+  for (const Step& s : steps) {
+    Advance(s.after);
+    Press(100, 100);
+    Release(100, 100);
+    if (s.fires) ++fired;
+    EXPECT_EQ(home->commands.size(), fired) << "after " << s.after;
+  }
+}
+
+TEST_F(HomeTouchTest, LongPressWithoutDragStillFiresOnRelease) {
+  CTestHome* home = Open();
+  Press(100, 100);
+  Advance(100);
+  EXPECT_TRUE(home->m_bDragArmed);
+  Move(105, 108);  // finger jitter inside the icon: no drag
+  Release(105, 108);
+  EXPECT_EQ(home->commands, std::vector<UINT>{10000});
+  EXPECT_EQ(SavedIndex(), OrderText(DefaultOrder()));
+}
+
+TEST_F(HomeTouchTest, ALongPressArmsNoDragForTheNextPress) {
+  CTestHome* home = Open();
+  Press(100, 100);
+  Advance(100);
+  Release(100, 100);
+  Advance(300);
+  Press(320, 440);  // the first page button
+  Move(340, 440);
+  Move(360, 445);
+  Release(360, 445);
+  EXPECT_EQ(home->commands, (std::vector<UINT>{10000, 10019}));
+  EXPECT_FALSE(home->m_bDragDrawn);
+}
+
+TEST_F(HomeTouchTest, SwipeTurnsThePageBeyond60PixelsAboveTheBar) {
+  struct Case {
+    int page;
+    int pressX, pressY, releaseX, releaseY;
+    uint64_t holdMs;
+    UINT command;  // 0: none
+  } cases[] = {
+      {0, 400, 190, 340, 190, 0, 0},        {0, 400, 190, 339, 190, 0, 10020},  // 60 and 61 to the left
+      {1, 300, 190, 361, 190, 0, 10019},    {1, 300, 190, 360, 190, 0, 0},
+      {1, 500, 190, 439, 190, 0, 10021},    {2, 300, 190, 400, 190, 0, 10020},
+      {0, 300, 190, 500, 190, 0, 0},        {2, 500, 190, 300, 190, 0, 0},      // past the first or last page
+      {0, 400, 395, 300, 395, 0, 10020},    {0, 400, 396, 300, 190, 0, 0},
+      {0, 400, 190, 300, 396, 0, 0},        {0, 100, 100, 10, 100, 99, 10020},  // from an icon, before the long press
+      {0, 100, 100, 10, 100, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + ": " + std::to_string(c.pressX) + "," + std::to_string(c.pressY) + " -> " +
+                 std::to_string(c.releaseX) + "," + std::to_string(c.releaseY) + " held " + std::to_string(c.holdMs));
+    CTestHome* home = Open(c.page);
+    Press(c.pressX, c.pressY);
+    Advance(c.holdMs);
+    Release(c.releaseX, c.releaseY);
+    EXPECT_EQ(home->commands, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{});
+    EXPECT_TRUE(home->sentInRelease.empty()) << "posted";
+    Close();
+    Advance(300);
+  }
+}
+
+TEST_F(HomeTouchTest, DragHeldAtAScreenEdgeFor500MsTurnsThePage) {
+  struct Case {
+    int page;
+    int slot;      // the dragged icon
+    LONG left;     // where the dragged image goes
+    UINT command;  // 0: none
+  } cases[] = {
+      {0, 0, 670, 10020}, {0, 0, 669, 0}, {1, 8, 690, 10021}, {2, 16, 690, 0},
+      {1, 9, 10, 10019},  {1, 9, 11, 0},  {2, 17, 0, 10020},  {0, 1, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + " slot " + std::to_string(c.slot) + " to " + std::to_string(c.left));
+    CTestHome* home = Open(c.page);
+    const RECT& r = m_entries[c.slot].rc;
+    StartDrag(r.left + 70, r.top + 60);  // the finger stays 70 right of the image's left
+    Move(c.left + 70, r.top + 60);
+    EXPECT_EQ(home->m_lMovPicLeft, c.left);
+    Advance(499);
+    EXPECT_TRUE(home->commands.empty());
+    Advance(1);
+    EXPECT_EQ(home->commands, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{});
+    Advance(1000);
+    EXPECT_EQ(home->commands.size(), c.command ? 1u : 0u) << "once";
+    Release(c.left + 70, r.top + 60);
+    Close();
+    Advance(300);
+  }
+}
+
+TEST_F(HomeTouchTest, EveryMoveAtTheEdgeRestartsTheWaitAndLeavingItStopsIt) {
+  CTestHome* home = Open();
+  StartDrag(100, 100);
+  Move(760, 100);
+  Advance(400);
+  Move(780, 100);
+  Advance(400);
+  EXPECT_TRUE(home->commands.empty());
+  Move(500, 100);
+  Advance(1000);
+  EXPECT_TRUE(home->commands.empty());
+  Move(780, 100);
+  Advance(500);
+  EXPECT_EQ(home->commands, std::vector<UINT>{10020});
+}
+
+TEST_F(HomeTouchTest, PageTurnedByADragShowsTheIconsHomeEmptyAndKeepsTheDraggedImage) {
+  CTestHome* home = Open(1);
+  const RECT home9 = m_entries[9].rc;  // icon 10 at x 217 of page 1, x 1017 in the strips
+  StartDrag(home9.left + 70, home9.top + 60);
+  Move(10 + 70, home9.top + 60);
+  Advance(500);
+  ASSERT_EQ(home->commands, std::vector<UINT>{10019});
+  EXPECT_EQ(StripPixel(home->m_dcIconStrip, 1017 + 100, 24 + 100), RGB(0, 0, 0));
+  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 1017 + 100, 24 + 100), kWallpaper);
+  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 1017 + 170, 24 + 100), kStripMark) << "only the icon's cell";
+  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 217 + 100, 24 + 100), kStripMark) << "only on its own page";
+  EXPECT_EQ(Mem(10 + 5, home9.top + 5), IconDown(10));
+  EXPECT_EQ(Mem(10 + 5, home9.top + 160), Caption(10));
+}
+
+TEST_F(HomeTouchTest, DraggedImageStaysBetweenTheTopAndTop220) {
+  struct Case {
+    int fingerY;
+    LONG top;
+    LONG heldFingerY;  // the finger as the drag keeps it: 76 below the image's top
+  } cases[] = {{0, 0, 76}, {250, 174, 250}, {400, 220, 296}, {479, 220, 296}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fingerY);
+    CTestHome* home = Open();
+    StartDrag(100, 100);  // grabbed 76 below the icon's top
+    Move(111 + 300, c.fingerY);
+    EXPECT_EQ(home->m_lMovPicTop, c.top);
+    EXPECT_EQ(home->m_ptFinger.y, c.heldFingerY);
+    EXPECT_EQ(Mem(341 + 5, c.top + 5), IconDown(1));
+    EXPECT_EQ(Mem(341 + 5, c.top + 160), Caption(1));
+    Release(111 + 300, c.fingerY);
+    Close();
+    Advance(300);
+  }
+}
+
+TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
+  CTestHome* home = Open();
+  StartDrag(100, 100);
+  Move(111 + 187, 100);  // over the second icon
+  EXPECT_EQ(home->m_nDropTarget, 1);
+  EXPECT_EQ(Mem(212 + 1, 30), IconUp(2)) << "the target trembles 5 pixels aside";
+  EXPECT_EQ(Mem(228 + 5, 30), IconDown(1)) << "the dragged image over it";
+  EXPECT_EQ(Shown(212 + 1, 30), IconUp(2)) << "both on the screen at once";
+  EXPECT_EQ(Shown(228 + 5, 30), IconDown(1));
+  EXPECT_EQ(Shown(30 + 5, 24 + 5), kWallpaper) << "the icon's home shows empty";
+  Release(111 + 187, 100);
+
+  EXPECT_TRUE(home->commands.empty()) << "a drop fires nothing";
+  EXPECT_EQ(SavedIndex(), "{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}");
+  EXPECT_EQ(g_anMainIndex[0], 2);
+  EXPECT_EQ(m_entries[0].nID, 10001);
+  EXPECT_STREQ(m_entries[0].szName, "ipod");
+  EXPECT_EQ(m_entries[1].nID, 10000);
+  EXPECT_STREQ(m_entries[1].szName, "dvd");
+  EXPECT_EQ(m_entries[0].rc.left, 30) << "the places stay";
+  EXPECT_EQ(Mem(30 + 5, 24 + 5), IconUp(2));
+  EXPECT_EQ(Mem(30 + 5, 24 + 160), Caption(2));
+  EXPECT_EQ(Mem(217 + 5, 24 + 5), IconUp(1));
+  EXPECT_EQ(Mem(217 + 5, 24 + 160), Caption(1));
+  EXPECT_EQ(Mem(212 + 1, 30), kWallpaper) << "the trembling copy is gone";
+  EXPECT_EQ(home->m_nPressed, -1);
+  EXPECT_FALSE(home->m_bDragDrawn);
+
+  Advance(300);
+  Tap(100, 100);
+  EXPECT_EQ(home->commands, std::vector<UINT>{10001}) << "the first place now fires the second icon's command";
+}
+
+TEST_F(HomeTouchTest, SavedOrderFollowsTheIconsWhateverIdsTheSkinGivesThem) {
+  // A skin that numbers its commands backwards: ids say nothing about the icons.
+  const std::vector<int> order{3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  Open(0, order, [](int icon) { return 10019 - icon; });
+  StartDrag(300, 100);  // the second place, icon 1
+  Move(311 + 187, 100);
+  Release(311 + 187, 100);
+  EXPECT_EQ(SavedIndex(), "{3,2,1,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}");
+  EXPECT_EQ(m_entries[1].nID, 10017);
+}
+
+TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
+  CTestHome* home = Open(2);  // the last page has one row of three icons
+  StartDrag(300, 100);        // icon 18 at x 217
+  Move(311 + 150, 100 + 176);  // below the third icon, over its caption
+  EXPECT_EQ(home->m_nDropTarget, -1);
+  Release(311 + 150, 100 + 176);
+
+  EXPECT_TRUE(home->commands.empty());
+  EXPECT_EQ(SavedIndex(), OrderText(DefaultOrder()));
+  EXPECT_EQ(m_entries[17].nID, 10017);
+  EXPECT_EQ(Mem(217 + 5, 24 + 5), IconUp(18)) << "home again";
+  EXPECT_EQ(Mem(217 + 5, 24 + 160), Caption(18));
+  EXPECT_EQ(Mem(378 + 5, 300), kWallpaper) << "nothing left where it was dropped";
+  EXPECT_EQ(Mem(404 + 5, 205), Caption(19)) << "the neighbour's caption under it stays";
+}
+
+TEST_F(HomeTouchTest, VolumeAreaSendsTheMuteKey) {
+  CTestHome* home = Open();
+  Tap(240, 450);
+  EXPECT_EQ(m_line.Drain(), [] {
+    Bytes both = kBeep;
+    both.insert(both.end(), kMuteKey.begin(), kMuteKey.end());
+    return both;
+  }());
+  Tap(199, 450);
+  Tap(280, 450);
+  EXPECT_EQ(m_line.Drain(), Bytes{});
+  g_McuSettings[MCU_SETTING_KEYBEEP] = 0;
+  Tap(279, 425);
+  EXPECT_EQ(m_line.Drain(), kMuteKey);
+  EXPECT_TRUE(home->commands.empty());
+}
+
+TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) {
+  struct Case {
+    const char* when;
+    BOOL* flag;
+    BOOL value;
+  };
+  CTestHome* home = Open(1);
+  const Case cases[] = {{"reversing", &g_bBacksight, TRUE},
+                        {"before home", &g_bHomeEntered, FALSE},
+                        {"sliding", &home->m_bSliding, TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Tap(500, 190);  // an accepted press between the rows, far from the touches that follow
+    m_line.Drain();
+    *c.flag = c.value;
+    Tap(100, 100);  // an icon
+    Tap(240, 450);  // the volume area
+    Press(200, 300);
+    Release(100, 300);  // a swipe, from this press or from the last accepted one
+    Press(100, 100);
+    Advance(100);
+    Move(150, 100);
+    EXPECT_FALSE(home->m_bDragArmed);
+    Release(150, 100);
+    *c.flag = !c.value;
+    EXPECT_TRUE(home->commands.empty());
+    EXPECT_EQ(m_line.Drain(), Bytes{});
+    EXPECT_EQ(m_entries[8].bPressed, 0);
+    Advance(300);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The sdcard tool as a person at `make run` uses it: a window server, a program of the device
+// that holds the SD-card driver's event, and the card's folder seen at \SDMMC.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_device_root.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SdCardTool : public ::testing::Test {
+protected:
+  void SetUp() override {
+    card = root.Path() / "host-card";
+    fs::create_directories(card);
+    std::ofstream(card / "logo.bmp") << "picture";
+    Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "none"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(root.Path() / "desktop/socket"); }));
+    Spawn({std::string(HU_BINARY_DIR) + "/tests/programs/hu_probe", "watch-event", "HU_SD_CARD_PLUG_IN_OUT_EVENT",
+           "seen"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(root.Path() / "watching-HU_SD_CARD_PLUG_IN_OUT_EVENT"); }));
+  }
+  void TearDown() override {
+    for (pid_t pid : running) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<std::string> env = {"HU_DESKTOP=" + (root.Path() / "desktop").string(), "HU_ROOT=" + root.Path().string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    running.push_back(pid);
+    return pid;
+  }
+  int SdCard(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(HU_BIN_DIR) + "/sdcard");
+    const pid_t pid = Spawn(args);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::erase(running, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Another process makes the condition true; gives up after 20 s.
+  static bool WaitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  bool Seen(const std::string& lines) {
+    return WaitFor([&] { return root.Read("seen") == lines; });
+  }
+
+  hu::testing::TempDeviceRoot root;
+  fs::path card;
+  std::vector<pid_t> running;
+};
+
+TEST_F(SdCardTool, InsertMountsTheFolderAndRemoveTakesItAwayTellingTheDevicesPrograms) {
+  ASSERT_EQ(SdCard({"insert", card.string()}), 0);
+  EXPECT_TRUE(Seen("1\n"));
+  EXPECT_EQ(root.Read("SDMMC/logo.bmp"), "picture");
+  EXPECT_EQ(fs::read_symlink(root.Path() / "SDMMC"), fs::canonical(card));
+
+  ASSERT_EQ(SdCard({"remove"}), 0);
+  EXPECT_TRUE(Seen("1\n2\n"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root.Path() / "SDMMC")));
+  EXPECT_TRUE(fs::exists(card / "logo.bmp"));  // the host folder is the user's: it stays
+}
+
+TEST_F(SdCardTool, RefusedRequestsChangeNothingAndTellNobody) {
+  fs::create_directories(root.Path() / "other");
+  EXPECT_EQ(SdCard({"remove"}), 1);                                  // no card in the slot
+  EXPECT_EQ(SdCard({"insert", (root.Path() / "missing").string()}), 1);
+  EXPECT_EQ(SdCard({"insert"}), 2);
+  ASSERT_EQ(SdCard({"insert", card.string()}), 0);
+  EXPECT_EQ(SdCard({"insert", (root.Path() / "other").string()}), 1);  // one card at a time
+  EXPECT_EQ(fs::read_symlink(root.Path() / "SDMMC"), fs::canonical(card));
+  ASSERT_TRUE(Seen("1\n"));
+
+  ASSERT_EQ(SdCard({"remove"}), 0);
+  ASSERT_TRUE(Seen("1\n2\n"));
+  fs::create_directories(root.Path() / "SDMMC");  // a folder of the image is no card
+  EXPECT_EQ(SdCard({"remove"}), 1);
+  EXPECT_EQ(SdCard({"insert", card.string()}), 1);
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(root.Path() / "SDMMC")));
+
+  // The next card that goes in is the next thing the programs hear of.
+  fs::remove(root.Path() / "SDMMC");
+  ASSERT_EQ(SdCard({"insert", card.string()}), 0);
+  EXPECT_TRUE(Seen("1\n2\n1\n"));
+}
+
+}  // namespace
