@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -50,7 +51,9 @@ void SendRoundTrip(benchmark::State& state) {
   UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
   for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(echo, answer, 0, 0));
 }
-BENCHMARK(SendRoundTrip)->UseRealTime();
+// The least of the repetitions, next to the median: the cost when the machine is not busy.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(SendRoundTrip)->UseRealTime()->ComputeStatistics("min", Least);
 
 // 20 windows in three processes; the broadcast returns after the last has answered.
 void BroadcastThreeProcesses(benchmark::State& state) {

@@ -19,6 +19,22 @@ void Screen::Attach(uint64_t hwnd, int fd, int width, int height) {
 
 void Screen::Detach(uint64_t hwnd) { m_surfaces.erase(hwnd); }
 
+bool Screen::AttachOverlay(int buffer, int fd) {
+  // Mapped as 32-bit words, two 565 pixels each, so that the checks of a window surface apply.
+  auto pixels = hu::MapSharedSurface(fd, hu::screen::kWidth / 2, hu::screen::kHeight);
+  if (!pixels) return false;
+  m_overlay.buffers[buffer] = std::move(pixels);
+  return true;
+}
+
+void Screen::SetOverlay(bool shown, int front, uint16_t key) {
+  m_overlay.shown = shown;
+  m_overlay.front = front;
+  m_overlay.key = key;
+}
+
+void Screen::DetachOverlay() { m_overlay = {}; }
+
 void Screen::Compose() {
   std::vector<hu::ScreenLayer> layers;
   std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
@@ -28,7 +44,10 @@ void Screen::Compose() {
     if (surface == m_surfaces.end()) continue;
     layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, surface->second});
   }
-  hu::screen::ComposeInto(m_frame, layers);
+  hu::screen::OverlayPicture overlay;
+  const auto& front = m_overlay.buffers[m_overlay.front];
+  if (m_overlay.shown && front) overlay = {reinterpret_cast<const uint16_t*>(front->pixels.data()), m_overlay.key};
+  hu::screen::ComposeInto(m_frame, layers, overlay);
 }
 
 }  // namespace winserver

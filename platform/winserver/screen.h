@@ -1,5 +1,6 @@
 // The device's screen in the server: the programs' window surfaces (shared memory they draw
-// into) composed in z-order, by the layer's own composition, into the 800 x 480 frame.
+// into) composed in z-order, by the layer's own composition, into the 800 x 480 frame, with the
+// overlay plane of the program that owns it above them.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,23 @@ public:
   // Maps the surface that the window's process passed; a later one replaces it.
   void Attach(uint64_t hwnd, int fd, int width, int height);
   void Detach(uint64_t hwnd);
+  // The overlay's buffer 0 or 1 (an RGB 565 file of the screen's size); false when the file
+  // does not hold that many pixels.
+  bool AttachOverlay(int buffer, int fd);
+  void SetOverlay(bool shown, int front, uint16_t key);
+  void DetachOverlay();
   // Composes the registry's visible windows into the frame.
   void Compose();
   const hu::Surface& Frame() const { return m_frame; }
 
 private:
   std::unordered_map<uint64_t, std::shared_ptr<hu::Surface>> m_surfaces;
+  struct Overlay {
+    std::shared_ptr<hu::Surface> buffers[2];  // two 565 pixels a word
+    bool shown = false;
+    int front = 0;
+    uint16_t key = 0;
+  } m_overlay;
   hu::Surface m_frame;
 };
 

@@ -37,7 +37,7 @@ Server::Server(int listenFd, Display& display)
     : m_listenFd(listenFd),
       m_epollFd(epoll_create1(EPOLL_CLOEXEC)),
       m_display(display),
-      m_objects([this](Session& s, const ObjectNotice& notice) { Answer(s, 0, notice); }) {
+      m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
@@ -118,6 +118,8 @@ void Server::Read(Session& session) {
       return;
     }
     session.in.insert(session.in.end(), buffer, buffer + n);
+    // A short read took all there was; the loop hears of more from epoll, without another call.
+    if (static_cast<size_t>(n) < sizeof buffer) break;
   }
   size_t offset = 0;
   while (!session.dropping && session.in.size() - offset >= sizeof(FrameHeader)) {
@@ -164,8 +166,12 @@ void Server::Flush(Session& session) {
       session.outOffset = 0;
     }
   }
+  // Told to epoll only when it changes: most frames go out at once.
+  const bool waiting = !session.out.empty();
+  if (waiting == session.watchingOut) return;
+  session.watchingOut = waiting;
   epoll_event ev{};
-  ev.events = EPOLLIN | (session.out.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT));
+  ev.events = EPOLLIN | (waiting ? static_cast<uint32_t>(EPOLLOUT) : 0u);
   ev.data.u64 = static_cast<uint32_t>(session.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_MOD, session.fd, &ev);
 }
@@ -186,6 +192,10 @@ void Server::Drop(Session& session) {
     }
   }
   if (m_touchTarget == &session) m_touchTarget = nullptr;
+  if (m_overlayOwner == &session) {
+    m_overlayOwner = nullptr;
+    m_screen.DetachOverlay();
+  }
   for (int passed : session.fds) ::close(passed);
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
@@ -230,8 +240,8 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
     case Op::ObjectCall: {
       ObjectCall call;
       if (!Decode(body, header.length, call)) return fault();
-      bool ok = m_objects.Call(session, call);
-      if (header.id) Answer(session, header.id, Ack{static_cast<uint8_t>(ok)});
+      std::optional<int32_t> previous = m_objects.Call(session, call);
+      if (header.id) Answer(session, header.id, ObjectCallAnswer{previous.has_value(), previous.value_or(0)});
       return;
     }
     case Op::GetClockOffset:

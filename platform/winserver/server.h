@@ -58,6 +58,7 @@ private:
   };
   std::unordered_map<uint32_t, PendingSend> m_sends;
   uint32_t m_nextSendId = 1;
+  Session* m_overlayOwner = nullptr;  // the program whose overlay plane is on the screen
   Session* m_touchTarget = nullptr;  // the program that got the press keeps the finger until release
   bool m_dirty = true;
 };

@@ -20,6 +20,7 @@ struct Session {
   std::deque<std::vector<uint8_t>> out;
   size_t outOffset = 0;  // bytes of out.front() already written
   size_t outBytes = 0;
+  bool watchingOut = false;  // epoll reports when the socket takes more
   bool dropping = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "hu/screen.h"
 #include "hu/window_record.h"
 #include "server.h"
 
@@ -133,6 +134,33 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
     case Op::SurfaceChanged:
       m_dirty = true;
       return true;
+    case Op::AttachOverlay: {
+      AttachOverlay request;
+      if (!Decode(body, header.length, request) || session.fds.empty() || request.buffer > 1 ||
+          request.width != hu::screen::kWidth || request.height != hu::screen::kHeight) {
+        return false;
+      }
+      int fd = session.fds.front();
+      session.fds.erase(session.fds.begin());
+      // A new owner starts hidden, with its own buffers only.
+      if (m_overlayOwner != &session) {
+        m_screen.DetachOverlay();
+        m_overlayOwner = &session;
+      }
+      bool mapped = m_screen.AttachOverlay(request.buffer, fd);
+      ::close(fd);
+      m_dirty = true;
+      return mapped;
+    }
+    case Op::SetOverlay: {
+      SetOverlay request;
+      if (!Decode(body, header.length, request) || request.front > 1) return false;
+      if (m_overlayOwner == &session) {
+        m_screen.SetOverlay(request.shown != 0, request.front, request.key);
+        m_dirty = true;
+      }
+      return true;
+    }
     default:
       return false;
   }

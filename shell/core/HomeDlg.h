@@ -33,6 +33,17 @@ extern CBitmap g_bmpScratch;
 
 // FindProcessWindow: the first top-level window of the process, in EnumWindows order.
 HWND FindProcessWindow(DWORD pid);
+// The programs the shell runs, each held in one PROCESS_INFORMATION (HomePrograms.cpp).
+// StartProgram releases what pi holds, then starts the device program file with the command
+// line (NULL: none) into pi; pi stays cleared when the start fails.
+BOOL StartProgram(LPCWSTR pszFile, LPCWSTR pszCommandLine, PROCESS_INFORMATION& pi);
+// Closes the handles that pi holds and clears it.
+void ReleaseProgram(PROCESS_INFORMATION& pi);
+// The window of the program in pi while that program has not ended; NULL otherwise.
+HWND FindProgramWindow(const PROCESS_INFORMATION& pi);
+// Shows a program's window, brings it to the foreground and activates it; moved to the whole
+// screen first when bFullScreen.
+void ShowProgramWindow(HWND hwnd, BOOL bFullScreen);
 // TRUE unless one rectangle lies wholly beside, above or below the other; touching edges overlap.
 BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
 
@@ -102,11 +113,18 @@ public:
   void CloseSourceDialogs(int mode);
   void HideNaviPreload(BOOL bOnlyIfFlagged);
   void ShowNavigationWindow();
+  // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
+  // its mode's case here. Modal screens run inside it.
+  virtual void ShowModeScreen(int mode);
+  void ReportMode(int mode);
 
   // --- programs (HomePrograms.cpp)
   void StartBtApp();
   void StartNavigation();
   void CloseGames();
+  void ShowBtMusic();                 // mode 24
+  void ShowNavigationProgram();       // mode 25
+  void ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile);  // modes 40 and 41
 
   // --- notifications and timers (HomeWindowProc.cpp)
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,5 +1,7 @@
-// The link of a program to the window server: one socket per process, one receiver thread that
-// matches answers to requests and hands notices to the areas that subscribe to them.
+// The link of a program to the window server: one socket per process, read by one thread at a
+// time, which matches answers to requests and hands notices to the areas that subscribe to them.
+// The receiver thread reads whenever no waiting thread (a sender waiting for its answer, a UI
+// thread idle in its message loop) reads for itself; see TryReadTurn.
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,18 @@ void Notify(std::vector<uint8_t> frame, int passFd = -1);
 // thread, in the order the notices came; set once at start-up by the area that serves them.
 using NoticeHandler = std::function<void(uint32_t id, const uint8_t* body, size_t size)>;
 void OnNotice(Op op, NoticeHandler handler);
+
+// A thread waiting for the answer to its send, or idle in its message loop, may read the server's
+// frames itself when no other thread does, so that what it waits for needs no hand-over from the
+// receiver thread. TryReadTurn gives the right to read (never waiting for it, so that it may be
+// taken under other locks); it is empty when another thread reads or the server is gone.
+// ReadWithTurn then waits up to timeoutMs (-1: no limit) for frames or InterruptReader and
+// handles every frame read as the receiver thread would (answers to their requests, notices to
+// their subscribers); release the turn afterwards.
+std::unique_lock<std::mutex> TryReadTurn();
+void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs);
+// Ends the ReadWithTurn in progress, if any: something else woke its thread.
+void InterruptReader();
 
 // For the layer's tests: forget the link so that the next use connects again (to HU_DESKTOP).
 void ResetForTest();

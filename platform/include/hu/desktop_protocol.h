@@ -18,7 +18,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 // The composed screen is the largest body (800 x 480 x 4 bytes).
 constexpr uint32_t kMaxBody = 4u << 20;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
@@ -49,6 +49,7 @@ enum class Op : uint16_t {
   SendReply,
   AttachSurface,
   SurfaceChanged,
+  AttachOverlay,
   SetOverlay,
   Input,
   Shot,
@@ -65,6 +66,8 @@ enum class Op : uint16_t {
   SendNotice,
   SendDoneNotice,
   ObjectNotice,
+  ObjectCallAnswer,
+  GrantNotice,
 };
 
 struct FrameHeader {
@@ -247,7 +250,8 @@ struct RegisterMessage {
 
 enum class ObjectKind : uint8_t { Event = 1, Mutex, Semaphore };
 
-// The state of a named object as every process holding it mirrors it.
+// The state of a named object as every process holding it mirrors it. A semaphore's count and an
+// auto-reset event's signal are the units the server has not granted (see ObjectFunction).
 struct ObjectState {
   uint8_t signalled = 0;  // events
   uint32_t data = 0;      // event data
@@ -280,8 +284,12 @@ struct CloseObject {
   void Fields(A& a) { a(object); }
 };
 
-// Take and Free are reports of what a wait or a release did in the process, without an answer.
-enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free };
+// Semaphore counts and auto-reset events' signals are units that the server grants to one
+// process at a time, so that two processes never both take the last one: a process tells the
+// server how many of its threads wait (Want +1 as a call when a wait begins, Want -1 when it
+// ends), takes a granted unit locally (Take) and gives back units that no wait of it took
+// (Return, value units). Take, Free, Return and Want -1 are reports without an answer.
+enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free, Want, Return };
 
 struct ObjectCall {
   static constexpr Op kOp = Op::ObjectCall;
@@ -356,13 +364,26 @@ struct SurfaceChanged {
   void Fields(A& a) { a(hwnd); }
 };
 
-// The overlay: a shared memory file of 800 x 480 RGB 565 pixels, composed with black as the
-// transparent key while shown.
+// The overlay plane of a program: two buffers (0 and 1), each a shared memory file of
+// width x height RGB 565 pixels (passed along with the frame); the plane is 800 x 480 and no
+// other size is taken. The last program to attach owns the screen's overlay until it ends.
+struct AttachOverlay {
+  static constexpr Op kOp = Op::AttachOverlay;
+  uint8_t buffer = 0;
+  int32_t width = 0, height = 0;
+  template <class A>
+  void Fields(A& a) { a(buffer), a(width), a(height); }
+};
+
+// What the overlay shows: the buffer on the screen and the colour that lets the windows below
+// show through. Sent on every show, hide, flip and key change.
 struct SetOverlay {
   static constexpr Op kOp = Op::SetOverlay;
   uint8_t shown = 0;
+  uint8_t front = 0;  // 0 or 1
+  uint16_t key = 0;   // RGB 565
   template <class A>
-  void Fields(A& a) { a(shown); }
+  void Fields(A& a) { a(shown), a(front), a(key); }
 };
 
 enum class Touch : uint8_t { Press = 1, Move, Release };
@@ -467,6 +488,24 @@ struct SendDoneNotice {
   int64_t result = 0;
   template <class A>
   void Fields(A& a) { a(delivered), a(result); }
+};
+
+// The answer to an ObjectCall with an id.
+struct ObjectCallAnswer {
+  static constexpr Op kOp = Op::ObjectCallAnswer;
+  uint8_t ok = 0;        // 0 when refused (a semaphore count past its maximum, an unknown object)
+  int32_t previous = 0;  // ReleaseSemaphore: the count before
+  template <class A>
+  void Fields(A& a) { a(ok), a(previous); }
+};
+
+// Units of a semaphore or auto-reset event granted to this process for its waiting threads.
+struct GrantNotice {
+  static constexpr Op kOp = Op::GrantNotice;
+  uint32_t object = 0;
+  int32_t units = 0;
+  template <class A>
+  void Fields(A& a) { a(object), a(units); }
 };
 
 // A named object's new state, sent to every process holding it.

@@ -29,8 +29,16 @@ namespace screen {
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 
-// Composes the given layers (bottom first) and then the overlay, when it is shown, into frame
+// An overlay picture: kWidth x kHeight RGB 565 pixels, row-major; pixels equal to key are clear.
+struct OverlayPicture {
+  const uint16_t* pixels = nullptr;  // null: nothing shown
+  uint16_t key = 0;
+};
+
+// Composes the given layers (bottom first) and then the overlay picture above them into frame
 // (resized to the screen when needed). Nothing is allocated when frame already has the size.
+void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers, OverlayPicture overlay);
+// The same with this process's own overlay plane, when it is shown.
 void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers);
 // The screen as it is now: the window system's visible windows and the overlay.
 Surface Compose();

@@ -4,15 +4,14 @@
 //
 // Each process mirrors the state and waits on its own object, so waits, wait-all and pulses keep
 // the one protocol of hu/waitable.h. Changes made through the API go to the server first (which
-// sends the new state to every holder before it answers), and a unit that a wait takes (an
-// auto-reset event's signal, a semaphore count, a mutex's ownership) is reported to the server
-// as taken. Two processes that take the last unit at the same instant may both get it: the
-// device's programs never contend for one object across processes (they share the
-// single-instance mutexes and the SD-card event), so the mirror is kept this simple.
+// sends the new state to every holder before it answers). A semaphore's count and an auto-reset
+// event's signal are different: the server grants them unit by unit to the processes whose
+// threads wait (GrantedUnits), so that two processes never both take the last one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hu/desktop_protocol.h"
 #include "hu/waitable.h"
@@ -22,12 +21,13 @@ namespace hu {
 class SharedLink {
 public:
   virtual ~SharedLink() = default;
-  // A change through the API; returns once every holder has the new state, false when the
-  // server refused it (a semaphore count past its maximum) or is gone.
-  virtual bool Call(desk::ObjectFunction function, int32_t value) = 0;
-  // A unit taken by a wait here, or a mutex freed here: told without waiting for an answer,
-  // as the kernel lock is held.
-  virtual void Report(desk::ObjectFunction function) = 0;
+  // A change through the API; returns once every holder has the new state. Nothing when the
+  // server refused it (a semaphore count past its maximum) or is gone; else a semaphore's count
+  // before a release (0 otherwise).
+  virtual std::optional<int32_t> Call(desk::ObjectFunction function, int32_t value) = 0;
+  // A unit taken by a wait here, a mutex freed here, units given back, a wait ended: told
+  // without waiting for an answer, as the kernel lock is held.
+  virtual void Report(desk::ObjectFunction function, int32_t value) = 0;
 };
 
 class SharedObject {
@@ -39,6 +39,28 @@ public:
   virtual void Attach(std::shared_ptr<SharedLink> link) = 0;
   // The server's state; pulse releases the waits blocked now and leaves the object reset.
   virtual void Apply(const desk::ObjectState& state, bool pulse) = 0;
+  // Units granted to this process (semaphores and auto-reset events).
+  virtual void Grant(int32_t) {}
+};
+
+// The units of a semaphore or an auto-reset event that the server granted this process and no
+// wait took yet. Each wait on the object tells the server that one more thread waits, and asks
+// for a unit at once (so that a wait with no time finds one that is free); a unit that arrives
+// when no thread of the process waits any more goes straight back.
+class GrantedUnits {
+public:
+  // No lock held: a wait on the object begins or ends.
+  void BeginWait(SharedLink& link);
+  void EndWait(SharedLink& link);
+  // Kernel lock held.
+  bool Available() const { return m_units > 0; }
+  void Take(SharedLink& link);
+  // Kernel lock held. True when the units stay here for the waits.
+  bool Grant(SharedLink& link, int32_t units);
+
+private:
+  int32_t m_units = 0;
+  int32_t m_waiting = 0;
 };
 
 // A new object of the kind and with the parameters given (made by the kernel's name functions).

@@ -40,6 +40,10 @@ public:
   // Lock held. The wait of threadId is satisfied by this object. Returns true when the object
   // was abandoned (a mutex whose owner ended), which the wait reports as WAIT_ABANDONED_0 + n.
   virtual bool Consume(DWORD threadId) { return false; }
+  // No lock held: a thread of this process begins or ends a wait on the object (what the
+  // objects whose units the window server grants need to know).
+  virtual void BeginWait() {}
+  virtual void EndWait() {}
 
   // Lock held. Waits now blocked on this object (tests sync on it instead of on the clock).
   std::size_t BlockedWaits() const { return m_waits.size(); }

@@ -1,10 +1,13 @@
 #include "hu/desktop_link.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -25,6 +28,8 @@ public:
   bool Connect(const std::string& path) {
     m_fd = ConnectUnix(path);
     if (m_fd < 0) return false;
+    m_reader = std::make_unique<FrameReader>(m_fd);
+    m_interrupt = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_receiver = std::thread([this] { Receive(); });
     m_receiver.detach();
     Hello hello;
@@ -83,32 +88,79 @@ public:
     m_handlers[static_cast<uint16_t>(op)] = std::move(handler);
   }
 
+  std::unique_lock<std::mutex> TryReadTurn() {
+    std::unique_lock<std::mutex> turn(m_readLock, std::try_to_lock);
+    if (turn && Gone()) turn.unlock();
+    return turn;
+  }
+
+  void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs) {
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_interrupt, POLLIN, 0}};
+    if (::poll(fds, 2, timeoutMs) <= 0) return;
+    if (fds[1].revents) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t n = ::read(m_interrupt, &count, sizeof count);
+    }
+    if (fds[0].revents && !ReadAndDispatch()) {
+      turn.unlock();
+      Lost();
+    }
+  }
+
+  void InterruptReader() {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(m_interrupt, &one, sizeof one);
+  }
+
 private:
+  // The receiver thread reads whenever no waiting thread does.
   void Receive() {
-    std::vector<uint8_t> body;
-    FrameHeader header;
-    while (ReadFrame(m_fd, header, body)) {
-      Op op = static_cast<Op>(header.op);
-      AnswerCallback callback;
-      NoticeHandler handler;
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        auto pending = header.id ? m_pending.find(header.id) : m_pending.end();
-        if (pending != m_pending.end() && op != Op::SendNotice) {
-          callback = std::move(pending->second);
-          m_pending.erase(pending);
-        } else if (auto h = m_handlers.find(header.op); h != m_handlers.end()) {
-          handler = h->second;
-        }
-      }
-      if (callback) {
-        callback(Answer{op, std::move(body)});
-        body = {};
-      } else if (handler) {
-        handler(header.id, body.data(), body.size());
-      }
+    for (;;) {
+      pollfd fd{m_fd, POLLIN, 0};
+      if (::poll(&fd, 1, -1) < 0 && errno != EINTR) break;
+      std::lock_guard<std::mutex> reading(m_readLock);
+      if (!ReadAndDispatch()) break;
     }
     Lost();
+  }
+
+  // Read lock held: takes in what the socket holds and handles every whole frame. False at the
+  // end of the stream. A waiting thread may have read it all first; then there is nothing to do.
+  bool ReadAndDispatch() {
+    if (!m_reader->ReadAvailable()) return false;
+    while (m_reader->Ready()) {
+      FrameHeader header;
+      std::vector<uint8_t> body;
+      if (!m_reader->Next(header, body)) return false;
+      Dispatch(header, std::move(body));
+    }
+    return true;
+  }
+
+  void Dispatch(const FrameHeader& header, std::vector<uint8_t>&& body) {
+    Op op = static_cast<Op>(header.op);
+    AnswerCallback callback;
+    NoticeHandler handler;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      auto pending = header.id ? m_pending.find(header.id) : m_pending.end();
+      if (pending != m_pending.end() && op != Op::SendNotice) {
+        callback = std::move(pending->second);
+        m_pending.erase(pending);
+      } else if (auto h = m_handlers.find(header.op); h != m_handlers.end()) {
+        handler = h->second;
+      }
+    }
+    if (callback) {
+      callback(Answer{op, std::move(body)});
+    } else if (handler) {
+      handler(header.id, body.data(), body.size());
+    }
+  }
+
+  bool Gone() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_gone;
   }
 
   // The server is gone: every request waiting for it ends empty-handed.
@@ -126,7 +178,10 @@ private:
   }
 
   int m_fd = -1;
+  int m_interrupt = -1;  // eventfd that ends a waiting thread's read
   std::thread m_receiver;
+  std::mutex m_readLock;  // held by the thread reading frames: the receiver or a waiting sender
+  std::unique_ptr<FrameReader> m_reader;
   std::mutex m_writeLock;
   std::mutex m_lock;
   bool m_gone = false;
@@ -197,6 +252,19 @@ Answer RequestRaw(std::vector<uint8_t> frame, int passFd) {
 
 void Notify(std::vector<uint8_t> frame, int passFd) {
   if (Link* link = TheLink()) link->Write(frame, passFd);
+}
+
+std::unique_lock<std::mutex> TryReadTurn() {
+  Link* link = TheLink();
+  return link ? link->TryReadTurn() : std::unique_lock<std::mutex>();
+}
+
+void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs) {
+  if (Link* link = TheLink(); link && turn) link->ReadWithTurn(turn, timeoutMs);
+}
+
+void InterruptReader() {
+  if (Link* link = TheLink()) link->InterruptReader();
 }
 
 void OnNotice(Op op, NoticeHandler handler) {

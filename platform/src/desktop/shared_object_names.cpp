@@ -15,12 +15,13 @@ public:
   explicit ServerLink(uint32_t object) : m_object(object) {}
   ~ServerLink() override { desk::Notify(desk::Frame(desk::CloseObject{m_object}, 0)); }
 
-  bool Call(desk::ObjectFunction function, int32_t value) override {
-    auto ack = desk::Request<desk::Ack>(desk::ObjectCall{m_object, function, value});
-    return ack && ack->ok;
+  std::optional<int32_t> Call(desk::ObjectFunction function, int32_t value) override {
+    auto answer = desk::Request<desk::ObjectCallAnswer>(desk::ObjectCall{m_object, function, value});
+    if (!answer || !answer->ok) return std::nullopt;
+    return answer->previous;
   }
-  void Report(desk::ObjectFunction function) override {
-    desk::Notify(desk::Frame(desk::ObjectCall{m_object, function, 0}, 0));
+  void Report(desk::ObjectFunction function, int32_t value) override {
+    desk::Notify(desk::Frame(desk::ObjectCall{m_object, function, value}, 0));
   }
 
 private:
@@ -33,13 +34,14 @@ public:
     desk::OnNotice(desk::Op::ObjectNotice, [this](uint32_t, const uint8_t* body, size_t size) {
       desk::ObjectNotice notice;
       if (!desk::Decode(body, size, notice)) return;
-      std::shared_ptr<Waitable> object;
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        auto it = m_byId.find(notice.object);
-        if (it != m_byId.end()) object = it->second.lock();
-      }
+      auto object = ById(notice.object);
       if (auto* shared = dynamic_cast<SharedObject*>(object.get())) shared->Apply(notice.state, notice.pulse != 0);
+    });
+    desk::OnNotice(desk::Op::GrantNotice, [this](uint32_t, const uint8_t* body, size_t size) {
+      desk::GrantNotice notice;
+      if (!desk::Decode(body, size, notice)) return;
+      auto object = ById(notice.object);
+      if (auto* shared = dynamic_cast<SharedObject*>(object.get())) shared->Grant(notice.units);
     });
   }
 
@@ -93,6 +95,12 @@ private:
     m_byName[key] = object;
     m_byId[answer->object] = object;
     return object;
+  }
+
+  std::shared_ptr<Waitable> ById(uint32_t id) {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second.lock();
   }
 
   std::shared_ptr<Waitable> Known(const std::u16string& key) {

@@ -68,9 +68,11 @@ void PixelAllocator::deallocate(uint32_t* p, std::size_t n) noexcept {
   if (fd >= 0) ::close(fd);
 }
 
-int SharedPixelsFd(const Surface& surface) {
+int SharedPixelsFd(const Surface& surface) { return SharedPixelsFd(surface.pixels.data()); }
+
+int SharedPixelsFd(const void* pixels) {
   std::lock_guard<std::mutex> g(Files().lock);
-  auto it = Files().fds.find(surface.pixels.data());
+  auto it = Files().fds.find(pixels);
   return it == Files().fds.end() ? -1 : it->second;
 }
 

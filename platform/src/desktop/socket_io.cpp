@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -76,26 +77,73 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
   return n;
 }
 
-namespace {
+void FrameReader::MakeRoom(size_t n) {
+  if (m_buffer.size() - m_begin >= n) return;
+  std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+  m_end -= m_begin;
+  m_begin = 0;
+}
 
-bool ReadExactly(int fd, uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::read(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+bool FrameReader::ReadAvailable() {
+  MakeRoom(m_buffer.size());
+  if (m_end == m_buffer.size()) return true;  // full: Next takes the rest
+  for (;;) {
+    ssize_t got = ::recv(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end, MSG_DONTWAIT);
+    if (got > 0) {
+      m_end += static_cast<size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+bool FrameReader::Ready() const {
+  const size_t buffered = m_end - m_begin;
+  if (buffered < sizeof(FrameHeader)) return false;
+  FrameHeader header;
+  std::memcpy(&header, m_buffer.data() + m_begin, sizeof header);
+  return buffered - sizeof header >= header.length || sizeof header + header.length > m_buffer.size();
+}
+
+bool FrameReader::Fill(size_t n) {
+  if (m_end - m_begin >= n) return true;
+  MakeRoom(n);
+  while (m_end - m_begin < n) {
+    ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    m_end += static_cast<size_t>(got);
   }
   return true;
 }
 
-}  // namespace
-
-bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& body) {
-  if (!ReadExactly(fd, reinterpret_cast<uint8_t*>(&header), sizeof header)) return false;
+bool FrameReader::Next(FrameHeader& header, std::vector<uint8_t>& body) {
+  if (!Fill(sizeof header)) return false;
+  std::memcpy(&header, m_buffer.data() + m_begin, sizeof header);
+  m_begin += sizeof header;
   if (header.length > kMaxBody) return false;
   body.resize(header.length);
-  return ReadExactly(fd, body.data(), body.size());
+  // A body larger than the buffer (a screen shot) is read straight into place after what is buffered.
+  size_t buffered = std::min<size_t>(header.length, m_end - m_begin);
+  if (buffered) std::memcpy(body.data(), m_buffer.data() + m_begin, buffered);
+  m_begin += buffered;
+  size_t at = buffered;
+  while (at < body.size()) {
+    size_t want = body.size() - at;
+    if (want <= m_buffer.size()) {
+      if (!Fill(want)) return false;
+      std::memcpy(body.data() + at, m_buffer.data() + m_begin, want);
+      m_begin += want;
+      break;
+    }
+    ssize_t got = ::read(m_fd, body.data() + at, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += static_cast<size_t>(got);
+  }
+  if (m_begin == m_end) m_begin = m_end = 0;
+  return true;
 }
 
 }  // namespace hu::desk

@@ -22,14 +22,11 @@ bool CoversScreen(const ScreenLayer& layer) {
   return r.left == 0 && r.top == 0 && r.right == kWidth && r.bottom == kHeight;
 }
 
-void DrawOverlay(Surface& frame) {
-  auto& o = gdi::TheOverlay();
-  std::lock_guard<std::mutex> guard(o.lock);
-  if (!o.shown) return;
-  gdi::PixelBuffer px = o.front->Pixels();
-  const uint16_t key = o.key;
+void DrawOverlay(Surface& frame, OverlayPicture overlay) {
+  if (!overlay.pixels) return;
+  const uint16_t key = overlay.key;
   for (int y = 0; y < kHeight; ++y) {
-    const uint16_t* in = px.Row16(y);
+    const uint16_t* in = overlay.pixels + static_cast<size_t>(y) * kWidth;
     uint32_t* out = frame.Row(y);
     // Written as a select over the whole row, so that it compiles to vector code.
     for (int x = 0; x < kWidth; ++x) out[x] = in[x] != key ? PixelFromRgb565(in[x]) : out[x];
@@ -38,7 +35,7 @@ void DrawOverlay(Surface& frame) {
 
 }  // namespace
 
-void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers) {
+void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers, OverlayPicture overlay) {
   if (frame.width != kWidth || frame.height != kHeight) frame = Surface(kWidth, kHeight);
   // Everything under the topmost window that covers the whole screen is hidden: skip it.
   size_t first = 0;
@@ -62,7 +59,15 @@ void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers) {
       std::memcpy(frame.Row(y) + r.left, in, bytes);
     }
   }
-  DrawOverlay(frame);
+  DrawOverlay(frame, overlay);
+}
+
+void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers) {
+  auto& o = gdi::TheOverlay();
+  std::lock_guard<std::mutex> guard(o.lock);
+  OverlayPicture overlay;
+  if (o.shown) overlay = {static_cast<const uint16_t*>(o.front->Bits()), o.key};
+  ComposeInto(frame, layers, overlay);
 }
 
 Surface Compose() {

@@ -14,18 +14,19 @@ ObjectTable<GdiObject>& TheTable() {
 
 }  // namespace
 
-Bitmap::Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes)
+Bitmap::Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, PixelAllocator storage)
     : format(f), width(w), height(h), bottomUp(up), rowBytes_(rowBytes),
-      storage_(static_cast<size_t>(rowBytes) / 4 * static_cast<size_t>(h), 0) {}
+      storage_(static_cast<size_t>(rowBytes) / 4 * static_cast<size_t>(h), 0, storage) {}
 
-std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height, bool bottomUp) {
+std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height, bool bottomUp,
+                                       PixelAllocator storage) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
       static_cast<long long>(width) * height > kMaxBitmapPixels) {
     return nullptr;
   }
   int bytesPerPixel = format == PixelFormat::Xrgb8888 ? 4 : 2;
   int rowBytes = (width * bytesPerPixel + 3) & ~3;
-  return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes));
+  return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes, storage));
 }
 
 PixelBuffer Bitmap::Pixels() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "hu/surface.h"
 #include "pixels.h"
 #include "win/gdi.h"
 
@@ -50,8 +51,10 @@ struct Font : GdiObject {
 
 class Bitmap : public GdiObject {
 public:
-  // Null when the size is not positive or too large to be a picture of this device.
-  static std::shared_ptr<Bitmap> Create(PixelFormat format, int width, int height, bool bottomUp = false);
+  // Null when the size is not positive or too large to be a picture of this device. The pixels
+  // go where storage puts them (the overlay of a linked program: shared with the server).
+  static std::shared_ptr<Bitmap> Create(PixelFormat format, int width, int height, bool bottomUp = false,
+                                        PixelAllocator storage = {});
   DWORD Type() const override { return OBJ_BITMAP; }
 
   PixelBuffer Pixels();
@@ -70,9 +73,9 @@ public:
   HDC selectedInto = nullptr;
 
 private:
-  Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes);
+  Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, PixelAllocator storage);
   int rowBytes_;
-  std::vector<uint32_t> storage_;  // words, so every row starts 4-byte aligned as DIB rows do
+  std::vector<uint32_t, PixelAllocator> storage_;  // words, so every row starts 4-byte aligned as DIB rows do
 };
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);

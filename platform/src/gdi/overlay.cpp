@@ -1,26 +1,51 @@
 #include "overlay.h"
 
+#include "hu/desktop_link.h"
 #include "hu/screen.h"
+#include "hu/shared_surface.h"
 
 namespace hu::gdi {
+namespace {
+
+// The server keeps the plane of the program that attached it; it sees nothing we draw until then.
+void AttachToServer(Overlay& o) {
+  o.linked = true;
+  o.buffer0 = o.front->Bits();
+  uint8_t index = 0;
+  for (Bitmap* b : {o.front.get(), o.back.get()}) {
+    desk::Notify(desk::Frame(desk::AttachOverlay{index++, b->width, b->height}, 0), SharedPixelsFd(b->Bits()));
+  }
+}
+
+}  // namespace
 
 Overlay& TheOverlay() {
   static Overlay* overlay = [] {
     auto* o = new Overlay;
-    o->front = Bitmap::Create(PixelFormat::Rgb565, screen::kWidth, screen::kHeight);
-    o->back = Bitmap::Create(PixelFormat::Rgb565, screen::kWidth, screen::kHeight);
+    const bool linked = desk::Linked();
+    const PixelAllocator storage = linked ? PixelAllocator::Shared() : PixelAllocator();
+    o->front = Bitmap::Create(PixelFormat::Rgb565, screen::kWidth, screen::kHeight, false, storage);
+    o->back = Bitmap::Create(PixelFormat::Rgb565, screen::kWidth, screen::kHeight, false, storage);
     o->front->permanent = o->back->permanent = true;
     o->frontHandle = static_cast<HBITMAP>(AddObject(o->front));
     o->backHandle = static_cast<HBITMAP>(AddObject(o->back));
+    if (linked) AttachToServer(*o);
     return o;
   }();
   return *overlay;
+}
+
+void Publish(const Overlay& o) {
+  if (!o.linked) return;
+  const uint8_t front = o.front->Bits() == o.buffer0 ? 0 : 1;
+  desk::Notify(desk::Frame(desk::SetOverlay{static_cast<uint8_t>(o.shown), front, o.key}, 0));
 }
 
 }  // namespace hu::gdi
 
 namespace hu::screen {
 
+using gdi::Publish;
 using gdi::TheOverlay;
 
 HBITMAP OverlayFrontBitmap() { return TheOverlay().frontHandle; }
@@ -38,12 +63,14 @@ void FlipOverlay() {
   auto& o = TheOverlay();
   std::lock_guard<std::mutex> guard(o.lock);
   o.front->SwapStorage(*o.back);
+  Publish(o);
 }
 
 void ShowOverlay(bool show) {
   auto& o = TheOverlay();
   std::lock_guard<std::mutex> guard(o.lock);
   o.shown = show;
+  Publish(o);
 }
 
 bool OverlayShown() {
@@ -56,6 +83,7 @@ void SetOverlayColorKey(uint16_t key) {
   auto& o = TheOverlay();
   std::lock_guard<std::mutex> guard(o.lock);
   o.key = key;
+  Publish(o);
 }
 
 void ResetOverlay() {
@@ -66,6 +94,7 @@ void ResetOverlay() {
   for (auto* b : {o.front.get(), o.back.get()}) {
     gdi::FillArea(b->Pixels(), {0, 0, b->width, b->height}, 0);
   }
+  Publish(o);
 }
 
 }  // namespace hu::screen

@@ -15,9 +15,15 @@ struct Overlay {
   HBITMAP backHandle = nullptr;
   bool shown = false;
   uint16_t key = 0;
+  // Linked to the window server: the buffers live in shared memory that the server composes,
+  // the first one attached as its buffer 0.
+  bool linked = false;
+  const void* buffer0 = nullptr;
 };
 
 // Made on first use, kept for the process.
 Overlay& TheOverlay();
+// Tells the window server what the plane shows now (lock held); nothing when running alone.
+void Publish(const Overlay& o);
 
 }  // namespace hu::gdi

@@ -11,13 +11,21 @@ class Event final : public Waitable, public SharedObject {
 public:
   Event(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
 
-  bool IsSignalled(DWORD) const override { return m_signalled; }
+  // Linked to the server, an auto-reset event's signal is the server's and comes as grants.
+  bool IsSignalled(DWORD) const override { return Granted() ? m_units.Available() : m_signalled; }
   bool Consume(DWORD) override {
-    if (!m_manualReset) {
+    if (Granted()) {
+      m_units.Take(*m_link);
+    } else if (!m_manualReset) {
       m_signalled = false;
-      if (m_link) m_link->Report(desk::ObjectFunction::Take);
     }
     return false;
+  }
+  void BeginWait() override {
+    if (Granted()) m_units.BeginWait(*m_link);
+  }
+  void EndWait() override {
+    if (Granted()) m_units.EndWait(*m_link);
   }
 
   desk::ObjectKind Kind() const override { return desk::ObjectKind::Event; }
@@ -32,9 +40,14 @@ public:
   void Apply(const desk::ObjectState& state, bool pulse) override {
     auto lock = LockKernel();
     m_data = state.data;
+    if (Granted()) return;
     m_signalled = pulse || state.signalled;
     WakeWaiters();
     if (pulse) m_signalled = false;
+  }
+  void Grant(int32_t units) override {
+    auto lock = LockKernel();
+    if (Granted() && m_units.Grant(*m_link, units)) WakeWaiters();
   }
   // Set once, before the handle is handed out.
   const std::shared_ptr<SharedLink>& Link() const { return m_link; }
@@ -64,9 +77,12 @@ public:
   DWORD m_data = 0;
 
 private:
+  bool Granted() const { return m_link && !m_manualReset; }
+
   const bool m_manualReset;
   bool m_signalled;
   std::shared_ptr<SharedLink> m_link;
+  GrantedUnits m_units;
 };
 
 desk::ObjectFunction SharedFunction(DWORD function) {

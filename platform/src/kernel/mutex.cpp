@@ -38,7 +38,7 @@ public:
     m_owner = threadId;
     m_depth = 1;
     OwnedMutexes()[threadId].push_back(weak_from_this());
-    if (m_link) m_link->Report(desk::ObjectFunction::Take);
+    if (m_link) m_link->Report(desk::ObjectFunction::Take, 0);
     return std::exchange(m_abandoned, false);
   }
 
@@ -84,7 +84,7 @@ private:
     m_owner = 0;
     m_depth = 0;
     m_abandoned = abandoned;
-    if (m_link) m_link->Report(desk::ObjectFunction::Free);
+    if (m_link) m_link->Report(desk::ObjectFunction::Free, 0);
     WakeWaiters();
   }
 

@@ -11,11 +11,21 @@ class Semaphore final : public Waitable, public SharedObject {
 public:
   Semaphore(LONG count, LONG maximum) : m_count(count), m_maximum(maximum) {}
 
-  bool IsSignalled(DWORD) const override { return m_count > 0; }
+  // Linked to the server, the count is the server's and the units here are what it granted.
+  bool IsSignalled(DWORD) const override { return m_link ? m_units.Available() : m_count > 0; }
   bool Consume(DWORD) override {
-    --m_count;
-    if (m_link) m_link->Report(desk::ObjectFunction::Take);
+    if (m_link) {
+      m_units.Take(*m_link);
+    } else {
+      --m_count;
+    }
     return false;
+  }
+  void BeginWait() override {
+    if (m_link) m_units.BeginWait(*m_link);
+  }
+  void EndWait() override {
+    if (m_link) m_units.EndWait(*m_link);
   }
 
   desk::ObjectKind Kind() const override { return desk::ObjectKind::Semaphore; }
@@ -26,14 +36,15 @@ public:
     p.maximum = m_maximum;
     return p;
   }
+  // Set once, before the handle is handed out.
   void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
-  void Apply(const desk::ObjectState& state, bool) override {
+  // The count is never mirrored: units come as grants.
+  void Apply(const desk::ObjectState&, bool) override {}
+  void Grant(int32_t units) override {
     auto lock = LockKernel();
-    m_count = state.count;
-    WakeWaiters();
+    if (m_units.Grant(*m_link, units)) WakeWaiters();
   }
   const std::shared_ptr<SharedLink>& Link() const { return m_link; }
-  LONG Count() const { return m_count; }
 
   // Kernel lock held. False, leaving the count, when it would pass the maximum.
   bool Release(LONG count, LONG& previous) {
@@ -48,6 +59,7 @@ private:
   LONG m_count;
   const LONG m_maximum;
   std::shared_ptr<SharedLink> m_link;
+  GrantedUnits m_units;
 };
 
 }  // namespace
@@ -79,15 +91,12 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LPLONG previousCount) {
   }
   LONG previous = 0;
   if (semaphore->Link()) {
-    {
-      auto lock = hu::LockKernel();
-      previous = semaphore->Count();
-    }
-    if (!semaphore->Link()->Call(hu::desk::ObjectFunction::ReleaseSemaphore, releaseCount)) {
+    auto before = semaphore->Link()->Call(hu::desk::ObjectFunction::ReleaseSemaphore, releaseCount);
+    if (!before) {
       SetLastError(ERROR_TOO_MANY_POSTS);
       return FALSE;
     }
-    if (previousCount) *previousCount = previous;
+    if (previousCount) *previousCount = *before;
     return TRUE;
   }
   auto lock = hu::LockKernel();

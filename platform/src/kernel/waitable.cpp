@@ -59,6 +59,23 @@ struct WaitBlock {
 
 namespace {
 
+// Tells the objects that a wait on them begins and, as it goes, that it ended; made before the
+// kernel lock is taken and ended after it is released.
+class WaitScope {
+public:
+  explicit WaitScope(std::span<Waitable* const> objects) : m_objects(objects) {
+    for (Waitable* object : m_objects) object->BeginWait();
+  }
+  ~WaitScope() {
+    for (Waitable* object : m_objects) object->EndWait();
+  }
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+  std::span<Waitable* const> m_objects;
+};
+
 std::mutex& KernelMutex() {
   static auto* mutex = new std::mutex;  // outlives the thread records destroyed at exit
   return *mutex;
@@ -94,6 +111,7 @@ DWORD WaitForObjects(std::span<Waitable* const> objects, bool waitAll, DWORD tim
   WatchCurrentThreadEnd();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   WaitBlock wait{objects, waitAll, GetCurrentThreadId(), waker, std::nullopt, {}};
+  WaitScope scope(objects);
 
   auto lock = LockKernel();
   if (auto result = wait.TrySatisfy()) return *result;

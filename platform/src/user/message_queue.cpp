@@ -81,12 +81,19 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   uint64_t due = UINT64_MAX;
   for (const Timer& t : q.timers) due = std::min(due, t.dueMs);
   // On the manual clock, advances wake the queue (hu::clock advance listener); in real time the
-  // nearest timer sets the wait.
-  if (due == UINT64_MAX || hu::clock::IsManual()) {
+  // nearest timer sets the wait. A program linked to the server reads its frames here when no
+  // other thread does, so that a message from another program reaches this thread directly.
+  const bool unbounded = due == UINT64_MAX || hu::clock::IsManual();
+  const uint64_t now = hu::clock::NowMs();
+  const int timeoutMs = unbounded ? -1 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, INT32_MAX));
+  if (ReadLinkLocked(lock, q, timeoutMs)) {
+    q.idle = false;
+    return;
+  }
+  if (unbounded) {
     q.wake.wait(lock);
-  } else {
-    uint64_t now = hu::clock::NowMs();
-    if (due > now) q.wake.wait_for(lock, std::chrono::milliseconds(due - now));
+  } else if (timeoutMs > 0) {
+    q.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
   }
   q.idle = false;
 }

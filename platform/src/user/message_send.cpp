@@ -1,12 +1,15 @@
 // Sending: a direct call on the window's own thread; to another thread a record in its queue,
 // while the sender keeps serving the messages sent to its own windows (never posted ones).
 #include <chrono>
+#include <cstdlib>
 
 #include "hu/desktop_link.h"
 #include "hu/window_registry.h"
 #include "remote_messages.h"
 #include "message_queue.h"
+#include "win/debug.h"
 #include "win/errors.h"
+#include "win/strings.h"
 
 namespace hu::user {
 namespace {
@@ -14,11 +17,29 @@ namespace {
 // A thread counts as hung when it has not looked at its queue for this long while busy.
 constexpr uint64_t kHungMs = 5000;
 
+// A send to another process without a time-out of its own is given up after this long, so that
+// a program that stopped reading hangs no one for ever. HU_SEND_TIMEOUT_MS sets another limit.
+UINT RemoteGiveUpMs() {
+  static const UINT limit = [] {
+    const char* value = std::getenv("HU_SEND_TIMEOUT_MS");
+    unsigned long ms = value ? std::strtoul(value, nullptr, 10) : 0;
+    return ms > 0 && ms < INFINITE ? static_cast<UINT>(ms) : 10000u;
+  }();
+  return limit;
+}
+
 struct SendOptions {
   UINT flags = SMTO_NORMAL;
   UINT timeoutMs = INFINITE;
   bool notify = false;  // SendNotifyMessage: nobody waits for the result
 };
+
+void TraceGivenUp(HWND hwnd, UINT message, UINT ms) {
+  WCHAR text[160];
+  wsprintfW(text, u"SendMessage: no answer from window %08X of another program to message %04X in %u ms; given up\r\n",
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(hwnd)), message, ms);
+  OutputDebugStringW(text);
+}
 
 void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
   for (auto it = target.sent.begin(); it != target.sent.end(); ++it)
@@ -44,6 +65,25 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
     } else if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) {
       return false;
     }
+  }
+  return true;
+}
+
+// The same for a send to another process: while no other thread of ours reads the server's
+// frames, this one reads them itself, so that its answer needs no hand-over between threads.
+bool WaitRemoteDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
+                          const SendOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  while (!rec.done) {
+    if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
+      HandleOneSentLocked(lock, me);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    if (ReadLinkLocked(lock, me, static_cast<int>(left))) continue;
+    if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) return false;
   }
   return true;
 }
@@ -78,8 +118,15 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     FinishSentLocked(*rec, ok ? static_cast<LRESULT>(done.result) : 0);
   });
   lock.lock();
-  if (!WaitDoneLocked(lock, *me, *rec, options)) {
+  SendOptions bounded = options;
+  if (options.timeoutMs == INFINITE) bounded.timeoutMs = RemoteGiveUpMs();
+  if (!WaitRemoteDoneLocked(lock, *me, *rec, bounded)) {
     rec->abandoned = true;
+    if (options.timeoutMs == INFINITE) {
+      lock.unlock();
+      TraceGivenUp(hwnd, message, bounded.timeoutMs);
+      lock.lock();
+    }
     SetLastError(ERROR_TIMEOUT);
     return false;
   }

@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "hu/clock.h"
+#include "hu/desktop_link.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
+#include "remote_messages.h"
 #include "win/ids.h"
 
 namespace hu::user {
@@ -134,6 +136,22 @@ void WakeLocked(ThreadQueue& q) {
   q.idle = false;
   q.wake.notify_all();
   if (q.waiter) q.waiter->Wake();
+  // A thread reading the link wakes by itself when what woke it came through the link.
+  if (q.readsLink && q.threadId != GetCurrentThreadId()) desk::InterruptReader();
+}
+
+bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs) {
+  if (!LinkedToServer()) return false;
+  // Taken before the state lock is let go, so that a false answer has missed no wake.
+  std::unique_lock<std::mutex> turn = desk::TryReadTurn();
+  if (!turn) return false;
+  q.readsLink = true;
+  lock.unlock();
+  desk::ReadWithTurn(turn, timeoutMs);
+  if (turn) turn.unlock();
+  lock.lock();
+  q.readsLink = false;
+  return true;
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

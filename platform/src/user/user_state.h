@@ -65,6 +65,7 @@ struct ThreadQueue {
   std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
   bool idle = false;              // blocked waiting for a message with nothing to deliver
   hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
+  bool readsLink = false;         // reading the server link (desk::ReadWithTurn)
   uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
   MSG lastMessage{};              // for GetMessagePos / GetMessageTime
 };
@@ -137,6 +138,10 @@ void PublishLocked(const Window& w);
 
 // The queue has something to do: wake its thread.
 void WakeLocked(ThreadQueue& q);
+// Lock held on entry and return: waits up to timeoutMs (-1 no limit) for the server's frames,
+// reading and handling them on this thread, or for a WakeLocked; false at once when another
+// thread reads them (or the program runs on its own): wait on the queue's condition instead.
+bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs);
 
 // Calls the window procedure with the lock released; 0 for a window that is gone.
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,9 @@
 // The window system's half of the seam with GDI: where each window draws and what the screen shows.
 #include "hu/window_surface.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "hu/desktop_link.h"
@@ -15,12 +18,19 @@ namespace user {
 std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  // A window without pixels (the hidden helper windows of 0 x 0) shows nothing: the server is not
-  // told of it, as there is no file to pass along.
-  if (!desk::Linked() || width == 0 || height == 0) return std::make_shared<Surface>(width, height);
+  if (!desk::Linked()) return std::make_shared<Surface>(width, height);
   // The server maps the same pixels and composes them; the file goes along with the frame.
   auto surface = std::make_shared<Surface>(width, height, PixelAllocator::Shared());
-  desk::Notify(desk::Frame(desk::AttachSurface{desk::FromHwnd(hwnd), width, height}, 0), SharedPixelsFd(*surface));
+  const auto frame = desk::Frame(desk::AttachSurface{desk::FromHwnd(hwnd), width, height}, 0);
+  if (int fd = SharedPixelsFd(*surface); fd >= 0) {
+    desk::Notify(frame, fd);
+  } else {
+    // A window of no width or height has no pixels and so no file; an empty one tells the server
+    // that the window's old pixels are gone (a frame without its file would cost the link).
+    int empty = memfd_create("hu-surface", MFD_CLOEXEC);
+    desk::Notify(frame, empty);
+    if (empty >= 0) ::close(empty);
+  }
   return surface;
 }
 

@@ -51,8 +51,10 @@ protected:
   }
 
   // Starts a program on this desktop and device root; stdout goes to the file when one is named.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {}) {
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {},
+              const std::vector<std::string>& settings = {}) {
     std::vector<std::string> env = {"HU_DESKTOP=" + desktop.string(), "HU_ROOT=" + root.Path().string()};
+    env.insert(env.end(), settings.begin(), settings.end());
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
     std::vector<char*> argv, envp;
@@ -112,6 +114,37 @@ TEST_F(DesktopTest, SecondInstanceSeesTheNamedMutexAndEnds) {
   EXPECT_EQ(Run({Program("hu_probe"), "single", "OnlyOne"}), 3);
 }
 
+// Every taker waits for the object before any unit is given; each release must wake exactly one.
+TEST_F(DesktopTest, EachUnitOfASharedSemaphoreOrAutoResetEventGoesToOneProcess) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> give;  // one unit
+  };
+  const Case cases[] = {{"semaphore", {Program("hu_probe"), "release", "Units"}},
+                        {"event", {Program("hu_probe"), "signal-event", "Units", "0"}}};
+  constexpr int kTakers = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<pid_t> takers;
+    for (int i = 0; i < kTakers; ++i) {
+      std::string tag = std::string(c.kind) + std::to_string(i);
+      takers.push_back(Spawn({Program("hu_probe"), "take", c.kind, "Units", tag}));
+      ASSERT_TRUE(WaitFor([&] { return Exists("waiting-" + tag); }));
+    }
+    auto winners = [&] {
+      int n = 0;
+      for (int i = 0; i < kTakers; ++i) n += Exists("won-" + std::string(c.kind) + std::to_string(i));
+      return n;
+    };
+    for (int given = 1; given <= kTakers; ++given) {
+      ASSERT_EQ(Run(c.give), 0);
+      ASSERT_TRUE(WaitFor([&] { return winners() >= given; }));
+      EXPECT_EQ(winners(), given);
+    }
+    for (pid_t taker : takers) EXPECT_EQ(Wait(taker), 0);
+  }
+}
+
 TEST_F(DesktopTest, SynchronousBroadcastIsHandledByEveryProcessBeforeItReturns) {
   Window("A", "FF0000", 0, 0, 10, 10);
   Window("B", "00FF00", 0, 0, 10, 10);
@@ -156,6 +189,18 @@ TEST_F(DesktopTest, KillingAReceiverMidBroadcastDoesNotHangTheSender) {
   EXPECT_EQ(Wait(caster), 2);  // its own window and Steady
 }
 
+TEST_F(DesktopTest, SendToAProgramThatStoppedReadingGivesUpWithATrace) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  Spawn({Program("hu_winapp"), "stall", "Stalled"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("stalled-Stalled"); }));
+  const std::string logs = "HU_LOG=" + root.Path().string();
+  pid_t sender = Spawn({Program("hu_winapp"), "send", "Stalled", "Steady"}, {}, {"HU_SEND_TIMEOUT_MS=200", logs});
+  EXPECT_EQ(Wait(sender), 0);
+  EXPECT_NE(root.Read("hu_winapp.log").find("no answer from window"), std::string::npos);
+  // The server and the other programs keep working.
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
+}
+
 TEST_F(DesktopTest, ForegroundChangeFromAThirdProgramActivatesAcrossProcesses) {
   Window("First", "FF0000", 0, 0, 10, 10);
   ASSERT_TRUE(WaitFor([&] { return root.Read("activation-First") == "on\n"; }));
@@ -183,6 +228,37 @@ TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
 }
 
+TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
+  Window("Under", "FF0000", 0, 0, 400, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Under"); }));
+  Spawn({Program("hu_winapp"), "overlay"});
+  auto shot = [&] {
+    std::string file = (root.Path() / "shot.png").string();
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    return hu::screen::ReadPng(file).value_or(hu::Surface(1, 1));
+  };
+  struct Stage {
+    const char* signal;  // the named event that moves the program on, or null
+    uint32_t atGreen, atBlue;  // at (90, 90) and (330, 90)
+  };
+  // Black in the overlay is clear: the window shows through around the squares.
+  const Stage stages[] = {{nullptr, 0x00FF00, 0xFF0000}, {"OverlayFlip", 0xFF0000, 0x0000FF},
+                          {"OverlayHide", 0xFF0000, 0xFF0000}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    if (stages[i].signal) {
+      ASSERT_EQ(Run({Program("hu_probe"), "signal-event", stages[i].signal, "0"}), 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Exists("overlay-" + std::to_string(i + 1)); }));
+    hu::Surface frame = shot();
+    ASSERT_EQ(frame.width, hu::screen::kWidth);
+    EXPECT_EQ(frame.Row(90)[90] & 0xFFFFFF, stages[i].atGreen);
+    EXPECT_EQ(frame.Row(90)[330] & 0xFFFFFF, stages[i].atBlue);
+    EXPECT_EQ(frame.Row(150)[200] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(frame.Row(300)[600] & 0xFFFFFF, 0u);
+  }
+}
+
 TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {
   Window("Under", "FF0000", 0, 0, 200, 200);
   Window("Over", "0000FF", 100, 100, 300, 300);
@@ -199,10 +275,10 @@ TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
   EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
 }
 
-TEST_F(DesktopTest, WindowWithoutPixelsKeepsItsProgramOnTheDesktop) {
-  // A 0 x 0 window has no pixels to pass to the server; its program must stay linked all the same.
-  Window("Empty", "000000", 5, 5, 5, 5);
-  EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 2) << "it answers, as does the caster's own window";
+TEST_F(DesktopTest, AProgramWithAWindowOfNoSizeStaysOnTheDesktop) {
+  Window("Empty", "FF0000", 0, 0, 0, 0);
+  // Its window answers the broadcast along with the caster's own: the program is still linked.
+  EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 2);
 }
 
 }  // namespace

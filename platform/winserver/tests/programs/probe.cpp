@@ -5,6 +5,9 @@
 //   single NAME            holds the named mutex NAME (writing holding-NAME) and waits (exit 3 when
 //                          another copy holds it)
 //   signal-event NAME DATA sets the named event NAME with DATA as its event data
+//   take KIND NAME TAG     waits on the named semaphore (count 0) or auto-reset event NAME
+//                          (KIND semaphore or event), writing waiting-TAG before and won-TAG after
+//   release NAME           releases one unit of the named semaphore NAME
 //   watch-event NAME FILE  holds the manual-reset named event NAME (writing watching-NAME), and
 //                          appends each event data it sees to FILE, one line each
 #include <cstdlib>
@@ -68,6 +71,23 @@ int main() {
     SetEvent(event);
     CloseHandle(event);
     return 0;
+  }
+  if (verb == "take") {
+    std::string kind, name, tag;
+    words >> kind >> name >> tag;
+    std::u16string wide = hu::FromUtf8(name);
+    HANDLE object = kind == "semaphore" ? CreateSemaphoreW(nullptr, 0, 100, wide.c_str())
+                                        : CreateEventW(nullptr, FALSE, FALSE, wide.c_str());
+    std::ofstream(hu::HostPath(("waiting-" + tag).c_str())) << "1";
+    if (WaitForSingleObject(object, INFINITE) != WAIT_OBJECT_0) return 1;
+    std::ofstream(hu::HostPath(("won-" + tag).c_str())) << "1";
+    return 0;
+  }
+  if (verb == "release") {
+    std::string name;
+    words >> name;
+    HANDLE semaphore = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8(name).c_str());
+    return ReleaseSemaphore(semaphore, 1, nullptr) ? 0 : 1;
   }
   if (verb == "watch-event") {
     std::string name, file;

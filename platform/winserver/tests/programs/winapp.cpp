@@ -4,10 +4,16 @@
 //                                 are written to tap-NAME; it answers the tests' messages
 //   many N NAME                   N windows of class NAME (for the benchmarks)
 //   hang NAME                     a window that never returns from the tests' broadcast
+//   stall NAME                    a window whose program never reads its queue again (stalled-NAME)
+//   send A B                      sends the tests' answer message to window A, then to window B;
+//                                 0 when A's send failed and B answered (a count above 0)
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
 //   activate NAME                 brings window NAME of another program to the foreground
 //   register FILE A B C...        registers the names and writes their numbers to FILE
+//   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
+//                                 it (overlay-1); on the named event OverlayFlip flips to a blue square
+//                                 (300,60)-(360,120) (overlay-2); on OverlayHide hides it (overlay-3)
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "hu/device_path.h"
+#include "hu/screen.h"
 #include "hu/text.h"
 #include "windows.h"
 
@@ -82,6 +89,45 @@ HWND MakeWindow(const std::string& name, RECT r) {
                          r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The next overlay frame: black (clear) but for one square, drawn through a DC as the shell does.
+void DrawOverlayFrame(COLORREF color, RECT square) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, hu::screen::OverlayBackBitmap());
+  RECT all{0, 0, hu::screen::kWidth, hu::screen::kHeight};
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0)), brush = CreateSolidBrush(color);
+  FillRect(dc, &all, black);
+  FillRect(dc, &square, brush);
+  DeleteObject(black);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+// Tells the test that a stage is on the screen: a round trip first, so that the server has
+// handled everything this program sent before.
+void OverlayStage(int stage) {
+  GetForegroundWindow();
+  WriteFile("overlay-" + std::to_string(stage), "1");
+}
+
+int ShowOverlayStages() {
+  HANDLE flip = CreateEventW(nullptr, TRUE, FALSE, u"OverlayFlip");
+  HANDLE hide = CreateEventW(nullptr, TRUE, FALSE, u"OverlayHide");
+  DrawOverlayFrame(RGB(0, 255, 0), RECT{60, 60, 120, 120});
+  hu::screen::FlipOverlay();
+  hu::screen::ShowOverlay(true);
+  OverlayStage(1);
+  WaitForSingleObject(flip, INFINITE);
+  DrawOverlayFrame(RGB(0, 0, 255), RECT{300, 60, 360, 120});
+  hu::screen::FlipOverlay();
+  OverlayStage(2);
+  WaitForSingleObject(hide, INFINITE);
+  hu::screen::ShowOverlay(false);
+  OverlayStage(3);
+  WaitForSingleObject(CreateEventW(nullptr, TRUE, FALSE, nullptr), INFINITE);
+  return 0;
+}
+
 int Pump() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
@@ -106,6 +152,19 @@ int main() {
     g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
     MakeWindow(g_name, r);
     return Pump();
+  }
+  if (verb == "stall") {
+    words >> g_name;
+    MakeWindow(g_name, RECT{0, 0, 10, 10});
+    WriteFile("stalled-" + g_name, "1");
+    for (;;) Sleep(INFINITE);
+  }
+  if (verb == "send") {
+    std::string a, b;
+    words >> a >> b;
+    LRESULT first = SendMessageW(FindWindowW(hu::FromUtf8(a).c_str(), nullptr), g_answer, 0, 0);
+    LRESULT second = SendMessageW(FindWindowW(hu::FromUtf8(b).c_str(), nullptr), g_answer, 0, 0);
+    return first == 0 && second > 0 ? 0 : 1;
   }
   if (verb == "many") {
     int count = 0;
@@ -143,5 +202,6 @@ int main() {
     WriteFile(file, out.str());
     return 0;
   }
+  if (verb == "overlay") return ShowOverlayStages();
   return 100;
 }

@@ -1,0 +1,66 @@
+#include "HomeModeTable.h"
+
+#include <iterator>
+
+namespace {
+
+using enum ModeReport;
+using enum ModeTarget;
+
+constexpr ModeEntry kIgnored{None, Nothing, false, false, false};
+
+// Index: mode - 1. Columns: report, target, enters the mode, highlight, only once.
+constexpr ModeEntry kModes[] = {
+    {Last, Home, true, false, false},         // 1 home
+    {Last, Screen, true, true, true},         // 2 radio
+    {First, Nothing, true, false, false},     // 3
+    {First, Phone, true, true, true},         // 4 phone
+    {First, Screen, true, true, true},        // 5 AV input
+    {First, Nothing, true, true, false},      // 6 disc: the media browser follows the media notifications
+    {First, Screen, true, false, false},      // 7 iPod play page
+    {First, Screen, true, false, false},      // 8 iPod list page
+    {First, Nothing, true, false, false},     // 9
+    {First, Nothing, true, false, false},     // 10
+    {Last, Screen, true, true, false},        // 11 settings
+    {First, Nothing, true, false, false},     // 12
+    {First, Nothing, true, false, false},     // 13
+    kIgnored,                                 // 14
+    {First, Nothing, true, false, false},     // 15
+    {First, Screen, true, true, false},       // 16 wheel keys
+    kIgnored,                                 // 17
+    {First, Screen, true, false, true},       // 18 driving warning
+    {First, Nothing, true, false, false},     // 19
+    {First, Nothing, true, false, false},     // 20
+    {First, Nothing, true, false, false},     // 21
+    {First, Nothing, true, false, false},     // 22
+    {First, Nothing, true, false, false},     // 23
+    {First, BtMusic, true, true, true},       // 24 Bluetooth music
+    {Last, Navigation, true, true, false},    // 25 navigation
+    {First, Nothing, true, true, false},      // 26 USB media
+    {First, Nothing, true, true, false},      // 27 SD media
+    {First, Screen, true, true, false},       // 28 wallpaper
+    kIgnored,                                 // 29
+    kIgnored,                                 // 30
+    {First, Screen, true, true, true},        // 31 navigation-program browser (modal)
+    {First, Screen, true, true, true},        // 32 audio
+    {First, Nothing, true, true, true},       // 33
+    {First, Screen, true, true, true},        // 34 calendar (modal)
+    {First, Screen, true, true, true},        // 35 calibration tip (modal)
+    {First, Screen, true, true, true},        // 36 system information (modal)
+    {First, Screen, true, true, false},       // 37 TV
+    kIgnored,                                 // 38
+    kIgnored,                                 // 39
+    {First, TileGame, true, true, true},      // 40 tile game
+    {First, Chess, true, true, true},         // 41 chess
+    {Disc, Screen, false, false, false},      // 42 DVD
+    {Disc, Cd, true, false, false},           // 43 CD
+};
+static_assert(std::size(kModes) == 43);
+
+}  // namespace
+
+const ModeEntry* FindModeEntry(int mode) {
+  if (mode < 1 || mode > static_cast<int>(std::size(kModes))) return nullptr;
+  const ModeEntry& entry = kModes[mode - 1];
+  return entry.report == None ? nullptr : &entry;
+}

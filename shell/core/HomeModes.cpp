@@ -1,0 +1,157 @@
+// Mode switching: the MCU's mode command, the mode table's cases and the screens' lifetime.
+#include "HomeDlg.h"
+#include "HomeModeTable.h"
+#include "McuFrame.h"
+#include "ShellMessages.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+
+namespace {
+
+constexpr int kHomeMode = 1;
+constexpr int kNavigationMode = 25;
+constexpr int kDvdMode = 42;
+constexpr int kCdMode = 43;
+
+constexpr UINT_PTR kHomeTimer = 4;
+constexpr UINT kHomeTimerMs = 100;
+constexpr UINT_PTR kNaviShowTimer = 7;
+constexpr UINT kNaviShowTimerMs = 500;
+
+bool IsMediaMode(int mode) { return mode == 6 || mode == 26 || mode == 27; }
+
+void Broadcast(UINT message, WPARAM wParam) { ::SendMessageW(HWND_BROADCAST, message, wParam, 0); }
+
+void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
+  switch (target) {
+    case ModeTarget::Nothing:
+      break;
+    case ModeTarget::Home:
+      home.m_bDragStarted = FALSE;
+      g_bHomeEntered = TRUE;
+      home.Invalidate();
+      home.SetTimer(kHomeTimer, kHomeTimerMs);
+      break;
+    case ModeTarget::Navigation:
+      g_bHomeEntered = TRUE;
+      home.ShowNavigationProgram();
+      break;
+    case ModeTarget::Phone:
+      home.StartBtApp();
+      break;
+    case ModeTarget::BtMusic:
+      home.ShowBtMusic();
+      break;
+    case ModeTarget::TileGame:
+      home.ShowGame(home.m_piTilo, u"\\ResidentFlash2\\app\\Lumora.exe");
+      break;
+    case ModeTarget::Chess:
+      home.ShowGame(home.m_piChess, u"\\ResidentFlash2\\app\\Pavlen.exe");
+      break;
+    case ModeTarget::Cd:
+      Broadcast(MSG_HOME_TO_BT_HIDE_MAIN, 0);
+      home.ShowModeScreen(mode);
+      break;
+    case ModeTarget::Screen:
+      home.ShowModeScreen(mode);
+      break;
+  }
+}
+
+// FALSE when the switch ends here: the mode was current already and is entered only once.
+BOOL EnterMode(CHomeDlg& home, int mode, const ModeEntry& entry) {
+  if (entry.report == ModeReport::Disc) SendToMcu(0, COM_CPU_TO_MCU_DISC, nullptr);
+  const BOOL bAgain = home.m_nMode == mode;
+  // The mode is taken, and reported when it reports first, before its screen runs: a modal
+  // screen serves further mode commands from its own loop, and the mode they enter must still
+  // stand when it closes and this switch goes on.
+  if (entry.entersMode) home.m_nMode = mode;
+  if (entry.highlight) home.m_nHighlightMode = mode;
+  if (entry.report == ModeReport::First) home.ReportMode(mode);
+  if (bAgain && entry.onlyOnce) return FALSE;
+  ShowModeTarget(home, mode, entry.target);
+  if (entry.report == ModeReport::Last) home.ReportMode(mode);
+  if (entry.target == ModeTarget::Home) {
+    home.DrawVolumeBar(FALSE);
+    home.HideNaviPreload(TRUE);
+    home.CloseGames();
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void CHomeDlg::OnMenuCommand(int mode) {
+  if (mode == kDvdMode || mode == kCdMode) {
+    // A disc takes over from whatever source played, without telling the screens to leave.
+    CloseSourceDialogs(mode);
+    SwitchMode(mode);
+    return;
+  }
+  if (mode == kHomeMode) {
+    g_bHomeEntered = TRUE;
+    // The other screens are only hidden, so the next entry of their mode finds them as they were.
+    Broadcast(WM_USER_HIDEWINDOW, 1);
+    SwitchMode(kHomeMode);
+    return;
+  }
+  if (mode == kNavigationMode) {
+    SwitchMode(kNavigationMode);
+    Broadcast(WM_USER_HIDEWINDOW, 0);
+    CloseGames();
+    return;
+  }
+  if (mode == m_nMode) {
+    ReportMode(mode);
+    return;
+  }
+  m_bReleasing = TRUE;
+  // The media modes keep their screens: the media browser prepares itself for the new source.
+  if (!IsMediaMode(mode)) {
+    Broadcast(WM_USER_HIDEWINDOW, static_cast<WPARAM>(mode));
+    CloseSourceDialogs(0);
+  }
+  SwitchMode(mode);
+}
+
+void CHomeDlg::SwitchMode(int mode) {
+  HighlightModeButton(mode);
+  const ModeEntry* entry = FindModeEntry(mode);
+  if (entry && !EnterMode(*this, mode, *entry)) return;
+  BuildSkinRecord(g_pLoadingSkin);
+}
+
+void CHomeDlg::ReportMode(int mode) {
+  const BYTE data = static_cast<BYTE>(mode);
+  SendToMcu(1, COM_CPU_TO_MCU_MODE, &data);
+}
+
+// Screens join here as they are built: the radio (2), AV input (5), iPod (7, 8), settings (11),
+// wheel keys (16), warning (18), wallpaper (28), the modal browser (31), audio (32), the modal
+// calendar (34), calibration tip (35) and system information (36), TV (37), DVD (42), CD (43).
+// Until then their modes are entered and reported and show nothing.
+void CHomeDlg::ShowModeScreen(int) {}
+
+void CHomeDlg::CloseSourceDialogs(int) {
+  // The source screens are destroyed here as they are built, in this order: CD (unless the new
+  // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
+  // disc is loading (255), the disc loading window.
+  HideNaviPreload(FALSE);
+  CloseGames();
+}
+
+void CHomeDlg::HideNaviPreload(BOOL) {
+  // The navigation splash is destroyed here once it is built (with TRUE only when it was made
+  // while the program starts). The program keeps running, out of sight.
+  if (HWND navi = FindProgramWindow(m_piNavi)) {
+    ::MoveWindow(navi, 0, 1, 0, 1, TRUE);
+    ::ShowWindow(navi, SW_HIDE);
+  }
+}
+
+void CHomeDlg::ShowNavigationWindow() {
+  if (m_nMode == kNavigationMode) {
+    if (HWND navi = FindProgramWindow(m_piNavi)) ShowProgramWindow(navi, TRUE);
+  }
+  SetTimer(kNaviShowTimer, kNaviShowTimerMs);
+}

@@ -1,0 +1,161 @@
+// The programs the shell runs full screen beside its own screens: the phone program, the
+// navigation program and the two games. Each is at most one process known to the shell, found
+// through its process identifier.
+#include "HomeDlg.h"
+#include "ShellMessages.h"
+#include "mmsystem.h"
+#include "shell_config.h"
+
+namespace {
+
+constexpr LPCWSTR kPhoneProgram = u"\\ResidentFlash2\\app\\Kestrom.exe";
+constexpr int kNavigationMode = 25;
+constexpr UINT_PTR kNaviStartTimer = 11;
+constexpr UINT kNaviStartTimerMs = 3000;
+// The audio driver's message naming the process that plays navigation sound.
+constexpr UINT kNaviProcessMessage = 0x456;
+// A game closed on leaving its mode ends within moments; the wait for it is bounded.
+constexpr DWORD kGameEndWaitMs = 1000;
+
+struct PidSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK EnumWindowsByPidProc(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<PidSearch*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != search->pid) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+// Started and not yet ended, whether or not it shows a window yet.
+bool IsRunning(const PROCESS_INFORMATION& pi) {
+  return pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+BOOL StartNavigationProcess(PROCESS_INFORMATION& pi) {
+  WCHAR path[256] = {};
+  MultiByteToWideChar(CP_ACP, 0, g_szNaviPath, -1, path, 256);
+  if (!StartProgram(path, nullptr, pi)) return FALSE;
+  waveOutMessage(nullptr, kNaviProcessMessage, 0, reinterpret_cast<DWORD_PTR>(pi.hProcess));
+  return TRUE;
+}
+
+void CloseGame(PROCESS_INFORMATION& pi) {
+  HWND game = FindProgramWindow(pi);
+  if (!game) return;
+  ::SendMessageW(game, WM_CLOSE, 0, 0);
+  // A game's window can outlive its WM_CLOSE for a moment (a dialog leaves its loop first), and
+  // entering the game again would then bring back a window that is about to go. Once the
+  // process has ended the shell forgets it, so the next entry starts a new one. Messages sent
+  // to the shell meanwhile are served, as during the WM_CLOSE itself: the game's end may hand
+  // the activation to one of the shell's windows.
+  if (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, kGameEndWaitMs, QS_SENDMESSAGE) == WAIT_OBJECT_0)
+    ReleaseProgram(pi);
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD pid) {
+  PidSearch search{pid, nullptr};
+  EnumWindows(EnumWindowsByPidProc, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL StartProgram(LPCWSTR pszFile, LPCWSTR pszCommandLine, PROCESS_INFORMATION& pi) {
+  ReleaseProgram(pi);
+  WCHAR commandLine[260] = {};
+  if (pszCommandLine) lstrcpynW(commandLine, pszCommandLine, 260);
+  if (CreateProcessW(pszFile, pszCommandLine ? commandLine : nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     nullptr, &pi))
+    return TRUE;
+  pi = PROCESS_INFORMATION{};
+  return FALSE;
+}
+
+void ReleaseProgram(PROCESS_INFORMATION& pi) {
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  pi = PROCESS_INFORMATION{};
+}
+
+HWND FindProgramWindow(const PROCESS_INFORMATION& pi) {
+  if (!pi.dwProcessId) return nullptr;
+  // An ended program's window may still be listed until the window system hears of the end.
+  if (pi.hProcess && WaitForSingleObject(pi.hProcess, 0) != WAIT_TIMEOUT) return nullptr;
+  return FindProcessWindow(pi.dwProcessId);
+}
+
+void ShowProgramWindow(HWND hwnd, BOOL bFullScreen) {
+  if (bFullScreen) ::MoveWindow(hwnd, 0, 0, 800, 480, TRUE);
+  ::ShowWindow(hwnd, SW_SHOW);
+  ::SetForegroundWindow(hwnd);
+  ::SetActiveWindow(hwnd);
+}
+
+// The phone program is asked to show whether or not a window of the copy this shell started
+// is found: a copy that outlived an earlier shell has no window of that copy's id, and a copy
+// started now ends itself in its favour, so only the request reaches it. The start covers the
+// case that no copy runs.
+void CHomeDlg::StartBtApp() {
+  const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
+  ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 0, 0);
+  if (!bStarted) StartProgram(kPhoneProgram, u"show", m_piKestrom);
+}
+
+void CHomeDlg::ShowBtMusic() {
+  const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
+  ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 1, 0);
+  ::PostMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
+  if (!bStarted) StartProgram(kPhoneProgram, u"a2dp", m_piKestrom);
+}
+
+void CHomeDlg::ShowNavigationProgram() {
+  if (HWND navi = FindProgramWindow(m_piNavi)) {
+    ShowProgramWindow(navi, TRUE);
+    return;
+  }
+  // One that is still starting is left to finish (a second copy would only compete with it);
+  // timer 11 looks for its window again.
+  if (!IsRunning(m_piNavi)) {
+    // The navigation splash shows here while the program starts, once the splash is built.
+    if (!StartNavigationProcess(m_piNavi)) return;
+    if (HWND navi = FindProgramWindow(m_piNavi)) {
+      ShowProgramWindow(navi, FALSE);
+      return;
+    }
+  }
+  SetTimer(kNaviStartTimer, kNaviStartTimerMs);
+}
+
+void CHomeDlg::StartNavigation() {
+  if (m_nMode != kNavigationMode) return;
+  if (HWND navi = FindProgramWindow(m_piNavi)) {
+    ShowProgramWindow(navi, FALSE);
+    return;
+  }
+  // Started again only once the first copy has ended; one that is merely slow to start is
+  // looked for again later.
+  if (IsRunning(m_piNavi)) {
+    SetTimer(kNaviStartTimer, kNaviStartTimerMs);
+    return;
+  }
+  if (!StartNavigationProcess(m_piNavi)) return;
+  if (HWND navi = FindProgramWindow(m_piNavi)) ShowProgramWindow(navi, TRUE);
+}
+
+void CHomeDlg::CloseGames() {
+  CloseGame(m_piChess);
+  CloseGame(m_piTilo);
+}
+
+void CHomeDlg::ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile) {
+  if (HWND game = FindProgramWindow(pi)) {
+    ShowProgramWindow(game, TRUE);
+    return;
+  }
+  StartProgram(pszFile, nullptr, pi);
+}

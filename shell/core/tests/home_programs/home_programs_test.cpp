@@ -1,0 +1,264 @@
+// The programs the main window runs, as real processes under the window server: which copy is
+// started, which window is shown where, what the phone program and the audio driver are told.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "HomeTestSupport.h"
+#include "hu/device_log.h"
+#include "hu/text.h"
+#include "hu/window_registry.h"
+#include "shell_config.h"
+#include "test_programs.h"
+
+namespace {
+
+using namespace home_test;
+namespace fs = std::filesystem;
+
+std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
+
+// Polls what another process makes true; gives up after 20 s.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool Ended(DWORD pid) { return kill(static_cast<pid_t>(pid), 0) != 0; }
+
+hu::TopLevelWindow WindowOf(DWORD pid) {
+  hu::TopLevelWindow window;
+  if (HWND hwnd = FindProcessWindow(pid)) hu::Registry().Get(hwnd, &window);
+  return window;
+}
+bool FullScreen(const hu::TopLevelWindow& w) {
+  return w.visible && w.rect.left == 0 && w.rect.top == 0 && w.rect.right == 800 && w.rect.bottom == 480;
+}
+
+class HomePrograms : public HomeFixture {
+protected:
+  void SetUp() override {
+    HomeFixture::SetUp();
+    const fs::path app = m_line.Root() / "ResidentFlash2/app";
+    fs::create_directories(app);
+    fs::create_symlink(Bin("Pavlen"), app / "Pavlen.exe");
+    fs::create_symlink(Bin("Lumora"), app / "Lumora.exe");
+    fs::create_symlink(fs::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2/app/Lumora", app / "Lumora");
+    fs::create_symlink(hu::testing::TestProgram("home_phone_double"), app / "Kestrom.exe");
+    fs::create_symlink(Bin("navisim"), app / "Navi.exe");
+    strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Navi.exe");
+    hu::device::TakeDriverCalls();
+  }
+  void TearDown() override {
+    m_ui.Run([&] {
+      for (PROCESS_INFORMATION* pi : {&m_home->m_piNavi, &m_home->m_piKestrom, &m_home->m_piChess, &m_home->m_piTilo})
+        End(*pi);
+      for (PROCESS_INFORMATION& pi : m_others) End(pi);
+    });
+    unsetenv("NAVISIM_HOLD");
+    g_szNaviPath[0] = 0;
+    HomeFixture::TearDown();
+  }
+  static void End(PROCESS_INFORMATION& pi) {
+    if (pi.hProcess) {
+      TerminateProcess(pi.hProcess, 1);
+      WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    ReleaseProgram(pi);
+  }
+
+  // A program the shell did not start, as a person or an earlier shell would have.
+  DWORD StartOther(LPCWSTR file, LPCWSTR commandLine) {
+    PROCESS_INFORMATION pi{};
+    EXPECT_TRUE(StartProgram(file, commandLine, pi));
+    m_others.push_back(pi);
+    return pi.dwProcessId;
+  }
+  void Enter(int mode) {
+    m_ui.Run([&] { m_home->m_nMode = 0; });
+    Switch(mode);
+  }
+  std::string PhoneLog() const {
+    std::ifstream in(m_line.Root() / "phone.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool PhoneLogHas(const std::string& text) {
+    return WaitFor([&] { return PhoneLog().find(text) != std::string::npos; });
+  }
+  // The audio driver's navigation-process messages so far.
+  int NaviProcessMessages() {
+    int n = 0;
+    for (const std::string& call : hu::device::TakeDriverCalls()) n += call.find(", 0x456, ") != std::string::npos;
+    return n;
+  }
+
+  std::vector<PROCESS_INFORMATION> m_others;
+};
+
+TEST_F(HomePrograms, FindProcessWindowFindsTheWindowOfThatProcessOnly) {
+  const DWORD first = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
+  const DWORD second = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(first) && FindProcessWindow(second); }));
+  for (DWORD pid : {first, second}) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(FindProcessWindow(pid), &owner);
+    EXPECT_EQ(owner, pid);
+  }
+  EXPECT_NE(FindProcessWindow(first), FindProcessWindow(second));
+  EXPECT_EQ(FindProcessWindow(0), nullptr);
+  End(m_others[0]);
+  EXPECT_TRUE(WaitFor([&] { return !FindProcessWindow(first); }));
+  EXPECT_NE(FindProcessWindow(second), nullptr);
+}
+
+TEST_F(HomePrograms, AGameIsStartedOnceAndShownFullScreenWhenItsModeIsEnteredAgain) {
+  Enter(41);
+  const DWORD chess = m_home->m_piChess.dwProcessId;
+  ASSERT_NE(chess, 0u);
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(chess) != nullptr; }));
+  // Another mode hid it out of the way without closing it.
+  HWND window = FindProcessWindow(chess);
+  MoveWindow(window, 0, 1, 0, 1, TRUE);
+  ShowWindow(window, SW_HIDE);
+  Enter(41);
+  EXPECT_EQ(m_home->m_piChess.dwProcessId, chess) << "no second copy";
+  EXPECT_TRUE(FullScreen(WindowOf(chess)));
+  EXPECT_EQ(hu::Registry().Active(), window);
+}
+
+TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
+  Enter(40);
+  Enter(41);
+  const DWORD tilo = m_home->m_piTilo.dwProcessId;
+  const DWORD chess = m_home->m_piChess.dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(tilo) && FindProcessWindow(chess); }));
+  Menu(3);
+  EXPECT_TRUE(Ended(tilo) && Ended(chess)) << "closed and gone";
+  // Straight back into the game: a new copy, not the window of the one that was closing.
+  Switch(40);
+  EXPECT_NE(m_home->m_piTilo.dwProcessId, 0u);
+  EXPECT_NE(m_home->m_piTilo.dwProcessId, tilo);
+  EXPECT_TRUE(WaitFor([&] { return FindProcessWindow(m_home->m_piTilo.dwProcessId) != nullptr; }));
+}
+
+TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
+  const DWORD other = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
+  m_ui.Run([&] { m_home->CloseGames(); });
+  EXPECT_NE(FindProcessWindow(other), nullptr) << "a chess program the shell did not start is left alone";
+}
+
+TEST_F(HomePrograms, ThePhoneProgramIsStartedToShowOnlyWhenNoneRuns) {
+  Enter(4);
+  ASSERT_TRUE(PhoneLogHas("start show\n"));
+  const DWORD phone = m_home->m_piKestrom.dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(phone) != nullptr; }));
+  EXPECT_EQ(m_spy.Take(), (std::vector<Spy::Note>{{MSG_HOME_TO_BT_SHOW_MAIN, 0}}));
+
+  Enter(4);
+  ASSERT_TRUE(PhoneLogHas("show-main 0\n"));
+  Enter(24);
+  ASSERT_TRUE(PhoneLogHas("show-main 1\nshow-a2dp 1\n"));
+  EXPECT_EQ(m_home->m_piKestrom.dwProcessId, phone) << "the running copy was asked, no copy started";
+  EXPECT_EQ(PhoneLog(), "start show\nshow-main 0\nshow-main 1\nshow-a2dp 1\n");
+}
+
+TEST_F(HomePrograms, MusicModeStartsThePhoneProgramOnItsMusicScreen) {
+  Enter(24);
+  EXPECT_TRUE(PhoneLogHas("start a2dp\n"));
+}
+
+TEST_F(HomePrograms, APhoneProgramThatOutlivedAnEarlierShellIsStillAskedToShow) {
+  const DWORD phone = StartOther(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide");
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(phone) != nullptr; }));
+  // This shell's own start of the phone program ended at once: a copy was running.
+  m_ui.Run([&] { StartProgram(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide", m_home->m_piKestrom); });
+  ASSERT_TRUE(PhoneLogHas("second hide\n"));
+
+  Enter(4);
+  EXPECT_TRUE(PhoneLogHas("show-main 0\n"));
+  EXPECT_TRUE(PhoneLogHas("second show\n"));
+  Enter(24);
+  EXPECT_TRUE(PhoneLogHas("show-main 1\nshow-a2dp 1\n"));
+}
+
+TEST_F(HomePrograms, NavigationStartsOnceAndComesBackFullScreenAfterHome) {
+  Menu(25);
+  EXPECT_EQ(Mcu(), ModeReport(25));
+  const DWORD navi = m_home->m_piNavi.dwProcessId;
+  ASSERT_NE(navi, 0u);
+  EXPECT_EQ(NaviProcessMessages(), 1);
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(navi) != nullptr; }));
+  // Its window was not there at once: timer 11 looks again and shows it.
+  m_ui.Advance(3000);
+  EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{11});
+  EXPECT_EQ(hu::Registry().Active(), FindProcessWindow(navi));
+
+  Menu(1);
+  const hu::TopLevelWindow hidden = WindowOf(navi);
+  EXPECT_FALSE(hidden.visible);
+  EXPECT_EQ(hidden.rect.top, 1);
+  EXPECT_EQ(hidden.rect.bottom - hidden.rect.top, 1);
+  EXPECT_FALSE(Ended(navi)) << "the program keeps running, out of sight";
+
+  Menu(25);
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi);
+  EXPECT_TRUE(FullScreen(WindowOf(navi)));
+  EXPECT_EQ(NaviProcessMessages(), 0);
+  Menu(25);
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi) << "a repeated navigation mode only shows it again";
+}
+
+TEST_F(HomePrograms, ASlowNavigationProgramIsWaitedForNotStartedTwice) {
+  setenv("NAVISIM_HOLD", "\\navi-go", 1);
+  Menu(25);
+  const DWORD navi = m_home->m_piNavi.dwProcessId;
+  EXPECT_EQ(NaviProcessMessages(), 1);
+  m_ui.Advance(3000);
+  Menu(1);
+  Menu(25);
+  m_ui.Advance(3000);
+  EXPECT_EQ(std::count(m_home->m_timers.begin(), m_home->m_timers.end(), 11u), 2) << "looked again, twice";
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi);
+  EXPECT_EQ(NaviProcessMessages(), 0) << "no second copy beside the one still starting";
+
+  std::ofstream(m_line.Root() / "navi-go") << "";
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(navi) != nullptr; }));
+  m_ui.Advance(3000);
+  EXPECT_EQ(hu::Registry().Active(), FindProcessWindow(navi));
+}
+
+TEST_F(HomePrograms, ANavigationProgramThatEndedWithoutAWindowIsStartedAgain) {
+  setenv("NAVISIM_HOLD", "\\navi-go", 1);
+  Menu(25);
+  const DWORD first = m_home->m_piNavi.dwProcessId;
+  m_ui.Run([&] { TerminateProcess(m_home->m_piNavi.hProcess, 1); });
+  ASSERT_TRUE(WaitFor([&] { return Ended(first) || WaitForSingleObject(m_home->m_piNavi.hProcess, 0) == WAIT_OBJECT_0; }));
+  NaviProcessMessages();
+  m_ui.Advance(3000);
+  EXPECT_NE(m_home->m_piNavi.dwProcessId, first);
+  EXPECT_EQ(NaviProcessMessages(), 1);
+}
+
+TEST_F(HomePrograms, AMissingNavigationProgramEntersTheModeAllTheSame) {
+  strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Nothing.exe");
+  Menu(25);
+  EXPECT_EQ(Mcu(), ModeReport(25));
+  EXPECT_EQ(m_home->m_nMode, 25);
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, 0u);
+  EXPECT_EQ(NaviProcessMessages(), 0);
+  m_ui.Advance(3000);
+  EXPECT_TRUE(m_home->m_timers.empty());
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The main window under test in one process: a UI thread of its own on the manual clock, the
+// MCU's line on a pty (the exact bytes the shell writes), and a spy window that catches the
+// broadcasts. Shared by the mode and program tests.
+#pragma once
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include "ComPort.h"
+#include "HomeDlg.h"
+#include "McuFrame.h"
+#include "ShellMessages.h"
+#include "hu/clock.h"
+#include "hu/thread_idle.h"
+#include "main_skin.h"
+#include "pty_pair.h"
+#include "screen_state.h"
+#include "skin_button.h"
+#include "skin_doc.h"
+#include "volume_skin.h"
+
+namespace home_test {
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes McuFrame(BYTE cmd, std::initializer_list<BYTE> data = {}) {
+  std::vector<BYTE> in(data);
+  Bytes out(in.size() + 5);
+  BuildMcuFrame(cmd, in.data(), static_cast<int>(in.size()), out.data());
+  return out;
+}
+inline Bytes ModeReport(int mode) { return McuFrame(COM_CPU_TO_MCU_MODE, {static_cast<BYTE>(mode)}); }
+inline Bytes DiscCommand() { return McuFrame(COM_CPU_TO_MCU_DISC); }
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The UI thread drives the manual clock: timers fire when a test advances it there.
+class UiThread {
+public:
+  UiThread() {
+    m_thread = std::thread([this] {
+      m_id = GetCurrentThreadId();
+      hu::clock::UseManual();
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      m_ready.test_and_set();
+      m_ready.notify_all();
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kRun && !msg.hwnd) {
+          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      hu::clock::UseReal();
+    });
+    m_ready.wait(false);
+  }
+  ~UiThread() {
+    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  // Runs work on the UI thread and waits until it and everything it caused are done.
+  void Run(std::function<void()> work) {
+    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    Idle();
+  }
+  void Idle() { hu::WaitThreadIdle(m_id); }
+  void Advance(uint64_t ms) {
+    Run([ms] { hu::clock::Advance(ms); });
+  }
+
+private:
+  static constexpr UINT kRun = WM_APP + 1;
+  std::thread m_thread;
+  std::atomic_flag m_ready;
+  DWORD m_id = 0;
+};
+
+// A top-level window that notes the broadcasts the main window sends to every window.
+class Spy {
+public:
+  struct Note {
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const Note&) const = default;
+  };
+
+  void Create() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = u"HomeTestSpy";
+    RegisterClassW(&wc);
+    m_hwnd = CreateWindowExW(0, u"HomeTestSpy", u"spy", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  void Destroy() { DestroyWindow(m_hwnd); }
+  std::vector<Note> Take() { return std::exchange(m_notes, {}); }
+  // While the spy handles this message, what runs is run (a modal screen's loop, say).
+  std::function<void(const Note&)> m_onNote;
+
+private:
+  static bool Noted(UINT message) {
+    switch (message) {
+      case WM_USER_HIDEWINDOW:
+      case MSG_HOME_TO_BT_SHOW_MAIN:
+      case MSG_HOME_TO_BT_SHOW_A2DP:
+      case MSG_HOME_TO_BT_HIDE_MAIN:
+        return true;
+    }
+    return false;
+  }
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* spy = reinterpret_cast<Spy*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (spy && Noted(message)) {
+      spy->m_notes.push_back({message, wParam});
+      if (spy->m_onNote) spy->m_onNote(spy->m_notes.back());
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  HWND m_hwnd = nullptr;
+  std::vector<Note> m_notes;
+};
+
+// The main window with what the test watches: the modes whose screens would show, with the MCU
+// bytes written before each; the timers the mode switch starts (4, 7, 11); and the mode command
+// routed as the window procedure will route it.
+class CTestHome : public CHomeDlg {
+public:
+  explicit CTestHome(const hu::testing::PtyPair& line) : m_line(line) {}
+
+  void ShowModeScreen(int mode) override {
+    m_shown.push_back({mode, m_line.Drain()});
+    if (m_onScreen) m_onScreen(mode);
+  }
+
+  struct Shown {
+    int mode;
+    Bytes mcuBefore;
+  };
+  std::vector<Shown> m_shown;
+  std::function<void(int mode)> m_onScreen;
+  std::vector<UINT_PTR> m_timers;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MCU_MENU) {
+      OnMenuCommand(static_cast<int>(wParam));
+      return 0;
+    }
+    if (message == WM_TIMER && (wParam == 4 || wParam == 7 || wParam == 11)) {
+      KillTimer(wParam);
+      m_timers.push_back(wParam);
+      if (wParam == 11) StartNavigation();
+      return 0;
+    }
+    return CHomeDlg::WindowProc(message, wParam, lParam);
+  }
+
+private:
+  const hu::testing::PtyPair& m_line;
+};
+
+// The main window on its UI thread, with the MCU's line (the window opens the port itself, as
+// the shell does) and the spy. The skin is a main skin without launcher buttons.
+class HomeFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
+    ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
+    g_pMainSkin = new CMainSkin();
+    m_ui.Run([&] {
+      m_spy.Create();
+      m_home = std::make_unique<CTestHome>(m_line);
+      m_home->Create(102);
+    });
+    ASSERT_NE(g_pComPort, nullptr);
+    m_line.Drain();
+    m_spy.Take();
+  }
+  void TearDown() override {
+    m_ui.Run([&] {
+      m_home->DestroyWindow();
+      FreeSkinButtons(m_home->m_arrButtons);
+      m_home.reset();
+      m_spy.Destroy();
+    });
+    for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
+      if (*b) DeleteObject(*b);
+      *b = nullptr;
+    }
+    for (HBITMAP& b : g_ahVolumeNum) {
+      if (b) DeleteObject(b);
+      b = nullptr;
+    }
+    DeleteSkinRecord(g_pVolumeSkin);
+    DeleteSkinRecord(g_pMainSkin);
+    delete g_pSkinDoc;
+    g_pSkinDoc = nullptr;
+  }
+
+  void Menu(int mode) {
+    m_ui.Run([&] { m_home->OnMenuCommand(mode); });
+  }
+  void Switch(int mode) {
+    m_ui.Run([&] { m_home->SwitchMode(mode); });
+  }
+  Bytes Mcu() { return m_line.Drain(); }
+
+  hu::testing::PtyPair m_line{12};
+  UiThread m_ui;
+  Spy m_spy;
+  std::unique_ptr<CTestHome> m_home;  // lives on the UI thread
+};
+
+}  // namespace home_test
