@@ -5,7 +5,7 @@
 //   HomeLauncher.cpp    launcher pages, strips, highlight, badges, page slide, icon commands
 //   HomeTouch.cpp       presses, long press, drag and drop, swipes
 //   HomeSdCard.cpp      the SD-card watcher and the logo import
-//   HomeModes.cpp       mode switching and the screens' lifetime
+//   HomeModes.cpp       mode switching and the screens' lifetime (the table: HomeModeTable.cpp)
 //   HomePrograms.cpp    starting, finding and closing the other programs
 //   HomeWindowProc.cpp  the notifications and the timers
 //   HomePhoneLink.cpp   the phone program's records and ring

@@ -159,9 +159,6 @@ protected:
 #define MAIN_PICTURE(name) u"\\ResidentFlash2\\app\\UI800480\\main\\" name ".bmp"
 
 TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
-#ifdef HU_HOME_STUB_OnTimer
-  GTEST_SKIP() << "the main window's timers are not built in this tree: no status poll is sent";
-#endif
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kPoll) > 0; }, 10)) << "the shell polls the MCU";
   ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 1D 10 00") > 0; }, 10)) << "the MCU answers with its status";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -169,9 +166,6 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(LogCount(kPoll), polls) << "the first status frame ends the poll";
 
-#ifdef HU_HOME_STUB_SwitchMode
-  GTEST_SKIP() << "mode switching is not built in this tree: home is never entered";
-#endif
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 10)) << "the launcher shows";
   const hu::Surface shot = Shot();
   EXPECT_GT(Match(shot, MAIN_PICTURE("dvd_up"), 30, 24), 0.95);
@@ -211,9 +205,6 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
 }
 
 TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
-#if defined(HU_HOME_STUB_OnTimer) || defined(HU_HOME_STUB_SwitchMode) || defined(HU_HOME_STUB_OnLButtonUp)
-  GTEST_SKIP() << "the main window's timers, mode switching or touch handling are not built in this tree";
-#endif
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 15));
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; }, 5)) << "55 04 10 41 01 02 A8 on the line";

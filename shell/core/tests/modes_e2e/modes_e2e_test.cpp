@@ -82,9 +82,6 @@ struct Listed {
 class ModesEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-#if defined(HU_HOME_STUB_OpenMcuPort) || defined(HU_HOME_STUB_WindowProc)
-    GTEST_SKIP() << "the shell's MCU port or window procedure is not built in this tree: no mode reaches it";
-#endif
     std::string pattern = (fs::temp_directory_path() / "hu-modes-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
     fs::copy(HU_DEVICE_IMAGE_DIR, m_dir / "device", fs::copy_options::recursive);
