@@ -26,7 +26,6 @@ CBitmap g_bmpScratch;
 namespace {
 
 constexpr UINT kHomeTemplate = 102;
-constexpr LPCWSTR kPhoneProgram = u"\\ResidentFlash2\\app\\Kestrom.exe";
 
 constexpr UINT_PTR kStatusPollTimer = 1;
 constexpr UINT kStatusPollMs = 100;
@@ -128,10 +127,7 @@ CHomeDlg::~CHomeDlg() { m_arrButtons.RemoveAll(); }
 BOOL CHomeDlg::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();
   // The phone program starts hidden whether or not it runs already: a second copy ends itself.
-  m_piKestrom = {};
-  WCHAR commandLine[260] = {};
-  lstrcpynW(commandLine, u"hide", 260);
-  CreateProcessW(kPhoneProgram, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &m_piKestrom);
+  StartProgram(KESTROM_MODULE_PATH, u"hide", m_piKestrom);
 
   BuildMenuButtons();
   LoadVolumeSkin();
@@ -167,6 +163,8 @@ void CHomeDlg::OnDestroy() {
   SetFullScreen(m_hWnd, FALSE);
   m_dcIconStrip.DeleteDC();
   m_bmpIconStrip.DeleteObject();
+  // The programs run on without the shell; only its handles to them go.
+  for (PROCESS_INFORMATION* pi : {&m_piNavi, &m_piKestrom, &m_piChess, &m_piTilo}) ReleaseProgram(*pi);
 }
 
 void CHomeDlg::OnPaint() {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr LPCWSTR kPhoneProgram = u"\\ResidentFlash2\\app\\Kestrom.exe";
 constexpr int kNavigationMode = 25;
 constexpr UINT_PTR kNaviStartTimer = 11;
 constexpr UINT kNaviStartTimerMs = 3000;
@@ -103,14 +102,14 @@ void ShowProgramWindow(HWND hwnd, BOOL bFullScreen) {
 void CHomeDlg::StartBtApp() {
   const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
   ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 0, 0);
-  if (!bStarted) StartProgram(kPhoneProgram, u"show", m_piKestrom);
+  if (!bStarted) StartProgram(KESTROM_MODULE_PATH, u"show", m_piKestrom);
 }
 
 void CHomeDlg::ShowBtMusic() {
   const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
   ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 1, 0);
   ::PostMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
-  if (!bStarted) StartProgram(kPhoneProgram, u"a2dp", m_piKestrom);
+  if (!bStarted) StartProgram(KESTROM_MODULE_PATH, u"a2dp", m_piKestrom);
 }
 
 void CHomeDlg::ShowNavigationProgram() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "HomeDlg.h"
+#include "HomeDrawing.h"
 #include "McuFrame.h"
 #include "common.h"
 #include "screen_state.h"
@@ -20,13 +21,8 @@ constexpr UINT kLongPressMs = 100;
 constexpr UINT kEdgeMs = 500;
 constexpr DWORD kDebounceMs = 300;
 
-constexpr int kCellWidth = 168;
-constexpr int kCellHeight = 180;
-constexpr int kCaptionDy = 155;  // an icon drawn alone has its caption this far below its top
-constexpr int kPageWidth = 800;
 constexpr int kIconsPerPage = 8;
 constexpr int kLastPage = 2;
-constexpr LONG kIconAreaBottom = 400;
 constexpr UINT kFirstPageCommand = 10019;  // 10019..10021 show pages 0..2
 constexpr RECT kVolumeArea{200, 425, 280, 480};
 
@@ -38,10 +34,10 @@ constexpr LONG kNextPageEdge = 670;
 constexpr LONG kPrevPageEdge = 10;
 constexpr LONG kTremble = 5;
 
-CRect CellAt(LONG left, LONG top) { return CRect(left, top, left + kCellWidth, top + kCellHeight); }
+CRect CellAt(LONG left, LONG top) { return CRect(left, top, left + HOME_CELL_WIDTH, top + HOME_CELL_HEIGHT); }
 CRect CellOf(const RECT& r) { return CellAt(r.left, r.top); }
 // A released entry's rectangle down to the bottom of its caption.
-CRect WithCaption(const RECT& r) { return CRect(r.left, r.top, r.right, r.top + kCellHeight); }
+CRect WithCaption(const RECT& r) { return CRect(r.left, r.top, r.right, r.top + HOME_CELL_HEIGHT); }
 
 CRect Union(const RECT& a, const RECT& b) {
   CRect both;
@@ -64,19 +60,14 @@ void CopyArea(CDC& to, CDC& from, const RECT& r) {
 // The wallpaper's `from` rectangle into any image at (x, y): the strips hold three pages side by
 // side, each over the same wallpaper.
 void CopyWallpaper(CHomeDlg& home, CDC& to, int x, int y, const CRect& from) {
-  const HBITMAP wallpaper = home.m_bmpBg;
-  if (!wallpaper || !to.GetSafeHdc()) return;
-  HDC source = ::CreateCompatibleDC(to);
-  const HGDIOBJ previous = ::SelectObject(source, wallpaper);
-  ::BitBlt(to, x, y, from.Width(), from.Height(), source, from.left, from.top, SRCCOPY);
-  ::SelectObject(source, previous);
-  ::DeleteDC(source);
+  if (!to.GetSafeHdc()) return;
+  CWallpaperSource(home).CopyTo(to, x, y, from.Width(), from.Height(), from.left, from.top);
 }
 
 // An icon with its caption below it, into the off-screen image.
 void DrawIconAt(CHomeDlg& home, HBITMAP image, int entry, POINT at) {
   DrawTransBmp(home.m_dcMem, nullptr, image, at.x, at.y, 255);
-  if (IsIcon(home, entry)) DrawTransBmp(home.m_dcMem, nullptr, home.m_ahTextBmp[entry], at.x, at.y + kCaptionDy, 255);
+  if (IsIcon(home, entry)) DrawTransBmp(home.m_dcMem, nullptr, home.m_ahTextBmp[entry], at.x, at.y + HOME_CAPTION_DY, 255);
 }
 
 // The target trembles within kTremble of its home, swinging to the far side when pushed past it.
@@ -103,7 +94,7 @@ void PressEntry(CHomeDlg& home, int i, POINT point) {
   home.m_bTitleDown = TRUE;
   home.DrawIcon(i);
   home.InvalidateRect(&button->rc, FALSE);
-  if (button->rc.top >= kIconAreaBottom) {
+  if (button->rc.top >= HOME_BAR_TOP) {
     g_bSwipeEnabled = FALSE;  // a page button
     return;
   }
@@ -359,9 +350,9 @@ void CHomeDlg::OnEdgeTimer(UINT id) {
   // The icon's home shows empty while the pages slide by under it.
   if (IsIcon(*this, m_nPressed)) {
     const RECT& rect = Entry(*this, m_nPressed)->rc;
-    const CRect inStrip = CellAt(rect.left + kPageWidth * m_nPage, rect.top);
+    const CRect inStrip = CellAt(rect.left + HOME_PAGE_WIDTH * m_nPage, rect.top);
     if (m_dcIconStrip.GetSafeHdc()) m_dcIconStrip.FillSolidRect(&inStrip, RGB(0, 0, 0));
-    const LONG ownPageLeft = kPageWidth * (m_nPressed / kIconsPerPage);
+    const LONG ownPageLeft = HOME_PAGE_WIDTH * (m_nPressed / kIconsPerPage);
     CopyWallpaper(*this, m_dcPageStrip, inStrip.left, inStrip.top, CellAt(inStrip.left - ownPageLeft, inStrip.top));
   }
   SendMessage(WM_COMMAND, kFirstPageCommand + static_cast<UINT>(page));
