@@ -1,5 +1,15 @@
 # Small helpers so that each folder's CMakeLists.txt stays a few lines.
 
+# hu_sanitizer_suppressions(<targets...>)
+# Programs of the sanitizer build carry the suppressions of leaks inside system libraries.
+function(hu_sanitizer_suppressions)
+  if(HU_SANITIZE)
+    foreach(target ${ARGN})
+      target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+    endforeach()
+  endif()
+endfunction()
+
 # hu_add_tests(NAME <name> DIR <folder> LIBS <libs...>)
 # One GoogleTest executable from every .cpp of <folder>; each test case becomes a CTest test.
 function(hu_add_tests)
@@ -9,9 +19,7 @@ function(hu_add_tests)
     return()
   endif()
   add_executable(${T_NAME} ${sources})
-  if(HU_SANITIZE)
-    target_sources(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
-  endif()
+  hu_sanitizer_suppressions(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
