@@ -1,8 +1,6 @@
 // The skinned dialog base as a person and the MCU see it: pixels of the composed screen and the
 // exact bytes on the MCU's line, for a small screen derived from it, on the manual clock.
-#include <cstring>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,14 +13,18 @@
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
-#include "hu/thread_idle.h"
 #include "main_skin.h"
 #include "pty_pair.h"
 #include "screen_state.h"
 #include "skin_doc.h"
+#include "test_bitmaps.h"
+#include "ui_thread.h"
 
 namespace {
 
+using hu::testing::SolidBitmap;
+using hu::testing::UiThread;
+using hu::testing::WriteBmp;
 using Bytes = std::vector<unsigned char>;
 
 constexpr COLORREF kStripColor = RGB(20, 30, 60);
@@ -35,49 +37,6 @@ COLORREF DigitColor(int digit) { return RGB(40 + digit * 20, 10, 90); }
 uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 constexpr const char* kScreenPicture = "\\ResidentFlash2\\app\\UI800480\\test\\screen.bmp";
-
-// A 24-bit bottom-up BMP of one colour.
-void WriteBmp(const std::filesystem::path& file, int width, int height, COLORREF color) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t dataSize = static_cast<uint32_t>(stride * height);
-  std::vector<unsigned char> bmp(54 + dataSize, 0);
-  auto put32 = [&](size_t at, uint32_t v) { memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, dataSize);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      unsigned char* p = &bmp[54 + static_cast<size_t>(y * stride + x * 3)];
-      p[0] = GetBValue(color);
-      p[1] = GetGValue(color);
-      p[2] = GetRValue(color);
-    }
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                              static_cast<std::streamsize>(bmp.size()));
-}
-
-HBITMAP SolidBitmap(int width, int height, COLORREF color) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, width, height};
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 std::vector<UINT> g_fired;
 
@@ -111,47 +70,6 @@ BEGIN_MESSAGE_MAP(CTestScreen, CCeBasicDlg)
   ON_WM_LBUTTONUP()
   ON_COMMAND_RANGE(10200, 10201, &CTestScreen::OnTitleCommand)
 END_MESSAGE_MAP()
-
-// The screens live on a UI thread of their own, which drives the manual clock: a screen's
-// sleep there moves the clock on at once, and the test reads how far.
-class UiThread {
-public:
-  UiThread() {
-    m_thread = std::thread([this] {
-      m_id = GetCurrentThreadId();
-      hu::clock::UseManual();
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      m_ready.test_and_set();
-      m_ready.notify_all();
-      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kRun) {
-          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
-          continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    });
-    m_ready.wait(false);
-  }
-  ~UiThread() {
-    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  // Runs work on the UI thread and waits until it and all it caused are done.
-  void Run(std::function<void()> work) {
-    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
-    Idle();
-  }
-  void Idle() { hu::WaitThreadIdle(m_id); }
-
-private:
-  static constexpr UINT kRun = WM_APP + 1;
-  std::thread m_thread;
-  std::atomic_flag m_ready;
-  DWORD m_id = 0;
-};
 
 class BasicDlgTest : public ::testing::Test {
 protected:
@@ -252,7 +170,7 @@ protected:
 
   hu::testing::PtyPair m_line{12};
   CComPort m_port;
-  UiThread m_ui;
+  UiThread m_ui;  // drives the manual clock: a screen's sleep there moves it on at once
   std::vector<CTestScreen*> m_screens;  // destroyed on the UI thread
 };
 

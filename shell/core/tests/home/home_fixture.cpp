@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "../home_support/shared_skin.h"
 #include "Plavex.h"
 
 // The shell sets the overlay up once in its life; this test program opens a main window per
@@ -19,33 +20,6 @@ extern "C" int InitDDraw(HWND hwnd) {
 namespace home_test {
 
 namespace fs = std::filesystem;
-
-void WriteBmp(const fs::path& file, int width, int height, COLORREF color) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t dataSize = static_cast<uint32_t>(stride * height);
-  std::vector<unsigned char> bmp(54 + dataSize, 0);
-  auto put32 = [&](size_t at, uint32_t v) { memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, dataSize);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      unsigned char* p = &bmp[54 + static_cast<size_t>(y * stride + x * 3)];
-      p[0] = GetBValue(color);
-      p[1] = GetGValue(color);
-      p[2] = GetRValue(color);
-    }
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                              static_cast<std::streamsize>(bmp.size()));
-}
 
 namespace {
 
@@ -78,36 +52,6 @@ std::string MainSkinXml(int buttons) {
   }
   xml += "</buttons></mainwindow><font><FontSize><NameTextSize size=\"22\"/></FontSize></font></skin>";
   return xml;
-}
-
-UiThread::UiThread() {
-  m_thread = std::thread([this] {
-    m_id = GetCurrentThreadId();
-    hu::clock::UseManual();
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    m_ready.test_and_set();
-    m_ready.notify_all();
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (msg.message == kRun) {
-        (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  });
-  m_ready.wait(false);
-}
-
-UiThread::~UiThread() {
-  PostThreadMessageW(m_id, WM_QUIT, 0, 0);
-  m_thread.join();
-}
-
-void UiThread::Run(std::function<void()> work) {
-  PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
-  Idle();
 }
 
 void HomeFixture::SetUp() {
@@ -168,18 +112,7 @@ void HomeFixture::Close() {
 
 void HomeFixture::TearDown() {
   Close();
-  for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
-    if (*b) DeleteObject(*b);
-    *b = nullptr;
-  }
-  for (HBITMAP& b : g_ahVolumeNum) {
-    if (b) DeleteObject(b);
-    b = nullptr;
-  }
-  DeleteSkinRecord(g_pVolumeSkin);
-  DeleteSkinRecord(g_pMainSkin);
-  delete g_pSkinDoc;
-  g_pSkinDoc = nullptr;
+  FreeSharedSkin();
   g_bHomeEntered = FALSE;
   hu::clock::SetDeviceOffsetMs(0);
   hu::clock::UseReal();

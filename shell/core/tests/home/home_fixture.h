@@ -2,13 +2,10 @@
 // pictures, its MCU line on a pty and its UI thread on the manual clock.
 #pragma once
 
-#include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,12 +14,13 @@
 #include "HomeDlg.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "hu/thread_idle.h"
 #include "main_skin.h"
 #include "pty_pair.h"
 #include "screen_state.h"
 #include "shell_config.h"
 #include "skin_doc.h"
+#include "test_bitmaps.h"
+#include "ui_thread.h"
 #include "volume_skin.h"
 
 namespace home_test {
@@ -56,25 +54,11 @@ inline const char* const kIconNames[19] = {"dvd",     "ipod", "radio", "avin", "
                                            "navipath", "btmusic", "sd", "eq", "date", "touch", "wall",
                                            "gps",     "usb",  "logo",  "tilo", "sys"};
 
-void WriteBmp(const std::filesystem::path& file, int width, int height, COLORREF color);
-
 // The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons).
 std::string MainSkinXml(int buttons);
 
-// The window's UI thread: it drives the manual clock, so a sleep there moves the clock on.
-class UiThread {
-public:
-  UiThread();
-  ~UiThread();
-  void Run(std::function<void()> work);
-  void Idle() { hu::WaitThreadIdle(m_id); }
-
-private:
-  static constexpr UINT kRun = WM_APP + 1;
-  std::thread m_thread;
-  std::atomic_flag m_ready;
-  DWORD m_id = 0;
-};
+using hu::testing::UiThread;  // drives the manual clock: a sleep there moves the clock on
+using hu::testing::WriteBmp;
 
 class HomeFixture : public ::testing::Test {
 protected:

@@ -3,10 +3,8 @@
 // broadcasts. Shared by the mode and program tests.
 #pragma once
 
-#include <atomic>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,12 +17,13 @@
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "hu/clock.h"
-#include "hu/thread_idle.h"
 #include "main_skin.h"
 #include "pty_pair.h"
 #include "screen_state.h"
 #include "skin_button.h"
+#include "shared_skin.h"
 #include "skin_doc.h"
+#include "ui_thread.h"
 #include "volume_skin.h"
 
 namespace home_test {
@@ -45,49 +44,7 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// The UI thread drives the manual clock: timers fire when a test advances it there.
-class UiThread {
-public:
-  UiThread() {
-    m_thread = std::thread([this] {
-      m_id = GetCurrentThreadId();
-      hu::clock::UseManual();
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      m_ready.test_and_set();
-      m_ready.notify_all();
-      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kRun && !msg.hwnd) {
-          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
-          continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      hu::clock::UseReal();
-    });
-    m_ready.wait(false);
-  }
-  ~UiThread() {
-    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  // Runs work on the UI thread and waits until it and everything it caused are done.
-  void Run(std::function<void()> work) {
-    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
-    Idle();
-  }
-  void Idle() { hu::WaitThreadIdle(m_id); }
-  void Advance(uint64_t ms) {
-    Run([ms] { hu::clock::Advance(ms); });
-  }
-
-private:
-  static constexpr UINT kRun = WM_APP + 1;
-  std::thread m_thread;
-  std::atomic_flag m_ready;
-  DWORD m_id = 0;
-};
+using hu::testing::UiThread;  // drives the manual clock: timers fire when a test advances it there
 
 // A top-level window that notes the broadcasts the main window sends to every window.
 class Spy {
@@ -199,18 +156,7 @@ protected:
       m_home.reset();
       m_spy.Destroy();
     });
-    for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
-      if (*b) DeleteObject(*b);
-      *b = nullptr;
-    }
-    for (HBITMAP& b : g_ahVolumeNum) {
-      if (b) DeleteObject(b);
-      b = nullptr;
-    }
-    DeleteSkinRecord(g_pVolumeSkin);
-    DeleteSkinRecord(g_pMainSkin);
-    delete g_pSkinDoc;
-    g_pSkinDoc = nullptr;
+    FreeSharedSkin();
   }
 
   void Menu(int mode) {

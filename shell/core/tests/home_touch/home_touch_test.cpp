@@ -2,11 +2,9 @@
 // skin's 19 icons and three page buttons in solid colours, fingers from the input layer, time
 // on the manual clock, the MCU's line on a pty and config.ini in a private device root.
 #include <array>
-#include <atomic>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,13 +16,16 @@
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
-#include "hu/thread_idle.h"
 #include "pty_pair.h"
 #include "screen_state.h"
 #include "shell_config.h"
+#include "test_bitmaps.h"
+#include "ui_thread.h"
 
 namespace {
 
+using hu::testing::SolidBitmap;
+using hu::testing::UiThread;
 using Bytes = std::vector<unsigned char>;
 
 constexpr COLORREF kWallpaper = RGB(20, 30, 60);
@@ -50,21 +51,6 @@ RECT SlotRect(int slot) {
   return RECT{left, top, left + 150, top + 140};
 }
 RECT PageButtonRect(int page) { return RECT{300 + 90 * page, 418, 370 + 90 * page, 470}; }
-
-HBITMAP SolidBitmap(int width, int height, COLORREF color) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, width, height};
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return bitmap;
-}
 
 // The main window with only the skinned base's set-up: the launcher's data comes from the
 // fixture, and the timers of the window procedure that the launcher owns are served here.
@@ -102,44 +88,6 @@ protected:
 
 private:
   bool m_bInRelease = false;
-};
-
-// The window lives on a UI thread of its own, as in the shell.
-class UiThread {
-public:
-  UiThread() {
-    m_thread = std::thread([this] {
-      m_id = GetCurrentThreadId();
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      m_ready.test_and_set();
-      m_ready.notify_all();
-      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kRun) {
-          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
-          continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    });
-    m_ready.wait(false);
-  }
-  ~UiThread() {
-    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  void Run(std::function<void()> work) {
-    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
-    Idle();
-  }
-  void Idle() { hu::WaitThreadIdle(m_id); }
-
-private:
-  static constexpr UINT kRun = WM_APP + 1;
-  std::thread m_thread;
-  std::atomic_flag m_ready;
-  DWORD m_id = 0;
 };
 
 std::string OrderText(const std::vector<int>& order) {
@@ -308,7 +256,7 @@ protected:
 
   hu::testing::PtyPair m_line{12};
   CComPort m_port;
-  UiThread m_ui;
+  UiThread m_ui{UiThread::Clock::Untouched};  // the window's own thread, as in the shell; the test drives the clock
   CTestHome* m_home = nullptr;
   std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
   std::vector<std::array<HBITMAP, 3>> m_images;  // up, down, caption of icons 1..19

@@ -1,0 +1,68 @@
+// A UI thread for in-process window tests: it serves its message queue, runs a test's work there
+// and waits until that work and everything it caused are done.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "hu/clock.h"
+#include "hu/thread_idle.h"
+#include "windows.h"
+
+namespace hu::testing {
+
+class UiThread {
+public:
+  // Manual: the thread switches the clock to manual and drives it, so a sleep there moves the
+  // clock on at once; the clock goes back to real when the thread ends. Untouched: the test
+  // decides the clock.
+  enum class Clock { Manual, Untouched };
+
+  explicit UiThread(Clock clock = Clock::Manual) {
+    m_thread = std::thread([this, clock] {
+      m_id = GetCurrentThreadId();
+      if (clock == Clock::Manual) hu::clock::UseManual();
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts to it
+      m_ready.test_and_set();
+      m_ready.notify_all();
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kRun && !msg.hwnd) {
+          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (clock == Clock::Manual) hu::clock::UseReal();
+    });
+    m_ready.wait(false);
+  }
+  ~UiThread() {
+    PostThreadMessageW(m_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  UiThread(const UiThread&) = delete;
+  UiThread& operator=(const UiThread&) = delete;
+
+  // Runs work on the UI thread and waits until it and everything it caused are done.
+  void Run(std::function<void()> work) {
+    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    Idle();
+  }
+  void Idle() { hu::WaitThreadIdle(m_id); }
+  // Moves the manual clock on from the thread that drives it.
+  void Advance(uint64_t ms) {
+    Run([ms] { hu::clock::Advance(ms); });
+  }
+
+private:
+  static constexpr UINT kRun = WM_APP + 1;
+  std::thread m_thread;
+  std::atomic_flag m_ready;
+  DWORD m_id = 0;
+};
+
+}  // namespace hu::testing
