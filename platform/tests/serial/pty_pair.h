@@ -20,8 +20,11 @@ namespace hu::testing {
 class PtyPair {
 public:
   explicit PtyPair(int port) {
-    m_root = std::filesystem::temp_directory_path() / ("hu-serial-" + std::to_string(getpid()) + "-" +
-                                                       std::to_string(port) + "-" + std::to_string(++s_count));
+    // A fresh folder every time: one left behind by a killed run must not be taken over.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("hu-serial-" + std::to_string(port) + "-XXXXXX")).string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    m_root = pattern;
     std::filesystem::create_directories(m_root / "dev");
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(m_master, 0);
@@ -59,11 +62,14 @@ public:
     bytes.resize(got);
     return bytes;
   }
-  // Whatever the port sent so far, without waiting.
+  // Whatever the port sent so far. The pty hands bytes written at the port's end to this end a
+  // moment later (the kernel moves them on its own worker), so the line counts as done only once
+  // it has stayed quiet for a short while; on an idle machine that is the whole wait.
   std::vector<unsigned char> Drain() const {
+    constexpr int kQuietMs = 20;
     std::vector<unsigned char> bytes;
     pollfd p{m_master, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    while (poll(&p, 1, kQuietMs) > 0 && (p.revents & POLLIN)) {
       unsigned char chunk[256];
       ssize_t n = ::read(m_master, chunk, sizeof chunk);
       if (n <= 0) break;
@@ -79,7 +85,6 @@ public:
   const std::filesystem::path& Root() const { return m_root; }
 
 private:
-  static inline int s_count = 0;
   std::filesystem::path m_root;
   int m_master = -1;
 };
