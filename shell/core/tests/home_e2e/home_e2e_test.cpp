@@ -99,12 +99,14 @@ TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
 
   const int pressX = 105, pressY = 94;  // the DVD icon's middle; the iPod icon's is 187 px right
   ASSERT_EQ(Winctl({"press", std::to_string(pressX), std::to_string(pressY)}), 0);
+  // The long press counts from the moment the shell took the press, which it shows.
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_dn"), 30, 24); }, 5)) << "the icon is down";
   std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the long press takes 100 ms
   // The first step stays inside the pressed icon: that starts the drag. Every step is over the
   // 10 px the finger may tremble.
-  for (int x = pressX + 15; x < pressX + 187; x += 20) ASSERT_EQ(Winctl({"move", std::to_string(x), "94"}), 0);
-  ASSERT_EQ(Winctl({"move", std::to_string(pressX + 187), "94"}), 0);
-  ASSERT_EQ(Winctl({"release", std::to_string(pressX + 187), "94"}), 0);
+  for (int x = pressX + 15; x < pressX + 187; x += 20) ASSERT_EQ(Winctl({"move", std::to_string(x), std::to_string(pressY)}), 0);
+  ASSERT_EQ(Winctl({"move", std::to_string(pressX + 187), std::to_string(pressY)}), 0);
+  ASSERT_EQ(Winctl({"release", std::to_string(pressX + 187), std::to_string(pressY)}), 0);
 
   const fs::path config = Device() / "ResidentFlash" / "config" / "config.ini";
   const auto savedOrder = [&] {
