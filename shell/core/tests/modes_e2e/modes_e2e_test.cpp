@@ -42,6 +42,7 @@ TEST_F(ModesEndToEnd, TheGameStartsFromItsIconAndItsExitButtonLeadsHome) {
 
   ASSERT_EQ(Winctl({"tap", "292", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 26 84") == 1; }, 5)) << "the game key";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 28") == 1; }, 5)) << "the MCU enters mode 40";
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; }, 10)) << "the shell reports mode 40";
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }, 20)) << "the game shows in front";
 
