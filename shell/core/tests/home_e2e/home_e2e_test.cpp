@@ -13,13 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::PauseBetweenPresses;
 using e2e::WaitUntil;
 
 constexpr const char* kPoll = "< 55 02 10 01 ED";
 constexpr const char* kRadioKey = "< 55 04 10 41 01 02 A8";
-
-// Presses closer than 300 ms together are taken as one: the test presses at a person's pace.
-void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
 class HomeEndToEnd : public e2e::DeviceProcesses {
 protected:
@@ -74,6 +72,7 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
 
 TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 15));
+  PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; }, 5)) << "55 04 10 41 01 02 A8 on the line";
 
@@ -96,6 +95,7 @@ TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
 TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 15)) << "the launcher shows";
   const int keys = LogCount("< 55 04 10 41");
+  PauseBetweenPresses();
 
   const int pressX = 105, pressY = 94;  // the DVD icon's middle; the iPod icon's is 187 px right
   ASSERT_EQ(Winctl({"press", std::to_string(pressX), std::to_string(pressY)}), 0);

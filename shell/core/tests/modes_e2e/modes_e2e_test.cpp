@@ -1,8 +1,6 @@
 // Modes end to end: the window server, the MCU simulator and the shell as real processes; the
 // MCU enters modes (`mcusim ctl mode N`) and winctl shows which programs' windows stand where.
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -10,14 +8,17 @@
 
 namespace {
 
+using e2e::PauseBetweenPresses;
 using e2e::WaitUntil;
+
+constexpr const char* kHomeReport = "< 55 03 10 20 01";
 
 class ModesEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
     StartDevice("hu-modes");
-    // The shell has its port open once it polls the MCU.
-    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 02 10 01") > 0; }, 10));
+    // Every test starts at home: the MCU's first answer takes the shell there, which it reports.
+    ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }, 15));
   }
   std::string FrontTitle() { return Front().title; }
 };
@@ -28,7 +29,7 @@ TEST_F(ModesEndToEnd, TheGameComesToTheFrontOnItsModeAndHomeClosesIt) {
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }, 20)) << "the game shows in front";
 
   ASSERT_EQ(Mode(1), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 1; }, 10)) << "the shell reports home";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10)) << "the shell reports home";
   EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); }, 10)) << "home closed the game";
 }
 
@@ -36,9 +37,10 @@ TEST_F(ModesEndToEnd, TheGameComesToTheFrontOnItsModeAndHomeClosesIt) {
 // The game's exit button tells the shell the player left: the shell asks the MCU for home.
 TEST_F(ModesEndToEnd, TheGameStartsFromItsIconAndItsExitButtonLeadsHome) {
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 15)) << "the launcher shows";
+  PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "515", "444"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("tilo_up"), 217, 24); }, 5)) << "page 3 shows the game";
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // presses 300 ms apart count as one
+  PauseBetweenPresses();
 
   ASSERT_EQ(Winctl({"tap", "292", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 26 84") == 1; }, 5)) << "the game key";
@@ -46,11 +48,10 @@ TEST_F(ModesEndToEnd, TheGameStartsFromItsIconAndItsExitButtonLeadsHome) {
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; }, 10)) << "the shell reports mode 40";
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }, 20)) << "the game shows in front";
 
-  const int homes = LogCount("< 55 03 10 20 01");
   ASSERT_EQ(Winctl({"tap", "722", "434"}), 0);  // the game's exit button
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 0D 9D") == 1; }, 10)) << "the home key";
   EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 01") == 2; }, 10)) << "the MCU enters home";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == homes + 1; }, 10)) << "the shell reports home";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10)) << "the shell reports home";
   EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); }, 10)) << "the game's window goes";
   EXPECT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(m_orvane->Pid()); }, 10)) << "home in front";
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); }, 5)) << "the launcher shows again";
