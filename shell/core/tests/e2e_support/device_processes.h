@@ -1,0 +1,237 @@
+// The head unit as real processes for end-to-end tests: the window server without a display,
+// the MCU simulator logging its line and the shell, all on a copy of the device image, driven
+// with winctl and `mcusim ctl`, watched through the frame log, window lists and screenshots.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Unziplib.h"
+#include "hu/device_path.h"
+#include "hu/screen.h"
+#include "windows.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// A program run with its own environment, its standard output optionally into a file; it is
+// killed if still running when the object goes.
+class Program {
+public:
+  Program(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env,
+          const std::string& out = {}) {
+    args.insert(args.begin(), path);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> envp;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << path;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  pid_t Pid() const { return m_pid; }
+
+private:
+  pid_t m_pid = -1;
+};
+
+inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
+
+// Real processes need real time: every wait is bounded and polls what a person would see.
+inline bool WaitUntil(const std::function<bool()>& done, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// The shell takes presses closer than 300 ms together as one bouncing contact, and its tick
+// count starts with the program, so its first 300 ms count too: presses come at a person's pace.
+inline void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+// One line of `winctl windows`, top of the z-order first.
+struct Listed {
+  std::string pid, className, title;
+  bool visible = false;
+  std::string rect;  // "l,t,r,b"
+};
+
+class DeviceProcesses : public ::testing::Test {
+protected:
+  // Starts the window server, the MCU simulator and the shell on a fresh copy of the device.
+  void StartDevice(const char* tempName) {
+    std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
+    m_dir = mkdtemp(pattern.data());
+    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
+    m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string()};
+    hu::SetDeviceRoot(Device().string());
+
+    m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }, 10));
+    m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }, 10));
+    StartShell();
+  }
+  void StartShell() {
+    m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
+    ASSERT_EQ(Winctl({"wait-window", "Dialog", "20"}), 0);
+  }
+  // The shell and every program it started end; their windows leave the desktop.
+  void EndShell() {
+    const std::string pid = std::to_string(m_orvane->Pid());
+    m_orvane.reset();
+    EndProgramsOfTheDevice();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          for (const Listed& w : Windows())
+            if (w.pid == pid) return false;
+          return true;
+        },
+        10))
+        << "the ended shell's windows go";
+  }
+  void TearDown() override {
+    m_orvane.reset();
+    if (!m_dir.empty()) EndProgramsOfTheDevice();
+    m_mcu.reset();
+    m_server.reset();
+    std::error_code ignored;
+    if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
+  }
+
+  // The shell starts programs from the device copy; they end with it. Their processes are
+  // those whose command line names a program of that copy.
+  void EndProgramsOfTheDevice() const {
+    const std::string device = Device().string() + "/";
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::string program;
+      std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
+      if (program.rfind(device, 0) == 0) kill(std::stoi(name), SIGKILL);
+    }
+  }
+
+  fs::path Device() const { return m_dir / "device"; }
+  fs::path Log() const { return m_dir / "mcu.log"; }
+  int Winctl(std::vector<std::string> args, const std::string& out = {}) {
+    return Program(Bin("winctl"), std::move(args), m_env, out).Wait();
+  }
+  int McuCtl(std::vector<std::string> args) {
+    args.insert(args.begin(), "ctl");
+    return Program(Bin("mcusim"), std::move(args), m_env).Wait();
+  }
+  int Mode(int mode) { return McuCtl({"mode", std::to_string(mode)}); }
+
+  // How many lines of the frame log start with `prefix` ("<" shell to MCU, ">" MCU to shell).
+  int LogCount(const std::string& prefix) const {
+    std::ifstream in(Log());
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) ++count;
+    return count;
+  }
+
+  std::vector<Listed> Windows() {
+    const std::string file = (m_dir / "windows.txt").string();
+    std::vector<Listed> out;
+    if (Winctl({"windows"}, file) != 0) return out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      // 0xHWND PID "class" "title" visible|hidden l,t,r,b
+      std::istringstream words(line);
+      Listed w;
+      std::string hwnd, state;
+      words >> hwnd >> w.pid;
+      words.ignore(2);
+      std::getline(words, w.className, '"');
+      words.ignore(2);
+      std::getline(words, w.title, '"');
+      words >> state >> w.rect;
+      w.visible = state == "visible";
+      out.push_back(w);
+    }
+    return out;
+  }
+  std::vector<Listed> WindowsTitled(const std::string& title) {
+    std::vector<Listed> out;
+    for (const Listed& w : Windows())
+      if (w.title == title) out.push_back(w);
+    return out;
+  }
+  // The topmost visible window.
+  Listed Front() {
+    for (const Listed& w : Windows())
+      if (w.visible) return w;
+    return {};
+  }
+
+  hu::Surface Shot() {
+    const std::string file = (m_dir / "shot.png").string();
+    if (Winctl({"shot", file}) != 0) return {};
+    return hu::screen::ReadPng(file).value_or(hu::Surface{});
+  }
+
+  // The share of the picture's non-black pixels (black lets the wallpaper through) that the
+  // screen shows at (x, y).
+  static double Match(const hu::Surface& shot, const char16_t* picture, int x, int y) {
+    HBITMAP bitmap = SHLoadDIBitmap(picture);
+    const hu::Surface image = hu::gdi::BitmapSurface(bitmap);
+    DeleteObject(bitmap);
+    int solid = 0, same = 0;
+    for (int py = 0; py < image.height; ++py)
+      for (int px = 0; px < image.width; ++px) {
+        const uint32_t p = image.Row(py)[px] & 0xFFFFFF;
+        if (p == 0 || y + py >= shot.height || x + px >= shot.width) continue;
+        ++solid;
+        same += (shot.Row(y + py)[x + px] & 0xFFFFFF) == p;
+      }
+    return solid ? static_cast<double>(same) / solid : 0.0;
+  }
+  bool Shows(const char16_t* picture, int x, int y) { return Match(Shot(), picture, x, y) > 0.95; }
+
+  fs::path m_dir;
+  std::vector<std::string> m_env;
+  std::unique_ptr<Program> m_server, m_mcu, m_orvane;
+};
+
+}  // namespace e2e
+
+#define MAIN_PICTURE(name) u"\\ResidentFlash2\\app\\UI800480\\main\\" name ".bmp"
