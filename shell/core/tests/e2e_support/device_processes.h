@@ -159,6 +159,7 @@ protected:
     return Program(Bin("mcusim"), std::move(args), m_env).Wait();
   }
   int Mode(int mode) { return McuCtl({"mode", std::to_string(mode)}); }
+  int SdCard(std::vector<std::string> args) { return Program(Bin("sdcard"), std::move(args), m_env).Wait(); }
 
   // How many lines of the frame log start with `prefix` ("<" shell to MCU, ">" MCU to shell).
   int LogCount(const std::string& prefix) const {

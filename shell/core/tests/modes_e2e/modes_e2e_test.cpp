@@ -81,4 +81,16 @@ TEST_F(ModesEndToEnd, NavigationStartsOnceAndARepeatedModeOnlyShowsItAgain) {
   }
 }
 
+TEST_F(ModesEndToEnd, TakingTheSdCardOutClosesTheNavigationProgramAndTellsTheMcu) {
+  const std::filesystem::path card = m_dir / "card";
+  std::filesystem::create_directories(card);
+  ASSERT_EQ(SdCard({"insert", card.string()}), 0);
+  ASSERT_EQ(Mode(25), 0);
+  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }, 20)) << "the navigation program shows in front";
+
+  ASSERT_EQ(SdCard({"remove"}), 0);
+  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Navigation").empty(); }, 10)) << "the navigation program ends";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 02 10 11 DD") == 1; }, 10)) << "the MCU hears of it once";
+}
+
 }  // namespace
