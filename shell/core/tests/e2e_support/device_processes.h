@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../device_programs.h"
 #include "Unziplib.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
@@ -65,6 +66,7 @@ public:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   pid_t Pid() const { return m_pid; }
+  bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
 private:
   pid_t m_pid = -1;
@@ -73,7 +75,7 @@ private:
 inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
 // Real processes need real time: every wait is bounded and polls what a person would see.
-inline bool WaitUntil(const std::function<bool()>& done, int seconds) {
+inline bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
@@ -138,16 +140,8 @@ protected:
 
   // The shell starts programs from the device copy; they end with it. Their processes are
   // those whose command line names a program of that copy.
-  void EndProgramsOfTheDevice() const {
-    const std::string device = Device().string() + "/";
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::string program;
-      std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
-      if (program.rfind(device, 0) == 0) kill(std::stoi(name), SIGKILL);
-    }
-  }
+  void EndProgramsOfTheDevice() const { hu::testing::EndProgramsOfTheDevice(Device()); }
+
 
   fs::path Device() const { return m_dir / "device"; }
   fs::path Log() const { return m_dir / "mcu.log"; }

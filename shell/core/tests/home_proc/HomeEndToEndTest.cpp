@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "../device_programs.h"
+#include "../e2e_support/device_processes.h"
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -24,62 +24,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Bin;
+using e2e::Program;
+using e2e::WaitUntil;
 using Clock = std::chrono::steady_clock;
-
-std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
-
-// A program of the device, killed when the test ends; its standard output goes to a file if asked.
-class Program {
-public:
-  Program(const std::string& path, std::vector<std::string> args, std::vector<std::string> env,
-          const std::string& output = "/dev/null") {
-    args.insert(args.begin(), path);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // Traces go to HU_LOG; nothing the programs start may hold on to the test's own output.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << path;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      Wait();
-    }
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-private:
-  pid_t m_pid = -1;
-};
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Real processes take real time: waits are bounded, and end as soon as the condition holds.
-bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 class HomeNotificationsEndToEnd : public ::testing::Test {
@@ -98,8 +52,8 @@ protected:
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", McuLog().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "device" / "dev" / "mcusim.sock"); }));
     m_shell = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
-    if (!WaitUntil([&] { return ReadFile(McuLog()).find("< 55 02 10 01 ED") != std::string::npos; }, 10))
-      GTEST_SKIP() << "the shell does not poll the MCU in this build: its start-up is not in yet";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(McuLog()).find("< 55 02 10 01 ED") != std::string::npos; }, 10))
+        << "the shell polls the MCU";
     // The shell starts the phone program at its start; started here too, one copy runs.
     m_phone = std::make_unique<Program>(PhoneProgram(), std::vector<std::string>{}, PhoneEnv("Kestrom", "hide"));
     ASSERT_TRUE(WaitUntil([&] { return WindowOf("Kestrom").has_value(); }));

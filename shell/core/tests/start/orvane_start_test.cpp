@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../device_programs.h"
+#include "../e2e_support/device_processes.h"
 #include "RegisteredMessages.h"
 #include "windows.h"
 
@@ -22,40 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A child process with the device's environment; killed when the test ends.
-class Program {
-public:
-  Program(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
-    args.insert(args.begin(), path);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy = env;
-    std::vector<char*> envp;
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0) << path;
-  }
-  ~Program() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      Wait();
-    }
-  }
-  // The exit code, once the program has ended; -1 when a signal ended it.
-  int Wait() {
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
-private:
-  pid_t m_pid = -1;
-};
-
-std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
+using e2e::Bin;
+using e2e::Program;
 
 class OrvaneStart : public ::testing::Test {
 protected:
