@@ -33,11 +33,12 @@ State& S() {
   return *s;
 }
 
-const auto kStart = std::chrono::steady_clock::now();
-
+// Ticks count from the host's start, as the device's count from its own: every program of the
+// device reads the same count, and none starts near 0.
 uint64_t RealNowMs() {
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kStart).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 void RunListeners() {

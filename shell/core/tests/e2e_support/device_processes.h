@@ -84,8 +84,8 @@ inline bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
   return done();
 }
 
-// The shell takes presses closer than 300 ms together as one bouncing contact, and its tick
-// count starts with the program, so its first 300 ms count too: presses come at a person's pace.
+// The shell takes presses closer than 300 ms together as one bouncing contact: presses come at a
+// person's pace.
 inline void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
 // One line of `winctl windows`, top of the z-order first.
