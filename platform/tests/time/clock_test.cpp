@@ -1,3 +1,5 @@
+#include <time.h>
+
 #include <atomic>
 #include <thread>
 
@@ -57,6 +59,16 @@ TEST_F(ManualClock, SetLocalTimeMovesTheDeviceClockOnly) {
   EXPECT_EQ(st.wDay, 1);
   EXPECT_EQ(st.wHour, 0);
   EXPECT_EQ(st.wSecond, 1);
+}
+
+// Every program of the device reads one tick count, from the system's start: a program started
+// a moment ago does not count from 0, and two programs compare their ticks directly.
+TEST(RealClock, TicksCountFromTheHostsStart) {
+  timespec host{};
+  clock_gettime(CLOCK_MONOTONIC, &host);
+  const DWORD hostMs = static_cast<DWORD>(host.tv_sec * 1000 + host.tv_nsec / 1000000);
+  const DWORD ticks = GetTickCount();
+  EXPECT_LT(static_cast<DWORD>(ticks - hostMs), 1000u) << "ticks " << ticks << ", host " << hostMs;
 }
 
 TEST(SystemTime, RejectsDatesThatDoNotExist) {
