@@ -122,6 +122,8 @@ public:
   void StartBtApp();
   void StartNavigation();
   void CloseGames();
+  // Ends a running navigation program (its card left); TRUE when it had a window to close.
+  BOOL CloseNavigation();
   void ShowBtMusic();                 // mode 24
   void ShowNavigationProgram();       // mode 25
   void ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile);  // modes 40 and 41

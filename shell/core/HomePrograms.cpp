@@ -146,6 +146,16 @@ void CHomeDlg::StartNavigation() {
   if (HWND navi = FindProgramWindow(m_piNavi)) ShowProgramWindow(navi, TRUE);
 }
 
+BOOL CHomeDlg::CloseNavigation() {
+  HWND navi = m_piNavi.dwProcessId ? FindProcessWindow(m_piNavi.dwProcessId) : nullptr;
+  if (!navi) return FALSE;
+  // A pending restart would bring back the program just closed because its card left.
+  KillTimer(kNaviStartTimer);
+  waveOutMessage(nullptr, kNaviProcessMessage, 0, 0);
+  ::SendMessageW(navi, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
 void CHomeDlg::CloseGames() {
   CloseGame(m_piChess);
   CloseGame(m_piTilo);

@@ -26,7 +26,6 @@ constexpr UINT kTimerLongPress = 40;
 constexpr UINT kTimerEdgeRight = 50;
 constexpr UINT kTimerEdgeLeft = 60;
 
-constexpr UINT kWaveOutNaviProcess = 0x456;  // the audio driver's navigation-sound owner
 constexpr DWORD kPowerOffWaitMs = 2000;
 
 constexpr BYTE kMcuSettingVolume = 14;
@@ -392,11 +391,7 @@ void CHomeDlg::OnSkinChange() {
 }
 
 void CHomeDlg::OnSdCardOut() {
-  HWND navi = m_piNavi.dwProcessId ? FindProcessWindow(m_piNavi.dwProcessId) : nullptr;
-  if (!navi) return;
-  waveOutMessage(nullptr, kWaveOutNaviProcess, 0, 0);
-  ::SendMessageW(navi, WM_CLOSE, 0, 0);
-  SendToMcu(0, COM_CPU_TO_MCU_NAVICLOSED, nullptr);
+  if (CloseNavigation()) SendToMcu(0, COM_CPU_TO_MCU_NAVICLOSED, nullptr);
 }
 
 void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
