@@ -170,7 +170,6 @@ public:
   void OnBtRing();                    // MSG_BT_RING
 
   // --- data
-  HICON m_hIcon = nullptr;
   CPtrArray m_arrButtons;
   // The icon number (1..19) each launcher entry shows; it travels with the entry in a swap and
   // is what the saved order records, whatever command ids the skin gives.
