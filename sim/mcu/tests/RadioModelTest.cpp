@@ -20,6 +20,8 @@ struct KeyCase {
   Lines answer;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class RadioKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(RadioKeys, AnswerWithTheTunersFrames) {
