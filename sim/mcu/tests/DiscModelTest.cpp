@@ -32,48 +32,37 @@ TEST(Disc, LoadingTakesTwoSecondsThenTheCdScreenShowsTheDiscPlaying) {
   EXPECT_EQ(mcu.Run(2000), (Lines{"media elapsed 0:0:1", "media elapsed 0:0:2"}));
 }
 
-struct KeyCase {
-  const char* name;
-  std::vector<Bytes> before;  // keys first
-  Bytes key;
-  Lines answer;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-
 class CdKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(CdKeys, AnswerAsTheCdScreenAndNowPlayingPageExpect) {
-  const KeyCase& c = GetParam();
   Mcu mcu;
   ShowCd(mcu);
-  for (const Bytes& key : c.before) mcu.Key(key);
-  EXPECT_EQ(mcu.Key(c.key), c.answer);
+  EXPECT_EQ(Answer(mcu, GetParam()), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CdKeys,
     ::testing::Values(
-        KeyCase{"RowPlaysItsTrack", {}, {6, 0x36, 0, 3}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
-        KeyCase{"TrackBeyondTheDiscIsIgnored", {}, {6, 0x36, 0, 4}, {}},
-        KeyCase{"Next", {}, {6, 13}, {kTrack2, "media play 2", "media elapsed 0:0:0"}},
-        KeyCase{"PreviousFromTheFirstTrackWrapsToTheLast", {}, {6, 12}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
-        KeyCase{"PlayPausePauses", {}, {6, 11}, {"media play 8"}},
-        KeyCase{"PlayPauseAgainPlays", {{6, 11}}, {6, 11}, {"media play 2"}},
-        KeyCase{"Stop", {}, {6, 10}, {"media play 0"}},
-        KeyCase{"PlayAfterStopStartsTheTrackAgain", {{6, 10}}, {6, 11}, {kTrack1, "media play 2", "media elapsed 0:0:0"}},
-        KeyCase{"ForwardWindsAt2x", {}, {6, 15}, {"media play 16"}},
-        KeyCase{"ForwardAgainWindsFaster", {{6, 15}}, {6, 15}, {"media play 17"}},
-        KeyCase{"RewindWindsBack", {}, {6, 14}, {"media play 11"}},
-        KeyCase{"RepeatOne", {}, {6, 16}, {"media repeat 4 random 2"}},
-        KeyCase{"RepeatAllAfterOneOnADisc", {{6, 16}}, {6, 16}, {"media repeat 3 random 2"}},
-        KeyCase{"RepeatOffAfterAll", {{6, 16}, {6, 16}}, {6, 16}, {"media repeat 2 random 2"}},
-        KeyCase{"Random", {}, {6, 17}, {"media repeat 2 random 15"}},
-        KeyCase{"SeekByTime", {}, {6, 0x3B, 0, 1, 30}, {"media elapsed 0:1:30"}},
-        KeyCase{"SeekPastTheEndStopsAtTheLastSecond", {}, {6, 0x3B, 1, 0, 0}, {"media elapsed 0:3:36"}},
-        KeyCase{"InfoRequest", {}, {6, 0x40},
+        KeyCase{"RowPlaysItsTrack", {}, {}, {6, 0x36, 0, 3}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"TrackBeyondTheDiscIsIgnored", {}, {}, {6, 0x36, 0, 4}, {}},
+        KeyCase{"Next", {}, {}, {6, 13}, {kTrack2, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"PreviousFromTheFirstTrackWrapsToTheLast", {}, {}, {6, 12}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"PlayPausePauses", {}, {}, {6, 11}, {"media play 8"}},
+        KeyCase{"PlayPauseAgainPlays", {}, {{6, 11}}, {6, 11}, {"media play 2"}},
+        KeyCase{"Stop", {}, {}, {6, 10}, {"media play 0"}},
+        KeyCase{"PlayAfterStopStartsTheTrackAgain", {}, {{6, 10}}, {6, 11}, {kTrack1, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"ForwardWindsAt2x", {}, {}, {6, 15}, {"media play 16"}},
+        KeyCase{"ForwardAgainWindsFaster", {}, {{6, 15}}, {6, 15}, {"media play 17"}},
+        KeyCase{"RewindWindsBack", {}, {}, {6, 14}, {"media play 11"}},
+        KeyCase{"RepeatOne", {}, {}, {6, 16}, {"media repeat 4 random 2"}},
+        KeyCase{"RepeatAllAfterOneOnADisc", {}, {{6, 16}}, {6, 16}, {"media repeat 3 random 2"}},
+        KeyCase{"RepeatOffAfterAll", {}, {{6, 16}, {6, 16}}, {6, 16}, {"media repeat 2 random 2"}},
+        KeyCase{"Random", {}, {}, {6, 17}, {"media repeat 2 random 15"}},
+        KeyCase{"SeekByTime", {}, {}, {6, 0x3B, 0, 1, 30}, {"media elapsed 0:1:30"}},
+        KeyCase{"SeekPastTheEndStopsAtTheLastSecond", {}, {}, {6, 0x3B, 1, 0, 0}, {"media elapsed 0:3:36"}},
+        KeyCase{"InfoRequest", {}, {}, {6, 0x40},
                 {"media text 255 ", kTrack1, "media play 2", "media repeat 2 random 2", "media elapsed 0:0:0"}},
-        KeyCase{"ClosingTheNowPlayingPageNeedsNoAnswer", {}, {6, 0x38}, {}}),
+        KeyCase{"ClosingTheNowPlayingPageNeedsNoAnswer", {}, {}, {6, 0x38}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Disc, PlaysThroughTheTracksAndStopsAfterTheLast) {

@@ -45,41 +45,31 @@ TEST_F(Ipod, PlayStartsTheLibraryAndPlaysOnTrackAfterTrack) {
   EXPECT_EQ(mcu.Run(2000), Then({"ipod time 2000/3000"}, Playing(2, 3, "Two", "Bob", "Second", 180000)));
 }
 
-struct KeyCase {
-  const char* name;
-  std::vector<uint8_t> before;
-  Bytes key;
-  Lines answer;
-};
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-
 class IpodKeys : public Ipod, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(IpodKeys, AnswerWhilePlaying) {
-  const KeyCase& c = GetParam();
   Key(4);
-  for (uint8_t key : c.before) Key(key);
-  EXPECT_EQ(mcu.Key(c.key), c.answer);
+  EXPECT_EQ(Answer(mcu, GetParam()), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, IpodKeys,
-    ::testing::Values(KeyCase{"PlayPausePauses", {}, {7, 4}, {"ipod state 1"}},
-                      KeyCase{"StopStops", {}, {7, 3}, {"ipod state 4", "ipod time 0/3000"}},
-                      KeyCase{"Next", {}, {7, 2}, Playing(2, 3, "Two", "Bob", "Second", 180000)},
-                      KeyCase{"PreviousFromTheFirstWraps", {}, {7, 1}, Playing(3, 3, "Three", "Ann", "First", 120000)},
-                      KeyCase{"HeldNextWindsForward", {}, {7, 28}, {"ipod state 2"}},
-                      KeyCase{"HeldPreviousWindsBack", {}, {7, 29}, {"ipod state 3"}},
-                      KeyCase{"RepeatOne", {}, {7, 6}, {"ipod repeat 1"}},
-                      KeyCase{"RepeatAll", {6}, {7, 6}, {"ipod repeat 2"}},
-                      KeyCase{"RepeatOff", {6, 6}, {7, 6}, {"ipod repeat 0"}},
-                      KeyCase{"Random", {}, {7, 7}, {"ipod random 1"}},
-                      KeyCase{"NumberPadOpensWithoutAnswer", {}, {7, 27}, {}},
-                      KeyCase{"PadDigitsWithoutAnswer", {27}, {7, 19}, {}},
-                      KeyCase{"NumberPlaysThatTrack", {}, {7, 0x20, 0, 3},
+    ::testing::Values(KeyCase{"PlayPausePauses", {}, {}, {7, 4}, {"ipod state 1"}},
+                      KeyCase{"StopStops", {}, {}, {7, 3}, {"ipod state 4", "ipod time 0/3000"}},
+                      KeyCase{"Next", {}, {}, {7, 2}, Playing(2, 3, "Two", "Bob", "Second", 180000)},
+                      KeyCase{"PreviousFromTheFirstWraps", {}, {}, {7, 1}, Playing(3, 3, "Three", "Ann", "First", 120000)},
+                      KeyCase{"HeldNextWindsForward", {}, {}, {7, 28}, {"ipod state 2"}},
+                      KeyCase{"HeldPreviousWindsBack", {}, {}, {7, 29}, {"ipod state 3"}},
+                      KeyCase{"RepeatOne", {}, {}, {7, 6}, {"ipod repeat 1"}},
+                      KeyCase{"RepeatAll", {}, {{7, 6}}, {7, 6}, {"ipod repeat 2"}},
+                      KeyCase{"RepeatOff", {}, {{7, 6}, {7, 6}}, {7, 6}, {"ipod repeat 0"}},
+                      KeyCase{"Random", {}, {}, {7, 7}, {"ipod random 1"}},
+                      KeyCase{"NumberPadOpensWithoutAnswer", {}, {}, {7, 27}, {}},
+                      KeyCase{"PadDigitsWithoutAnswer", {}, {{7, 27}}, {7, 19}, {}},
+                      KeyCase{"NumberPlaysThatTrack", {}, {}, {7, 0x20, 0, 3},
                               Then({"ipod play page"}, Playing(3, 3, "Three", "Ann", "First", 120000))},
-                      KeyCase{"NumberBeyondTheListIsIgnored", {}, {7, 0x20, 0, 4}, {}},
-                      KeyCase{"PageKeysOnThePlayPageDoNothing", {}, {7, 15}, {}}),
+                      KeyCase{"NumberBeyondTheListIsIgnored", {}, {}, {7, 0x20, 0, 4}, {}},
+                      KeyCase{"PageKeysOnThePlayPageDoNothing", {}, {}, {7, 15}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Ipod, ListPageBrowsesCategoriesValuesAndTracks) {

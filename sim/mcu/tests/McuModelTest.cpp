@@ -57,46 +57,36 @@ TEST(Core, KeysModesPowerBacklightAndReverse) {
   EXPECT_EQ(reply, "mode 1 volume 15 mute off phone 0 source 0 reverse on backlight on");
 }
 
-struct AudioCase {
-  const char* name;
-  std::vector<Bytes> before;
-  Bytes key;
-  Lines answer;
-};
-void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
-
-class AudioKeys : public ::testing::TestWithParam<AudioCase> {};
+class AudioKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AudioKeys, AnswerAsTheAudioAndSettingsPagesExpect) {
-  const AudioCase& c = GetParam();
   Mcu mcu;
-  for (const Bytes& key : c.before) mcu.Key(key);
-  EXPECT_EQ(mcu.Key(c.key), c.answer);
+  EXPECT_EQ(Answer(mcu, GetParam()), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AudioKeys,
     ::testing::Values(
-        AudioCase{"PresetSetsItsTone", {}, {11, 1, 2}, {"audio tone eq2 a10 b9 bal7 fad7 loud0"}},
-        AudioCase{"PresetOffBringsBackTheOwnTone", {{11, 3, 12}, {11, 1, 2}}, {11, 1, 0},
+        KeyCase{"PresetSetsItsTone", {}, {}, {11, 1, 2}, {"audio tone eq2 a10 b9 bal7 fad7 loud0"}},
+        KeyCase{"PresetOffBringsBackTheOwnTone", {}, {{11, 3, 12}, {11, 1, 2}}, {11, 1, 0},
                   {"audio tone eq0 a12 b7 bal7 fad7 loud0"}},
-        AudioCase{"UnknownPresetIsIgnored", {}, {11, 1, 5}, {}},
-        AudioCase{"ToneWithoutPresetNeedsNoAnswer", {}, {11, 3, 9}, {}},
-        AudioCase{"ToneLeavesThePreset", {{11, 1, 2}}, {11, 2, 3}, {"audio tone eq0 a10 b3 bal7 fad7 loud0"}},
-        AudioCase{"ToneIsKeptWithinItsRange", {{11, 1, 2}}, {11, 3, 40}, {"audio tone eq0 a14 b9 bal7 fad7 loud0"}},
-        AudioCase{"Volume", {}, {11, 8, 30}, {"volume 30"}},
-        AudioCase{"VolumeIsKeptWithin40", {}, {11, 8, 55}, {"volume 40"}},
-        AudioCase{"BalanceAndFaderNeedNoAnswer", {{11, 17, 3}}, {11, 18, 11}, {}},
-        AudioCase{"Loudness", {}, {11, 9, 1}, {"loudness 1"}},
-        AudioCase{"KeyBeep", {}, {11, 10, 0}, {"audio block 7 7 0 7 7 15 0 0 0 0 0"}},
-        AudioCase{"Switch2", {}, {11, 19, 1}, {"audio block 7 7 0 7 7 15 1 0 1 0 0"}},
-        AudioCase{"Switch3", {}, {11, 20, 1}, {"audio block 7 7 0 7 7 15 1 0 0 1 0"}},
-        AudioCase{"Switch1", {}, {11, 26, 1}, {"audio block 7 7 0 7 7 15 1 0 0 0 1"}},
-        AudioCase{"FactoryReset", {{11, 8, 30}, {11, 9, 1}, {11, 17, 0}, {11, 26, 1}}, {11, 0x30, 0},
+        KeyCase{"UnknownPresetIsIgnored", {}, {}, {11, 1, 5}, {}},
+        KeyCase{"ToneWithoutPresetNeedsNoAnswer", {}, {}, {11, 3, 9}, {}},
+        KeyCase{"ToneLeavesThePreset", {}, {{11, 1, 2}}, {11, 2, 3}, {"audio tone eq0 a10 b3 bal7 fad7 loud0"}},
+        KeyCase{"ToneIsKeptWithinItsRange", {}, {{11, 1, 2}}, {11, 3, 40}, {"audio tone eq0 a14 b9 bal7 fad7 loud0"}},
+        KeyCase{"Volume", {}, {}, {11, 8, 30}, {"volume 30"}},
+        KeyCase{"VolumeIsKeptWithin40", {}, {}, {11, 8, 55}, {"volume 40"}},
+        KeyCase{"BalanceAndFaderNeedNoAnswer", {}, {{11, 17, 3}}, {11, 18, 11}, {}},
+        KeyCase{"Loudness", {}, {}, {11, 9, 1}, {"loudness 1"}},
+        KeyCase{"KeyBeep", {}, {}, {11, 10, 0}, {"audio block 7 7 0 7 7 15 0 0 0 0 0"}},
+        KeyCase{"Switch2", {}, {}, {11, 19, 1}, {"audio block 7 7 0 7 7 15 1 0 1 0 0"}},
+        KeyCase{"Switch3", {}, {}, {11, 20, 1}, {"audio block 7 7 0 7 7 15 1 0 0 1 0"}},
+        KeyCase{"Switch1", {}, {}, {11, 26, 1}, {"audio block 7 7 0 7 7 15 1 0 0 0 1"}},
+        KeyCase{"FactoryReset", {}, {{11, 8, 30}, {11, 9, 1}, {11, 17, 0}, {11, 26, 1}}, {11, 0x30, 0},
                   {kDefaults, "volume 15", "loudness 0"}},
-        AudioCase{"MuteKeyToggles", {{1, 0x20}}, {1, 0x20}, {"mute 0"}},
-        AudioCase{"AudioButtonOpensTheAudioPage", {}, {1, 0x22}, {"20: 01"}},
-        AudioCase{"TheShowingPagesOwnKeyIsNotAnsweredAgain", {{1, 0x22}}, {1, 0x22}, {}}),
+        KeyCase{"MuteKeyToggles", {}, {{1, 0x20}}, {1, 0x20}, {"mute 0"}},
+        KeyCase{"AudioButtonOpensTheAudioPage", {}, {}, {1, 0x22}, {"20: 01"}},
+        KeyCase{"TheShowingPagesOwnKeyIsNotAnsweredAgain", {}, {{1, 0x22}}, {1, 0x22}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Audio, ThePageIsOpenUntilItIsLeftOrAnotherModeComes) {

@@ -160,14 +160,17 @@ Lines Describe(const Frames& frames) {
 
 std::time_t Mcu::Start() {
   std::tm local{};
-  local.tm_year = 124;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  local.tm_hour = 10;
-  local.tm_min = 20;
-  local.tm_sec = 30;
+  strptime("2024-03-05 10:20:30", "%Y-%m-%d %H:%M:%S", &local);
   local.tm_isdst = -1;
   return std::mktime(&local);
+}
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+Lines Answer(Mcu& mcu, const KeyCase& c) {
+  for (const std::string& line : c.setup) mcu.Ctl(line);
+  for (const Bytes& key : c.before) mcu.Key(key);
+  return mcu.Key(c.key);
 }
 
 Lines Mcu::Ctl(const std::string& line, std::string* reply) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ public:
   McuModel model{Start()};
   int64_t now = 0;
 };
+
+// One row of a table of keys: control commands and keys that come first, then the key whose
+// answer the row gives.
+struct KeyCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<Bytes> before;
+  Bytes key;
+  Lines answer;
+};
+void PrintTo(const KeyCase& c, std::ostream* os);
+// The answer to the row's key once its commands and keys have gone to mcu.
+Lines Answer(Mcu& mcu, const KeyCase& c);
 
 // A scenario file in a fresh temporary folder, removed with the object.
 class ScenarioFile {

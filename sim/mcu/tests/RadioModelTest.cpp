@@ -13,40 +13,29 @@ std::string Fm1Report(int preset, int freq) {
   return "radio report p" + std::to_string(preset) + " b0 s0 " + std::to_string(freq) + " " + kFm1;
 }
 
-struct KeyCase {
-  const char* name;
-  std::vector<std::string> setup;  // control commands first
-  uint8_t key;
-  Lines answer;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-
 class RadioKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(RadioKeys, AnswerWithTheTunersFrames) {
-  const KeyCase& c = GetParam();
   Mcu mcu;
-  for (const std::string& line : c.setup) mcu.Ctl(line);
-  EXPECT_EQ(mcu.Key({2, c.key}), c.answer);
+  EXPECT_EQ(Answer(mcu, GetParam()), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RadioKeys,
     ::testing::Values(
-        KeyCase{"PresetTapRecallsItsFrequency", {}, 2, {Fm1Report(2, 9010), "radio pilot 1"}},
-        KeyCase{"PresetHoldStoresTheFrequency", {"radio freq 9750"}, 9, {"radio stored 3 9750"}},
-        KeyCase{"BandKeySwitchesToItsFrequencyAndPresets", {}, 14,
+        KeyCase{"PresetTapRecallsItsFrequency", {}, {}, {2, 2}, {Fm1Report(2, 9010), "radio pilot 1"}},
+        KeyCase{"PresetHoldStoresTheFrequency", {"radio freq 9750"}, {}, {2, 9}, {"radio stored 3 9750"}},
+        KeyCase{"BandKeySwitchesToItsFrequencyAndPresets", {}, {}, {2, 14},
                 {"radio report p0 b1 s0 8750 [8790 9380 9750 10390 10620 10800]", "radio pilot 0"}},
-        KeyCase{"StepUpGoesOnTheFastPath", {}, 21, {"radio fast 8760", "radio preset 0", "radio pilot 0"}},
-        KeyCase{"StepDownWrapsToTheTopAndFindsItsPreset", {}, 19, {"radio fast 10800", "radio preset 6", "radio pilot 0"}},
-        KeyCase{"AmStepsNineKilohertz", {"radio band 3"}, 21, {"radio fast 540", "radio preset 0", "radio pilot 0"}},
-        KeyCase{"StereoOffPutsAStereoStationInMono", {"radio freq 9010"}, 24, {"radio stereo 0", "radio pilot 0"}},
-        KeyCase{"AmHasNoStereoSwitch", {"radio band 3"}, 24, {}},
-        KeyCase{"LocalToggles", {}, 25, {"radio local 1"}},
-        KeyCase{"SeekStartsSearching", {}, 20, {"radio tuning s1 8750"}},
-        KeyCase{"ScanStartsScanning", {}, 23, {"radio tuning s2 8750"}},
-        KeyCase{"UnknownKeyIsIgnored", {}, 40, {}}),
+        KeyCase{"StepUpGoesOnTheFastPath", {}, {}, {2, 21}, {"radio fast 8760", "radio preset 0", "radio pilot 0"}},
+        KeyCase{"StepDownWrapsToTheTopAndFindsItsPreset", {}, {}, {2, 19}, {"radio fast 10800", "radio preset 6", "radio pilot 0"}},
+        KeyCase{"AmStepsNineKilohertz", {"radio band 3"}, {}, {2, 21}, {"radio fast 540", "radio preset 0", "radio pilot 0"}},
+        KeyCase{"StereoOffPutsAStereoStationInMono", {"radio freq 9010"}, {}, {2, 24}, {"radio stereo 0", "radio pilot 0"}},
+        KeyCase{"AmHasNoStereoSwitch", {"radio band 3"}, {}, {2, 24}, {}},
+        KeyCase{"LocalToggles", {}, {}, {2, 25}, {"radio local 1"}},
+        KeyCase{"SeekStartsSearching", {}, {}, {2, 20}, {"radio tuning s1 8750"}},
+        KeyCase{"ScanStartsScanning", {}, {}, {2, 23}, {"radio tuning s2 8750"}},
+        KeyCase{"UnknownKeyIsIgnored", {}, {}, {2, 40}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RadioSearch, SeekStepsOnTheClockAndStopsAtTheNextStation) {
