@@ -62,7 +62,8 @@ void DiscModel::PlayTrack(int track, Frames& out) {
 }
 
 void DiscModel::Step(bool forward, bool byListener, Frames& out) {
-  if (const auto next = m_play.Following(m_track - 1, TrackCount(), forward, byListener)) return PlayTrack(*next + 1, out);
+  if (const auto next = m_play.Following(m_track - 1, TrackCount(), forward, byListener))
+    return PlayTrack(*next + 1, out);
   m_play.Stop();
   out.push_back(media::PlayState(m_play.State()));
 }

@@ -37,7 +37,8 @@ void IpodModel::Collect(const MediaEntry& folder, const std::string& playlist) {
   for (const MediaEntry& e : folder.children) {
     if (e.folder) Collect(e, playlist.empty() ? e.name : playlist);
     else if (e.Kind() == MediaKind::kAudio)
-      m_tracks.push_back({Title(e.name), e.Tag("artist"), e.Tag("album"), e.Tag("genre"), e.Tag("composer"), playlist, e.length});
+      m_tracks.push_back({Title(e.name), e.Tag("artist"), e.Tag("album"), e.Tag("genre"), e.Tag("composer"),
+                          playlist, e.length});
   }
 }
 
@@ -113,7 +114,8 @@ Frame IpodModel::RandomFrame() const { return Ipod({kRandomState, static_cast<ui
 
 Frame IpodModel::RepeatFrame() const {
   const Playback::Repeat r = m_play.RepeatMode();
-  return Ipod({kRepeatState, static_cast<uint8_t>(r == Playback::Repeat::kOne ? 1 : r == Playback::Repeat::kAll ? 2 : 0)});
+  const uint8_t code = r == Playback::Repeat::kOne ? 1 : r == Playback::Repeat::kAll ? 2 : 0;
+  return Ipod({kRepeatState, code});
 }
 
 Frame IpodModel::TimeFrame() const {

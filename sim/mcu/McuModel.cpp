@@ -91,7 +91,8 @@ void McuModel::Note(const Frames& sent) {
   for (const Frame& f : sent) {
     int mode = 0;
     if (f.cmd == mcu::kMode && !f.data.empty()) mode = f.data[0];
-    else if (f.cmd == mcu::kMedia && f.data.size() >= 2 && f.data[0] == 0 && f.data[1] <= 1) mode = f.data[1] ? mode::kCd : mode::kMediaList;
+    else if (f.cmd == mcu::kMedia && f.data.size() >= 2 && f.data[0] == 0 && f.data[1] <= 1)
+      mode = f.data[1] ? mode::kCd : mode::kMediaList;
     if (!mode) continue;
     m_context.mode = mode;
     SetSource(mode);

@@ -263,7 +263,8 @@ void MediaBrowser::OnKey(const Bytes& data, Frames& out) {
     }
     if (!Current()) {  // nothing chosen yet: the first song of the list
       const auto entries = Entries();
-      const auto song = std::find_if(entries.begin(), entries.end(), [](auto e) { return e->Kind() == MediaKind::kAudio; });
+      const auto song =
+          std::find_if(entries.begin(), entries.end(), [](auto e) { return e->Kind() == MediaKind::kAudio; });
       if (song != entries.end()) Open(*song, out);
       return;
     }

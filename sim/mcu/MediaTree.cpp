@@ -95,7 +95,8 @@ std::string ReadEntry(const std::string& text, MediaEntry* entry) {
     }
   }
   const MediaKind kind = entry->Kind();
-  if (!haveLength) entry->length = kind == MediaKind::kAudio ? kDefaultAudioLength : kind == MediaKind::kVideo ? kDefaultVideoLength : 0;
+  if (!haveLength)
+    entry->length = kind == MediaKind::kAudio ? kDefaultAudioLength : kind == MediaKind::kVideo ? kDefaultVideoLength : 0;
   return {};
 }
 

@@ -68,7 +68,9 @@ void Playback::Hold(bool held) {
 Playback::Tick Playback::OnDue() {
   if (!m_tick.Due(m_context.now)) return Tick::kNone;
   m_tick.At(m_tick.When() + 1000);
-  const int speed = m_state >= kForward ? 2 << (m_state - kForward) : m_state >= kRewind ? -(2 << (m_state - kRewind)) : 1;
+  const int speed = m_state >= kForward  ? 2 << (m_state - kForward)
+                    : m_state >= kRewind ? -(2 << (m_state - kRewind))
+                                         : 1;
   m_elapsed += speed;
   if (m_elapsed >= m_length) return Tick::kEnded;
   if (m_elapsed <= 0 && speed < 0) {

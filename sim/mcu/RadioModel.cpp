@@ -155,7 +155,7 @@ void RadioModel::OnDue(Frames& out) {
     if (!wrapped) Current().freq = freq;
     if (!wrapped && Heard(freq)) m_found.push_back(freq);
     if (wrapped || m_found.size() == 6) {
-      // The strongest six go to the presets, and the tuner goes to the first.
+      // The first six stations found become the presets, and the tuner goes to the first.
       std::copy(m_found.begin(), m_found.end(), Current().presets.begin());
       Current().freq = m_found.empty() ? m_origin : m_found.front();
       m_preset = m_found.empty() ? 0 : 1;

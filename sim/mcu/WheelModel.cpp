@@ -13,7 +13,9 @@ constexpr int kFunctions[12] = {10, 3, 1, 2, 7, 6, 17, 16, 8, 9, 19, 18};
 constexpr uint8_t kStart = 0x0B, kStop = 0x0C;
 constexpr uint8_t kLearned = 4, kCleared = 5;
 
-bool IsFunction(int code) { return std::find(std::begin(kFunctions), std::end(kFunctions), code) != std::end(kFunctions); }
+bool IsFunction(int code) {
+  return std::find(std::begin(kFunctions), std::end(kFunctions), code) != std::end(kFunctions);
+}
 Frame Tip(int n) { return Frame{mcu::kWheel, {static_cast<uint8_t>(n)}}; }
 
 }  // namespace
