@@ -16,6 +16,7 @@
 #include "HomeDlg.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
+#include "ShellSkinHost.h"
 #include "hu/clock.h"
 #include "main_skin.h"
 #include "pty_pair.h"
@@ -139,13 +140,14 @@ protected:
   void SetUp() override {
     std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
     ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
-    g_pMainSkin = new CMainSkin();
+    g_pMainSkin = new CMainSkin(SkinDocRoot());
+    InstallShellSkinHost();
     m_ui.Run([&] {
       m_spy.Create();
       m_home = std::make_unique<CTestHome>(m_line);
       m_home->Create(102);
     });
-    ASSERT_NE(g_pComPort, nullptr);
+    ASSERT_TRUE(McuPort().IsOpen());
     m_line.Drain();
     m_spy.Take();
   }

@@ -11,6 +11,7 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "ShellSkinHost.h"
 #include "ShellState.h"
 #include "common.h"
 #include "hu/clock.h"
@@ -120,16 +121,15 @@ protected:
     g_bBacksight = FALSE;
     g_bHomeEntered = TRUE;
     g_bSwipeEnabled = TRUE;
-    g_pComPort = &m_port;
+    InstallShellSkinHost();
     BOOL opened = FALSE;
-    m_ui.Run([&] { opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1); });
+    m_ui.Run([&] { opened = McuPort().Open(nullptr, 12, 38400, 0, 8, 1); });
     ASSERT_TRUE(opened);
   }
 
   void TearDown() override {
     Close();
-    m_ui.Run([&] { m_port.Close(); });
-    g_pComPort = nullptr;
+    m_ui.Run([&] { McuPort().Close(); });
     for (HBITMAP bitmap : m_bitmaps) DeleteObject(bitmap);
     hu::clock::UseReal();
   }
@@ -255,7 +255,6 @@ protected:
   }
 
   hu::testing::PtyPair m_line{12};
-  CComPort m_port;
   UiThread m_ui{UiThread::Clock::Untouched};  // the window's own thread, as in the shell; the test drives the clock
   CTestHome* m_home = nullptr;
   std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
