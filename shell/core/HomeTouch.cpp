@@ -88,14 +88,15 @@ LONG DrawnCellHeight(const CHomeDlg& home) {
   return height;
 }
 
-// A trembling target's old or new place: the wallpaper, with the neighbours' icons that reach
-// into it put back from the drag background.
-void ClearTrembleArea(CHomeDlg& home, const CRect& area) {
-  home.RestoreBgRect(&area);
+// The wallpaper over an area of an image where the dragged icon or the drop target was drawn,
+// with the other icons that reach into it (a caption may overlap the icon below) put back from
+// `neighbours`.
+void ClearToWallpaper(CHomeDlg& home, CDC& image, const CRect& area, CDC& neighbours) {
+  CopyWallpaper(home, image, area.left, area.top, area);
   for (int i = 0; i < HOME_ICON_COUNT && i < EntryCount(home); ++i) {
     if (i == home.m_nPressed || i == home.m_nDropTarget) continue;
     const CRect overlap = area & CellOf(Entry(home, i)->rc);
-    if (!overlap.IsRectEmpty()) CopyArea(home.m_dcMem, home.m_dcDrag, overlap);
+    if (!overlap.IsRectEmpty()) CopyArea(image, neighbours, overlap);
   }
 }
 
@@ -273,8 +274,8 @@ void DrawDragStep(CHomeDlg& home, const CRect& previous, int dx, int dy) {
     const CPoint at(Tremble(home.m_ptTarget.x + dx, targetHome.left), Tremble(home.m_ptTarget.y + dy, targetHome.top));
     trembledFrom = DrawnCellAt(home, home.m_ptTarget.x, home.m_ptTarget.y);
     trembledTo = DrawnCellAt(home, at.x, at.y);
-    ClearTrembleArea(home, trembledFrom);
-    ClearTrembleArea(home, trembledTo);
+    ClearToWallpaper(home, home.m_dcMem, trembledFrom, home.m_dcDrag);
+    ClearToWallpaper(home, home.m_dcMem, trembledTo, home.m_dcDrag);
     DrawIconAt(home, home.m_ahBtnBmp[home.m_nDropTarget][0], home.m_nDropTarget, at);
     home.m_ptTarget = at;
   }
@@ -319,10 +320,7 @@ void CHomeDlg::PrepareDragImage() {
     m_dcDrag.SelectObject(&m_bmpDrag);
   }
   CopyArea(m_dcDrag, m_dcMem, client);
-  if (m_nDropTarget < 0) {
-    const CRect cell = CellOf(rectSel);
-    CopyWallpaper(*this, m_dcDrag, cell.left, cell.top, cell);
-  }
+  if (m_nDropTarget < 0) ClearToWallpaper(*this, m_dcDrag, DrawnCellOf(*this, rectSel), m_dcMem);
 }
 
 void CHomeDlg::OnLongPressTimer() {

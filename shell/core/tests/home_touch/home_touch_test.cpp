@@ -459,6 +459,17 @@ TEST_F(HomeTouchTest, DraggedImageStaysBetweenTheTopAndTop220) {
   }
 }
 
+TEST_F(HomeTouchTest, ADraggedIconLeavesNoTrailOfItsCaption) {
+  Open();
+  StartDrag(100, 260);  // the fifth place: its caption lies 155 below the icon's top 207, 32 rows high
+  Move(111, 200);
+  for (int y : {362, 380, 388, 393}) EXPECT_EQ(Shown(100, y), kWallpaper) << "row " << y << " of the caption";
+  EXPECT_EQ(Shown(100, 302 + 30), Caption(5)) << "the caption goes with the image";
+  Move(111, 140);
+  EXPECT_EQ(Shown(100, 331), kWallpaper) << "nothing where it passed";
+  Release(111, 140);
+}
+
 TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
   CTestHome* home = Open();
   StartDrag(100, 100);
