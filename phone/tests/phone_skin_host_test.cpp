@@ -172,30 +172,17 @@ TEST_F(PhoneSkinHost, AScreenThatEndsIsTraced) {
 }
 
 TEST_F(PhoneSkinHost, ALongTextIsCutAtTheEdgeWithoutAnEllipsis) {
-  CClientDC screen(nullptr);
+  HBITMAP canvas = hu::testing::SolidBitmap(300, 40, RGB(0, 0, 0));
   CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 300, 40);
-  dc.SelectObject(&bitmap);
-  CFont font;
-  LOGFONTW lf{};
-  lf.lfHeight = 24;
-  lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
-  font.CreateFontIndirect(&lf);
-  auto inkNearTheEdge = [&] {
-    dc.FillSolidRect(0, 0, 300, 40, 0);
-    DrawTextInRectEx(&dc, u"MMMMMMMMMMMMMMMMMMMMMMMM", 0, 0, 150, 40, &font, RGB(255, 255, 255), FALSE);
-    int inked = 0;
-    for (int x = 140; x < 150; ++x)
-      for (int y = 0; y < 40; ++y) inked += dc.GetPixel(x, y) != 0;
-    return inked;
-  };
-  const int cut = inkNearTheEdge();
-  InstallSkinHost(nullptr);  // the shell's form, for comparison: the text ends in "..."
-  const int ellipsis = inkNearTheEdge();
-  InstallPhoneSkinHost();
-  EXPECT_GT(cut, 2 * ellipsis) << "letters, not dots, reach the edge";
+  dc.CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), canvas);
+  // In the name font the first screen made: letters, not three dots, reach the rectangle's edge.
+  DrawTextInRectEx(&dc, u"MMMMMMMMMMMMMMMMMMMMMMMM", 0, 0, 150, 40, &g_fontName, RGB(255, 255, 255), FALSE);
+  int letterRows = 0;
+  for (int y = 0; y < 40; ++y) letterRows += dc.GetPixel(147, y) != 0;
+  EXPECT_GT(letterRows, 8);
+  ::SelectObject(dc.GetSafeHdc(), old);
+  DeleteObject(canvas);
 }
 
 TEST(PhoneIniFile, OnlyIntegerSavesTrace) {
