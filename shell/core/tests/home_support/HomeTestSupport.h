@@ -14,6 +14,7 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "HomeTimers.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "ShellSkinHost.h"
@@ -120,10 +121,10 @@ protected:
       OnMenuCommand(static_cast<int>(wParam));
       return 0;
     }
-    if (message == WM_TIMER && (wParam == 4 || wParam == 7 || wParam == 11)) {
+    if (message == WM_TIMER && (wParam == TIMER_HOME || wParam == TIMER_NAVI_SHOWN || wParam == TIMER_NAVI_START)) {
       KillTimer(wParam);
       m_timers.push_back(wParam);
-      if (wParam == 11) StartNavigation();
+      if (wParam == TIMER_NAVI_START) StartNavigation();
       return 0;
     }
     return CHomeDlg::WindowProc(message, wParam, lParam);
