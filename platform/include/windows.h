@@ -14,5 +14,6 @@
 #include "win/registry.h"
 #include "win/kernel.h"
 #include "win/process.h"
+#include "win/com.h"
 #include "win/user.h"
 #include "win/gdi.h"
