@@ -15,4 +15,7 @@ struct ArtItem {
   std::u16string label;
   COLORREF background = 0;
   Look look = Look::Plain;
+  // A screen picture's title between these x (the rest of its strip is the screen's own texts').
+  int labelLeft = 310;
+  int labelRight = 555;
 };

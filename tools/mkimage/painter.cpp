@@ -90,8 +90,9 @@ void Screen(Canvas& c, const ArtItem& item) {
   c.VerticalGradient(RECT{0, 70, c.Width(), c.Height()}, RGB(0x14, 0x1c, 0x26), RGB(0x0a, 0x0e, 0x14));
   c.Fill(RECT{0, 0, c.Width(), 70}, kStrip);
   c.Fill(RECT{0, 66, c.Width(), 70}, kAccent);
-  // Between the back button and the volume indicator on the left, and the clock on the right.
-  c.Text(RECT{310, 0, 555, 66}, item.label, 28, kText);
+  // Between the back button and the volume indicator on the left, and the clock on the right,
+  // unless the screen keeps that place for texts of its own.
+  c.Text(RECT{item.labelLeft, 0, item.labelRight, 66}, item.label, 28, kText);
 }
 
 // Panels and bars are flat, so that digits and texts drawn on them with the same background
@@ -104,6 +105,12 @@ void Panel(Canvas& c) {
 void Bar(Canvas& c) {
   c.Fill(Whole(c), kStrip);
   c.Fill(RECT{0, 0, c.Width(), std::min(2, c.Height())}, kAccent);
+}
+
+// An input field: darker than the panel it sits on (never black, which blits as transparent).
+void Field(Canvas& c) {
+  c.Fill(Whole(c), kPanelEdge);
+  c.Fill(RECT{2, 2, c.Width() - 2, c.Height() - 2}, RGB(0x10, 0x18, 0x20));
 }
 
 void Glyph(Canvas& c, const ArtItem& item) {
@@ -144,9 +151,28 @@ void LogoPanel(Canvas& c) {
   }
 }
 
+// A wide frame has a level meter beside its disc, its bars rising and falling from frame to frame
+// and resting low on the stop picture.
+void LevelMeter(Canvas& c, const ArtItem& item, int left) {
+  static const int kLevels[3][8] = {{3, 6, 8, 5, 7, 4, 6, 2}, {6, 4, 5, 8, 4, 7, 3, 5}, {8, 5, 3, 6, 8, 5, 7, 4}};
+  const bool stopped = item.label == u"stop";
+  const int frame = item.label.empty() || stopped ? 0 : (item.label[0] - u'0') % 3;
+  const int bars = 8;
+  const int pitch = (c.Width() - left - 8) / bars;
+  const int floor = c.Height() - 12;
+  for (int i = 0; i < bars; ++i) {
+    const int level = stopped ? 1 : kLevels[frame][i];
+    const int top = floor - (floor - 10) * level / 8;
+    const int x = left + i * pitch;
+    c.Fill(RECT{x, top, x + pitch - 6, floor}, stopped ? kPanelEdge : Mix(kAccent, RGB(0x7c, 0xc4, 0xff), level, 8));
+  }
+}
+
 void DiscFrame(Canvas& c, const ArtItem& item) {
   c.Fill(Whole(c), kPanel);
-  const int cx = c.Width() / 2;
+  const bool wide = c.Width() > 2 * c.Height();
+  if (wide) LevelMeter(c, item, c.Height() + 16);
+  const int cx = wide ? c.Height() / 2 : c.Width() / 2;
   const int cy = c.Height() / 2;
   const int r = std::min(cx, cy) - 4;
   c.Disc(cx, cy, r, RGB(0xb8, 0xc4, 0xd0));
@@ -161,6 +187,15 @@ void DiscFrame(Canvas& c, const ArtItem& item) {
   const int my = cy + static_cast<int>(std::sin(angle) * r * 0.6);
   c.Disc(mx, my, r / 6, kAccent);
   c.Disc(cx, cy, r / 5, kPanel);
+}
+
+// A source's badge at the right end of a title-strip picture whose black rest lets the strip
+// (and the title button on it) show through.
+void SourceBadge(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kBlack);
+  const RECT badge{c.Width() - 58, 12, c.Width() - 2, c.Height() - 12};
+  c.RoundedGradient(badge, 8, kAccent, kAccentDark, kBlack);
+  c.Text(badge, item.label, 20, kText);
 }
 
 void Spinner(Canvas& c, const ArtItem& item) {
@@ -216,6 +251,8 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "frame") SelectionFrame(c);
   else if (k == "logopanel") LogoPanel(c);
   else if (k == "disc") DiscFrame(c, item);
+  else if (k == "source") SourceBadge(c, item);
+  else if (k == "field") Field(c);
   else if (k == "spinner") Spinner(c, item);
   else if (k == "thumb") Thumbnail(c, item);
   else Panel(c);

@@ -16,6 +16,16 @@ COLORREF ParseHexColor(const char* hex) {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
+// A picture that is not a button's may still take a button's look ("up", "down", "selected").
+ArtItem::Look ParseLook(const char* look) {
+  if (!look) return ArtItem::Look::Plain;
+  const std::string name(look);
+  if (name == "up") return ArtItem::Look::Up;
+  if (name == "down") return ArtItem::Look::Down;
+  if (name == "selected") return ArtItem::Look::Selected;
+  return ArtItem::Look::Plain;
+}
+
 int IntAttribute(const TiXmlElement* e, const char* name) {
   const char* text = e->Attribute(name);
   return text ? atoi(text) : 0;
@@ -50,6 +60,8 @@ class Collector {
     item.height = IntAttribute(e, "h");
     item.label = hu::FromUtf8(e->Attribute("label") ? e->Attribute("label") : "");
     item.background = ParseHexColor(e->Attribute("bg"));
+    item.look = ParseLook(e->Attribute("look"));
+    if (const char* box = e->Attribute("labelbox")) sscanf(box, "%d,%d", &item.labelLeft, &item.labelRight);
     Add(std::move(item));
   }
 
