@@ -265,6 +265,15 @@ SkinButton* CCeBasicDlg::TakeReleasedTitleButton() {
   return nullptr;
 }
 
+SkinButton* CCeBasicDlg::TakeReleasedButton(const CPtrArray& own) {
+  if (!m_bReleasing) return nullptr;
+  if (SkinButton* button = TakePressedButton(own)) {
+    m_bReleasing = FALSE;
+    return button;
+  }
+  return TakeReleasedTitleButton();
+}
+
 void CCeBasicDlg::OnBtnHome() { SkinHost().SendHomeKey(); }
 
 void CCeBasicDlg::Beep() { SkinHost().Beep(); }

@@ -56,6 +56,9 @@ protected:
   // After the base's OnLButtonUp: the title button this screen pressed and released over
   // itself, with its pressed flag cleared, once; NULL when the release fires nothing.
   SkinButton* TakeReleasedTitleButton();
+  // The same for a screen whose own buttons fire from the release as well: the first pressed
+  // button of `own`, now unpressed, else the released title button.
+  SkinButton* TakeReleasedButton(const CPtrArray& own);
 
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "skin_text.h"
+#include "win/user.h"
 
 void ParseSkinButton(const TiXmlElement* button, SkinButton* rec) {
   if (!button) return;
@@ -41,4 +42,22 @@ void ParseSkinButtons(const TiXmlElement* section, CPtrArray& list) {
 void FreeSkinButtons(CPtrArray& list) {
   for (INT_PTR i = 0; i < list.GetSize(); ++i) delete SkinButtonAt(list, i);
   list.RemoveAll();
+}
+
+int FindUnpressedButton(const CPtrArray& list, POINT pt) {
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+    const SkinButton* button = SkinButtonAt(list, i);
+    if (!button->bPressed && PtInRect(&button->rc, pt)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+SkinButton* TakePressedButton(const CPtrArray& list) {
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+    SkinButton* button = SkinButtonAt(list, i);
+    if (!button->bPressed) continue;
+    button->bPressed = 0;
+    return button;
+  }
+  return nullptr;
 }

@@ -34,6 +34,12 @@ inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) {
   return static_cast<SkinButton*>(list.GetAt(i));
 }
 
+// The first button of the list, in list order, whose rectangle holds pt and that is not pressed;
+// -1 for none.
+int FindUnpressedButton(const CPtrArray& list, POINT pt);
+// The first pressed button of the list, now unpressed; NULL for none.
+SkinButton* TakePressedButton(const CPtrArray& list);
+
 // A record's button list: frees its records with the record that holds it.
 class CSkinButtonList : public CPtrArray {
  public:

@@ -21,7 +21,6 @@ namespace {
 constexpr DWORD kPowerOffWaitMs = 2000;
 
 constexpr BYTE kMcuSettingVolume = 14;
-constexpr BYTE kMcuSettingLoudness = 16;
 constexpr int kMcuInfoOption = 0;
 constexpr int kMcuInfoMcuVersion = 1;
 constexpr int kMcuInfoDvdVersion = 5;
@@ -210,7 +209,7 @@ void CHomeDlg::OnMcuStatus(const McuStatusRecord* status) {
   g_McuInfo[kMcuInfoTftVersion] = static_cast<BYTE>(status->wTftVersion & 0xFF);
   g_McuInfo[kMcuInfoTftVersion + 1] = static_cast<BYTE>(status->wTftVersion >> 8);
   g_McuInfo[kMcuInfoIapVersion] = status->bIapVersion;
-  g_McuSettings[kMcuSettingLoudness] = status->bLoudness;
+  g_McuSettings[MCU_SETTING_LOUDNESS] = status->bLoudness;
 }
 
 // count: the frame's data bytes. The slot is zero past them, so a short frame would otherwise
@@ -261,7 +260,7 @@ void CHomeDlg::OnMcuVolume(const BYTE* data) {
       if (HWND browser = MediaBrowserWindow()) ::PostMessageW(browser, WM_USER_TELECONTROLKEY, data[1], 0);
       break;
     case 0x85:
-      g_McuSettings[kMcuSettingLoudness] = data[1];
+      g_McuSettings[MCU_SETTING_LOUDNESS] = data[1];
       PostAll(WM_USER_LOUDNESS, data[1]);
       break;
     case 0x86:
