@@ -1,10 +1,13 @@
 #include "HomeDlg.h"
 
+#include "CdDlg.h"
 #include "ComPort.h"
 #include "HomeDrawing.h"
 #include "HomeTimers.h"
+#include "ModelessScreen.h"
 #include "Plavex.h"
 #include "Unziplib.h"
+#include "UsbDlg.h"
 #include "common.h"
 #include "draw_text.h"
 #include "main_skin.h"
@@ -274,4 +277,7 @@ void CHomeDlg::OpenMcuPort() {
 void CHomeDlg::DeleteMcuPort() { McuPort().Close(); }
 
 // The one place where the screens that outlive a mode change are destroyed with the window.
-void CHomeDlg::DestroyChildDialogs() {}
+void CHomeDlg::DestroyChildDialogs() {
+  DestroyScreen(m_pCdDlg);
+  DestroyScreen(m_pUsbDlg);
+}

@@ -6,6 +6,7 @@
 //   HomeTouch.cpp       presses, long press, drag and drop, swipes
 //   HomeSdCard.cpp      the SD-card watcher and the logo import
 //   HomeModes.cpp       mode switching and the screens' lifetime (the table: HomeModeTable.cpp)
+//   HomeMedia.cpp       the media browser and the CD screen
 //   HomePrograms.cpp    starting, finding and closing the other programs
 //   HomeWindowProc.cpp  the notifications and the timers
 //   HomePhoneLink.cpp   the phone program's records and ring
@@ -48,6 +49,9 @@ HWND FindProgramWindow(const PROCESS_INFORMATION& pi);
 void ShowProgramWindow(HWND hwnd, BOOL bFullScreen);
 // TRUE unless one rectangle lies wholly beside, above or below the other; touching edges overlap.
 BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
+
+class CCdDlg;
+class CUSBDlg;
 
 class CHomeDlg : public CCeBasicDlg {
 public:
@@ -154,14 +158,25 @@ public:
   HWND VisibleAudioScreen();                  // audio screen: its window while shown
   void HideAudioScreenUnlessReturning();      // audio screen: reverse gear off
   void OpenAudioScreenFromEqKey();            // audio screen: created or brought back
-  HWND MediaBrowserWindow();                  // media browser: its window when it exists
-  void OnMediaPlayState(int value);           // media browser: play state, then DVD or browser
-  void PrepareMediaBrowserForDisc();          // media browser: lists cleared, created hidden
   void ShowDvdScreen();                       // DVD screen
+  BOOL DvdScreenShown();                      // DVD screen: made and visible
+  void HideDvdScreen();                       // DVD screen: the leave message with 0
+  void ShowDvdScreenOverMedia();              // DVD screen: file video or a picture over the browser
   void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
   void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
+  BOOL LoadingWindowShown();                  // disc loading window: made and visible
   void ShowNaviSplash();                      // navigation splash with its flag 0
   void DestroyNaviSplash();                   // navigation splash
+
+  // --- media browser and CD screen (HomeMedia.cpp)
+  void CreateMediaBrowser();          // made hidden, once
+  void PrepareMediaBrowser(int mode); // a media mode (6, 26, 27) is entered
+  void PrepareMediaBrowserForDisc();  // a disc is loading: the last medium's list goes
+  HWND MediaBrowserWindow();          // its window when it exists
+  void OnMediaPlayState(int value);   // the media module's play state: the browser, then the video screen
+  void ShowDvdOrMediaDlg();
+  void ShowMediaList();               // mode 42
+  void ShowCdDlg();                   // mode 43
 
   // --- phone program link (HomePhoneLink.cpp)
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
@@ -225,6 +240,9 @@ public:
   SYSTEMTIME m_tmNow = {};
   unsigned m_nBlink = 0;
   CRITICAL_SECTION m_csLoading = {};
+
+  CUSBDlg* m_pUsbDlg = nullptr;
+  CCdDlg* m_pCdDlg = nullptr;
 
   BYTE m_byBtState = 255;
   BYTE m_byBtEcho = 255;

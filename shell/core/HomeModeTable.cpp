@@ -52,7 +52,7 @@ constexpr ModeEntry kModes[] = {
     kIgnored,                                 // 39
     {First, TileGame, true, true, true},      // 40 tile game
     {First, Chess, true, true, true},         // 41 chess
-    {Disc, Screen, false, false, false},      // 42 DVD
+    {Disc, MediaList, false, false, false},   // 42 DVD: the media list
     {Disc, Cd, true, false, false},           // 43 CD
 };
 static_assert(std::size(kModes) == 43);

@@ -5,6 +5,9 @@
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "ShellModes.h"
+#include "CdDlg.h"
+#include "ModelessScreen.h"
+#include "UsbDlg.h"
 #include "skin_doc.h"
 #include "skin_records.h"
 
@@ -40,7 +43,10 @@ void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
       break;
     case ModeTarget::Cd:
       Broadcast(MSG_HOME_TO_BT_HIDE_MAIN, 0);
-      home.ShowModeScreen(mode);
+      home.ShowCdDlg();
+      break;
+    case ModeTarget::MediaList:
+      home.ShowMediaList();
       break;
     case ModeTarget::Screen:
       home.ShowModeScreen(mode);
@@ -48,7 +54,8 @@ void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
   }
 }
 
-// FALSE when the switch ends here: the mode was current already and is entered only once.
+// FALSE when the switch ends here: the mode was current already and is entered only once, or it
+// is the media list, which ends the switch itself.
 BOOL EnterMode(CHomeDlg& home, int mode, const ModeEntry& entry) {
   if (entry.report == ModeReport::Disc) SendToMcu(0, COM_CPU_TO_MCU_DISC, nullptr);
   const BOOL bAgain = home.m_nMode == mode;
@@ -60,6 +67,7 @@ BOOL EnterMode(CHomeDlg& home, int mode, const ModeEntry& entry) {
   if (entry.report == ModeReport::First) home.ReportMode(mode);
   if (bAgain && entry.onlyOnce) return FALSE;
   ShowModeTarget(home, mode, entry.target);
+  if (entry.target == ModeTarget::MediaList) return FALSE;
   if (entry.report == ModeReport::Last) home.ReportMode(mode);
   if (entry.target == ModeTarget::Home) {
     home.DrawVolumeBar(FALSE);
@@ -96,8 +104,11 @@ void CHomeDlg::OnMenuCommand(int mode) {
     return;
   }
   m_bReleasing = TRUE;
+  if (m_pUsbDlg) m_pUsbDlg->ClearPlayState();
   // The media modes keep their screens: the media browser prepares itself for the new source.
-  if (!IsMediaMode(mode)) {
+  if (IsMediaMode(mode)) {
+    PrepareMediaBrowser(mode);
+  } else {
     Broadcast(WM_USER_HIDEWINDOW, static_cast<WPARAM>(mode));
     CloseSourceDialogs(0);
   }
@@ -122,10 +133,11 @@ void CHomeDlg::ReportMode(int mode) {
 // Until then their modes are entered and reported and show nothing.
 void CHomeDlg::ShowModeScreen(int) {}
 
-void CHomeDlg::CloseSourceDialogs(int) {
+void CHomeDlg::CloseSourceDialogs(int mode) {
   // The source screens are destroyed here as they are built, in this order: CD (unless the new
   // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
   // disc is loading (255), the disc loading window.
+  if (mode != MODE_CD) DestroyScreen(m_pCdDlg);
   HideNaviPreload(FALSE);
   CloseGames();
 }

@@ -405,19 +405,16 @@ void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
 HWND CHomeDlg::VisibleAudioScreen() { return nullptr; }
 void CHomeDlg::HideAudioScreenUnlessReturning() { ScreenHook(u"audio screen hidden for reverse gear"); }
 void CHomeDlg::OpenAudioScreenFromEqKey() { ScreenHook(u"audio screen opened by the EQ key"); }
-HWND CHomeDlg::MediaBrowserWindow() { return nullptr; }
-void CHomeDlg::OnMediaPlayState(int value) {
-  WCHAR what[48];
-  wsprintfW(what, u"media browser play state %d", value);
-  ScreenHook(what);
-}
-void CHomeDlg::PrepareMediaBrowserForDisc() { ScreenHook(u"media browser cleared for a disc"); }
 void CHomeDlg::ShowDvdScreen() { ScreenHook(u"DVD screen shown"); }
+BOOL CHomeDlg::DvdScreenShown() { return FALSE; }
+void CHomeDlg::HideDvdScreen() { ScreenHook(u"DVD screen hidden"); }
+void CHomeDlg::ShowDvdScreenOverMedia() { ScreenHook(u"DVD screen shown over the media browser"); }
 void CHomeDlg::ShowLoadingWindow(BYTE bMode) {
   WCHAR what[48];
   wsprintfW(what, u"loading window mode %d", bMode);
   ScreenHook(what);
 }
 void CHomeDlg::RemoveLoadingWindow() { ScreenHook(u"loading window removed"); }
+BOOL CHomeDlg::LoadingWindowShown() { return FALSE; }
 void CHomeDlg::ShowNaviSplash() { ScreenHook(u"navigation splash shown"); }
 void CHomeDlg::DestroyNaviSplash() { ScreenHook(u"navigation splash destroyed"); }

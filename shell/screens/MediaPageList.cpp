@@ -60,6 +60,11 @@ MediaItemRecord* CMediaPageList::FindByName(LPCWSTR name) {
   return nullptr;
 }
 
+void CMediaPageList::UnmarkNamed(LPCWSTR name) {
+  for (auto& item : m_apItems)
+    if (item && SameMcuText(item->szName, name)) item->bPlaying = 0;
+}
+
 MediaItemRecord* CMediaPageList::First() {
   for (auto& item : m_apItems)
     if (item) return item.get();

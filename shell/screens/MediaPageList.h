@@ -34,6 +34,8 @@ public:
   MediaItemRecord* Put(const MediaItemRecord& item);
   // The first item with that name (MCU texts compared over their room), or NULL.
   MediaItemRecord* FindByName(LPCWSTR name);
+  // Every item of that name stops being marked playing.
+  void UnmarkNamed(LPCWSTR name);
   // The item of the lowest row, or NULL when the list is empty.
   MediaItemRecord* First();
   BOOL Empty() const;
