@@ -18,8 +18,8 @@ enum class ModeTarget : unsigned char {
   TileGame,    // Lumora
   Chess,       // Pavlen
   Cd,          // the CD screen, with the phone program hidden first
-  MediaList,   // the disc's media list: the media browser of the source entered, which decides
-               // the mode itself and ends the switch
+  MediaList,   // the disc's media list (CHomeDlg::ShowModeScreen): the media browser of the
+               // source entered, which decides the mode itself and ends the switch
   Screen,      // a screen of the shell (CHomeDlg::ShowModeScreen)
 };
 

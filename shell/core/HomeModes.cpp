@@ -43,10 +43,10 @@ void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
       break;
     case ModeTarget::Cd:
       Broadcast(MSG_HOME_TO_BT_HIDE_MAIN, 0);
-      home.ShowCdDlg();
+      home.ShowModeScreen(mode);
       break;
     case ModeTarget::MediaList:
-      home.ShowMediaList();
+      home.ShowModeScreen(mode);
       break;
     case ModeTarget::Screen:
       home.ShowModeScreen(mode);
@@ -131,7 +131,13 @@ void CHomeDlg::ReportMode(int mode) {
 // wheel keys (16), warning (18), wallpaper (28), the modal browser (31), audio (32), the modal
 // calendar (34), calibration tip (35) and system information (36), TV (37), DVD (42), CD (43).
 // Until then their modes are entered and reported and show nothing.
-void CHomeDlg::ShowModeScreen(int) {}
+void CHomeDlg::ShowModeScreen(int mode) {
+  switch (mode) {
+    case MODE_DVD: ShowMediaList(); break;
+    case MODE_CD: ShowCdDlg(); break;
+    default: break;
+  }
+}
 
 void CHomeDlg::CloseSourceDialogs(int mode) {
   // The source screens are destroyed here as they are built, in this order: CD (unless the new

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "HomeFixture.h"
+#include "UsbDlg.h"
 #include "McuRecords.h"
 #include "Plavex.h"
 #include "RegisteredMessages.h"
@@ -339,8 +340,9 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
   EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
   EXPECT_EQ(m_home->m_nMode, 0) << "navigation is left for the disc";
-  EXPECT_EQ(ScreenHooks(),
-            (std::vector<std::u16string>{u"media browser cleared for a disc", u"loading window mode 3"}));
+  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"loading window mode 3"}));
+  ASSERT_NE(m_home->m_pUsbDlg, nullptr) << "the media browser waits for the disc's list";
+  EXPECT_FALSE(m_home->m_pUsbDlg->IsWindowVisible());
 
   Bytes ends{0, 0, 0};
   for (int mode : {42, 6}) {
@@ -354,28 +356,35 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
 }
 
 TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
+  m_ui.Run([&] { m_home->CreateMediaBrowser(); });
   struct Case {
     int mode;
     int value;
     BOOL backsight;
+    const char* browser;  // what the media browser takes the state for
     std::vector<std::u16string> hooks;
   } cases[] = {
-      {6, 1, FALSE, {u"DVD screen shown"}},
-      {6, 19, FALSE, {u"DVD screen shown"}},
-      {6, 17, FALSE, {u"media browser play state 17"}},
-      {6, 5, FALSE, {}},
-      {26, 5, FALSE, {u"media browser play state 5"}},
-      {27, 18, FALSE, {u"media browser play state 18"}},
-      {42, 1, FALSE, {u"media browser play state 1"}},
-      {42, 1, TRUE, {}},
-      {2, 1, FALSE, {}},
+      {6, 1, FALSE, "none", {u"DVD screen shown"}},
+      {6, 19, FALSE, "none", {u"DVD screen shown"}},
+      {6, 17, FALSE, "video", {u"DVD screen shown over the media browser"}},
+      {6, 5, FALSE, "none", {}},
+      {26, 5, FALSE, "none", {}},
+      {27, 18, FALSE, "picture", {u"DVD screen shown over the media browser"}},
+      {42, 1, FALSE, "video", {u"DVD screen shown over the media browser"}},
+      {42, 1, TRUE, "none", {}},
+      {2, 1, FALSE, "none", {}},
+  };
+  auto browserState = [&] {
+    return m_home->m_pUsbDlg->IsPlayState1() ? "video" : m_home->m_pUsbDlg->IsPlayState18() ? "picture" : "none";
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " value " + std::to_string(c.value));
+    m_ui.Run([&] { m_home->m_pUsbDlg->ClearPlayState(); });
     m_home->m_nMode = c.mode;
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
     EXPECT_EQ(ScreenHooks(), c.hooks);
+    EXPECT_STREQ(browserState(), c.browser);
   }
 }
 
