@@ -1,0 +1,21 @@
+// The phone program's form of the main skin record: nothing is read from a file. It sets the
+// two text sizes and colours of the phone's screens and its one title button, the home button.
+#include "main_skin.h"
+
+#include <cstring>
+
+#include "skin_font.h"
+
+CMainSkin::CMainSkin() {
+  g_nTitleSize = 34;
+  g_nNameTextSize = 26;
+  g_clrNormalText = RGB(255, 255, 255);
+  g_clrTimeText = RGB(255, 255, 255);
+  auto* top = new SkinButton{};
+  std::strcpy(top->szName, "top");
+  top->nID = 10200;
+  top->rc = {675, 0, 775, 60};
+  std::strcpy(top->szUpBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top.bmp");
+  std::strcpy(top->szDnBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top_sel.bmp");
+  m_lstTitle.Add(top);
+}
