@@ -251,8 +251,8 @@ uint32_t BM_RegisterSecurityUI(uint32_t u4SecurityUI);
 uint32_t BM_GetMode(void* pModeRecord, uint32_t u4Flags);
 // Reads the mode (BT_MODE_) at pu4Mode; answered by BT_IND_BM_MODE and then BT_CNF_BM_SETMODE.
 uint32_t BM_SetMode(const uint32_t* pu4Mode, uint32_t u4Flags);
-// The PIN for a device: answers a pairing in progress with it (BT_CNF_BM_PAIR follows), or keeps
-// it for the device's next pairing.
+// The PIN for a device: answers the pairing in progress with it (BT_CNF_BM_PAIR follows, then
+// BT_CNF_SDP_SERVICES when the PINs matched).
 uint32_t BM_SetPIN(uint32_t u4AddressLow, uint32_t u4AddressHigh, const char* pszPin, uint32_t u4Flags);
 // Forgets the pairing with a device; BT_STATUS_FAILED when it was not paired.
 uint32_t BM_RevokePIN(uint32_t u4AddressLow, uint32_t u4AddressHigh);

@@ -1,0 +1,39 @@
+// The stack's control socket: one line in, one reply out, then the connection closes (the
+// protocol of `btsim ctl`). It lies in the desktop folder beside the window server's socket.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace btsim {
+
+class ControlSocket {
+public:
+  using Handler = std::function<std::string(std::string_view line)>;
+
+  ControlSocket() = default;
+  ~ControlSocket() { Stop(); }
+  ControlSocket(const ControlSocket&) = delete;
+  ControlSocket& operator=(const ControlSocket&) = delete;
+
+  // Empty when it listens at path, else why not (another stack answers there, ...).
+  std::string Start(const std::string& path, Handler handler);
+  void Stop();
+
+  // $HU_DESKTOP/btsim.sock, or empty without a desktop.
+  static std::string PathFromEnvironment();
+
+private:
+  void Serve();
+  void Answer(int client) const;
+
+  std::string m_path;
+  Handler m_handler;
+  int m_listen = -1;
+  int m_wake[2] = {-1, -1};
+  std::thread m_thread;
+};
+
+}  // namespace btsim

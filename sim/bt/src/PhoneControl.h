@@ -1,0 +1,17 @@
+// The control verbs that act on the simulated phone (README.md lists them): one line of words
+// in, "ok ..." or "error: ..." out. A verb that fails changes nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "PhoneSim.h"
+
+namespace btsim {
+
+// The verbs a person types, with their arguments, for help and for errors.
+extern const char* const kControlUsage;
+
+std::string PhoneControl(PhoneSim& phone, const std::vector<std::string>& words);
+
+}  // namespace btsim

@@ -1,0 +1,96 @@
+#include "Settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BtAddress.h"
+#include "TextWords.h"
+
+namespace fs = std::filesystem;
+
+namespace btsim {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Under the run folder: the programs' log folder when there is one, else beside the desktop.
+std::string DefaultLogPath() {
+  if (std::string logs = Environment("HU_LOG"); !logs.empty()) return (fs::path(logs) / "btsim.log").string();
+  if (std::string desktop = Environment("HU_DESKTOP"); !desktop.empty())
+    return (fs::path(desktop).parent_path() / "btsim.log").string();
+  return {};
+}
+
+bool ValidPin(std::string_view pin) {
+  if (pin.empty() || pin.size() > 16) return false;
+  for (char c : pin)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveScenario(const std::string& name, const std::string& settingsFile) {
+  if (fs::path(name).is_absolute() || fs::exists(name)) return name;
+  return (fs::path(settingsFile).parent_path() / name).string();
+}
+
+SettingsResult ParseSettings(std::string_view text, const std::string& file) {
+  Settings settings;
+  settings.file = file;
+  std::string scenario;
+  bool haveAddress = false;
+  int number = 0;
+  std::istringstream lines{std::string(text)};
+  for (std::string raw; std::getline(lines, raw);) {
+    ++number;
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return {std::nullopt, file + ":" + At(number, "expected key=value")};
+    const std::string key(Trim(line.substr(0, equals)));
+    const std::string value(Trim(line.substr(equals + 1)));
+    if (key == "pin") {
+      if (!ValidPin(value)) return {std::nullopt, file + ":" + At(number, "the PIN must be 1 to 16 digits")};
+      settings.pin = value;
+    } else if (key == "address") {
+      auto address = ParseAddress(value);
+      if (!address) return {std::nullopt, file + ":" + At(number, "bad address '" + value + "'")};
+      settings.address = *address;
+      haveAddress = true;
+    } else if (key == "name") {
+      settings.name = value;
+    } else if (key == "scenario") {
+      scenario = value;
+    } else if (key == "log") {
+      settings.logPath = value;
+    } else {
+      return {std::nullopt, file + ":" + At(number, "unknown key '" + key + "' (keys: pin, address, name, scenario, log)")};
+    }
+  }
+  if (settings.pin.empty() || !haveAddress || settings.name.empty())
+    return {std::nullopt, file + ": pin, address and name must all be set"};
+  if (std::string override = Environment("BTSIM_SCENARIO"); !override.empty()) scenario = override;
+  if (scenario.empty()) return {std::nullopt, file + ": no scenario (key scenario, or BTSIM_SCENARIO)"};
+  settings.scenarioPath = ResolveScenario(scenario, file);
+  if (settings.logPath.empty()) settings.logPath = DefaultLogPath();
+  return {std::move(settings), {}};
+}
+
+SettingsResult LoadSettings() {
+  std::string file = Environment("BTSIM_CONFIG");
+  if (file.empty()) file = BTSIM_DEFAULT_CONFIG;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {std::nullopt, file + ": cannot be read"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSettings(text.str(), file);
+}
+
+}  // namespace btsim

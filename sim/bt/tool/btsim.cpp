@@ -1,0 +1,106 @@
+// btsim: the Bluetooth stack stand-in's tool.
+//
+//   btsim ctl VERB [ARGS...]   drive the simulated phone of the running stack (its socket lies in
+//                              the desktop folder, $HU_DESKTOP, build/run/desktop by default)
+//   btsim check FILE...        read scenario files and say what they hold or where they are wrong
+//
+// Exit status: 0 done, 1 refused or wrong, 2 no stack answers.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "BtAddress.h"
+#include "ControlSocket.h"
+#include "Scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: btsim ctl VERB [ARGS...]\n"
+               "       btsim check SCENARIO...\n"
+               "verbs: pair, connect [hfp|hsp|a2dp|avrcp|dun], disconnect [PROFILE], linklost, ring [NUMBER],\n"
+               "       callerid [NUMBER|UNKNOWN], waiting NUMBER, remote-answer, remote-hangup, audio on|off,\n"
+               "       headset-key, stream play|pause, download-break [AFTER], download-fail [AFTER],\n"
+               "       scenario FILE, log [COUNT|all], state\n");
+  return 2;
+}
+
+// As `make run` places the desktop: <build>/bin/btsim -> <build>/run/desktop.
+void UseDefaultDesktop() {
+  if (std::getenv("HU_DESKTOP")) return;
+  std::error_code error;
+  const fs::path exe = fs::canonical("/proc/self/exe", error);
+  if (!error) setenv("HU_DESKTOP", (exe.parent_path().parent_path() / "run" / "desktop").c_str(), 1);
+}
+
+int RunControl(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string line;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    // The stack runs elsewhere: a scenario named from here travels as a whole path.
+    if (i == 3 && line == "scenario" && fs::exists(word)) word = fs::absolute(word).string();
+    line += (line.empty() ? "" : " ") + word;
+  }
+  UseDefaultDesktop();
+  const std::string path = btsim::ControlSocket::PathFromEnvironment();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    std::fprintf(stderr, "btsim ctl: no stack answers at %s (is the phone program running?)\n", path.c_str());
+    close(fd);
+    return 2;
+  }
+  line += '\n';
+  for (size_t sent = 0; sent < line.size();) {
+    const ssize_t put = send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    if (put <= 0) break;
+    sent += static_cast<size_t>(put);
+  }
+  shutdown(fd, SHUT_WR);
+  std::string reply;
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(got));
+  close(fd);
+  std::cout << reply;
+  return reply.rfind("ok", 0) == 0 ? 0 : 1;
+}
+
+int RunCheck(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  int status = 0;
+  for (int i = 2; i < argc; ++i) {
+    const btsim::ScenarioResult result = btsim::LoadScenario(argv[i]);
+    if (!result.scenario) {
+      std::cerr << result.error << "\n";
+      status = 1;
+      continue;
+    }
+    const btsim::Scenario& phone = *result.scenario;
+    std::cout << phone.file << ": \"" << phone.name << "\" " << btsim::FormatAddress(phone.address) << ", "
+              << phone.contacts.size() << " contacts, " << phone.received.size() << " received, "
+              << phone.missed.size() << " missed, " << phone.dialed.size() << " dialed, " << phone.history.size()
+              << " in the combined history\n";
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "ctl") return RunControl(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "check") return RunCheck(argc, argv);
+  return Usage();
+}
