@@ -1,6 +1,7 @@
 // The phone program's skin records: from the device image, from files that hold more than the
 // screens can take, and without their files.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <vector>
