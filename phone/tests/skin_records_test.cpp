@@ -8,6 +8,7 @@
 
 #include "BtSkin.h"
 #include "hu/trace.h"
+#include "PhoneMainSkin.h"
 #include "main_skin.h"
 #include "skin_doc.h"
 #include "skin_font.h"
@@ -115,7 +116,9 @@ TEST_F(PhoneSkins, AMissingFileGivesAnEmptyRecordAndATrace) {
 
 TEST(PhoneMainSkin, IsBuiltInCodeWithTheHomeButtonAndThePhoneTextSettings) {
   g_nTitleSize = g_nNameTextSize = 0;
-  CMainSkin skin;
+  CreatePhoneMainSkin();
+  ASSERT_NE(g_pMainSkin, nullptr);
+  const CMainSkin& skin = *g_pMainSkin;
   EXPECT_EQ(g_nTitleSize, 34);
   EXPECT_EQ(g_nNameTextSize, 26);
   EXPECT_EQ(g_clrNormalText, RGB(255, 255, 255));
@@ -135,6 +138,10 @@ TEST(PhoneMainSkin, IsBuiltInCodeWithTheHomeButtonAndThePhoneTextSettings) {
   hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
   EXPECT_TRUE(hu::testing::DeviceFileExists(top->szUpBmpPath));
   EXPECT_TRUE(hu::testing::DeviceFileExists(top->szDnBmpPath));
+  CMainSkin* built = g_pMainSkin;
+  CreatePhoneMainSkin();
+  EXPECT_EQ(g_pMainSkin, built) << "built once";
+  DeleteSkinRecord(g_pMainSkin);
 }
 
 }  // namespace

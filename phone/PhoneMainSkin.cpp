@@ -1,12 +1,16 @@
-// The phone program's form of the main skin record: nothing is read from a file. It sets the
-// two text sizes and colours of the phone's screens and its one title button, the home button.
-#include "main_skin.h"
+#include "PhoneMainSkin.h"
 
 #include <cstring>
 
+#include "main_skin.h"
 #include "skin_font.h"
 
-CMainSkin::CMainSkin() {
+// Until the record can be made empty, its constructor is the phone program's.
+CMainSkin::CMainSkin() {}
+
+void CreatePhoneMainSkin() {
+  if (g_pMainSkin) return;
+  g_pMainSkin = new CMainSkin();
   g_nTitleSize = 34;
   g_nNameTextSize = 26;
   g_clrNormalText = RGB(255, 255, 255);
@@ -17,5 +21,5 @@ CMainSkin::CMainSkin() {
   top->rc = {675, 0, 775, 60};
   std::strcpy(top->szUpBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top.bmp");
   std::strcpy(top->szDnBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top_sel.bmp");
-  m_lstTitle.Add(top);
+  g_pMainSkin->m_lstTitle.Add(top);
 }
