@@ -16,6 +16,7 @@ struct Frame {
   uint8_t cmd = 0;
   Bytes data;
 };
+using Frames = std::vector<Frame>;
 
 Bytes Encode(uint8_t cmd, const Bytes& data);
 std::string Hex(const Bytes& bytes);

@@ -1,7 +1,9 @@
 #include "McuModel.h"
 
-#include <ctime>
+#include <algorithm>
 #include <map>
+
+#include "McuWire.h"
 
 namespace mcusim {
 namespace {
@@ -13,31 +15,41 @@ const std::map<uint8_t, int> kSystemKeyModes = {
     {13, 1},  {3, 6},   {7, 7},   {2, 2},   {5, 5},   {4, 4},   {1, 11},  {8, 16},  {12, 31}, {24, 24},
     {27, 27}, {28, 32}, {21, 34}, {20, 35}, {22, 28}, {25, 25}, {26, 26}, {0x26, 40}, {10, 36},
 };
-
-const uint8_t kCmdStatus = 0x00, kCmdPhoneEcho = 0x08, kCmdBacklight = 0x09, kCmdMode = 0x10, kCmdReverse = 0x21,
-              kCmdPower = 0x03, kCmdVolume = 0x40, kCmdRadio = 0x42, kCmdAudio = 0x44;
-
-uint8_t Hi(int v) { return static_cast<uint8_t>(v >> 8); }
-uint8_t Lo(int v) { return static_cast<uint8_t>(v); }
-
-bool OnOff(const std::string& word, bool* value) {
-  if (word == "on") *value = true;
-  else if (word == "off") *value = false;
-  else return false;
-  return true;
-}
+constexpr uint8_t kMuteKey = 0x20, kAudioPageKey = 0x22;
 
 }  // namespace
 
-McuModel::McuModel() {
-  m_settings[0] = 0x80;
-  m_settings[11] = 1;  // equaliser preset
-  m_settings[15] = 1;  // key beep
-  m_settings[22] = 1;  // title-bar clock
+McuModel::McuModel(std::time_t wallClock)
+    : m_clockBase(wallClock),
+      m_radio(m_context),
+      m_disc(m_context),
+      m_usb(m_context, "usb", device::kUsb, mode::kUsb),
+      m_sd(m_context, "sd", device::kSd, mode::kSd),
+      m_ipod(m_context) {}
+
+Frame McuModel::EnterMode(int mode) { return Frame{mcu::kMode, {static_cast<uint8_t>(mode)}}; }
+
+std::time_t McuModel::Clock() const { return m_clockBase + (m_context.now - m_clockSetAt) / 1000; }
+
+// The shell's time (commands 0x04 and 0x07): year high, year low, month, day, hour, minute, second.
+void McuModel::SetClock(const Bytes& d) {
+  if (d.size() < 7 || d[2] < 1 || d[2] > 12 || d[3] < 1 || d[3] > 31 || d[4] > 23 || d[5] > 59 || d[6] > 59) return;
+  std::tm local{};
+  local.tm_year = (d[0] << 8 | d[1]) - 1900;
+  local.tm_mon = d[2] - 1;
+  local.tm_mday = d[3];
+  local.tm_hour = d[4];
+  local.tm_min = d[5];
+  local.tm_sec = d[6];
+  local.tm_isdst = -1;
+  const std::time_t set = std::mktime(&local);
+  if (set == -1) return;
+  m_clockBase = set;
+  m_clockSetAt = m_context.now;
 }
 
 Frame McuModel::Status() const {
-  std::time_t now = std::time(nullptr);
+  const std::time_t now = Clock();
   std::tm local{};
   localtime_r(&now, &local);
   const int year = local.tm_year + 1900;
@@ -50,164 +62,235 @@ Frame McuModel::Status() const {
   d[5] = static_cast<uint8_t>(local.tm_hour);
   d[6] = static_cast<uint8_t>(local.tm_min);
   d[7] = static_cast<uint8_t>(local.tm_sec);
-  d[9] = static_cast<uint8_t>(m_volume);
-  d[11] = m_keyBeep;
+  d[9] = static_cast<uint8_t>(m_audio.Volume());
+  d[11] = m_audio.KeyBeep();
   d[12] = 1, d[13] = 2, d[14] = 0, d[15] = 7;  // MCU version
   d[16] = 2, d[17] = 1, d[18] = 0, d[19] = 3;  // disc loader version
-  d[21] = m_loudness;
-  d[22] = 4;                                  // iPod interface version
-  d[25] = 0x10, d[26] = 0x01;                  // TFT version, low byte first
-  return Frame{kCmdStatus, d};
+  d[21] = m_audio.Loudness();
+  d[22] = 4;                    // iPod interface version
+  d[25] = 0x10, d[26] = 0x01;   // TFT version, low byte first
+  return Frame{mcu::kStatus, d};
 }
 
-Frame McuModel::EnterMode(int mode) {
-  m_mode = mode;
-  return Frame{kCmdMode, {static_cast<uint8_t>(mode)}};
-}
-
-Frame McuModel::VolumeFrame() const { return Frame{kCmdVolume, {0x81, 0, static_cast<uint8_t>(m_volume)}}; }
-Frame McuModel::MuteFrame() const { return Frame{kCmdVolume, {0x80, 0, static_cast<uint8_t>(m_mute)}}; }
-
-Frame McuModel::SettingsFrame() const {
-  Bytes d(m_settings.begin(), m_settings.end());
-  d[14] = static_cast<uint8_t>(m_volume);
-  d[15] = m_keyBeep;
-  d[16] = m_loudness;
-  return Frame{kCmdAudio, d};
-}
-
-Frame McuModel::RadioBlock() const {
-  Bytes d{0x80, static_cast<uint8_t>(m_preset), static_cast<uint8_t>(m_band), 0, Hi(m_frequency), Lo(m_frequency)};
-  for (uint16_t f : m_presets) {
-    d.push_back(Hi(f));
-    d.push_back(Lo(f));
+void McuModel::SetSource(int mode) {
+  switch (mode) {
+    case mode::kCd: mode = mode::kDisc; break;
+    case mode::kIpodList: mode = mode::kIpodPlay; break;
+    case mode::kRadio: case mode::kAvIn: case mode::kDisc: case mode::kIpodPlay: case mode::kUsb: case mode::kSd:
+    case mode::kTv: case 24: break;  // 24: music over Bluetooth
+    default: return;                 // the source plays on behind the other modes
   }
-  return Frame{kCmdRadio, d};
+  m_context.source = mode;
+  m_disc.Hold(mode != mode::kDisc);
+  m_usb.Files().Hold(mode != mode::kUsb);
+  m_sd.Files().Hold(mode != mode::kSd);
+  m_ipod.Hold(mode != mode::kIpodPlay);
 }
 
-Frame McuModel::RadioFrequency() const {
-  return Frame{kCmdRadio, {0x81, static_cast<uint8_t>(m_band), Hi(m_frequency), Lo(m_frequency)}};
+void McuModel::Note(const Frames& sent) {
+  for (const Frame& f : sent) {
+    int mode = 0;
+    if (f.cmd == mcu::kMode && !f.data.empty()) mode = f.data[0];
+    else if (f.cmd == mcu::kMedia && f.data.size() >= 2 && f.data[0] == 0 && f.data[1] <= 1)
+      mode = f.data[1] ? mode::kCd : mode::kMediaList;
+    if (!mode) continue;
+    m_context.mode = mode;
+    SetSource(mode);
+  }
 }
 
-std::vector<Frame> McuModel::OnShellFrame(const Frame& frame) {
-  if (!m_poweredOn) return {};
+MediaBrowser* McuModel::FilesOfSource() {
+  if (m_context.source == mode::kUsb && m_usb.Present()) return &m_usb.Files();
+  if (m_context.source == mode::kSd && m_sd.Present()) return &m_sd.Files();
+  return nullptr;
+}
+
+void McuModel::OnModeReported(int mode, Frames& out) {
+  m_context.mode = mode;
+  SetSource(mode);
+  m_audio.OnModeEntered(mode);
+  switch (mode) {
+    case mode::kRadio: return m_radio.OnScreenShown(out);
+    case mode::kAvIn:
+    case mode::kTv: return m_video.OnModeEntered(mode, out);
+    case mode::kDisc: return m_disc.OnModeReported(out);
+    case mode::kUsb: return m_usb.OnModeReported(out);
+    case mode::kSd: return m_sd.OnModeReported(out);
+    case mode::kIpodPlay:
+    case mode::kIpodList: return m_ipod.OnModeReported(mode, out);
+    case mode::kSettings: return out.push_back(m_audio.SettingsBlock());
+    case mode::kWheel: return m_wheel.OnScreenShown(out);
+    default: return;
+  }
+}
+
+Frames McuModel::OnShellFrame(const Frame& frame) {
+  Frames out;
+  if (!m_poweredOn) return out;
+  const Bytes& d = frame.data;
   switch (frame.cmd) {
-    case 0x01: {  // start poll: the status, then the current mode once after power-up
-      std::vector<Frame> out{Status(), SettingsFrame()};
-      if (!m_startAnswered) out.push_back(EnterMode(m_mode));
+    case shell::kStart:  // the status, then the current mode once after power-up
+      out = {Status(), m_audio.SettingsBlock()};
+      if (!m_startAnswered) out.push_back(EnterMode(m_context.mode));
       m_startAnswered = true;
-      return out;
-    }
-    case 0x02:  // phone state, echoed; a number (a blank, then its digits) is no state
-      if (!frame.data.empty() && frame.data[0] == 0x20) return {};
-      if (!frame.data.empty()) m_phoneState = frame.data[0];
-      return {Frame{kCmdPhoneEcho, {static_cast<uint8_t>(m_phoneState)}}};
-    case 0x20:  // the shell enters a mode itself
-      if (!frame.data.empty()) m_mode = frame.data[0];
-      return {};
-    case 0x41: return OnKey(frame.data);
-    default: return {};
+      break;
+    case shell::kPhone:  // phone state, echoed; a number (a blank, then its digits) is no state
+      if (!d.empty() && d[0] == 0x20) break;
+      if (!d.empty()) m_phoneState = d[0];
+      out.push_back(Frame{mcu::kPhoneEcho, {static_cast<uint8_t>(m_phoneState)}});
+      break;
+    case shell::kPowerOff:
+    case shell::kTime: SetClock(d); break;
+    case shell::kBeep:  // a tap on the black screen wakes the backlight
+      if (!m_backlight) {
+        m_backlight = true;
+        out.push_back(Frame{mcu::kBacklight, {1}});
+      }
+      break;
+    case shell::kAudioExit: m_audio.OnAudioPageLeft(); break;
+    case shell::kDisc:
+      if (MediaBrowser* files = FilesOfSource()) {
+        files->SendView(out);
+        files->SendPlayInfo(out);
+      } else if (m_context.source == mode::kDisc) {
+        m_disc.OnDiscShown(out);
+      }
+      break;
+    case shell::kTouch:
+      m_video.OnTouch(d);
+      if (MediaBrowser* files = FilesOfSource()) files->OnTouch(d, out);
+      else if (m_context.source == mode::kDisc) m_disc.OnTouch(d, out);
+      break;
+    case shell::kTvTouch: m_video.OnTvTouch(d); break;
+    case shell::kMode:  // the shell enters a mode itself, or reports the one the MCU chose
+      if (!d.empty()) OnModeReported(d[0], out);
+      break;
+    case shell::kKey: OnKey(d, out); break;
+    default: break;  // navigation voice and card, no-signal, loading and play-page reports need no answer
   }
-}
-
-std::vector<Frame> McuModel::OnKey(const Bytes& data) {
-  if (data.size() < 2) return {};
-  if (data[0] == 1) return OnSystemKey(data[1]);
-  if (data[0] == 2) return OnRadioKey(data[1]);
-  if (data[0] == 11 && data.size() >= 3 && data[1] < m_settings.size()) {  // audio and settings: {11, index, value}
-    m_settings[data[1]] = data[2];
-    return {SettingsFrame()};
-  }
-  return {};
-}
-
-std::vector<Frame> McuModel::OnSystemKey(uint8_t key) {
-  if (key == 0x20) {  // volume indicator: mute toggles
-    m_mute = !m_mute;
-    return {MuteFrame()};
-  }
-  auto it = kSystemKeyModes.find(key);
-  if (it == kSystemKeyModes.end()) return {};
-  std::vector<Frame> out{EnterMode(it->second)};
-  if (it->second == 2) out.push_back(RadioBlock());
+  Note(out);
   return out;
 }
 
-std::vector<Frame> McuModel::OnRadioKey(uint8_t key) {
-  static const uint16_t kStep = 10;
-  if (key >= 1 && key <= 6) {
-    m_preset = key;
-    m_frequency = m_presets[key - 1];
-  } else if (key >= 7 && key <= 12) {
-    m_preset = key - 6;
-    m_presets[key - 7] = m_frequency;
-  } else if (key >= 13 && key <= 17) {
-    m_band = key - 13;
-  } else if (key == 18 || key == 19) {
-    m_frequency = m_frequency > 8750 ? m_frequency - kStep : 10800;
-    m_preset = 0;
-  } else if (key == 20 || key == 21) {
-    m_frequency = m_frequency < 10800 ? m_frequency + kStep : 8750;
-    m_preset = 0;
-  } else {
-    return {};
+void McuModel::OnKey(const Bytes& data, Frames& out) {
+  if (data.size() < 2) return;
+  switch (data[0]) {
+    case source::kSystem: return OnSystemKey(data[1], out);
+    case source::kRadio: return m_radio.OnKey(data[1], out);
+    case source::kMedia:
+      if (MediaBrowser* files = FilesOfSource()) return files->OnKey(data, out);
+      if (m_context.source == mode::kDisc) m_disc.OnKey(data, out);
+      return;
+    case source::kIpod: return m_ipod.OnKey(data, out);
+    case source::kAudio: return m_audio.OnKey(data, out);
+    case source::kWheel: return m_wheel.OnKey(data, out);
+    default: return;
   }
-  return {RadioBlock()};
 }
 
-std::vector<Frame> McuModel::OnControl(const std::vector<std::string>& words, std::string* reply) {
-  *reply = "ok";
-  const std::string what = words.empty() ? "" : words[0];
-  const std::string arg = words.size() > 1 ? words[1] : "";
-  bool flag = false;
-  try {
-    if (what == "mode" && !arg.empty()) return {EnterMode(std::stoi(arg))};
-    if (what == "volume" && !arg.empty()) {
-      m_volume = std::min(40, std::max(0, std::stoi(arg)));
-      m_mute = false;
-      return {VolumeFrame()};
-    }
-    if (what == "mute" && OnOff(arg, &flag)) {
-      m_mute = flag;
-      return {MuteFrame()};
-    }
-    if (what == "loudness" && OnOff(arg, &flag)) {
-      m_loudness = flag;
-      return {Frame{kCmdVolume, {0x85, static_cast<uint8_t>(flag)}}};
-    }
-    if (what == "reverse" && OnOff(arg, &flag)) {
-      m_reverse = flag;
-      return {Frame{kCmdReverse, {static_cast<uint8_t>(flag)}}};
-    }
-    if (what == "backlight" && OnOff(arg, &flag)) {
-      m_backlight = flag;
-      return {Frame{kCmdBacklight, {static_cast<uint8_t>(flag)}}};
-    }
-    if (what == "power" && OnOff(arg, &flag)) {
-      if (!flag) {
-        m_poweredOn = false;
-        return {Frame{kCmdPower, {0}}};
-      }
-      m_poweredOn = true;
-      m_startAnswered = false;
-      m_mode = 1;
-      return {};
-    }
-    if (what == "radio" && arg == "freq" && words.size() > 2) {
-      m_frequency = static_cast<uint16_t>(std::stoi(words[2]));
-      m_preset = 0;
-      return {RadioFrequency()};
-    }
-    if (what == "state") {
-      *reply = "mode " + std::to_string(m_mode) + " volume " + std::to_string(m_volume) + " mute " +
-               (m_mute ? "on" : "off") + " phone " + std::to_string(m_phoneState) + " radio " +
-               std::to_string(m_frequency);
-      return {};
-    }
-  } catch (const std::exception&) {
+void McuModel::OnSystemKey(uint8_t key, Frames& out) {
+  if (key == kMuteKey) return m_audio.ToggleMute(out);
+  if (key == kAudioPageKey) return m_audio.OnAudioPageKey(out);
+  const auto it = kSystemKeyModes.find(key);
+  if (it != kSystemKeyModes.end()) out.push_back(EnterMode(it->second));
+}
+
+void McuModel::OnWheelFunction(int function, Frames& out) {
+  switch (function) {
+    case WheelModel::kVolumeUp: return m_audio.StepVolume(1, out);
+    case WheelModel::kVolumeDown: return m_audio.StepVolume(-1, out);
+    case WheelModel::kMute: return m_audio.ToggleMute(out);
+    case WheelModel::kHome: return out.push_back(EnterMode(mode::kHome));
+    default: return;
   }
-  *reply = "error: unknown command";
-  return {};
+}
+
+bool McuModel::OnCoreControl(Control& c) {
+  const std::string& what = c[0];
+  if (what == "mode") {
+    const auto mode = c.Int(1, 0, 255);
+    if (!mode) return c.Fail("mode takes a number");
+    c.out.push_back(EnterMode(*mode));
+  } else if (what == "reverse" || what == "backlight") {
+    const auto on = c.Flag(1);
+    if (!on) return c.Fail(what + " takes on or off");
+    (what == "reverse" ? m_reverse : m_backlight) = *on;
+    c.out.push_back(Frame{what == "reverse" ? mcu::kReverse : mcu::kBacklight, {static_cast<uint8_t>(*on)}});
+  } else if (what == "power") {
+    const auto on = c.Flag(1);
+    if (!on) return c.Fail("power takes on or off");
+    m_poweredOn = *on;
+    if (!*on) {
+      c.out.push_back(Frame{mcu::kPower, {0}});
+    } else {  // the shell polls again and is told to go home
+      m_startAnswered = false;
+      m_context.mode = mode::kHome;
+    }
+  } else if (what == "key") {
+    // A key frame as if the shell had sent it: {source, key, values...}.
+    Bytes data;
+    for (size_t i = 1; i < c.Count(); ++i) {
+      const auto byte = ParseInt(c[i], 0, 255);
+      if (!byte) return c.Fail("key takes a source, a key and values, each 0..255");
+      data.push_back(static_cast<uint8_t>(*byte));
+    }
+    if (data.size() < 2) return c.Fail("key takes a source, a key and values, each 0..255");
+    OnKey(data, c.out);
+  } else if (what == "time") {
+    if (c.Is(1, "query")) {
+      c.out.push_back(Frame{mcu::kTimeQuery, {}});
+      return true;
+    }
+    const std::time_t now = Clock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    c.reply = std::string("ok ") + text;
+  } else if (what == "state") {
+    c.reply = "mode " + std::to_string(m_context.mode) + " volume " + std::to_string(m_audio.Volume()) + " mute " +
+              (m_audio.Muted() ? "on" : "off") + " phone " +
+              std::to_string(m_phoneState) + " source " + std::to_string(m_context.source) + " reverse " +
+              (m_reverse ? "on" : "off") + " backlight " + (m_backlight ? "on" : "off");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Frames McuModel::OnControl(const std::vector<std::string>& words, std::string* reply) {
+  Control c(words);
+  int wheelFunction = 0;
+  const bool known = OnCoreControl(c) || m_audio.OnControl(c) || m_radio.OnControl(c) ||
+                     m_video.OnControl(c, m_context.mode) || m_wheel.OnControl(c, &wheelFunction) ||
+                     m_disc.OnControl(c) || m_usb.OnControl(c) || m_sd.OnControl(c) || m_ipod.OnControl(c);
+  if (!known) c.Fail("unknown command");
+  OnWheelFunction(wheelFunction, c.out);
+  Note(c.out);
+  *reply = c.reply;
+  return std::move(c.out);
+}
+
+int64_t McuModel::NextDue() const {
+  return std::min({m_radio.NextDue(), m_disc.NextDue(), m_usb.Files().NextDue(), m_sd.Files().NextDue(),
+                   m_ipod.NextDue()});
+}
+
+Frames McuModel::AdvanceTo(int64_t now) {
+  Frames out;
+  // Everything due by `now`, in the order it falls due, each at its own moment.
+  for (int64_t due; (due = NextDue()) <= now;) {
+    m_context.now = std::max(m_context.now, due);
+    m_radio.OnDue(out);
+    m_disc.OnDue(out);
+    m_usb.Files().OnDue(out);
+    m_sd.Files().OnDue(out);
+    m_ipod.OnDue(out);
+  }
+  m_context.now = std::max(m_context.now, now);
+  Note(out);
+  if (!m_poweredOn) out.clear();
+  return out;
 }
 
 }  // namespace mcusim

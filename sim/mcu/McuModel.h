@@ -1,52 +1,75 @@
-// What the simulated vehicle MCU knows and how it answers: modes, audio, radio, vehicle state.
+// What the simulated vehicle MCU knows and how it answers: modes, status, the clock, power,
+// backlight, reverse gear and the phone state itself; the tuner, disc, USB, SD, iPod, audio,
+// video inputs and wheel keys in their own models, which this one routes to.
 // It speaks only in frames (McuFrames.h); the pty, the control socket and the log are main.cpp's.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "AudioModel.h"
+#include "ControlWords.h"
+#include "DiscModel.h"
+#include "FileMedium.h"
+#include "IpodModel.h"
+#include "McuContext.h"
 #include "McuFrames.h"
+#include "RadioModel.h"
+#include "VideoModel.h"
+#include "WheelModel.h"
 
 namespace mcusim {
 
 class McuModel {
 public:
-  McuModel();
+  // wallClock: the date and time the MCU's clock starts at.
+  explicit McuModel(std::time_t wallClock = std::time(nullptr));
+  McuModel(const McuModel&) = delete;
+  McuModel& operator=(const McuModel&) = delete;
 
   // A frame from the shell; returns the frames to send back.
-  std::vector<Frame> OnShellFrame(const Frame& frame);
+  Frames OnShellFrame(const Frame& frame);
   // A control command ("mode 2", "volume 25", ...); returns the frames to send and sets reply.
-  std::vector<Frame> OnControl(const std::vector<std::string>& words, std::string* reply);
+  Frames OnControl(const std::vector<std::string>& words, std::string* reply);
+  // Runs the MCU's clock on to `now` (milliseconds from any fixed start); returns what it sent meanwhile.
+  Frames AdvanceTo(int64_t now);
+  // When the MCU next has something to do; kNever while nothing is due.
+  int64_t NextDue() const;
 
 private:
   Frame Status() const;
-  Frame EnterMode(int mode);
-  Frame VolumeFrame() const;
-  Frame MuteFrame() const;
-  Frame SettingsFrame() const;
-  Frame RadioBlock() const;
-  Frame RadioFrequency() const;
-  std::vector<Frame> OnKey(const Bytes& data);
-  std::vector<Frame> OnSystemKey(uint8_t key);
-  std::vector<Frame> OnRadioKey(uint8_t key);
+  static Frame EnterMode(int mode);
+  std::time_t Clock() const;
+  void SetClock(const Bytes& data);
+  void OnModeReported(int mode, Frames& out);
+  void OnKey(const Bytes& data, Frames& out);
+  void OnSystemKey(uint8_t key, Frames& out);
+  MediaBrowser* FilesOfSource();
+  bool OnCoreControl(Control& c);
+  void OnWheelFunction(int function, Frames& out);
+  // Follows the modes the MCU itself enters in what it sends.
+  void Note(const Frames& sent);
+  void SetSource(int mode);
 
+  McuContext m_context;
   bool m_poweredOn = true;
   bool m_startAnswered = false;
-  int m_mode = 1;
-  int m_volume = 15;
-  bool m_mute = false;
-  bool m_loudness = false;
-  bool m_keyBeep = true;
   bool m_reverse = false;
   bool m_backlight = true;
   int m_phoneState = 0;
-  std::array<uint8_t, 28> m_settings{};
-  int m_band = 0;
-  int m_preset = 0;  // 1-based, 0 none
-  uint16_t m_frequency = 8750;  // 10 kHz units
-  std::array<uint16_t, 6> m_presets{8750, 9010, 9800, 10060, 10420, 10800};
+  std::time_t m_clockBase;
+  int64_t m_clockSetAt = 0;
+
+  AudioModel m_audio;
+  VideoModel m_video;
+  WheelModel m_wheel;
+  RadioModel m_radio;
+  DiscModel m_disc;
+  FileMedium m_usb;
+  FileMedium m_sd;
+  IpodModel m_ipod;
 };
 
 }  // namespace mcusim

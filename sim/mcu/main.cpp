@@ -1,9 +1,8 @@
 // mcusim: the vehicle MCU on a pty linked as the device root's dev/COM12.
 //
 //   mcusim [--log FILE]       run the MCU (HU_ROOT names the device root; build/device by default)
-//   mcusim ctl WORDS...       drive a running one: mode N, volume N, mute on|off, loudness on|off,
-//                             reverse on|off, backlight on|off, power on|off, radio freq N,
-//                             frame HEX... (any raw bytes), state
+//   mcusim ctl WORDS...       drive a running one (sim/README.md lists the commands; frame HEX...
+//                             sends any raw bytes)
 //
 // The control socket lies next to the pty (dev/mcusim.sock). The log has one frame a line:
 // "> " for the MCU's frames to the shell, "< " for the shell's frames, in hexadecimal.
@@ -15,7 +14,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +115,11 @@ public:
   void Run() {
     while (!g_stop) {
       pollfd fds[2] = {{m_master, POLLIN, 0}, {m_listen, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0) continue;
+      const int64_t due = m_model.NextDue();
+      const int timeout = due == kNever ? -1 : static_cast<int>(std::clamp<int64_t>(due - Now(), 0, INT_MAX));
+      if (poll(fds, 2, timeout) < 0) continue;
+      // The model's clock is brought up to now before it hears anything new.
+      SendAll(m_model.AdvanceTo(Now()));
       if (fds[0].revents & POLLIN) ReadLine();
       if (fds[1].revents & POLLIN) ServeControl();
     }
@@ -132,7 +138,7 @@ private:
     if (n <= 0) return;
     m_reader.Feed(chunk, static_cast<size_t>(n), [this](const Frame& frame, const Bytes& raw) {
       Log('<', raw);
-      for (const Frame& answer : m_model.OnShellFrame(frame)) Send(Encode(answer.cmd, answer.data));
+      SendAll(m_model.OnShellFrame(frame));
     });
   }
 
@@ -154,11 +160,20 @@ private:
       if (ParseHex(hex.substr(0, hex.find('\n')), &raw) && !raw.empty()) Send(raw);
       else reply = "error: bad hex";
     } else {
-      for (const Frame& frame : m_model.OnControl(parts, &reply)) Send(Encode(frame.cmd, frame.data));
+      SendAll(m_model.OnControl(parts, &reply));
     }
     reply += "\n";
     WriteAll(client, Bytes(reply.begin(), reply.end()));
     close(client);
+  }
+
+  // Milliseconds on the simulator's clock, from its start.
+  int64_t Now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+  }
+
+  void SendAll(const Frames& frames) {
+    for (const Frame& frame : frames) Send(Encode(frame.cmd, frame.data));
   }
 
   void Send(const Bytes& raw) {
@@ -172,6 +187,7 @@ private:
     m_log.flush();
   }
 
+  const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
   FrameReader m_reader;
   std::ofstream m_log;

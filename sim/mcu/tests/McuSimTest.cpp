@@ -53,10 +53,12 @@ protected:
   }
 
   void Send(const Bytes& raw) { ASSERT_EQ(write(m_fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size())); }
-  // The next `count` frames from the MCU.
+  // The next `count` frames from the MCU; fewer when none comes for 10 s.
   std::vector<Frame> Frames(size_t count) {
     std::vector<Frame> frames;
     while (frames.size() < count) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (poll(&ready, 1, 10'000) != 1) break;
       unsigned char chunk[256];
       ssize_t n = read(m_fd, chunk, sizeof chunk);
       if (n <= 0) break;
@@ -120,6 +122,18 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(lines[0], "< 55 02 10 01 ED");
   EXPECT_EQ(lines[1].substr(0, 8), "> 55 1D ");
   EXPECT_EQ(lines.back(), "> 55 03 10 10 02 DB");
+}
+
+TEST_F(McuSimTest, RunsTheModelsClockOnItsOwn) {
+  // A seek up from 87.50 MHz steps on the MCU's clock and stops at the station on 87.90.
+  EXPECT_EQ(Ctl("key 2 20"), 0);
+  const auto seek = Frames(6);
+  ASSERT_EQ(seek.size(), 6u);
+  EXPECT_EQ(seek[0].data, (Bytes{0x81, 1, 0x22, 0x2E}));
+  EXPECT_EQ(seek[3].data, (Bytes{0x81, 1, 0x22, 0x4C}));
+  EXPECT_EQ(seek[4].data.at(0), 0x80);
+  EXPECT_EQ((seek[4].data.at(4) << 8) | seek[4].data.at(5), 8790);
+  EXPECT_EQ(seek[5].data, (Bytes{0x82, 1}));
 }
 
 }  // namespace
