@@ -6,6 +6,11 @@
 
 #include "blueman.h"
 
+// What a remote-record read leaves in the record: on success its name always ends inside it (a
+// name of all 32 units has no room for its end); on failure the record is all zero, since what a
+// failed call wrote is not the device's. Returns result.
+uint32_t KeepRemoteInfo(uint32_t result, BtLocalInfo* pInfo);
+
 class BtCommand {
  public:
   uint32_t BM_Init(BT_EVENT_CALLBACK pfnConfirm, BT_EVENT_CALLBACK pfnIndication);
@@ -17,8 +22,7 @@ class BtCommand {
 
   uint32_t SDP_GetLocalInfo(BtLocalInfo* pInfo);
   uint32_t SDP_SetLocalInfo(const BtLocalInfo* pInfo);
-  // 0 when the stack filled the record; its name is then always terminated. Otherwise the record
-  // is all zero: what a failed call leaves in it is not the device's.
+  // 0 when the stack filled the record (KeepRemoteInfo).
   uint32_t SDP_GetRemoteInfo(uint32_t u4AddressLow, uint32_t u4AddressHigh, BtLocalInfo* pInfo);
 
   uint32_t HFP_CreateConnection(const uint64_t* pu8Address);

@@ -23,15 +23,17 @@ uint32_t BtCommand::BM_RevokePIN(uint64_t u8Address) {
 
 uint32_t BtCommand::SDP_GetLocalInfo(BtLocalInfo* pInfo) { return ::SDP_GetLocalInfo(pInfo); }
 uint32_t BtCommand::SDP_SetLocalInfo(const BtLocalInfo* pInfo) { return ::SDP_SetLocalInfo(pInfo); }
-uint32_t BtCommand::SDP_GetRemoteInfo(uint32_t u4AddressLow, uint32_t u4AddressHigh, BtLocalInfo* pInfo) {
-  const uint32_t result = ::SDP_GetRemoteInfo(u4AddressLow, u4AddressHigh, pInfo);
+uint32_t KeepRemoteInfo(uint32_t result, BtLocalInfo* pInfo) {
   if (result != BT_STATUS_OK) {
     std::memset(pInfo, 0, sizeof *pInfo);
   } else {
-    // A name of all 32 units has no room for its end.
     pInfo->szName[std::size(pInfo->szName) - 1] = 0;
   }
   return result;
+}
+
+uint32_t BtCommand::SDP_GetRemoteInfo(uint32_t u4AddressLow, uint32_t u4AddressHigh, BtLocalInfo* pInfo) {
+  return KeepRemoteInfo(::SDP_GetRemoteInfo(u4AddressLow, u4AddressHigh, pInfo), pInfo);
 }
 
 uint32_t BtCommand::HFP_CreateConnection(const uint64_t* pu8Address) {

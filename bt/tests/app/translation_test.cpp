@@ -207,4 +207,18 @@ TEST_F(Translation, CallListsAndLinkKeysArriveSafeToRead) {
   for (const Posted& p : posted) std::free(reinterpret_cast<void*>(p.lParam));
 }
 
+TEST(RemoteInfo, ANameIsUsedOnlyFromASuccessfulReadAndAlwaysEndsInItsField) {
+  BtLocalInfo info;
+  std::fill(std::begin(info.szName), std::end(info.szName), u'n');
+  info.u4ClassOfDevice = 7;
+  EXPECT_EQ(KeepRemoteInfo(BT_STATUS_OK, &info), BT_STATUS_OK);
+  EXPECT_EQ(std::char_traits<char16_t>::length(info.szName), std::size(info.szName) - 1);
+  EXPECT_EQ(info.u4ClassOfDevice, 7u);
+
+  std::fill(std::begin(info.szName), std::end(info.szName), u'g');
+  EXPECT_EQ(KeepRemoteInfo(BT_STATUS_FAILED, &info), BT_STATUS_FAILED);
+  EXPECT_EQ(info.szName[0], 0) << "a failed read's garbage is not the device's name";
+  EXPECT_EQ(info.u4ClassOfDevice, 0u);
+}
+
 }  // namespace
