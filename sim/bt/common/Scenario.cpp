@@ -2,10 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "BtAddress.h"
 #include "ScenarioCards.h"
@@ -191,11 +189,8 @@ ScenarioResult ParseScenario(std::string_view text, const std::string& file) {
 }
 
 ScenarioResult LoadScenario(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScenario(text.str(), path);
+  const auto text = ReadText(path);
+  return text ? ParseScenario(*text, path) : ScenarioResult{std::nullopt, path + ": cannot be read"};
 }
 
 }  // namespace btsim

@@ -16,5 +16,7 @@ std::vector<std::string> Words(std::string_view text);
 std::optional<uint32_t> ParseCount(std::string_view text);
 // "line: message"
 std::string At(int line, std::string_view message);
+// A whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path);
 
 }  // namespace btsim

@@ -310,8 +310,9 @@ uint32_t PBMGR_ContinueDownload(uint32_t u4ListMask);
 // Where the stack keeps the point at which a download broke (a device path).
 uint32_t PBMGR_SetPauseFileName(const char16_t* pszPath);
 // Points ppRecords[0 .. count-1] at the records first .. first+count-1 (from 1) of the list's
-// download; slots past what the stack holds are set to NULL. Returns the number of records filled.
-// The records stay valid until the next PBMGR_GetRecord or PBMGR_StartDownload.
+// download. A slot for a record the stack does not hold (not announced yet, past the list, another
+// list) is set to NULL; slots beyond the list's size are left alone. Returns the number of records
+// handed out, which stay valid until the next PBMGR_GetRecord or PBMGR_StartDownload.
 uint32_t PBMGR_GetRecord(uint32_t u4ListMask, uint32_t u4First, uint32_t u4Count, PbmgrRecord** ppRecords);
 uint32_t PBMGR_IsInDownloading(void);  // 1 while a download runs, else 0
 

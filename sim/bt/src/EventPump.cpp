@@ -58,8 +58,8 @@ void EventPump::Run() {
     auto next = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer& a, const Timer& b) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    if (next->due > std::chrono::steady_clock::now()) {
-      m_wake.wait_until(lock, next->due);
+    if (const auto due = next->due; due > std::chrono::steady_clock::now()) {
+      m_wake.wait_until(lock, due);  // by value: the timers may change while it waits
       continue;
     }
     auto action = std::move(next->action);

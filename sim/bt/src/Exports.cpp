@@ -126,7 +126,7 @@ uint32_t SDP_GetRemoteInfo(uint32_t u4AddressLow, uint32_t u4AddressHigh, BtLoca
 
 uint32_t HFP_CreateConnection(const uint64_t* pu8Address, uint32_t u4Flags) {
   return Stack::Call("HFP_CreateConnection", Args(Address(pu8Address), Number(u4Flags)), [&](PhoneSim& phone) {
-    return pu8Address ? phone.HfpConnect(*pu8Address) : BT_STATUS_BAD_ARGUMENT;
+    return pu8Address ? phone.Open(btsim::kHfp, *pu8Address) : BT_STATUS_BAD_ARGUMENT;
   });
 }
 
@@ -134,7 +134,7 @@ uint32_t HFP_CreateConnection(const uint64_t* pu8Address, uint32_t u4Flags) {
 uint32_t HFP_StopConnection(uint32_t u4Flags) { return Taken("HFP_StopConnection", Number(u4Flags)); }
 
 uint32_t HFP_RemoveConnection(void) {
-  return Stack::Call("HFP_RemoveConnection", "", [](PhoneSim& phone) { return phone.HfpRemove(); });
+  return Stack::Call("HFP_RemoveConnection", "", [](PhoneSim& phone) { return phone.Close(btsim::kHfp); });
 }
 
 uint32_t HFP_AudioConnection(uint32_t u4ToCar) {
@@ -189,7 +189,7 @@ uint32_t HFP_Ring(uint32_t u4Flags) { return Linked("HFP_Ring", Number(u4Flags),
 // --- headset gateway and headset ----------------------------------------------------------------
 
 uint32_t HSPG_RemoveConnection(uint32_t u4Flags) {
-  return Stack::Call("HSPG_RemoveConnection", Number(u4Flags), [](PhoneSim& phone) { return phone.HspgRemove(); });
+  return Stack::Call("HSPG_RemoveConnection", Number(u4Flags), [](PhoneSim& phone) { return phone.Close(btsim::kHsp); });
 }
 
 uint32_t HSPG_Ring(uint32_t u4Flags) { return Linked("HSPG_Ring", Number(u4Flags), btsim::kHsp); }
@@ -205,12 +205,12 @@ uint32_t HSP_SendCKPD(uint32_t u4Flags) { return Linked("HSP_SendCKPD", Number(u
 
 uint32_t A2DP_Connect(const uint64_t* pu8Address) {
   return Stack::Call("A2DP_Connect", Address(pu8Address), [&](PhoneSim& phone) {
-    return pu8Address ? phone.A2dpConnect(*pu8Address) : BT_STATUS_BAD_ARGUMENT;
+    return pu8Address ? phone.Open(btsim::kA2dp, *pu8Address) : BT_STATUS_BAD_ARGUMENT;
   });
 }
 
 uint32_t A2DP_Disconnect(void) {
-  return Stack::Call("A2DP_Disconnect", "", [](PhoneSim& phone) { return phone.A2dpDisconnect(); });
+  return Stack::Call("A2DP_Disconnect", "", [](PhoneSim& phone) { return phone.Close(btsim::kA2dp); });
 }
 
 uint32_t A2DP_FadeIn(void) { return Taken("A2DP_FadeIn", ""); }
@@ -238,7 +238,7 @@ uint32_t AVRCP_SendCommand(const uint64_t* pu8Address, uint32_t u4OperationId) {
 // --- dial-up -------------------------------------------------------------------------------------
 
 uint32_t DUN_RemoveConnection(void) {
-  return Stack::Call("DUN_RemoveConnection", "", [](PhoneSim& phone) { return phone.DunRemove(); });
+  return Stack::Call("DUN_RemoveConnection", "", [](PhoneSim& phone) { return phone.Close(btsim::kDun); });
 }
 
 // --- phone-book download -------------------------------------------------------------------------

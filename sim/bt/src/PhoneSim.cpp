@@ -162,25 +162,20 @@ void PhoneSim::Drop(uint32_t profile, uint32_t status) {
   else m_pump.Post(events.disconnect, status);
 }
 
-uint32_t PhoneSim::HfpConnect(uint64_t address) {
-  if (Up(kHfp)) return BT_STATUS_FAILED;
-  if (!Reachable() || address != m_phone.address || !m_phone.Offers(kHfp)) {
-    PostAddress(BT_IND_HFP_DISCONNECT, BT_STATUS_CONNECT_FAILED, address);
+// A refused connection is the profile's disconnection with CONNECT_FAILED.
+uint32_t PhoneSim::Open(uint32_t profile, uint64_t address) {
+  if (Up(profile)) return BT_STATUS_FAILED;
+  if (!Reachable() || address != m_phone.address || !m_phone.Offers(profile)) {
+    PostAddress(EventsOf(profile).disconnect, BT_STATUS_CONNECT_FAILED, address);
     return BT_STATUS_OK;
   }
-  Raise(kHfp);
+  Raise(profile);
   return BT_STATUS_OK;
 }
 
-uint32_t PhoneSim::HfpRemove() {
-  if (!Up(kHfp)) return BT_STATUS_NOT_CONNECTED;
-  Drop(kHfp, BT_STATUS_OK);
-  return BT_STATUS_OK;
-}
-
-uint32_t PhoneSim::HspgRemove() {
-  if (!Up(kHsp)) return BT_STATUS_NOT_CONNECTED;
-  Drop(kHsp, BT_STATUS_OK);
+uint32_t PhoneSim::Close(uint32_t profile) {
+  if (!Up(profile)) return BT_STATUS_NOT_CONNECTED;
+  Drop(profile, BT_STATUS_OK);
   return BT_STATUS_OK;
 }
 
@@ -190,22 +185,6 @@ uint32_t PhoneSim::HspgAudio(bool on) {
     m_headsetAudio = on;
     m_pump.Post(on ? BT_IND_HSPG_AUDIO_ON : BT_IND_HSPG_AUDIO_OFF, BT_STATUS_OK);
   }
-  return BT_STATUS_OK;
-}
-
-uint32_t PhoneSim::A2dpConnect(uint64_t address) {
-  if (Up(kA2dp)) return BT_STATUS_FAILED;
-  if (!Reachable() || address != m_phone.address || !m_phone.Offers(kA2dp)) {
-    PostAddress(BT_IND_A2DP_DISCONNECT, BT_STATUS_CONNECT_FAILED, address);
-    return BT_STATUS_OK;
-  }
-  Raise(kA2dp);
-  return BT_STATUS_OK;
-}
-
-uint32_t PhoneSim::A2dpDisconnect() {
-  if (!Up(kA2dp)) return BT_STATUS_NOT_CONNECTED;
-  Drop(kA2dp, BT_STATUS_OK);
   return BT_STATUS_OK;
 }
 
@@ -241,12 +220,6 @@ uint32_t PhoneSim::AvrcpCommand(uint64_t address, uint32_t operation) {
     case AVRCP_OP_BACKWARD: return BT_STATUS_OK;
   }
   return BT_STATUS_BAD_ARGUMENT;
-}
-
-uint32_t PhoneSim::DunRemove() {
-  if (!Up(kDun)) return BT_STATUS_NOT_CONNECTED;
-  Drop(kDun, BT_STATUS_OK);
-  return BT_STATUS_OK;
 }
 
 uint32_t PhoneSim::StartDownload(uint32_t mask, bool resume) {

@@ -31,17 +31,13 @@ public:
   void SetLocalInfo(const BtLocalInfo& info);
   uint32_t GetRemoteInfo(uint64_t address, BtLocalInfo& info) const;
 
-  // Links asked for by the unit.
-  uint32_t HfpConnect(uint64_t address);
-  uint32_t HfpRemove();
-  uint32_t HspgRemove();
+  // Links asked for by the unit: hands-free and A2DP open; any but AVRCP closes.
+  uint32_t Open(uint32_t profile, uint64_t address);
+  uint32_t Close(uint32_t profile);
   uint32_t HspgAudio(bool on);
-  uint32_t A2dpConnect(uint64_t address);
-  uint32_t A2dpDisconnect();
   uint32_t AvrcpConnect(uint64_t address);
   uint32_t AvrcpDisconnect(uint64_t address);
   uint32_t AvrcpCommand(uint64_t address, uint32_t operation);
-  uint32_t DunRemove();
   // What needs a link: OK when it is up, else BT_STATUS_NOT_CONNECTED.
   uint32_t Needs(uint32_t profile) const;
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "BtAddress.h"
@@ -86,11 +85,8 @@ SettingsResult ParseSettings(std::string_view text, const std::string& file) {
 SettingsResult LoadSettings() {
   std::string file = Environment("BTSIM_CONFIG");
   if (file.empty()) file = BTSIM_DEFAULT_CONFIG;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, file + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSettings(text.str(), file);
+  const auto text = ReadText(file);
+  return text ? ParseSettings(*text, file) : SettingsResult{std::nullopt, file + ": cannot be read"};
 }
 
 }  // namespace btsim

@@ -53,10 +53,12 @@ uint32_t Refuse(const std::string& args, const std::string& error) {
 
 std::string LogReply(const std::vector<std::string>& words) {
   if (words.size() > 2) return "error: usage: log [COUNT|all]";
-  if (words.size() == 1) return "ok\n" + Log().Tail(100);
-  if (words[1] == "all") return "ok\n" + Log().Tail(SIZE_MAX);
-  auto count = ParseCount(words[1]);
-  return count ? "ok\n" + Log().Tail(*count) : "error: bad count '" + words[1] + "'";
+  std::optional<uint32_t> count = 100;
+  if (words.size() == 2) count = words[1] == "all" ? UINT32_MAX : ParseCount(words[1]);
+  if (!count) return "error: bad count '" + words[1] + "'";
+  std::string text = "ok\n" + Log().Tail(*count);
+  text.pop_back();  // the reply's own line end follows
+  return text;
 }
 
 }  // namespace
