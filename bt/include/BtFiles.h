@@ -11,6 +11,10 @@
 // Where the stack keeps the point at which a phone-book download broke.
 #define BT_PAUSE_FILE u"\\ResidentFlash\\config\\btpausefile.ini"
 
+// Names come from other devices: a line break or other control character in one would start a
+// line of its own in the file, a key or a section the name's owner chose. Each becomes a blank.
+void MakeIniValue(char* text);
+
 // The value as unsigned decimal text.
 void SaveIniInt64(const char* section, const char* key, uint64_t value, const char* path);
 // The signed decimal value of the key (0 for an empty or non-numeric one), or def when the key is

@@ -113,6 +113,7 @@ void BtDeviceList::SaveToIni() const {
     ItemSection(i + 1, section);
     char text[BT_NAME_UNITS * 2] = {};
     UnicodeToMulti(text, record.m_szName);
+    MakeIniValue(text);
     WriteIniString(section, "Devicename", text, BT_DEVICE_INI);
     char address[17];
     FormatAddressText(record.m_u8Address, address);

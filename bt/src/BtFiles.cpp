@@ -6,6 +6,11 @@
 
 #include "ini_file.h"
 
+void MakeIniValue(char* text) {
+  for (; *text; ++text)
+    if (static_cast<unsigned char>(*text) < 0x20 || *text == 0x7F) *text = ' ';
+}
+
 void SaveIniInt64(const char* section, const char* key, uint64_t value, const char* path) {
   char text[256] = {};
   std::snprintf(text, sizeof text, "%" PRIu64, value);

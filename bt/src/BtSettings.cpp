@@ -35,6 +35,7 @@ uint8_t Positive(int value) { return value > 0; }
 void SaveText(const char* section, const char* key, const char16_t* text, const char* path) {
   char bytes[64] = {};
   if (text[0]) UnicodeToMulti(bytes, text);
+  MakeIniValue(bytes);
   SaveIniString(section, key, bytes, path);
 }
 

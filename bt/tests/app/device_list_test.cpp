@@ -189,6 +189,18 @@ TEST_F(DeviceFile, PlainKeysOfOlderFilesAreTakenAndSealedKeysOnlyOpenWhereTheyWe
   hu::SetDeviceRoot(root.Path().string());
 }
 
+TEST_F(DeviceFile, ANameCannotWriteLinesOfItsOwnIntoTheFile) {
+  WriteConfig("HU_BlueDevice.ini", "");
+  BtDeviceList list;
+  list.Add(Device(0xabc, u"Evil\n[Device]\r\nDeviceCount=99"));
+  list.SaveToIni();
+  EXPECT_EQ(ReadConfig("HU_BlueDevice.ini").find("\nDeviceCount=99"), std::string::npos);
+  BtDeviceList back;
+  ASSERT_EQ(back.LoadFromIni(), 1);
+  ASSERT_EQ(back.GetCount(), 1);
+  EXPECT_EQ(Narrow(back.GetAt(0)->m_szName), "Evil [Device]  DeviceCount=99");
+}
+
 TEST_F(DeviceFile, AMissingFileLoadsNothingAndAnEmptyOneLoadsNoDevice) {
   BtDeviceList list;
   list.Add(Device(9, u"Kept"));

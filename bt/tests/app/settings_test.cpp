@@ -145,6 +145,9 @@ TEST_F(Settings, TheAutoConnectRecordKeepsTheLastPhone) {
   EXPECT_EQ(ReadConfig("config.ini"), before) << "the same phone, a name with the same first letter";
 
   record.Update(0x00000000beefull, u"Other phone");
+  record.Update(0x00000000cafeull, u"Phone\n[AutoConnect]\ndevaddr=1");
+  EXPECT_EQ(ReadConfig("config.ini").find("\ndevaddr=1\n"), std::string::npos) << "a name is one value";
+  record.Update(0x00000000beefull, u"Other phone");
   EXPECT_EQ(ReadConfig("config.ini"),
             "[AutoConnect]\nfgBlueToothStatus=1\nfgHFPConnected=1\ndevaddr=beef\ndevname=Other phone\nfgEnable=1\n");
 }
