@@ -146,7 +146,7 @@ BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_PageSlide(benchmark::State& state) {
   hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
   LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml");
-  g_pMainSkin = new CMainSkin();
+  g_pMainSkin = new CMainSkin(SkinDocRoot());
   g_bHomeEntered = TRUE;
   auto* home = new CHomeDlg();
   home->Create(102);

@@ -53,8 +53,7 @@ std::atomic<int> g_seen{0};
 
 void BM_PtyToFrameCallback(benchmark::State& state) {
   hu::testing::PtyPair line(12);
-  CComPort port;
-  port.m_pfnFrame = [](void*, BYTE*, int, BYTE*) { g_seen.fetch_add(1, std::memory_order_release); };
+  CComPort port([](void*, BYTE*, int, BYTE*) { g_seen.fetch_add(1, std::memory_order_release); });
   if (!port.Open(NULL, 12, 38400, 0, 8, 1)) {
     state.SkipWithError("port did not open");
     return;
@@ -97,8 +96,7 @@ void DrainQueue() {
 void BM_PtyToWindowHandler(benchmark::State& state) {
   hu::testing::PtyPair line(12);
   HWND receiver = MakeReceiver();
-  CComPort port;
-  port.m_pfnFrame = McuFrameCallback;
+  CComPort port(McuFrameCallback);
   if (!port.Open(NULL, 12, 38400, 0, 8, 1)) {
     state.SkipWithError("port did not open");
     return;

@@ -5,15 +5,15 @@
 #include "BtMessages.h"
 #include "BtSkin.h"
 #include "KestromDlg.h"
+#include "PhoneSkinHost.h"
 #include "PhoneMainSkin.h"
 #include "Unziplib.h"
 #include "ini_file.h"
+#include "program_settings.h"
 #include "skin_doc.h"
 
 BOOL g_bStartShow = FALSE;
 BOOL g_bStartA2dp = FALSE;
-BYTE g_nWallpaper = 0;
-int g_nLanguage = 1;
 
 BOOL CKestromApp::InitInstance() {
   // The messages that carry this program's heap blocks never come from another program.
@@ -27,6 +27,8 @@ BOOL CKestromApp::InitInstance() {
   const LPCWSTR commandLine = GetCommandLineW();
   g_bStartShow = lstrcmpW(commandLine, u"show") == 0;
   g_bStartA2dp = lstrcmpW(commandLine, u"a2dp") == 0;
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  InstallPhoneSkinHost();
   InitPaths();
   CKestromDlg dlg;
   m_pMainWnd = &dlg;

@@ -10,8 +10,6 @@
 extern BOOL g_bStartShow;
 // The music screen opens at the end of the main window's initialisation: the command line is "a2dp".
 extern BOOL g_bStartA2dp;
-// Wallpaper index 0..17 from config.ini; one byte wide, so a stored value is taken modulo 256.
-extern BYTE g_nWallpaper;
 
 class CKestromApp : public CWinApp {
 public:

@@ -5,9 +5,6 @@
 #include "main_skin.h"
 #include "skin_font.h"
 
-// Until the record can be made empty, its constructor is the phone program's.
-CMainSkin::CMainSkin() {}
-
 void CreatePhoneMainSkin() {
   if (g_pMainSkin) return;
   g_pMainSkin = new CMainSkin();

@@ -7,11 +7,7 @@
 #include "main_skin.h"
 #include "screen_state.h"
 #include "shell_windows.h"
-#ifndef HU_PHONE_PROGRAM
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#endif
+#include "skin_host.h"
 
 namespace {
 
@@ -23,12 +19,6 @@ constexpr RECT kClockRect{560, 0, 680, 60};
 constexpr COLORREF kClockColor = RGB(255, 255, 255);
 
 bool g_bSharedSetUpDone = false;
-
-HBITMAP LoadBitmapFile(const char* path) {
-  WCHAR wide[260];
-  if (!path || !MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260)) return nullptr;
-  return SHLoadDIBitmap(wide);
-}
 
 SkinButton* TitleButton(INT_PTR i) { return SkinButtonAt(*TitleButtons(), i); }
 
@@ -74,8 +64,8 @@ CCeBasicDlg::CCeBasicDlg(CWnd* pParent, UINT nIDTemplate, const char* pszName, c
     : CDialog(nIDTemplate, pParent) {
   if (pszName) m_pszName = pszName;
   m_hBgBmp = SHRELoadBgBmp();
-  if (!m_hBgBmp && g_pMainSkin) m_hBgBmp = LoadBitmapFile(g_pMainSkin->m_szBackground);
-  if (pszScreenBmp) m_hScreenBmp = LoadBitmapFile(pszScreenBmp);
+  if (!m_hBgBmp && g_pMainSkin) m_hBgBmp = LoadSkinBitmap(g_pMainSkin->m_szBackground);
+  if (pszScreenBmp) m_hScreenBmp = LoadSkinBitmap(pszScreenBmp);
 }
 
 CCeBasicDlg::~CCeBasicDlg() {
@@ -89,11 +79,7 @@ CCeBasicDlg::~CCeBasicDlg() {
   m_dcMem.DeleteDC();
   m_bmpMem.DeleteObject();
   m_bVolumeShown = FALSE;
-#ifdef HU_PHONE_PROGRAM
-  WCHAR trace[80];
-  wsprintfW(trace, u"[KESTROM] ----------%S --\r\n", m_pszName ? m_pszName : "");
-  OutputDebugStringW(trace);
-#endif
+  SkinHost().ScreenEnded(m_pszName);
 }
 
 bool CCeBasicDlg::IsNamed(std::initializer_list<const char*> names) const {
@@ -106,9 +92,7 @@ bool CCeBasicDlg::IsNamed(std::initializer_list<const char*> names) const {
 void CCeBasicDlg::InitSkin() {
   if (!g_bSharedSetUpDone) {
     g_bSharedSetUpDone = true;
-#ifdef HU_PHONE_PROGRAM
-    LoadTitleBitmaps();
-#endif
+    SkinHost().PrepareFirstScreen();
     FindShellWindows();
     CreateFonts();
   }
@@ -127,11 +111,8 @@ void CCeBasicDlg::BuildMemDC() {
   m_bmpMem.CreateCompatibleBitmap(&windowDc, client.right, client.bottom);
   m_dcMem.SelectObject(&m_bmpMem);
   if (m_bmpBg.GetSafeHandle()) EraseBgnd(&m_dcMem, this, CRect(client), m_bmpBg);
-#ifdef HU_PHONE_PROGRAM
-  if (IsNamed({"mainwindow"})) return;
-#else
+  // None of the phone program's screens bears one of these names: the list serves both programs.
   if (IsNamed({"mainwindow", "video", "avin", "tv", "dvd", "dvdvideo", "dvdphoto", "backsight"})) return;
-#endif
   RestoreScreenRect(0, 0, 800, kTitleStripHeight);
   DrawTitleBar(&m_dcMem, &windowDc);
 }
@@ -155,10 +136,7 @@ void CCeBasicDlg::DrawTitleBar(CDC* pMem, CDC* pWnd) {
     if (HBITMAP up = TitleImage(button, false))
       DrawTransBmp(*pMem, pWnd->GetSafeHdc(), up, button->rc.left, button->rc.top, 255);
   }
-#ifndef HU_PHONE_PROGRAM
-  if (!IsNamed({"dvdman", "cd"}) && g_McuSettings[MCU_SETTING_TITLECLOCK])
-    DrawTimeText(*pMem, kFirstClockRect, u"%02d %02d");
-#endif
+  if (!IsNamed({"dvdman", "cd"}) && SkinHost().TitleClockShown()) DrawTimeText(*pMem, kFirstClockRect, u"%02d %02d");
 }
 
 void CCeBasicDlg::DrawTitleButton(int i) {
@@ -171,7 +149,7 @@ void CCeBasicDlg::DrawTitleButton(int i) {
 void CCeBasicDlg::ReleaseTitleButtons() {
   for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i) {
     SkinButton* button = TitleButton(i);
-    if (!button->bPressed) continue;
+    if (!OwnsTitlePress(i)) continue;
     DrawTitleButton(static_cast<int>(i));
     UpdateRect(&button->rc);
     button->bPressed = 0;
@@ -229,24 +207,25 @@ void CCeBasicDlg::DrawVolume() {
   UpdateRect(&area);
 }
 
-void CCeBasicDlg::ClearTitlePresses() {
-  for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i) TitleButton(i)->bPressed = 0;
+bool CCeBasicDlg::OwnsTitlePress(INT_PTR i) const { return m_dwOwnTitlePresses & (1u << (i & 31)); }
+
+// A press of this screen that never saw its release (the finger left over another window).
+void CCeBasicDlg::DropOwnTitlePresses() {
+  for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i)
+    if (OwnsTitlePress(i)) TitleButton(i)->bPressed = 0;
   m_dwOwnTitlePresses = 0;
-  m_bTitleDown = FALSE;
-  m_bReleasing = FALSE;
 }
 
 void CCeBasicDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight) return;
-#ifndef HU_PHONE_PROGRAM
-  if (!IsNamed({"avin"})) ::SendMessageW(HWND_BROADCAST, WM_USER_TOUCH, 0, 0);
-#endif
+  if (!IsNamed({"avin"})) SkinHost().AnnounceTouch();
   m_bTitleDown = FALSE;
   m_bReleasing = FALSE;
   m_bUpHandled = FALSE;
+  DropOwnTitlePresses();
   for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i) {
     SkinButton* button = TitleButton(i);
-    if (!InTitleHitRect(button, pt) || button->bPressed) continue;
+    if (!InTitleHitRect(button, pt)) continue;
     m_bTitleDown = TRUE;
     button->bPressed = 1;
     m_dwOwnTitlePresses |= 1u << (i & 31);
@@ -254,23 +233,16 @@ void CCeBasicDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     UpdateRect(&button->rc);
   }
   if (IsNamed({"mainwindow"})) return;
-#ifndef HU_PHONE_PROGRAM
   const int x1 = VolumeTapLeft();
   const RECT tapArea{x1, 5, x1 + 80, 60};
-  if (m_bVolumeShown && PtInRect(&tapArea, pt)) {
-    Beep();
-    const BYTE key[2] = {MCU_KEY_SRC_SYSTEM, MCU_KEY_VOLUME};
-    SendToMcu(2, COM_CPU_TO_MCU_KEY, key);
-  }
-#endif
+  if (m_bVolumeShown && PtInRect(&tapArea, pt)) SkinHost().SendVolumeKey();
 }
 
 void CCeBasicDlg::OnLButtonUp(UINT nFlags, CPoint pt) {
   m_bReleasing = TRUE;
   for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i) {
     SkinButton* button = TitleButton(i);
-    const bool pressedHere = m_dwOwnTitlePresses & (1u << (i & 31));
-    if (!button->bPressed || !pressedHere || !InTitleHitRect(button, pt)) continue;
+    if (!button->bPressed || !OwnsTitlePress(i) || !InTitleHitRect(button, pt)) continue;
     // The down image stays up a moment, so that a quick tap is seen.
     Sleep(kReleaseShowMs);
     DrawTitleButton(static_cast<int>(i));
@@ -285,37 +257,27 @@ SkinButton* CCeBasicDlg::TakeReleasedTitleButton() {
   m_bReleasing = FALSE;
   for (INT_PTR i = 0; i < TitleButtons()->GetSize(); ++i) {
     SkinButton* button = TitleButton(i);
-    const DWORD own = 1u << (i & 31);
-    if (!button->bPressed || !(m_dwOwnTitlePresses & own)) continue;
+    if (!button->bPressed || !OwnsTitlePress(i)) continue;
     button->bPressed = 0;
-    m_dwOwnTitlePresses &= ~own;
+    m_dwOwnTitlePresses &= ~(1u << (i & 31));
     return button;
   }
   return nullptr;
 }
 
-#ifndef HU_PHONE_PROGRAM
-void CCeBasicDlg::OnBtnHome() {
-  const BYTE key[2] = {MCU_KEY_SRC_SYSTEM, MCU_KEY_HOME};
-  SendToMcu(2, COM_CPU_TO_MCU_KEY, key);
-}
+void CCeBasicDlg::OnBtnHome() { SkinHost().SendHomeKey(); }
 
-void CCeBasicDlg::Beep() {
-  if (g_McuSettings[MCU_SETTING_KEYBEEP]) SendToMcu(0, COM_CPU_TO_MCU_BEEP, nullptr);
-}
+void CCeBasicDlg::Beep() { SkinHost().Beep(); }
 
 void CCeBasicDlg::SendTouch(BOOL bUp, int x, int y) {
   if (!bUp) Beep();
-  const BYTE point[5] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
-                         static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
-  SendToMcu(5, COM_CPU_TO_MCU_TOUCH, point);
+  SkinHost().SendTouchPoint(bUp, x, y);
 }
-#endif
 
+// Owners show a screen with wParam 5 and hide it with 0; any other show command is passed on as
+// it came. A press held on another screen is that screen's own and is left alone.
 void CCeBasicDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
-  // A press left pending by a screen that comes or goes must not fire on a later release.
-  ClearTitlePresses();
-  if (!IsNamed({"mainwindow"})) ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+  if (!IsNamed({"mainwindow"})) ShowWindow(bShow);
 }
 
 BOOL CCeBasicDlg::OnEraseBkgnd(CDC*) { return TRUE; }

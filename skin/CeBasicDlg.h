@@ -3,7 +3,8 @@
 // It owns the screen's off-screen image (wallpaper, the screen's own picture, the title
 // buttons, the clock and the volume indicator) and copies changed rectangles of it to the
 // window. Derived screens draw into the same image and call the base's touch handlers first
-// from theirs. The screen's name switches a few behaviours per screen.
+// from theirs. The screen's name switches a few behaviours per screen. What the screen sends, and
+// the settings it reads, go through the program's host (skin_host.h).
 #pragma once
 
 #include <initializer_list>
@@ -29,11 +30,10 @@ public:
   void DrawClock();
   void DrawVolume();
 
-#ifndef HU_PHONE_PROGRAM
   void OnBtnHome();
   void Beep();
+  // A touch passed on to the MCU; a press beeps first.
   void SendTouch(BOOL bUp, int x, int y);
-#endif
 
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
@@ -69,8 +69,10 @@ private:
   int VolumeTapLeft() const;
   void PaintFromMemory();
   // The title list is one for all screens; each screen remembers which of its buttons it
-  // pressed itself, so that a press another screen left behind never fires here.
-  void ClearTitlePresses();
+  // pressed itself, so that a press another screen left behind neither fires here nor keeps
+  // this screen from pressing the same button.
+  bool OwnsTitlePress(INT_PTR i) const;
+  void DropOwnTitlePresses();
 
   DWORD m_dwOwnTitlePresses = 0;
 };

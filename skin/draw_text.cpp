@@ -1,6 +1,7 @@
 #include "draw_text.h"
 
 #include "skin_font.h"
+#include "skin_host.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ void ExtTextAt(CDC* dc, LPCWSTR text, int x, int y, CFont* font) {
 
 }  // namespace
 
-#ifndef HU_PHONE_PROGRAM
 void DrawTextAt(CDC* dc, LPCWSTR text, int x, int y, CFont* font) { ExtTextAt(dc, text, x, y, font); }
-#endif
 
 void DrawTextAtEx(CDC* dc, LPCWSTR text, int left, int top, int, int, CFont* font) {
   ExtTextAt(dc, text, left, top, font);
@@ -48,11 +47,7 @@ void DrawTextInRect(CDC* dc, LPCWSTR text, int left, int top, int right, int bot
 
 void DrawTextInRectEx(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font, COLORREF color,
                       BOOL bRight) {
-#ifdef HU_PHONE_PROGRAM
-  constexpr UINT kLeftFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-#else
-  constexpr UINT kLeftFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-#endif
+  const UINT leftFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | (SkinHost().Form().bEllipsis ? DT_END_ELLIPSIS : 0);
   DrawTextInFormat(dc, text, left, top, right, bottom, font, color,
-                   bRight ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : kLeftFormat);
+                   bRight ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : leftFormat);
 }

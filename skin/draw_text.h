@@ -3,15 +3,13 @@
 
 #include "afxwin.h"
 
-#ifndef HU_PHONE_PROGRAM
 // At (x, y) in g_clrNormalText.
 void DrawTextAt(CDC* dc, LPCWSTR text, int x, int y, CFont* font);
-#endif
 // As DrawTextAt at (left, top); the rest of the rectangle is not used.
 void DrawTextAtEx(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font);
 // Centred on one line in the rectangle.
 void DrawTextInRect(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font, COLORREF color);
-// On one line, vertically centred: right-aligned when bRight, else left-aligned (in the shell a
-// text too long for the rectangle ends in "...", in the phone program it is cut at the edge).
+// On one line, vertically centred: right-aligned when bRight, else left-aligned, where a text too
+// long for the rectangle ends in "..." or is cut at the edge, as the program's form says.
 void DrawTextInRectEx(CDC* dc, LPCWSTR text, int left, int top, int right, int bottom, CFont* font, COLORREF color,
                       BOOL bRight);

@@ -8,6 +8,7 @@
 
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
+#include "skin_host.h"
 
 namespace {
 
@@ -125,11 +126,8 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
 }
 
 void SaveIniString(const char* section, const char* key, const char* value, const char* path) {
-#ifdef HU_PHONE_PROGRAM
-  WriteIniString(section, key, value, path);  // the phone program traces only integer saves
-#else
-  TraceSaveResult(WriteIniString(section, key, value, path));
-#endif
+  const BOOL written = WriteIniString(section, key, value, path);
+  if (SkinHost().Form().bTraceStringSaves) TraceSaveResult(written);
 }
 
 void SaveIniInt(const char* section, const char* key, int value, const char* path) {

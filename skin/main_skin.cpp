@@ -1,3 +1,17 @@
 #include "main_skin.h"
 
+#include <cstdio>
+
+#include <tinyxml.h>
+
+#include "program_settings.h"
+#include "skin_font.h"
+
 CMainSkin* g_pMainSkin = nullptr;
+
+CMainSkin::CMainSkin(const TiXmlElement* root) {
+  SkinSectionReader reader(root);
+  Fields(reader);
+  snprintf(m_szBackground, sizeof m_szBackground, "\\ResidentFlash2\\app\\skin\\skin%d.bmp", g_nWallpaper);
+  ParseSkinFont(root ? root->FirstChildElement("font") : nullptr);
+}

@@ -1,13 +1,17 @@
 // The main skin record: the launcher, the tips, and the title buttons that every skinned screen
 // shows. The shell parses it from the root of uiconfig.xml; the phone program builds its own
-// form in code.
+// form in code, from an empty record.
 #pragma once
 
 #include "skin_record.h"
 
 class CMainSkin : public CSkinRecord {
  public:
-  CMainSkin();
+  // Empty: no path, no button, the text settings untouched.
+  CMainSkin() = default;
+  // From the root of a main skin file (NULL: empty) and its "font" element; the background is
+  // the wallpaper file of g_nWallpaper.
+  explicit CMainSkin(const TiXmlElement* root);
 
   // The fields read from the file, from the root's elements.
   template <class V>

@@ -6,6 +6,7 @@
 #include "main_skin.h"
 #include "skin_button.h"
 #include "skin_font.h"
+#include "skin_host.h"
 
 int g_nVolume = 0;
 BOOL g_bMute = FALSE;
@@ -23,11 +24,9 @@ HBITMAP g_hBackDnBmp = nullptr;
 
 CFont g_fontTitle;
 CFont g_fontName;
-#ifndef HU_PHONE_PROGRAM
 CFont g_fontButton;
 CFont g_fontTime;
 CFont g_fontFreq;
-#endif
 
 void StoreVolume(int volume) { g_nVolume = std::clamp(volume, 0, MAX_VOLUME); }
 
@@ -48,24 +47,23 @@ void CreateSharedFont(CFont& font, SHORT size) {
   font.CreateFontIndirect(&logFont);
 }
 
+}  // namespace
+
 HBITMAP LoadSkinBitmap(const char* path) {
   WCHAR wide[260];
-  if (!MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260)) return nullptr;
+  if (!path || !MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260)) return nullptr;
   return SHLoadDIBitmap(wide);
 }
 
-}  // namespace
-
 void CreateFonts() {
+  const bool all = SkinHost().Form().bAllFonts;
   CreateSharedFont(g_fontTitle, g_nTitleSize);
-#ifndef HU_PHONE_PROGRAM
-  CreateSharedFont(g_fontButton, g_nButtonSize);
-#endif
+  if (all) CreateSharedFont(g_fontButton, g_nButtonSize);
   CreateSharedFont(g_fontName, g_nNameTextSize);
-#ifndef HU_PHONE_PROGRAM
-  CreateSharedFont(g_fontTime, g_nTimeTextSize);
-  CreateSharedFont(g_fontFreq, g_nFreqTextSize);
-#endif
+  if (all) {
+    CreateSharedFont(g_fontTime, g_nTimeTextSize);
+    CreateSharedFont(g_fontFreq, g_nFreqTextSize);
+  }
 }
 
 void LoadTitleBitmaps() {
@@ -76,11 +74,9 @@ void LoadTitleBitmaps() {
       g_hTopUpBmp = LoadSkinBitmap(button->szUpBmpPath);
       g_hTopDnBmp = LoadSkinBitmap(button->szDnBmpPath);
     }
-#ifndef HU_PHONE_PROGRAM
     if (strcmp(button->szName, "back") == 0) {
       g_hBackUpBmp = LoadSkinBitmap(button->szUpBmpPath);
       g_hBackDnBmp = LoadSkinBitmap(button->szDnBmpPath);
     }
-#endif
   }
 }

@@ -26,7 +26,9 @@ BOOL LoadSkinDoc(const char* devicePath) {
   return loaded ? TRUE : FALSE;
 }
 
+const TiXmlElement* SkinDocRoot() { return g_pSkinDoc ? g_pSkinDoc->RootElement() : nullptr; }
+
 const TiXmlElement* FindSkinSection(const char* name) {
-  const TiXmlElement* root = g_pSkinDoc ? g_pSkinDoc->RootElement() : nullptr;
+  const TiXmlElement* root = SkinDocRoot();
   return root ? root->FirstChildElement(name) : nullptr;
 }

@@ -17,6 +17,8 @@ extern TiXmlDocument* g_pSkinDoc;
 // stays the shared one whether it loaded or not; TRUE when it loaded.
 BOOL LoadSkinDoc(const char* devicePath);
 
+// The shared document's root; NULL without a document or a root.
+const TiXmlElement* SkinDocRoot();
 // The first child of the shared document's root with that name; NULL without a document, a
 // root or such a child.
 const TiXmlElement* FindSkinSection(const char* name);

@@ -1,7 +1,9 @@
 // The .vct index of a list's .vcf: where each card lies in the file.
 //
 // Little-endian, packed: a 12-byte tag, u32 n, then n entries of u16 sequence number, u32 offset
-// and u32 length, then 12 zero bytes; 10n + 28 bytes in all.
+// and u32 length, then 12 zero bytes; 10n + 28 bytes in all. A file shorter than its n says is
+// read for the entries that are whole, up to its zero trailer or to its end, however much of the
+// trailer is left.
 #pragma once
 
 #include <cstdint>

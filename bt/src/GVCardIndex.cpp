@@ -24,6 +24,12 @@ uint32_t GetU32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
+bool IsZero(const uint8_t* p, uint32_t u4Size) {
+  for (uint32_t i = 0; i < u4Size; ++i)
+    if (p[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 const char* VCardIndexTag(E_PB_TYPE eType) {
@@ -109,14 +115,16 @@ uint32_t GVCardIndex::Parse(const uint8_t* pData, uint32_t u4Size) {
   if (u4Size > VCT_LENIENT_MAX_SIZE && u4Size != u8Expected) return 1;
   if (n == 0) return 0;
 
-  // The entries actually present count, not the number the header claims; the zero trailer is
-  // never taken for an entry.
-  const uint32_t u4Room =
-      u4Size < VCT_HEADER_LEN + VCT_TRAILER_LEN ? 0 : (u4Size - VCT_HEADER_LEN - VCT_TRAILER_LEN) / VCT_ENTRY_LEN;
-  const uint32_t u4Count = n < u4Room ? n : u4Room;
+  // The whole entries actually present count, not the number the header claims, whether the file
+  // keeps its zero trailer, a part of it or none. In a file shorter than its count says, the
+  // trailer's zeros are where the entries end: no card is written with sequence number 0.
+  const uint32_t u4Whole = (u4Size - VCT_HEADER_LEN) / VCT_ENTRY_LEN;
+  const bool bShort = u4Size < u8Expected;
+  const uint32_t u4Count = n < u4Whole ? n : u4Whole;
   m_Entries.reserve(u4Count);
   const uint8_t* p = pData + VCT_HEADER_LEN;
   for (uint32_t i = 0; i < u4Count; ++i, p += VCT_ENTRY_LEN) {
+    if (bShort && IsZero(p, VCT_ENTRY_LEN)) break;
     m_Entries.push_back({GetU16(p), GetU32(p + 2), GetU32(p + 6)});
   }
   return 0;

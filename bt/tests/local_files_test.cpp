@@ -244,9 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"large_and_complete", IndexBytes("HUContact", 700, 700, 7028), 0, 700},
                       IndexCase{"large_with_wrong_count", IndexBytes("HUContact", 701, 700, 7028), 1, 0},
                       IndexCase{"tag_of_another_list", IndexBytes("HUMissed", 1, 1, 38), 1, 0},
+                      // Declares 5, holds 3: with its trailer, without it, with a part of it,
+                      // with half an entry after them.
                       IndexCase{"declares_five_holds_three", IndexBytes("HUContact", 5, 3, 58), 0, 3},
+                      IndexCase{"declares_five_holds_three_no_trailer", IndexBytes("HUContact", 5, 3, 46), 0, 3},
+                      IndexCase{"declares_five_holds_three_part_trailer", IndexBytes("HUContact", 5, 3, 52), 0, 3},
+                      IndexCase{"declares_five_holds_three_and_a_half", IndexBytes("HUContact", 5, 4, 51), 0, 3},
                       IndexCase{"huge_count_in_a_small_file", IndexBytes("HUContact", 0xFFFFFFFF, 2, 48), 0, 2},
-                      IndexCase{"no_room_for_an_entry", IndexBytes("HUContact", 1, 1, 37), 0, 0},
+                      IndexCase{"an_entry_short_of_its_trailer", IndexBytes("HUContact", 1, 1, 37), 0, 1},
+                      IndexCase{"no_room_for_a_whole_entry", IndexBytes("HUContact", 1, 1, 25), 0, 0},
                       IndexCase{"count_zero", IndexBytes("HUContact", 0, 3, 58), 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "SerialLine.h"
 #include "windows.h"
 
 class GpsPort {
@@ -22,14 +23,12 @@ public:
 
   std::atomic<HWND> hWnd{NULL};
   BOOL bReading = FALSE;  // a reader runs, whoever started it
-  HANDLE hPort = INVALID_HANDLE_VALUE;
+  CSerialLine line;
   HANDLE hThread = NULL;
   DWORD dwThreadId = 0;
   HANDLE hStopEvent = NULL;
   BOOL bOpened = FALSE;
 
 private:
-  BOOL ConfigurePort();
-  void ClosePort();
   static DWORD WINAPI GpsReadThread(LPVOID param);
 };

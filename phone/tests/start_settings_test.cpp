@@ -7,7 +7,7 @@
 #include "BtFiles.h"
 #include "KestromApp.h"
 #include "hu/trace.h"
-#include "screen_state.h"
+#include "program_settings.h"
 #include "temp_device_root.h"
 
 namespace {

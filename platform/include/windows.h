@@ -15,5 +15,6 @@
 #include "win/crypt.h"
 #include "win/kernel.h"
 #include "win/process.h"
+#include "win/com.h"
 #include "win/user.h"
 #include "win/gdi.h"

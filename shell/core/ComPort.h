@@ -4,38 +4,41 @@
 
 #include <atomic>
 
+#include "McuReassembler.h"
+#include "SerialLine.h"
 #include "windows.h"
-
-typedef void (*McuFrameProc)(void* owner, BYTE* frame, int length, BYTE* raw);
 
 class CComPort {
 public:
-  CComPort();
+  // The callback gets every frame the reader accepts, on the reader thread.
+  explicit CComPort(McuFrameProc pfnFrame);
   ~CComPort();
   CComPort(const CComPort&) = delete;
   CComPort& operator=(const CComPort&) = delete;
 
+  // TRUE once the line is open and its reader runs; TRUE at once when it was open already.
   BOOL Open(void* owner, int port, DWORD baud, BYTE parity, BYTE byteSize, BYTE stopBits);
-  BOOL Configure();
-  void StopReader();
+  // Ends the reader and closes the line; nothing when it is closed. The one way the port closes.
   void Close();
-  void CloseIfOpen();
+  BOOL IsOpen() const { return m_line.IsOpen(); }
   BOOL Write(const BYTE* data, DWORD length);
 
   static DWORD WINAPI ReadThreadProc(LPVOID param);
 
-  HANDLE m_hPort;
-  HANDLE m_hThread;
-  DWORD m_dwThreadId;
-  HANDLE m_hCloseEvent;
-  BOOL m_bOpened;
-  void* m_pOwner;
-  McuFrameProc m_pfnFrame;
+  CSerialLine m_line;
+  HANDLE m_hThread = NULL;
+  DWORD m_dwThreadId = 0;
+  HANDLE m_hCloseEvent = NULL;
+  void* m_pOwner = NULL;
+  const McuFrameProc m_pfnFrame;
 
 private:
-  void ClosePortHandle();
+  void StopReader();
   // Set before the event mask is cleared: the reader looks at it around every wait.
   std::atomic<bool> m_bStopping{false};
 };
 
-extern CComPort* g_pComPort;
+// The shell's one port to the MCU, built with the frame dispatcher as its callback: the main
+// window opens it as it initialises and closes it as it is destroyed, and the senders of
+// McuFrame.h write to it while it is open.
+CComPort& McuPort();

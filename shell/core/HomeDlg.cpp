@@ -2,7 +2,7 @@
 
 #include "ComPort.h"
 #include "HomeDrawing.h"
-#include "McuDispatcher.h"
+#include "HomeTimers.h"
 #include "Plavex.h"
 #include "Unziplib.h"
 #include "common.h"
@@ -26,11 +26,6 @@ CBitmap g_bmpScratch;
 namespace {
 
 constexpr UINT kHomeTemplate = 102;
-
-constexpr UINT_PTR kStatusPollTimer = 1;
-constexpr UINT kStatusPollMs = 100;
-constexpr UINT_PTR kClockTimer = 2;
-constexpr UINT kClockMs = 500;
 
 constexpr int kMcuPort = 12;
 constexpr DWORD kMcuBaud = 38400;
@@ -139,9 +134,9 @@ BOOL CHomeDlg::OnInitDialog() {
   SetKeyBeep(0);
   InitAudioVolume();
   m_nBlink = 0;
-  SetTimer(kClockTimer, kClockMs);
+  SetTimer(TIMER_CLOCK, TIMER_CLOCK_MS);
   InitDDraw(m_hWnd);
-  SetTimer(kStatusPollTimer, kStatusPollMs);
+  SetTimer(TIMER_STATUS_POLL, TIMER_STATUS_POLL_MS);
   InitializeCriticalSection(&m_csLoading);
   return TRUE;
 }
@@ -271,24 +266,13 @@ void CHomeDlg::SetTimeFromMcu(const BYTE* status) {
   SetLocalTime(&now);
 }
 
+// A port left open by an earlier main window is closed and opened afresh for this one.
 void CHomeDlg::OpenMcuPort() {
-  if (g_pComPort) {
-    g_pComPort->Close();
-    g_pComPort->CloseIfOpen();
-    delete g_pComPort;
-  }
-  g_pComPort = new CComPort();
-  g_pComPort->m_pfnFrame = McuFrameCallback;
-  g_pComPort->Open(this, kMcuPort, kMcuBaud, NOPARITY, 8, kMcuStopBits);
+  McuPort().Close();
+  McuPort().Open(this, kMcuPort, kMcuBaud, NOPARITY, 8, kMcuStopBits);
 }
 
-void CHomeDlg::DeleteMcuPort() {
-  if (!g_pComPort) return;
-  g_pComPort->Close();
-  g_pComPort->CloseIfOpen();
-  delete g_pComPort;
-  g_pComPort = nullptr;
-}
+void CHomeDlg::DeleteMcuPort() { McuPort().Close(); }
 
 // The one place where the screens that outlive a mode change are destroyed with the window.
 void CHomeDlg::DestroyChildDialogs() {}

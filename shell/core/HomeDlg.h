@@ -20,6 +20,9 @@
 #define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
 #define HOME_ICON_COUNT 19
 #define HOME_NO_BUTTON 1000   // FindButtonForMode: the mode has no icon
+#define HOME_CELL_WIDTH 168   // an icon's cell from its rectangle's top-left
+#define HOME_CELL_HEIGHT 180
+#define HOME_CAPTION_DY 155   // an icon drawn alone has its caption this far below its top
 
 // Shell state the main window writes and every screen reads.
 extern BOOL g_bHomeEntered;      // home or navigation has been entered once; never cleared
@@ -199,6 +202,7 @@ public:
   int m_nGrabDy = 0;
   HBITMAP m_hDragBmp = nullptr;
   int m_nDropTarget = -1;
+  LONG m_nDrawnCellHeight = HOME_CELL_HEIGHT;  // a cell with the tallest caption, taken at each press on an icon
 
   CDC m_dcDrag;
   CBitmap m_bmpDrag;
@@ -210,6 +214,7 @@ public:
   BYTE m_abyKey[3] = {1, 0, 0};
 
   PROCESS_INFORMATION m_piNavi = {};
+  DWORD m_dwNaviStarted = 0;          // tick count of the last start of a navigation program
   PROCESS_INFORMATION m_piKestrom = {};
   PROCESS_INFORMATION m_piChess = {};
   PROCESS_INFORMATION m_piTilo = {};

@@ -4,9 +4,6 @@
 
 #include "HomeDlg.h"
 
-#define HOME_CELL_WIDTH 168     // an icon's cell from its rectangle's top-left
-#define HOME_CELL_HEIGHT 180
-#define HOME_CAPTION_DY 155     // an icon drawn alone has its caption this far below its top
 #define HOME_PAGE_WIDTH 800
 #define HOME_PAGE_HEIGHT 400    // the launcher's page area above the bottom bar
 #define HOME_BAR_TOP 400

@@ -3,12 +3,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "HomeCommands.h"
 #include "HomeDrawing.h"
 #include "McuFrame.h"
 #include "Plavex.h"
 #include "common.h"
 #include "main_skin.h"
 #include "screen_state.h"
+#include "ShellModes.h"
 #include "shell_config.h"
 #include "skin_doc.h"
 #include "skin_records.h"
@@ -35,8 +37,6 @@ constexpr int kSlideEnd = 800;
 constexpr int kJumpLastOffset = 760;
 constexpr DWORD kJumpPauseMs = 20;
 
-constexpr int kModeHome = 1;
-
 // The badge sits over the icon's corner.
 constexpr int kBadgeDx = 60;
 constexpr int kBadgeDy = 34;
@@ -46,16 +46,21 @@ struct IconMode {
   int mode;
 };
 constexpr IconMode kIconModes[] = {
-    {"radio", 2},  {"dvd", 6},       {"gps", 25},     {"bt", 4},     {"avin", 5},      {"usb", 26},
-    {"sd", 27},    {"settings", 11}, {"btmusic", 24}, {"wheel", 16},  {"navipath", 31}, {"eq", 32},
-    {"wall", 28},  {"date", 34},     {"touch", 35},   {"sys", 36},    {"tilo", 40},     {"wzq", 41},
+    {"radio", MODE_RADIO},       {"dvd", MODE_DISC},          {"gps", MODE_NAVIGATION},
+    {"bt", MODE_PHONE},          {"avin", MODE_AVIN},         {"usb", MODE_USB},
+    {"sd", MODE_SD},             {"settings", MODE_SETTINGS}, {"btmusic", MODE_BT_MUSIC},
+    {"wheel", MODE_WHEEL},       {"navipath", MODE_NAVI_BROWSER}, {"eq", MODE_AUDIO},
+    {"wall", MODE_WALLPAPER},    {"date", MODE_CALENDAR},     {"touch", MODE_CALIBRATION_TIP},
+    {"sys", MODE_SYSTEM_INFO},   {"tilo", MODE_TILE_GAME},    {"wzq", MODE_CHESS},
 };
 
 // The media devices of the MCU's media-state notification, by number; 5 has no icon.
 constexpr const char* kBadgeIcons[] = {"dvd", "usb", "sd", "ipod", "gps", nullptr};
 
 // Modes that never highlight an icon: none yet, home, and the screens shown over the launcher.
-bool ModeWithoutHighlight(int mode) { return mode == 0 || mode == 1 || mode == 18 || mode == 42 || mode == 43; }
+bool ModeWithoutHighlight(int mode) {
+  return mode == MODE_NONE || mode == MODE_HOME || mode == MODE_WARNING || mode == MODE_DVD || mode == MODE_CD;
+}
 
 // Where the caption of a slot lies in the strips: four to a row, two rows a page.
 POINT CaptionInStrip(int slot) {
@@ -126,7 +131,7 @@ void CreateStrip(CHomeDlg& home, CDC& dc, CBitmap& bitmap) {
   dc.FillSolidRect(0, 0, kStripWidth, HOME_PAGE_HEIGHT, RGB(0, 0, 0));
 }
 
-void SendSystemKey(CHomeDlg& home, BYTE key) {
+void SendLauncherKey(CHomeDlg& home, BYTE key) {
   home.m_abyKey[0] = MCU_KEY_SRC_SYSTEM;
   home.m_abyKey[1] = key;
   SendToMcu(2, COM_CPU_TO_MCU_KEY, home.m_abyKey);
@@ -315,7 +320,7 @@ void CHomeDlg::HideMediaBadge(int dev) {
 }
 
 void CHomeDlg::AnimatePageSlide() {
-  if (m_nMode != kModeHome || !m_dcIconStrip.GetSafeHdc()) return;
+  if (m_nMode != MODE_HOME || !m_dcIconStrip.GetSafeHdc()) return;
   HDC overlayDc = nullptr;
   if (GetOverlayDC(overlayDc) != 0) return;
   CDC overlay;
@@ -362,17 +367,19 @@ void CHomeDlg::OnPage1() { ShowPage(*this, 0); }
 void CHomeDlg::OnPage2() { ShowPage(*this, 1); }
 void CHomeDlg::OnPage3() { ShowPage(*this, 2); }
 
+static_assert(std::size(g_abLauncherKeys) == ID_MENU_LAST_KEYED - ID_MENU_FIRST + 1);
+
 void CHomeDlg::OnBtnMenu(UINT nID) {
   BYTE key = 0;
-  if (nID >= 10000 && nID < 10000 + std::size(g_abLauncherKeys)) key = g_abLauncherKeys[nID - 10000];
-  else if (nID == 10018) key = MCU_KEY_LAUNCHER_10018;
+  if (nID >= ID_MENU_FIRST && nID <= ID_MENU_LAST_KEYED) key = g_abLauncherKeys[nID - ID_MENU_FIRST];
+  else if (nID == ID_MENU_EXTRA) key = MCU_KEY_LAUNCHER_10018;
   else return;
   // The wallpaper screen that the MCU's answer opens reads this record.
-  if (nID == 10013) BuildSkinRecord(g_pWallpaperSkin);
-  SendSystemKey(*this, key);
+  if (nID == ID_MENU_WALLPAPER) BuildSkinRecord(g_pWallpaperSkin);
+  SendLauncherKey(*this, key);
 }
 
 // The boot-logo screen reads this record; the screen itself is opened from here once it exists.
 void CHomeDlg::OnBtnLogo() { BuildSkinRecord(g_pLogoSkin); }
 
-void CHomeDlg::OnBtnTilo() { SendSystemKey(*this, MCU_KEY_GAME); }
+void CHomeDlg::OnBtnTilo() { SendLauncherKey(*this, MCU_KEY_GAME); }

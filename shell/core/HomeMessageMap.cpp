@@ -1,13 +1,14 @@
+#include "HomeCommands.h"
 #include "HomeDlg.h"
 
 BEGIN_MESSAGE_MAP(CHomeDlg, CCeBasicDlg)
-  ON_COMMAND_RANGE(10000, 10015, &CHomeDlg::OnBtnMenu)
-  ON_COMMAND(10016, &CHomeDlg::OnBtnLogo)
-  ON_COMMAND(10017, &CHomeDlg::OnBtnTilo)
-  ON_COMMAND_RANGE(10018, 10018, &CHomeDlg::OnBtnMenu)
-  ON_COMMAND(10019, &CHomeDlg::OnPage1)
-  ON_COMMAND(10020, &CHomeDlg::OnPage2)
-  ON_COMMAND(10021, &CHomeDlg::OnPage3)
+  ON_COMMAND_RANGE(ID_MENU_FIRST, ID_MENU_LAST_KEYED, &CHomeDlg::OnBtnMenu)
+  ON_COMMAND(ID_MENU_LOGO, &CHomeDlg::OnBtnLogo)
+  ON_COMMAND(ID_MENU_TILO, &CHomeDlg::OnBtnTilo)
+  ON_COMMAND_RANGE(ID_MENU_EXTRA, ID_MENU_EXTRA, &CHomeDlg::OnBtnMenu)
+  ON_COMMAND(ID_PAGE1, &CHomeDlg::OnPage1)
+  ON_COMMAND(ID_PAGE2, &CHomeDlg::OnPage2)
+  ON_COMMAND(ID_PAGE3, &CHomeDlg::OnPage3)
   ON_WM_DESTROY()
   ON_WM_PAINT()
   ON_WM_TIMER()

@@ -1,24 +1,14 @@
 // Mode switching: the MCU's mode command, the mode table's cases and the screens' lifetime.
 #include "HomeDlg.h"
 #include "HomeModeTable.h"
+#include "HomeTimers.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
+#include "ShellModes.h"
 #include "skin_doc.h"
 #include "skin_records.h"
 
 namespace {
-
-constexpr int kHomeMode = 1;
-constexpr int kNavigationMode = 25;
-constexpr int kDvdMode = 42;
-constexpr int kCdMode = 43;
-
-constexpr UINT_PTR kHomeTimer = 4;
-constexpr UINT kHomeTimerMs = 100;
-constexpr UINT_PTR kNaviShowTimer = 7;
-constexpr UINT kNaviShowTimerMs = 500;
-
-bool IsMediaMode(int mode) { return mode == 6 || mode == 26 || mode == 27; }
 
 void Broadcast(UINT message, WPARAM wParam) { ::SendMessageW(HWND_BROADCAST, message, wParam, 0); }
 
@@ -30,7 +20,7 @@ void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
       home.m_bDragStarted = FALSE;
       g_bHomeEntered = TRUE;
       home.Invalidate();
-      home.SetTimer(kHomeTimer, kHomeTimerMs);
+      home.SetTimer(TIMER_HOME, TIMER_HOME_MS);
       break;
     case ModeTarget::Navigation:
       g_bHomeEntered = TRUE;
@@ -82,21 +72,21 @@ BOOL EnterMode(CHomeDlg& home, int mode, const ModeEntry& entry) {
 }  // namespace
 
 void CHomeDlg::OnMenuCommand(int mode) {
-  if (mode == kDvdMode || mode == kCdMode) {
+  if (mode == MODE_DVD || mode == MODE_CD) {
     // A disc takes over from whatever source played, without telling the screens to leave.
     CloseSourceDialogs(mode);
     SwitchMode(mode);
     return;
   }
-  if (mode == kHomeMode) {
+  if (mode == MODE_HOME) {
     g_bHomeEntered = TRUE;
     // The other screens are only hidden, so the next entry of their mode finds them as they were.
     Broadcast(WM_USER_HIDEWINDOW, 1);
-    SwitchMode(kHomeMode);
+    SwitchMode(MODE_HOME);
     return;
   }
-  if (mode == kNavigationMode) {
-    SwitchMode(kNavigationMode);
+  if (mode == MODE_NAVIGATION) {
+    SwitchMode(MODE_NAVIGATION);
     Broadcast(WM_USER_HIDEWINDOW, 0);
     CloseGames();
     return;
@@ -150,8 +140,8 @@ void CHomeDlg::HideNaviPreload(BOOL) {
 }
 
 void CHomeDlg::ShowNavigationWindow() {
-  if (m_nMode == kNavigationMode) {
+  if (m_nMode == MODE_NAVIGATION) {
     if (HWND navi = FindProgramWindow(m_piNavi)) ShowProgramWindow(navi, TRUE);
   }
-  SetTimer(kNaviShowTimer, kNaviShowTimerMs);
+  SetTimer(TIMER_NAVI_SHOWN, TIMER_NAVI_SHOWN_MS);
 }

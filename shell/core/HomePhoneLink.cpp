@@ -5,14 +5,15 @@
 
 #include "BtToHome.h"
 #include "HomeDlg.h"
+#include "HomeTimers.h"
 #include "McuFrame.h"
+#include "McuKeys.h"
 #include "ShellMessages.h"
+#include "ShellModes.h"
 #include "screen_state.h"
 
 namespace {
 
-constexpr UINT kTimerBtState = 30;
-constexpr UINT kBtStateResendMs = 100;
 constexpr DWORD kNumberDelayMs = 50;
 constexpr DWORD kRingDelayMs = 100;
 constexpr BYTE kNumberLead = 0x20;  // a blank before the digits tells the MCU a number follows
@@ -58,7 +59,7 @@ void CHomeDlg::OnBtEvent(const BYTE* record, DWORD length) {
       break;
     case BT_TO_HOME_TYPE_HUNG:
       SendBtState(COM_CPU_BT_HUNG);
-      if (m_nMode != 4 && m_nMode != 24) ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_HIDE_MAIN, 0, 0);
+      if (!IsPhoneMode(m_nMode)) ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_HIDE_MAIN, 0, 0);
       if (g_bBacksight) ShowNavigationWindow();
       break;
     case BT_TO_HOME_TYPE_INCOMING:
@@ -76,12 +77,7 @@ void CHomeDlg::OnBtEvent(const BYTE* record, DWORD length) {
       SendToMcu(1, COM_CPU_TO_MCU_BT, &streaming);
       break;
     }
-    case BT_TO_HOME_TYPE_MUTE: {
-      Beep();
-      const BYTE key[2] = {MCU_KEY_SRC_SYSTEM, MCU_KEY_VOLUME};
-      SendToMcu(2, COM_CPU_TO_MCU_KEY, key);
-      break;
-    }
+    case BT_TO_HOME_TYPE_MUTE: SendMuteKey(); break;
     case BT_TO_HOME_TYPE_MCUPOINT:
       if (length >= 2 + 5) SendToMcu(5, COM_CPU_TO_MCU_TOUCH, record + 2);
       break;
@@ -91,7 +87,7 @@ void CHomeDlg::OnBtEvent(const BYTE* record, DWORD length) {
 void CHomeDlg::SendBtState(BYTE state) {
   m_byBtState = state;
   SendToMcu(1, COM_CPU_TO_MCU_BT, &state);
-  SetTimer(kTimerBtState, kBtStateResendMs, nullptr);
+  SetTimer(TIMER_BT_STATE, TIMER_BT_STATE_MS, nullptr);
 }
 
 // The payload read as a text: it ends at its zero, at BT_TO_HOME_NUMBER_MAX characters or at the
@@ -107,16 +103,16 @@ void CHomeDlg::SendBtNumber(const BYTE* record, DWORD length) {
 }
 
 void CHomeDlg::OnBtStateTimer() {
-  KillTimer(kTimerBtState);
+  KillTimer(TIMER_BT_STATE);
   if (m_byBtEcho == m_byBtState) return;
   SendToMcu(1, COM_CPU_TO_MCU_BT, &m_byBtState);
-  SetTimer(kTimerBtState, kBtStateResendMs, nullptr);
+  SetTimer(TIMER_BT_STATE, TIMER_BT_STATE_MS, nullptr);
 }
 
 // The MCU switches the audio to the phone before the ring starts; the call state itself comes
 // with the phone program's record.
 void CHomeDlg::OnBtRing() {
-  if (m_nMode != 4) return;
+  if (m_nMode != MODE_PHONE) return;
   const BYTE incoming = COM_CPU_BT_INCOMING;
   SendToMcu(1, COM_CPU_TO_MCU_BT, &incoming);
   Sleep(kRingDelayMs);

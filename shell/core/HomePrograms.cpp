@@ -2,15 +2,17 @@
 // navigation program and the two games. Each is at most one process known to the shell, found
 // through its process identifier.
 #include "HomeDlg.h"
+#include "HomeTimers.h"
 #include "ShellMessages.h"
+#include "ShellModes.h"
 #include "mmsystem.h"
 #include "shell_config.h"
 
 namespace {
 
-constexpr int kNavigationMode = 25;
-constexpr UINT_PTR kNaviStartTimer = 11;
-constexpr UINT kNaviStartTimerMs = 3000;
+// A navigation program alive without a window is waited for this long from its start, to show one
+// or to end, before a second copy is started beside it.
+constexpr DWORD kNaviStartWaitMs = 3 * TIMER_NAVI_START_MS;
 // The audio driver's message naming the process that plays navigation sound.
 constexpr UINT kNaviProcessMessage = 0x456;
 // A game closed on leaving its mode ends within moments; the wait for it is bounded.
@@ -35,10 +37,11 @@ bool IsRunning(const PROCESS_INFORMATION& pi) {
   return pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-BOOL StartNavigationProcess(PROCESS_INFORMATION& pi) {
+BOOL StartNavigationProcess(PROCESS_INFORMATION& pi, DWORD& dwStarted) {
   WCHAR path[256] = {};
   MultiByteToWideChar(CP_ACP, 0, g_szNaviPath, -1, path, 256);
   if (!StartProgram(path, nullptr, pi)) return FALSE;
+  dwStarted = GetTickCount();
   waveOutMessage(nullptr, kNaviProcessMessage, 0, reinterpret_cast<DWORD_PTR>(pi.hProcess));
   return TRUE;
 }
@@ -121,28 +124,28 @@ void CHomeDlg::ShowNavigationProgram() {
   // timer 11 looks for its window again.
   if (!IsRunning(m_piNavi)) {
     // The navigation splash shows here while the program starts, once the splash is built.
-    if (!StartNavigationProcess(m_piNavi)) return;
+    if (!StartNavigationProcess(m_piNavi, m_dwNaviStarted)) return;
     if (HWND navi = FindProgramWindow(m_piNavi)) {
       ShowProgramWindow(navi, FALSE);
       return;
     }
   }
-  SetTimer(kNaviStartTimer, kNaviStartTimerMs);
+  SetTimer(TIMER_NAVI_START, TIMER_NAVI_START_MS);
 }
 
 void CHomeDlg::StartNavigation() {
-  if (m_nMode != kNavigationMode) return;
+  if (m_nMode != MODE_NAVIGATION) return;
   if (HWND navi = FindProgramWindow(m_piNavi)) {
     ShowProgramWindow(navi, FALSE);
     return;
   }
-  // Started again only once the first copy has ended; one that is merely slow to start is
-  // looked for again later.
-  if (IsRunning(m_piNavi)) {
-    SetTimer(kNaviStartTimer, kNaviStartTimerMs);
+  // A copy that is merely slow to start is looked for again, within a bound: one that is alive
+  // but never shows its window is then started once more all the same, and not looked for again.
+  if (IsRunning(m_piNavi) && GetTickCount() - m_dwNaviStarted < kNaviStartWaitMs) {
+    SetTimer(TIMER_NAVI_START, TIMER_NAVI_START_MS);
     return;
   }
-  if (!StartNavigationProcess(m_piNavi)) return;
+  if (!StartNavigationProcess(m_piNavi, m_dwNaviStarted)) return;
   if (HWND navi = FindProgramWindow(m_piNavi)) ShowProgramWindow(navi, TRUE);
 }
 
@@ -150,7 +153,7 @@ BOOL CHomeDlg::CloseNavigation() {
   HWND navi = m_piNavi.dwProcessId ? FindProcessWindow(m_piNavi.dwProcessId) : nullptr;
   if (!navi) return FALSE;
   // A pending restart would bring back the program just closed because its card left.
-  KillTimer(kNaviStartTimer);
+  KillTimer(TIMER_NAVI_START);
   waveOutMessage(nullptr, kNaviProcessMessage, 0, 0);
   ::SendMessageW(navi, WM_CLOSE, 0, 0);
   return TRUE;

@@ -5,25 +5,21 @@
 #include <cstdlib>
 #include <utility>
 
+#include "HomeCommands.h"
 #include "HomeDlg.h"
 #include "HomeDrawing.h"
-#include "McuFrame.h"
+#include "HomeTimers.h"
+#include "McuKeys.h"
 #include "common.h"
 #include "screen_state.h"
 #include "shell_config.h"
 
 namespace {
 
-constexpr UINT kLongPressTimer = 40;
-constexpr UINT kNextPageTimer = 50;
-constexpr UINT kPrevPageTimer = 60;
-constexpr UINT kLongPressMs = 100;
-constexpr UINT kEdgeMs = 500;
 constexpr DWORD kDebounceMs = 300;
 
 constexpr int kIconsPerPage = 8;
 constexpr int kLastPage = 2;
-constexpr UINT kFirstPageCommand = 10019;  // 10019..10021 show pages 0..2
 constexpr RECT kVolumeArea{200, 425, 280, 480};
 
 constexpr LONG kSwipeLowestY = 395;  // the bottom bar's page buttons lie below: no swipes there
@@ -36,6 +32,12 @@ constexpr LONG kTremble = 5;
 
 CRect CellAt(LONG left, LONG top) { return CRect(left, top, left + HOME_CELL_WIDTH, top + HOME_CELL_HEIGHT); }
 CRect CellOf(const RECT& r) { return CellAt(r.left, r.top); }
+// A cell as an icon drawn alone covers it: its caption may reach below the cell, and what is
+// erased with the cell must take the caption's whole height, or its lowest rows stay behind.
+CRect DrawnCellAt(const CHomeDlg& home, LONG left, LONG top) {
+  return CRect(left, top, left + HOME_CELL_WIDTH, top + home.m_nDrawnCellHeight);
+}
+CRect DrawnCellOf(const CHomeDlg& home, const RECT& r) { return DrawnCellAt(home, r.left, r.top); }
 // A released entry's rectangle down to the bottom of its caption.
 CRect WithCaption(const RECT& r) { return CRect(r.left, r.top, r.right, r.top + HOME_CELL_HEIGHT); }
 
@@ -77,6 +79,27 @@ LONG Tremble(LONG moved, LONG home) {
   return moved;
 }
 
+LONG DrawnCellHeight(const CHomeDlg& home) {
+  LONG height = HOME_CELL_HEIGHT;
+  for (HBITMAP caption : home.m_ahTextBmp) {
+    BITMAP info;
+    if (caption && GetObject(caption, sizeof info, &info)) height = std::max<LONG>(height, HOME_CAPTION_DY + info.bmHeight);
+  }
+  return height;
+}
+
+// The wallpaper over an area of an image where the dragged icon or the drop target was drawn,
+// with the other icons that reach into it (a caption may overlap the icon below) put back from
+// `neighbours`.
+void ClearToWallpaper(CHomeDlg& home, CDC& image, const CRect& area, CDC& neighbours) {
+  CopyWallpaper(home, image, area.left, area.top, area);
+  for (int i = 0; i < HOME_ICON_COUNT && i < EntryCount(home); ++i) {
+    if (i == home.m_nPressed || i == home.m_nDropTarget) continue;
+    const CRect overlap = area & CellOf(Entry(home, i)->rc);
+    if (!overlap.IsRectEmpty()) CopyArea(image, neighbours, overlap);
+  }
+}
+
 int FindDropTarget(const CHomeDlg& home, const CRect& dragged) {
   for (int i = 0; i < HOME_ICON_COUNT && i < EntryCount(home); ++i) {
     const RECT& r = Entry(home, i)->rc;
@@ -104,7 +127,8 @@ void PressEntry(CHomeDlg& home, int i, POINT point) {
   home.m_nPressed = i;
   home.m_nGrabDy = point.y - button->rc.top;
   home.m_hDragBmp = home.m_ahBtnBmp[i][1];
-  home.SetTimer(kLongPressTimer, kLongPressMs, nullptr);
+  home.m_nDrawnCellHeight = DrawnCellHeight(home);
+  home.SetTimer(TIMER_LONG_PRESS, TIMER_LONG_PRESS_MS, nullptr);
   home.PrepareDragImage();
 }
 
@@ -143,7 +167,7 @@ void ReturnHome(CHomeDlg& home) {
   const int dragged = home.m_nPressed;
   // The drag background rather than the wallpaper: the dragged cell may cover a neighbour's
   // caption, and on another page than the icon's own nothing else would wipe the image off.
-  const CRect current = CellAt(home.m_lMovPicLeft, home.m_lMovPicTop);
+  const CRect current = DrawnCellAt(home, home.m_lMovPicLeft, home.m_lMovPicTop);
   CopyArea(home.m_dcMem, home.m_dcDrag, current);
   home.UpdateRect(&current);
   if (dragged / kIconsPerPage != home.m_nPage) return;
@@ -166,13 +190,13 @@ void SwapEntries(CHomeDlg& home, int a, int b) {
 // The dragged icon takes the target's place and the target the dragged icon's home.
 void DropOnto(CHomeDlg& home, int target) {
   const int dragged = home.m_nPressed;
-  const CRect draggedArea =
-      Union(CellAt(home.m_lMovPicLeft, home.m_lMovPicTop), CellAt(home.m_ptTarget.x, home.m_ptTarget.y));
+  const CRect draggedArea = Union(DrawnCellAt(home, home.m_lMovPicLeft, home.m_lMovPicTop),
+                                  DrawnCellAt(home, home.m_ptTarget.x, home.m_ptTarget.y));
   home.RestoreBgRect(&draggedArea);
   CRect client;
   home.GetClientRect(&client);
   for (int i = 0; i < HOME_ICON_COUNT && i < EntryCount(home); ++i) {
-    const CRect cell = CellOf(Entry(home, i)->rc);
+    const CRect cell = DrawnCellOf(home, Entry(home, i)->rc);
     if (i != dragged && i != target && !(cell & client).IsRectEmpty()) CopyArea(home.m_dcMem, home.m_dcDrag, cell);
   }
   const CRect targetHome = CellOf(Entry(home, target)->rc);
@@ -227,18 +251,18 @@ bool EndDrag(CHomeDlg& home) {
 // drop target and trembles, and the image is drawn at its new place; all of it shows at once.
 void DrawDragStep(CHomeDlg& home, const CRect& previous, int dx, int dy) {
   CRect erased = previous;
-  if (home.m_nDropTarget >= 0) erased = Union(previous, CellAt(home.m_ptTarget.x, home.m_ptTarget.y));
+  if (home.m_nDropTarget >= 0) erased = Union(previous, DrawnCellAt(home, home.m_ptTarget.x, home.m_ptTarget.y));
   CopyArea(home.m_dcMem, home.m_dcDrag, erased);
   home.m_bDragDrawn = TRUE;
 
-  const CRect dragged = CellAt(home.m_lMovPicLeft, home.m_lMovPicTop);
-  const int target = FindDropTarget(home, dragged);
+  const CRect dragged = DrawnCellAt(home, home.m_lMovPicLeft, home.m_lMovPicTop);
+  const int target = FindDropTarget(home, CellAt(home.m_lMovPicLeft, home.m_lMovPicTop));
   if (target < 0) {
     home.m_nDropTarget = -1;
   } else if (target != home.m_nDropTarget) {
     if (home.m_nDropTarget >= 0) {
-      CopyArea(home.m_dcMem, home.m_dcDrag, CellOf(Entry(home, target)->rc));
-      CopyArea(home.m_dcMem, home.m_dcDrag, CellOf(Entry(home, home.m_nDropTarget)->rc));
+      CopyArea(home.m_dcMem, home.m_dcDrag, DrawnCellOf(home, Entry(home, target)->rc));
+      CopyArea(home.m_dcMem, home.m_dcDrag, DrawnCellOf(home, Entry(home, home.m_nDropTarget)->rc));
     }
     home.m_nDropTarget = target;
     home.m_ptTarget = CRect(Entry(home, target)->rc).TopLeft();
@@ -248,10 +272,10 @@ void DrawDragStep(CHomeDlg& home, const CRect& previous, int dx, int dy) {
   if (home.m_nDropTarget >= 0 && home.m_nDropTarget != home.m_nPressed) {
     const RECT& targetHome = Entry(home, home.m_nDropTarget)->rc;
     const CPoint at(Tremble(home.m_ptTarget.x + dx, targetHome.left), Tremble(home.m_ptTarget.y + dy, targetHome.top));
-    trembledFrom = CellAt(home.m_ptTarget.x, home.m_ptTarget.y);
-    trembledTo = CellAt(at.x, at.y);
-    home.RestoreBgRect(&trembledFrom);
-    home.RestoreBgRect(&trembledTo);
+    trembledFrom = DrawnCellAt(home, home.m_ptTarget.x, home.m_ptTarget.y);
+    trembledTo = DrawnCellAt(home, at.x, at.y);
+    ClearToWallpaper(home, home.m_dcMem, trembledFrom, home.m_dcDrag);
+    ClearToWallpaper(home, home.m_dcMem, trembledTo, home.m_dcDrag);
     DrawIconAt(home, home.m_ahBtnBmp[home.m_nDropTarget][0], home.m_nDropTarget, at);
     home.m_ptTarget = at;
   }
@@ -277,9 +301,7 @@ void CHomeDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   if (!g_bBacksight) m_bLButtonDown = TRUE;
   if (g_bHomeEntered && !g_bBacksight && !m_bSliding) {
     if (PtInRect(&kVolumeArea, point)) {
-      Beep();
-      const BYTE key[2] = {MCU_KEY_SRC_SYSTEM, MCU_KEY_VOLUME};
-      SendToMcu(2, COM_CPU_TO_MCU_KEY, key);
+      SendMuteKey();
     } else {
       PressLauncher(*this, point);
     }
@@ -298,10 +320,7 @@ void CHomeDlg::PrepareDragImage() {
     m_dcDrag.SelectObject(&m_bmpDrag);
   }
   CopyArea(m_dcDrag, m_dcMem, client);
-  if (m_nDropTarget < 0) {
-    const CRect cell = CellOf(rectSel);
-    CopyWallpaper(*this, m_dcDrag, cell.left, cell.top, cell);
-  }
+  if (m_nDropTarget < 0) ClearToWallpaper(*this, m_dcDrag, DrawnCellOf(*this, rectSel), m_dcMem);
 }
 
 void CHomeDlg::OnLongPressTimer() {
@@ -319,7 +338,7 @@ void CHomeDlg::OnMouseMove(UINT nFlags, CPoint point) {
   const int dx = point.x - m_ptLast.x;
   const int dy = point.y - m_ptLast.y;
   if (std::abs(dx) <= kMoveStep && std::abs(dy) <= kMoveStep) return;
-  const CRect previous = CellAt(m_lMovPicLeft, m_lMovPicTop);
+  const CRect previous = DrawnCellAt(*this, m_lMovPicLeft, m_lMovPicTop);
   m_lMovPicLeft += dx;
   m_lMovPicTop += dy;
   if (m_lMovPicTop < 0 || m_lMovPicTop > kDragLowestTop) {
@@ -329,14 +348,14 @@ void CHomeDlg::OnMouseMove(UINT nFlags, CPoint point) {
 
   // Held at a screen edge, the drag turns the page; every move there starts the wait anew.
   if (m_lMovPicLeft >= kNextPageEdge && m_nPage != kLastPage) {
-    SetTimer(kNextPageTimer, kEdgeMs, nullptr);
+    SetTimer(TIMER_EDGE_NEXT, TIMER_EDGE_MS, nullptr);
   } else {
-    KillTimer(kNextPageTimer);
+    KillTimer(TIMER_EDGE_NEXT);
   }
   if (m_lMovPicLeft <= kPrevPageEdge && m_nPage != 0) {
-    SetTimer(kPrevPageTimer, kEdgeMs, nullptr);
+    SetTimer(TIMER_EDGE_PREV, TIMER_EDGE_MS, nullptr);
   } else {
-    KillTimer(kPrevPageTimer);
+    KillTimer(TIMER_EDGE_PREV);
   }
   m_ptLast = m_ptFinger;
 
@@ -345,7 +364,7 @@ void CHomeDlg::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CHomeDlg::OnEdgeTimer(UINT id) {
   KillTimer(id);
-  const int page = id == kNextPageTimer ? m_nPage + 1 : m_nPage - 1;
+  const int page = id == TIMER_EDGE_NEXT ? m_nPage + 1 : m_nPage - 1;
   if (page < 0 || page > kLastPage) return;
   // The icon's home shows empty while the pages slide by under it.
   if (IsIcon(*this, m_nPressed)) {
@@ -355,12 +374,12 @@ void CHomeDlg::OnEdgeTimer(UINT id) {
     const LONG ownPageLeft = HOME_PAGE_WIDTH * (m_nPressed / kIconsPerPage);
     CopyWallpaper(*this, m_dcPageStrip, inStrip.left, inStrip.top, CellAt(inStrip.left - ownPageLeft, inStrip.top));
   }
-  SendMessage(WM_COMMAND, kFirstPageCommand + static_cast<UINT>(page));
+  SendMessage(WM_COMMAND, ID_PAGE1 + static_cast<UINT>(page));
   if (m_bDragDrawn && m_bTitleDown) {
     CRect client;
     GetClientRect(&client);
     CopyArea(m_dcDrag, m_dcMem, client);
-    const CRect cell = CellAt(m_lMovPicLeft, m_lMovPicTop);
+    const CRect cell = DrawnCellAt(*this, m_lMovPicLeft, m_lMovPicTop);
     DrawIconAt(*this, m_hDragBmp, m_nPressed, cell.TopLeft());
     InvalidateRect(&cell, FALSE);
   }
@@ -371,7 +390,7 @@ void CHomeDlg::OnLButtonUp(UINT nFlags, CPoint point) {
   if (pressed) m_bLButtonDown = FALSE;
   if (pressed && !m_bSliding) {
     m_bReleasing = TRUE;
-    for (UINT timer : {kLongPressTimer, kNextPageTimer, kPrevPageTimer}) KillTimer(timer);
+    for (UINT timer : {TIMER_LONG_PRESS, TIMER_EDGE_NEXT, TIMER_EDGE_PREV}) KillTimer(timer);
     const bool released = !m_bDragDrawn && RedrawReleasedEntry(*this, point);
     if (g_bSwipeEnabled && m_ptPress.y <= kSwipeLowestY && point.y <= kSwipeLowestY) {
       m_ptRelease = point;
@@ -398,7 +417,7 @@ void CHomeDlg::OnSwipe() {
   int page = -1;
   if (dx >= kSwipeMinDx && m_nPage > 0) page = m_nPage - 1;
   if (dx <= -kSwipeMinDx && m_nPage < kLastPage) page = m_nPage + 1;
-  if (page >= 0) PostMessage(WM_COMMAND, kFirstPageCommand + static_cast<UINT>(page));
+  if (page >= 0) PostMessage(WM_COMMAND, ID_PAGE1 + static_cast<UINT>(page));
 }
 
 void CHomeDlg::ReleasePressedIcon() {

@@ -4,10 +4,12 @@
 
 #include "BtToHome.h"
 #include "HomeDlg.h"
+#include "HomeTimers.h"
 #include "McuFrame.h"
 #include "Plavex.h"
 #include "RegisteredMessages.h"
 #include "ShellMessages.h"
+#include "ShellModes.h"
 #include "ShellState.h"
 #include "Unziplib.h"
 #include "mmsystem.h"
@@ -15,16 +17,6 @@
 #include "shell_config.h"
 
 namespace {
-
-constexpr UINT kTimerStatusPoll = 1;
-constexpr UINT kTimerClock = 2;
-constexpr UINT kTimerModeOne = 4;
-constexpr UINT kTimerNaviShown = 7;
-constexpr UINT kTimerNaviRetry = 11;
-constexpr UINT kTimerBtState = 30;
-constexpr UINT kTimerLongPress = 40;
-constexpr UINT kTimerEdgeRight = 50;
-constexpr UINT kTimerEdgeLeft = 60;
 
 constexpr DWORD kPowerOffWaitMs = 2000;
 
@@ -134,7 +126,7 @@ LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_MCU_BACKSIGHT: OnMcuBacksight(LOBYTE(wParam)); break;
     case WM_USER_EQCLOSED:
-      if (m_nMode == 4 || m_nMode == 24) SendAll(MSG_HOME_TO_BT_SHOW_MAIN, 0);
+      if (IsPhoneMode(m_nMode)) SendAll(MSG_HOME_TO_BT_SHOW_MAIN, 0);
       break;
     case WM_MCU_EQKEY:
       if (!OnMcuEqKey(DataOf(wParam))) return 0;
@@ -172,23 +164,23 @@ BOOL CHomeDlg::OnRegisteredMessage(UINT message) {
 
 void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
-    case kTimerStatusPoll: SendToMcu(0, COM_CPU_TO_MCU_START, nullptr); break;
-    case kTimerClock: {
+    case TIMER_STATUS_POLL: SendToMcu(0, COM_CPU_TO_MCU_START, nullptr); break;
+    case TIMER_CLOCK: {
       CClientDC dc(this);
       DrawClock(&dc);
       PostAll(WM_USER_CLOCKTICK);
       break;
     }
-    case kTimerModeOne:
-    case kTimerNaviShown: KillTimer(nIDEvent); break;
-    case kTimerNaviRetry:
+    case TIMER_HOME:
+    case TIMER_NAVI_SHOWN: KillTimer(nIDEvent); break;
+    case TIMER_NAVI_START:
       KillTimer(nIDEvent);
       StartNavigation();
       break;
-    case kTimerBtState: OnBtStateTimer(); break;
-    case kTimerLongPress: OnLongPressTimer(); break;
-    case kTimerEdgeRight:
-    case kTimerEdgeLeft: OnEdgeTimer(static_cast<UINT>(nIDEvent)); break;
+    case TIMER_BT_STATE: OnBtStateTimer(); break;
+    case TIMER_LONG_PRESS: OnLongPressTimer(); break;
+    case TIMER_EDGE_NEXT:
+    case TIMER_EDGE_PREV: OnEdgeTimer(static_cast<UINT>(nIDEvent)); break;
     default: break;
   }
   CCeBasicDlg::OnTimer(nIDEvent);
@@ -207,7 +199,7 @@ void CHomeDlg::PowerOff() {
 }
 
 void CHomeDlg::OnMcuStatus(const McuStatusRecord* status) {
-  KillTimer(kTimerStatusPoll);
+  KillTimer(TIMER_STATUS_POLL);
   if (g_bStatusReceived) return;
   g_bStatusReceived = TRUE;
   StoreVolume(status->bVolume);
@@ -286,10 +278,10 @@ void CHomeDlg::OnMcuBacklight(BYTE value) {
     ShowBacklightOffScreen(TRUE);
     return;
   }
-  if (m_nMode == 25) {
+  if (m_nMode == MODE_NAVIGATION) {
     if (HWND navi = m_piNavi.dwProcessId ? FindProcessWindow(m_piNavi.dwProcessId) : nullptr)
       ShowNaviWindowFullScreen(navi);
-  } else if (m_nMode == 4 || m_nMode == 24) {
+  } else if (IsPhoneMode(m_nMode)) {
     SendAll(MSG_HOME_TO_BT_FOREGROUND, 0);
   }
   ShowBacklightOffScreen(FALSE);
@@ -303,16 +295,16 @@ void CHomeDlg::OnMcuBacksight(BYTE value) {
   } else if (value == 0) {
     g_bBacksight = FALSE;
     if (VisibleAudioScreen()) HideAudioScreenUnlessReturning();
-    if (m_nMode == 35) OnBtnHome();
+    if (m_nMode == MODE_CALIBRATION_TIP) OnBtnHome();
   }
 }
 
 BOOL CHomeDlg::OnMcuEqKey(const BYTE* data) {
   const bool inCall =
       m_byBtState == COM_CPU_BT_DIAL || m_byBtState == COM_CPU_BT_INCOMING || m_byBtState == COM_CPU_BT_SPEAKING;
-  if (m_nMode == 25 || inCall) return FALSE;
+  if (m_nMode == MODE_NAVIGATION || inCall) return FALSE;
   if (data[0] == 1) {
-    if (m_nMode == 32) return FALSE;
+    if (m_nMode == MODE_AUDIO) return FALSE;
     OpenAudioScreenFromEqKey();
   }
   return TRUE;
@@ -322,13 +314,13 @@ void CHomeDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
   if (code == 6) {
     if (g_bBacksight) return;
     const int value = static_cast<int>(lParam);
-    if (m_nMode == 6) {
+    if (m_nMode == MODE_DISC) {
       if (value == 1 || value == 19) {
         ShowDvdScreen();
       } else if (value == 17) {
         OnMediaPlayState(value);
       }
-    } else if (m_nMode == 26 || m_nMode == 27 || m_nMode == 42) {
+    } else if (m_nMode == MODE_USB || m_nMode == MODE_SD || m_nMode == MODE_DVD) {
       OnMediaPlayState(value);
     }
   } else if (code == 9) {
@@ -340,14 +332,14 @@ void CHomeDlg::OnDiscLoading(const BYTE* data) {
   SendAll(WM_USER_CLOSEPOPUP);
   SendToMcu(0, COM_CPU_TO_MCU_DISCLOADING, nullptr);
   if (data[0] == 1) {
-    CloseSourceDialogs(255);
+    CloseSourceDialogs(MODE_DISC_LOADING);
     SendAll(MSG_HOME_TO_BT_HIDE_MAIN, 0);
     PrepareMediaBrowserForDisc();
-    if (m_nMode == 25) m_nMode = 0;
+    if (m_nMode == MODE_NAVIGATION) m_nMode = MODE_NONE;
     ShowLoadingWindow(data[1]);
   } else if (data[0] == 0) {
     EnterCriticalSection(&m_csLoading);
-    if (m_nMode == 42) RemoveLoadingWindow();
+    if (m_nMode == MODE_DVD) RemoveLoadingWindow();
     LeaveCriticalSection(&m_csLoading);
   }
 }
@@ -386,6 +378,9 @@ void CHomeDlg::OnSkinChange() {
   GetClientRect(&client);
   RestoreBgRect(&client);
   InitBackBuffers();
+  // The bottom bar was drawn anew over the volume indicator: it is drawn again at once rather
+  // than at the MCU's next volume frame.
+  DrawVolumeBar(FALSE);
   Invalidate(FALSE);
   HighlightModeButton(m_nHighlightMode);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ComPort.h"
+#include "McuDispatcher.h"
 
 BYTE McuChecksum(const BYTE* afterStart, int count) {
   unsigned sum = 0;
@@ -20,13 +21,19 @@ int BuildMcuFrame(BYTE cmd, const BYTE* data, int n, BYTE* out) {
   return n + 5;
 }
 
+CComPort& McuPort() {
+  static CComPort port(McuFrameCallback);
+  return port;
+}
+
 namespace {
 
 // Frames are short: they are built on the stack and go to the port in one write.
 void WriteFrame(BYTE cmd, const BYTE* data, int n) {
   BYTE frame[255 + 3];
   const int length = BuildMcuFrame(cmd, data, n, frame);
-  if (g_pComPort) g_pComPort->Write(frame, static_cast<DWORD>(length));
+  CComPort& port = McuPort();
+  if (port.IsOpen()) port.Write(frame, static_cast<DWORD>(length));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ BYTE McuChecksum(const BYTE* afterStart, int count);
 // Writes the frame of `cmd` with n data bytes into out (room for n + 5 bytes); returns its length.
 int BuildMcuFrame(BYTE cmd, const BYTE* data, int n, BYTE* out);
 
-// Send a frame to the MCU through g_pComPort. TRUE once the frame is built, whether or not the
-// port exists or the write succeeds; FALSE only when the data are too long (n above 68,
+// Send a frame to the MCU through its port (McuPort). TRUE once the frame is built, whether or not
+// the port is open or the write succeeds; FALSE only when the data are too long (n above 68,
 // a text above 253 characters).
 BOOL SendToMcu(BYTE n, BYTE cmd, const BYTE* data);
 BOOL SendStrToMcu(BYTE cmd, const char* text);

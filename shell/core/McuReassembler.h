@@ -5,8 +5,11 @@
 // so no frame can run past the slot; a partial frame waits for the next burst of bytes.
 #pragma once
 
-#include "ComPort.h"
 #include "windows.h"
+
+// Gets each checked frame: the slot, its length LEN + 3 and the bytes received; the owner is the
+// one the reassembler was made with.
+typedef void (*McuFrameProc)(void* owner, BYTE* frame, int length, BYTE* raw);
 
 #define MCU_SLOT_SIZE 206
 #define MCU_SLOT_DATA 4

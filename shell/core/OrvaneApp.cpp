@@ -5,6 +5,7 @@
 
 #include "HomeDlg.h"
 #include "ShellMessages.h"
+#include "ShellSkinHost.h"
 #include "Unziplib.h"
 #include "main_skin.h"
 #include "shell_config.h"
@@ -28,10 +29,12 @@ BOOL RegisterHomeClass() {
 BOOL LoadUiConfigDoc(const char* path) { return LoadSkinDoc(path); }
 
 void CreateMainSkin() {
-  if (!g_pMainSkin) g_pMainSkin = new CMainSkin();
+  if (!g_pMainSkin) g_pMainSkin = new CMainSkin(SkinDocRoot());
 }
 
 BOOL COrvaneApp::InitInstance() {
+  // Every skinned screen of the shell beeps, keys and touches through the MCU.
+  InstallShellSkinHost();
   // The MCU notifications that point into this process's frame buffers never cross to another
   // program, and no other program can hand the shell such a pointer.
   MarkShellMessagesForTheLayer();
@@ -45,6 +48,7 @@ BOOL COrvaneApp::InitInstance() {
     CloseHandle(instance);
     return FALSE;
   }
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   LoadConfig();
   CHomeDlg home;
   m_pMainWnd = &home;
@@ -56,6 +60,7 @@ BOOL COrvaneApp::InitInstance() {
 
 int COrvaneApp::ExitInstance() {
   DeleteSkins();
+  CoUninitialize();
   return CWinApp::ExitInstance();
 }
 

@@ -10,8 +10,6 @@ WCHAR g_szAppDir[260] = {};
 int g_nLogoIndex = 100;
 char g_szNaviPath[256] = {};
 int g_anMainIndex[MAIN_INDEX_COUNT] = {};
-BYTE g_nWallpaper = 0;
-int g_nLanguage = 1;
 HBITMAP g_hWallpaper = nullptr;
 
 namespace {

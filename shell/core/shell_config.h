@@ -2,6 +2,7 @@
 // own path. Each setting is written back by the screen that changes it, at the moment it changes.
 #pragma once
 
+#include "program_settings.h"
 #include "windows.h"
 
 #define CONFIG_INI_PATH "ResidentFlash\\config\\config.ini"
@@ -11,10 +12,8 @@ extern WCHAR g_szAppDir[260];         // the program's folder, with its trailing
 extern int g_nLogoIndex;              // boot logo in use: 100 the default, 101 the SD card's
 extern char g_szNaviPath[256];        // the navigation program's path
 extern int g_anMainIndex[MAIN_INDEX_COUNT];  // icon number (1..19) at each launcher position
-// Wallpaper index 0..17; one byte wide, so a stored value is taken modulo 256.
-extern BYTE g_nWallpaper;
-extern int g_nLanguage;               // 0 English, anything else Chinese
 extern HBITMAP g_hWallpaper;          // the current wallpaper; screens load their own copies
+// g_nWallpaper and g_nLanguage, which the phone program reads too: program_settings.h.
 
 // [setting] logo, [navigation] softpath, [MainIndex] index and [setting] mainbmpindex.
 void ReadConfigIni();

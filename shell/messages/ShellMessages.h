@@ -1,6 +1,7 @@
 // The window messages that the shell, the phone program and the game share: fixed numbers,
-// the MCU notifications, the commands to the phone program and the registered message names.
-// Both programs compare these numbers in their window procedures; none is derived from WM_USER.
+// the MCU notifications and the commands to the phone program. Both programs compare these
+// numbers in their window procedures; none is derived from WM_USER. The registered messages are
+// the shell's own (shell/core/RegisteredMessages.h).
 #pragma once
 
 #include "hu/in_process_messages.h"
@@ -68,32 +69,17 @@
 #define WM_MCU_MEDIA 0x4800
 #define WM_MCU_VIDEOSIGNAL 0x4803
 
-// Registered messages, in the order the shell registers them at start-up; the game registers the last two.
-inline constexpr const WCHAR* kShellRegisteredMessages[] = {
-    u"DUV_NAVI_START", u"DUV_NAVI_END", u"NAVI_VOICE_START", u"NAVI_VOICE_END", u"DUV_NAVI_MIN",
-    u"NAVI_START_DONE", u"NAVI_END_DONE", u"NAVI_MIN_WND", u"TILO_END", u"MSG_BEEP",
-};
-
 // MCU notifications whose parameters point into the shell's own memory. Only the shell's windows
-// read them, so the window server drops copies of these that would cross into another program.
+// read them: the platform layer of each program that marks them drops a copy that would leave
+// its process or that arrives from another (the window server passes messages on unread).
 inline constexpr UINT kInProcessOnlyMessages[] = {
     WM_MCU_STATUS, WM_MCU_RADIO,     WM_MCU_IPOD,      WM_MCU_AUDIO,       WM_MCU_WHEEL,
     WM_MCU_VOLUME, WM_MCU_OPTION,    WM_MCU_EQKEY,     WM_MCU_TOUCHCALI,   WM_MCU_MEDIASTATE,
     WM_MCU_MEDIA,  WM_MCU_VIDEOSIGNAL,
 };
 
-constexpr bool IsInProcessOnlyMessage(UINT msg) {
-  for (UINT m : kInProcessOnlyMessages) {
-    if (m == msg) return true;
-  }
-  return false;
-}
-
-// WM_MCU_BTSTATUS points into the shell's memory too, but the phone program's screens act on its
-// arrival alone: it crosses into other programs with both parameters cleared.
-constexpr bool CrossesWithoutParameters(UINT msg) { return msg == WM_MCU_BTSTATUS; }
-
-// Called as the shell starts: the layer then keeps these messages on the shell's side.
+// Called as a program starts. WM_MCU_BTSTATUS points into the shell's memory too, but the phone
+// program's screens act on its arrival alone: it crosses with both parameters cleared.
 inline void MarkShellMessagesForTheLayer() {
   for (UINT m : kInProcessOnlyMessages) hu::MarkInProcessOnly(m);
   hu::MarkCrossesWithoutParameters(WM_MCU_BTSTATUS);

@@ -60,7 +60,8 @@ GRESULT GEnsurePathExist(const char16_t* path) {
 }
 
 // The device has no current folder to report; success without a folder misled the caller.
-GRESULT GGetCurrentDir() { return GKAL_ERR_FS; }
+// The device has no current folder: there is nothing to report, which is not a failure.
+GRESULT GGetCurrentDir() { return GKAL_OK; }
 
 int32_t GIsFileExist(const char16_t* path) {
   DWORD attributes;

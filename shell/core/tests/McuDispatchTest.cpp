@@ -341,7 +341,6 @@ class McuDispatchPortTest : public McuDispatchTest {
 protected:
   void SetUp() override {
     McuDispatchTest::SetUp();
-    m_port.m_pfnFrame = McuFrameCallback;
     ASSERT_TRUE(m_port.Open(NULL, 12, 38400, 0, 8, 1));
   }
   void TearDown() override {
@@ -350,7 +349,7 @@ protected:
   }
 
   hu::testing::PtyPair m_line{12};
-  CComPort m_port;
+  CComPort m_port{McuFrameCallback};
 };
 
 TEST_F(McuDispatchPortTest, EachPostedFrameOfABurstKeepsItsOwnData) {
@@ -379,14 +378,14 @@ TEST_F(McuDispatchPortTest, ClosingWhileTheReaderSendsToThisThread) {
   static HANDLE s_hInCallback;
   s_hInCallback = CreateEventW(NULL, TRUE, FALSE, NULL);
   m_port.Close();
-  m_port.m_pfnFrame = [](void* owner, BYTE* frame, int length, BYTE* raw) {
+  CComPort port([](void* owner, BYTE* frame, int length, BYTE* raw) {
     SetEvent(s_hInCallback);
     McuFrameCallback(owner, frame, length, raw);
-  };
-  ASSERT_TRUE(m_port.Open(NULL, 12, 38400, 0, 8, 1));
+  });
+  ASSERT_TRUE(port.Open(NULL, 12, 38400, 0, 8, 1));
   m_line.Send(Frame(0x00, Status()));
   ASSERT_EQ(WaitForSingleObject(s_hInCallback, INFINITE), WAIT_OBJECT_0);
-  m_port.Close();
+  port.Close();
   ASSERT_EQ(m_seen.size(), 1u);
   EXPECT_EQ(m_seen[0].msg, UINT{WM_MCU_STATUS});
   CloseHandle(s_hInCallback);

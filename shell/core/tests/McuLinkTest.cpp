@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ComPort.h"
+#include "McuDispatcher.h"
 #include "McuFrame.h"
 #include "McuReassembler.h"
 #include "pty_pair.h"
@@ -34,24 +35,25 @@ struct Received {
   }
 };
 
+// The shell's own port carries what the senders write; a port of the test's own, on the same
+// line, shows what the reader hands on.
 class McuLinkTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    g_pComPort = &m_port;
-    m_port.m_pfnFrame = Received::Callback;
-    ASSERT_TRUE(m_port.Open(&m_received, 12, 38400, 0, 8, 1));
-  }
+  void SetUp() override { ASSERT_TRUE(m_port.Open(&m_received, 12, 38400, 0, 8, 1)); }
   void TearDown() override {
     m_port.Close();
-    g_pComPort = NULL;
+    McuPort().Close();
   }
+  void OpenShellPort() { ASSERT_TRUE(McuPort().Open(nullptr, 12, 38400, 0, 8, 1)); }
 
   hu::testing::PtyPair m_line{12};
   Received m_received;
-  CComPort m_port;
+  CComPort m_port{Received::Callback};
 };
 
 TEST_F(McuLinkTest, SendersWriteExactFrames) {
+  m_port.Close();
+  OpenShellPort();
   const BYTE radioKey[] = {1, 2};
   struct Case {
     BOOL sent;
@@ -69,6 +71,8 @@ TEST_F(McuLinkTest, SendersWriteExactFrames) {
 }
 
 TEST_F(McuLinkTest, LengthLimitsOfTheSenders) {
+  m_port.Close();
+  OpenShellPort();
   BYTE data[69];
   for (int i = 0; i < 69; ++i) data[i] = static_cast<BYTE>(i);
   EXPECT_FALSE(SendToMcu(69, 0x30, data));
@@ -84,10 +88,8 @@ TEST_F(McuLinkTest, LengthLimitsOfTheSenders) {
   EXPECT_TRUE(m_line.Drain().empty());  // the refused frames sent nothing
 }
 
-TEST_F(McuLinkTest, SendersWithoutAPortSendNothing) {
-  g_pComPort = NULL;
+TEST_F(McuLinkTest, SendersWithoutAnOpenPortSendNothing) {
   EXPECT_TRUE(SendToMcu(0, COM_CPU_TO_MCU_START, NULL));
-  g_pComPort = &m_port;
   EXPECT_TRUE(m_line.Drain().empty());
 }
 
@@ -101,25 +103,25 @@ TEST_F(McuLinkTest, AFrameSplitAcrossBurstsIsStillDecoded) {
 }
 
 TEST_F(McuLinkTest, OpenTwiceKeepsTheSamePort) {
-  HANDLE before = m_port.m_hPort;
+  HANDLE before = m_port.m_line.Handle();
   EXPECT_TRUE(m_port.Open(&m_received, 12, 38400, 0, 8, 1));
-  EXPECT_EQ(m_port.m_hPort, before);
+  EXPECT_EQ(m_port.m_line.Handle(), before);
 }
 
 TEST_F(McuLinkTest, ClosingOnASilentLineEndsTheReader) {
   // No byte ever arrives: the reader sits in WaitCommEvent, and closing ends it cooperatively.
   m_port.Close();
   EXPECT_EQ(m_port.m_hThread, nullptr);
-  EXPECT_EQ(m_port.m_hPort, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(m_port.m_bOpened);
+  EXPECT_FALSE(m_port.IsOpen());
+  m_port.Close();  // closing again does nothing
 }
 
 TEST(McuLinkOpen, MissingPortFails) {
   hu::testing::PtyPair line(3);
-  CComPort port;
+  CComPort port(McuFrameCallback);
   EXPECT_FALSE(port.Open(NULL, 12, 38400, 0, 8, 1));
   EXPECT_EQ(port.m_hThread, nullptr);
-  EXPECT_EQ(port.m_hPort, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(SkinCatalogue, SettingsRecordsComeFromTheSettingsFileWhateverWasLoadedBef
 TEST_F(SkinCatalogue, MainRecordHoldsTheLauncherTitleButtonsAndFont) {
   g_nWallpaper = 7;
   ASSERT_TRUE(LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml"));
-  g_pMainSkin = new CMainSkin();
+  g_pMainSkin = new CMainSkin(SkinDocRoot());
   g_nWallpaper = 0;
   EXPECT_STREQ(g_pMainSkin->m_szBackground, "\\ResidentFlash2\\app\\skin\\skin7.bmp");
   EXPECT_TRUE(DeviceFileExists(g_pMainSkin->m_szBackground));

@@ -1,22 +1,22 @@
-// The skinned dialog base as a person and the MCU see it: pixels of the composed screen and the
-// exact bytes on the MCU's line, for a small screen derived from it, on the manual clock.
+// The skinned dialog base as a person and its program see it: pixels of the composed screen and
+// what the screen asks of its program's host, for a small screen derived from it, on the manual
+// clock. What the shell's and the phone program's hosts make of those requests is tested with them.
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include "CeBasicDlg.h"
-#include "ComPort.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
 #include "main_skin.h"
-#include "pty_pair.h"
 #include "screen_state.h"
 #include "skin_doc.h"
+#include "skin_host.h"
+#include "temp_device_root.h"
 #include "test_bitmaps.h"
 #include "ui_thread.h"
 
@@ -25,7 +25,7 @@ namespace {
 using hu::testing::SolidBitmap;
 using hu::testing::UiThread;
 using hu::testing::WriteBmp;
-using Bytes = std::vector<unsigned char>;
+using Calls = std::vector<std::string>;
 
 constexpr COLORREF kStripColor = RGB(20, 30, 60);
 constexpr COLORREF kTopUp = RGB(0, 200, 0);
@@ -36,7 +36,36 @@ constexpr COLORREF kMuteIcon = RGB(250, 0, 120);
 COLORREF DigitColor(int digit) { return RGB(40 + digit * 20, 10, 90); }
 uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
+// The messages the shell's screens compare, as the shell numbers them; this folder knows nothing of the shell.
+constexpr UINT kClockTick = 0x4472;
+constexpr UINT kVolumeChange = 0x4474;
+
 constexpr const char* kScreenPicture = "\\ResidentFlash2\\app\\UI800480\\test\\screen.bmp";
+
+// What the screens ask of their program; a press's announcement is counted apart.
+class CRecordingHost : public CSkinHost {
+public:
+  void Beep() override { calls.push_back("beep"); }
+  void SendHomeKey() override { calls.push_back("home"); }
+  void SendTouchPoint(BOOL bUp, int x, int y) override {
+    calls.push_back(std::string(bUp ? "release " : "press ") + std::to_string(x) + " " + std::to_string(y));
+  }
+  void SendVolumeKey() override { calls.push_back("volume"); }
+  void AnnounceTouch() override { ++announced; }
+  BOOL TitleClockShown() const override { return clock; }
+  void PrepareFirstScreen() override {}
+  void ScreenEnded(const char* pszName) override { calls.push_back(std::string("ended ") + pszName); }
+  const SkinProgramForm& Form() const override {
+    static constexpr SkinProgramForm kForm{TRUE, TRUE, TRUE};
+    return kForm;
+  }
+
+  Calls Take() { return std::exchange(calls, {}); }
+
+  Calls calls;
+  int announced = 0;
+  BOOL clock = FALSE;
+};
 
 std::vector<UINT> g_fired;
 
@@ -46,8 +75,8 @@ public:
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_USER_CLOCKTICK) DrawClock();
-    if (message == WM_USER_VOLUME) DrawVolume();
+    if (message == kClockTick) DrawClock();
+    if (message == kVolumeChange) DrawVolume();
     return CCeBasicDlg::WindowProc(message, wParam, lParam);
   }
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt) { CCeBasicDlg::OnLButtonDown(nFlags, pt); }
@@ -74,14 +103,13 @@ END_MESSAGE_MAP()
 class BasicDlgTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const auto root = m_line.Root();
-    std::ofstream(root / "uiconfig.xml") << R"(<skin><title><buttons>
+    m_root.Write("uiconfig.xml", R"(<skin><title><buttons>
         <button><name LocX="690" LocY="0" width="100" height="60" id="10200">top</name></button>
         <button><name LocX="10" LocY="0" width="100" height="60" id="10201">back</name></button>
-      </buttons></title><font><FontSize><titlesize size="30"/></FontSize></font></skin>)";
+      </buttons></title><font><FontSize><titlesize size="30"/></FontSize></font></skin>)");
     ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
-    g_pMainSkin = new CMainSkin();
-    WriteBmp(root / "ResidentFlash2/app/UI800480/test/screen.bmp", 800, 480, kStripColor);
+    g_pMainSkin = new CMainSkin(SkinDocRoot());
+    WriteBmp(m_root.Path() / "ResidentFlash2/app/UI800480/test/screen.bmp", 800, 480, kStripColor);
 
     g_hTopUpBmp = SolidBitmap(100, 60, kTopUp);
     g_hTopDnBmp = SolidBitmap(100, 60, kTopDown);
@@ -90,18 +118,11 @@ protected:
     g_hVolumeBmp = SolidBitmap(25, 40, kVolumeIcon);
     g_hMuteBmp = SolidBitmap(25, 40, kMuteIcon);
     for (int d = 0; d < 10; ++d) g_ahVolumeNum[d] = SolidBitmap(16, 30, DigitColor(d));
-    g_McuSettings.fill(0);
     g_nLanguage = 0;
     g_bMute = FALSE;
     g_bBacksight = FALSE;
     StoreVolume(0);
-
-    // The port belongs to the UI thread, as in the shell: its release window must be served by
-    // a thread that handles messages, or every synchronous broadcast would wait on it.
-    g_pComPort = &m_port;
-    BOOL opened = FALSE;
-    m_ui.Run([&] { opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1); });
-    ASSERT_TRUE(opened);
+    InstallSkinHost(&m_host);
     g_fired.clear();
   }
   void TearDown() override {
@@ -110,8 +131,7 @@ protected:
         screen->DestroyWindow();
         delete screen;
       });
-    m_ui.Run([&] { m_port.Close(); });
-    g_pComPort = nullptr;
+    InstallSkinHost(nullptr);
     for (HBITMAP* b : {&g_hTopUpBmp, &g_hTopDnBmp, &g_hBackUpBmp, &g_hBackDnBmp, &g_hVolumeBmp, &g_hMuteBmp}) {
       DeleteObject(*b);
       *b = nullptr;
@@ -135,12 +155,17 @@ protected:
     });
     return screen;
   }
-  void Hide(CTestScreen* screen) { m_ui.Run([&] { screen->SendMessage(WM_SHOWWINDOW, 0); }); }
+  // As the screens' owners show (5) and hide (0) them.
+  void Show(CTestScreen* screen, int command) { m_ui.Run([&] { screen->SendMessage(WM_SHOWWINDOW, command); }); }
+  void Hide(CTestScreen* screen) { Show(screen, 0); }
   void Send(CTestScreen* screen, UINT message) { m_ui.Run([&] { screen->SendMessage(message); }); }
 
-  void Tap(int x, int y) {
+  void Press(int x, int y) {
     hu::input::Press(x, y);
     m_ui.Idle();
+  }
+  void Tap(int x, int y) {
+    Press(x, y);
     Release(x, y);
   }
   // The time the release took on the screen's clock.
@@ -168,8 +193,8 @@ protected:
     return first < 0 ? -1 : (first + last) / 2;
   }
 
-  hu::testing::PtyPair m_line{12};
-  CComPort m_port;
+  hu::testing::TempDeviceRoot m_root;
+  CRecordingHost m_host;
   UiThread m_ui;  // drives the manual clock: a screen's sleep there moves it on at once
   std::vector<CTestScreen*> m_screens;  // destroyed on the UI thread
 };
@@ -189,7 +214,7 @@ TEST_F(BasicDlgTest, ScreensWithoutTitleStripShowNone) {
 }
 
 TEST_F(BasicDlgTest, ClockFirstInTheTitleBarThenEveryTickWithABlinkingColon) {
-  g_McuSettings[MCU_SETTING_TITLECLOCK] = 1;
+  m_host.clock = TRUE;
   CTestScreen* screen = Open("radio");
   EXPECT_NEAR(WhiteTextMiddle(540, 690), 630, 3);
 
@@ -200,17 +225,17 @@ TEST_F(BasicDlgTest, ClockFirstInTheTitleBarThenEveryTickWithABlinkingColon) {
         if ((frame.Row(y)[x] & 0xFF) > 200) return true;
     return false;
   };
-  Send(screen, WM_USER_CLOCKTICK);
+  Send(screen, kClockTick);
   EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
   EXPECT_TRUE(colonShows());
-  Send(screen, WM_USER_CLOCKTICK);
+  Send(screen, kClockTick);
   EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
   EXPECT_FALSE(colonShows());
 }
 
 TEST_F(BasicDlgTest, ClockTickDrawsEvenWithTheTitleBarClockOff) {
   CTestScreen* screen = Open("radio");
-  Send(screen, WM_USER_CLOCKTICK);
+  Send(screen, kClockTick);
   EXPECT_NEAR(WhiteTextMiddle(540, 690), 620, 3);
 }
 
@@ -237,7 +262,7 @@ TEST_F(BasicDlgTest, VolumeDigitsWhereTheScreenDrawsThem) {
       SCOPED_TRACE(std::string(c.name) + " lan " + std::to_string(c.language) + " volume " + std::to_string(v.value));
       StoreVolume(v.value);
       g_bMute = v.mute;
-      Send(screen, WM_USER_VOLUME);
+      Send(screen, kVolumeChange);
       EXPECT_EQ(At(c.x0 + 5, 20), Pixel(v.mute ? kMuteIcon : kVolumeIcon));
       EXPECT_EQ(At(c.x0 + 38, 35), v.tens < 0 ? Pixel(kStripColor) : Pixel(DigitColor(v.tens)));
       EXPECT_EQ(At(c.x0 + 58, 35), v.units < 0 ? Pixel(kStripColor) : Pixel(DigitColor(v.units)));
@@ -251,85 +276,105 @@ TEST_F(BasicDlgTest, VolumeOutsideItsRangeIsHeldWithinIt) {
   CTestScreen* screen = Open("radio");
   for (auto [given, tens, units] : {std::tuple{99, 4, 0}, std::tuple{-3, -1, 0}, std::tuple{1000, 4, 0}}) {
     StoreVolume(given);
-    Send(screen, WM_USER_VOLUME);
+    Send(screen, kVolumeChange);
     EXPECT_EQ(At(225 + 38, 35), tens < 0 ? Pixel(kStripColor) : Pixel(DigitColor(tens))) << given;
     EXPECT_EQ(At(225 + 58, 35), Pixel(DigitColor(units))) << given;
   }
   // A value written past the store draws no digit rather than an image that is not there.
   g_nVolume = 400;
-  Send(screen, WM_USER_VOLUME);
+  Send(screen, kVolumeChange);
   EXPECT_EQ(At(225 + 5, 20), Pixel(kVolumeIcon));
   EXPECT_EQ(At(225 + 38, 35), Pixel(kStripColor));
   EXPECT_EQ(At(225 + 58, 35), Pixel(kStripColor));
 }
 
 TEST_F(BasicDlgTest, HomeButtonPressShowsDownAndReleaseBeepsAndSendsTheHomeKey) {
-  const Bytes beep{0x55, 0x02, 0x10, 0x05, 0xE9};
-  const Bytes home{0x55, 0x04, 0x10, 0x41, 0x01, 0x0D, 0x9D};
-  for (BYTE keyBeep : {0, 1}) {
-    SCOPED_TRACE(keyBeep);
-    g_McuSettings[MCU_SETTING_KEYBEEP] = keyBeep;
-    CTestScreen* screen = Open("radio");
-    hu::input::Press(682, 30);  // 8 pixels left of the button still presses it
-    m_ui.Idle();
-    EXPECT_EQ(At(740, 30), Pixel(kTopDown));
-    EXPECT_EQ(Release(740, 30), 50u) << "the down image shows for 50 ms";
-    EXPECT_EQ(At(740, 30), Pixel(kTopUp));
-    Bytes expected = keyBeep ? beep : Bytes{};
-    expected.insert(expected.end(), home.begin(), home.end());
-    EXPECT_EQ(m_line.Drain(), expected);
-    Hide(screen);
-  }
-  EXPECT_EQ(g_fired, (std::vector<UINT>{10200, 10200}));
+  Open("radio");
+  Press(682, 30);  // 8 pixels left of the button still presses it
+  EXPECT_EQ(At(740, 30), Pixel(kTopDown));
+  EXPECT_EQ(Release(740, 30), 50u) << "the down image shows for 50 ms";
+  EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+  EXPECT_EQ(m_host.Take(), (Calls{"beep", "home"}));
+  EXPECT_EQ(g_fired, (std::vector<UINT>{10200}));
 }
 
 TEST_F(BasicDlgTest, PressOutsideATitleButtonOrReleasedElsewhereFiresNothing) {
-  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
   Open("radio");
   Tap(740, 62);  // 2 pixels below the button
-  hu::input::Press(740, 30);
-  m_ui.Idle();
+  Press(740, 30);
   EXPECT_EQ(Release(400, 300), 0u);
   EXPECT_EQ(At(740, 30), Pixel(kTopUp));
   EXPECT_TRUE(g_fired.empty());
-  EXPECT_TRUE(m_line.Drain().empty());
+  EXPECT_TRUE(m_host.Take().empty());
 }
 
-TEST_F(BasicDlgTest, PressLeftPendingByAHiddenScreenNeverFiresOnAnother) {
+TEST_F(BasicDlgTest, PressLeftPendingByAHiddenScreenNeverFiresOnAnotherNorBlocksIt) {
   CTestScreen* first = Open("radio");
-  hu::input::Press(740, 30);
-  m_ui.Idle();
+  Press(740, 30);
   Hide(first);  // the screen leaves before its button is released
   Open("cd");
-  hu::input::Press(400, 300);
-  m_ui.Idle();
+  Press(400, 300);
   Release(740, 30);
   EXPECT_TRUE(g_fired.empty());
-  EXPECT_TRUE(m_line.Drain().empty());
+  EXPECT_TRUE(m_host.Take().empty());
   EXPECT_EQ(At(740, 30), Pixel(kTopUp));
+  // The press the first screen never saw released does not keep this one from pressing the button.
+  Press(740, 30);
+  EXPECT_EQ(At(740, 30), Pixel(kTopDown));
+  Release(740, 30);
+  EXPECT_EQ(g_fired, (std::vector<UINT>{10200}));
+}
+
+TEST_F(BasicDlgTest, APressHeldOnOneScreenSurvivesAnotherScreenGoing) {
+  CTestScreen* other = Open("setup");
+  Open("radio");
+  Press(740, 30);
+  Hide(other);  // the owner hides another screen while the finger is down on this one
+  Release(740, 30);
+  EXPECT_EQ(g_fired, (std::vector<UINT>{10200})) << "the held press fires on its release";
 }
 
 TEST_F(BasicDlgTest, VolumeTapSendsTheVolumeKeyOnlyOnceTheIndicatorIsShown) {
-  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
   g_nLanguage = 1;
   CTestScreen* screen = Open("wheel");
   Tap(240, 30);
-  EXPECT_TRUE(m_line.Drain().empty()) << "not drawn yet";
-  Send(screen, WM_USER_VOLUME);
+  EXPECT_TRUE(m_host.Take().empty()) << "not drawn yet";
+  Send(screen, kVolumeChange);
   Tap(205, 30);  // drawn from 260, but on this screen the tap area starts at 230
-  EXPECT_TRUE(m_line.Drain().empty());
+  EXPECT_TRUE(m_host.Take().empty());
   Tap(240, 30);
-  EXPECT_EQ(m_line.Drain(), (Bytes{0x55, 0x02, 0x10, 0x05, 0xE9, 0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A}));
+  EXPECT_EQ(m_host.Take(), (Calls{"volume"}));
 }
 
-TEST_F(BasicDlgTest, TouchFrameGivesThePointAndBeepsOnPress) {
-  g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
+TEST_F(BasicDlgTest, EveryPressIsAnnouncedButOnTheAvInputAndWhileReversing) {
+  CTestScreen* radio = Open("radio");
+  Tap(400, 300);
+  EXPECT_EQ(m_host.announced, 1);
+  g_bBacksight = TRUE;
+  Tap(400, 300);
+  EXPECT_EQ(m_host.announced, 1);
+  g_bBacksight = FALSE;
+  Hide(radio);
+  Open("avin");
+  Tap(400, 300);
+  EXPECT_EQ(m_host.announced, 1);
+}
+
+TEST_F(BasicDlgTest, TouchesBeepOnPressAndGoToTheHostWithTheirPoint) {
   CTestScreen* screen = Open("radio");
   screen->SendTouch(FALSE, 300, 260);
   screen->SendTouch(TRUE, 799, 479);
-  EXPECT_EQ(m_line.Drain(), (Bytes{0x55, 0x02, 0x10, 0x05, 0xE9,                                //
-                                   0x55, 0x07, 0x10, 0x0E, 0x01, 0x2C, 0x01, 0x04, 0x01, 0xA8,  //
-                                   0x55, 0x07, 0x10, 0x0E, 0x03, 0x1F, 0x01, 0xDF, 0x00, 0xD9}));
+  EXPECT_EQ(m_host.Take(), (Calls{"beep", "press 300 260", "release 799 479"}));
+}
+
+TEST_F(BasicDlgTest, TheHostHearsEachScreenEnd) {
+  CTestScreen* screen = Open("radio");
+  m_ui.Run([&] {
+    screen->DestroyWindow();
+    delete screen;
+  });
+  m_screens.clear();
+  EXPECT_EQ(m_host.Take(), (Calls{"ended radio"}));
 }
 
 TEST_F(BasicDlgTest, PaintsAreAnsweredOnce) {

@@ -186,7 +186,7 @@ GKAL_API GRESULT GRenameFile(const char16_t* oldPath, const char16_t* newPath);
 // Folders and searches.
 GKAL_API GRESULT GCreateDir(const char16_t* path);
 GKAL_API GRESULT GEnsurePathExist(const char16_t* path);
-GKAL_API GRESULT GGetCurrentDir(void);  // the device has no current folder: always GKAL_ERR_FS
+GKAL_API GRESULT GGetCurrentDir(void);  // the device has no current folder: reports nothing, always GKAL_OK
 GKAL_API int32_t GGetModulePath(char16_t* buffer, uint32_t size);  // boolean; ends with a backslash
 GKAL_API int32_t GIsFileExist(const char16_t* path);  // boolean, folders too; NULL gives 0
 GKAL_API int32_t GIsDirExist(const char16_t* path);   // boolean; NULL gives 0

@@ -73,7 +73,7 @@ TEST_F(KalFolders, EnsurePathReportsWhatCouldNotBeCreated) {
   EXPECT_EQ(GEnsurePathExist(tooLong.c_str()), GKAL_ERR_FS);
 }
 
-TEST_F(KalFolders, CurrentDirIsNotOffered) { EXPECT_EQ(GGetCurrentDir(), GKAL_ERR_FS); }
+TEST_F(KalFolders, CurrentDirReportsNothingAndSucceeds) { EXPECT_EQ(GGetCurrentDir(), GKAL_OK); }
 
 TEST_F(KalFolders, SearchListsEntriesWithTheirTimes) {
   WriteHostFile("a.vcf", "12345");

@@ -6,6 +6,7 @@
 
 #include "../home_support/shared_skin.h"
 #include "Plavex.h"
+#include "ShellSkinHost.h"
 
 // The shell sets the overlay up once in its life; this test program opens a main window per
 // test, so only the first one reaches the overlay library, which keeps what it made for good.
@@ -88,12 +89,13 @@ void HomeFixture::SetUp() {
   g_bMute = FALSE;
   StoreVolume(0);
   hu::screen::ResetOverlay();
+  InstallShellSkinHost();
 }
 
 void HomeFixture::Open(int buttons, CHomeDlg* home) {
   std::ofstream(m_line.Root() / "uiconfig.xml") << MainSkinXml(buttons);
   ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
-  g_pMainSkin = new CMainSkin();
+  g_pMainSkin = new CMainSkin(SkinDocRoot());
   m_home = home ? home : new CHomeDlg();
   m_ui.Run([&] { m_home->Create(102); });
 }

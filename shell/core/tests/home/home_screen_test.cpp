@@ -4,6 +4,7 @@
 
 #include "McuFrame.h"
 #include "McuRecords.h"
+#include "ShellMessages.h"
 
 namespace home_test {
 namespace {
@@ -126,6 +127,17 @@ TEST_F(HomeFixture, VolumeBarDigitsAndMute) {
       EXPECT_EQ(units, Pixel(VolumeDigit(c.units)));
     }
   }
+}
+
+TEST_F(HomeFixture, AWallpaperChangeKeepsTheVolumeIndicator) {
+  Open();
+  StoreVolume(25);
+  m_ui.Run([&] { m_home->DrawVolumeBar(TRUE); });
+  ASSERT_EQ(At(258, 445), Pixel(VolumeDigit(5)));
+  m_ui.Run([&] { m_home->SendMessage(WM_USER_SKINCHANGE, 3); });
+  EXPECT_EQ(At(205, 440), Pixel(kVolumeIcon)) << "drawn again without waiting for a volume frame";
+  EXPECT_EQ(At(238, 445), Pixel(VolumeDigit(2)));
+  EXPECT_EQ(At(258, 445), Pixel(VolumeDigit(5)));
 }
 
 TEST_F(HomeFixture, HighlightMovesWithTheModeAndKeepsTheCaption) {

@@ -1,5 +1,6 @@
 // The main window's end while the MCU reader is inside a notification: the reader is stopped
 // before anything it can reach is freed.
+#include "ComPort.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "home_fixture.h"
@@ -91,7 +92,7 @@ TEST_F(HomeFixture, ReaderInsideANotificationEndsBeforeTheWindowFreesAnything) {
     home->DestroyWindow();
     EXPECT_EQ(home->seenAfterEnd, 1) << "the reader finished its broadcast before it ended";
     EXPECT_TRUE(home->intact) << "and the window had freed nothing yet";
-    EXPECT_EQ(g_pComPort, nullptr);
+    EXPECT_FALSE(McuPort().IsOpen());
   });
   Close();
 }

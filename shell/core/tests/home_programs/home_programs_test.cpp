@@ -238,6 +238,27 @@ TEST_F(HomePrograms, ASlowNavigationProgramIsWaitedForNotStartedTwice) {
   EXPECT_EQ(hu::Registry().Active(), FindProcessWindow(navi));
 }
 
+TEST_F(HomePrograms, ANavigationProgramThatNeverShowsItsWindowIsStartedOnceMoreThenLeftAlone) {
+  setenv("NAVISIM_HOLD", "\\navi-go", 1);  // every copy stays without a window
+  Menu(25);
+  const DWORD first = m_home->m_piNavi.dwProcessId;
+  EXPECT_EQ(NaviProcessMessages(), 1);
+  m_ui.Advance(3000);
+  m_ui.Advance(3000);
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, first) << "waited for while it may still come up";
+  EXPECT_EQ(NaviProcessMessages(), 0);
+  m_ui.Advance(3000);
+  const DWORD second = m_home->m_piNavi.dwProcessId;
+  EXPECT_NE(second, first) << "then started once more";
+  EXPECT_EQ(NaviProcessMessages(), 1);
+  m_ui.Advance(3000);
+  m_ui.Advance(3000);
+  EXPECT_EQ(std::count(m_home->m_timers.begin(), m_home->m_timers.end(), 11u), 3) << "and not looked for again";
+  EXPECT_EQ(m_home->m_piNavi.dwProcessId, second);
+  EXPECT_EQ(NaviProcessMessages(), 0);
+  kill(static_cast<pid_t>(first), SIGKILL);  // the copy the shell no longer holds
+}
+
 TEST_F(HomePrograms, ANavigationProgramThatEndedWithoutAWindowIsStartedAgain) {
   setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);

@@ -14,8 +14,10 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "HomeTimers.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
+#include "ShellSkinHost.h"
 #include "hu/clock.h"
 #include "main_skin.h"
 #include "pty_pair.h"
@@ -119,10 +121,10 @@ protected:
       OnMenuCommand(static_cast<int>(wParam));
       return 0;
     }
-    if (message == WM_TIMER && (wParam == 4 || wParam == 7 || wParam == 11)) {
+    if (message == WM_TIMER && (wParam == TIMER_HOME || wParam == TIMER_NAVI_SHOWN || wParam == TIMER_NAVI_START)) {
       KillTimer(wParam);
       m_timers.push_back(wParam);
-      if (wParam == 11) StartNavigation();
+      if (wParam == TIMER_NAVI_START) StartNavigation();
       return 0;
     }
     return CHomeDlg::WindowProc(message, wParam, lParam);
@@ -139,13 +141,14 @@ protected:
   void SetUp() override {
     std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
     ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
-    g_pMainSkin = new CMainSkin();
+    g_pMainSkin = new CMainSkin(SkinDocRoot());
+    InstallShellSkinHost();
     m_ui.Run([&] {
       m_spy.Create();
       m_home = std::make_unique<CTestHome>(m_line);
       m_home->Create(102);
     });
-    ASSERT_NE(g_pComPort, nullptr);
+    ASSERT_TRUE(McuPort().IsOpen());
     m_line.Drain();
     m_spy.Take();
   }

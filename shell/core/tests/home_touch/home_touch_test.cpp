@@ -11,6 +11,7 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "ShellSkinHost.h"
 #include "ShellState.h"
 #include "common.h"
 #include "hu/clock.h"
@@ -120,16 +121,15 @@ protected:
     g_bBacksight = FALSE;
     g_bHomeEntered = TRUE;
     g_bSwipeEnabled = TRUE;
-    g_pComPort = &m_port;
+    InstallShellSkinHost();
     BOOL opened = FALSE;
-    m_ui.Run([&] { opened = m_port.Open(nullptr, 12, 38400, 0, 8, 1); });
+    m_ui.Run([&] { opened = McuPort().Open(nullptr, 12, 38400, 0, 8, 1); });
     ASSERT_TRUE(opened);
   }
 
   void TearDown() override {
     Close();
-    m_ui.Run([&] { m_port.Close(); });
-    g_pComPort = nullptr;
+    m_ui.Run([&] { McuPort().Close(); });
     for (HBITMAP bitmap : m_bitmaps) DeleteObject(bitmap);
     hu::clock::UseReal();
   }
@@ -255,7 +255,6 @@ protected:
   }
 
   hu::testing::PtyPair m_line{12};
-  CComPort m_port;
   UiThread m_ui{UiThread::Clock::Untouched};  // the window's own thread, as in the shell; the test drives the clock
   CTestHome* m_home = nullptr;
   std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
@@ -458,6 +457,17 @@ TEST_F(HomeTouchTest, DraggedImageStaysBetweenTheTopAndTop220) {
     Close();
     Advance(300);
   }
+}
+
+TEST_F(HomeTouchTest, ADraggedIconLeavesNoTrailOfItsCaption) {
+  Open();
+  StartDrag(100, 260);  // the fifth place: its caption lies 155 below the icon's top 207, 32 rows high
+  Move(111, 200);
+  for (int y : {362, 380, 388, 393}) EXPECT_EQ(Shown(100, y), kWallpaper) << "row " << y << " of the caption";
+  EXPECT_EQ(Shown(100, 302 + 30), Caption(5)) << "the caption goes with the image";
+  Move(111, 140);
+  EXPECT_EQ(Shown(100, 331), kWallpaper) << "nothing where it passed";
+  Release(111, 140);
 }
 
 TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {

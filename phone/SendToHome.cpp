@@ -1,0 +1,34 @@
+#include "SendToHome.h"
+
+#include <algorithm>
+
+#include "BtToHome.h"
+#include "afxwin.h"
+
+LRESULT SendToHome(BYTE* rec) {
+  rec[0] = BT_TO_HOME_MARKER;
+  COPYDATASTRUCT data{0, BT_TO_HOME_SIZE, rec};
+  CWnd* sender = AfxGetMainWnd();
+  return ::SendMessageW(HWND_BROADCAST, WM_COPYDATA, reinterpret_cast<WPARAM>(sender ? sender->GetSafeHwnd() : nullptr),
+                        reinterpret_cast<LPARAM>(&data));
+}
+
+LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size) {
+  BT_TO_HOME record{};
+  record.bType = type;
+  if (payload && size > 0) std::copy_n(payload, std::min(size, BT_TO_HOME_PAYLOAD_SIZE), record.abPayload);
+  return SendToHome(reinterpret_cast<BYTE*>(&record));
+}
+
+void SendBeep() { SendHomeRecord(BT_TO_HOME_TYPE_BEEP, nullptr, 0); }
+
+void SendMcuPointRecord(BOOL bUp, int x, int y) {
+  const BYTE point[5] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
+                         static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
+  SendHomeRecord(BT_TO_HOME_TYPE_MCUPOINT, point, sizeof point);
+}
+
+void SendMcuPoint(BOOL bUp, int x, int y) {
+  if (!bUp) SendBeep();
+  SendMcuPointRecord(bUp, x, y);
+}

@@ -1,0 +1,19 @@
+// The phone program's record to the shell, BT_TO_HOME (BtToHome.h): every phone window reports
+// its events, beeps, touches and home key with it.
+#pragma once
+
+#include "windows.h"
+
+// Marks the record (53 bytes, zero past its payload) and sends it to every top-level window as
+// WM_COPYDATA; returns when all have handled it. The program's main window goes with it as the
+// sender: the shell takes records only from the phone program's own windows.
+LRESULT SendToHome(BYTE* rec);
+// A record of the type with the payload's bytes (none when size is 0), zero after them.
+LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size);
+// A record of type BT_TO_HOME_TYPE_BEEP.
+void SendBeep();
+// The payload of a BT_TO_HOME_TYPE_MCUPOINT record: x high, x low, y high, y low, then 1 for a
+// press or 0 for a release.
+void SendMcuPointRecord(BOOL bUp, int x, int y);
+// A touch for the MCU: a press beeps first, then its MCUPOINT record.
+void SendMcuPoint(BOOL bUp, int x, int y);
