@@ -29,12 +29,6 @@ constexpr POINT kLabelAt{72, 89};
 constexpr POINT kMenubarAt{0, 399};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-HBITMAP LoadSkinBitmap(const char* path) {
-  WCHAR wide[260];
-  if (!path[0] || !MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260)) return nullptr;
-  return SHLoadDIBitmap(wide);
-}
-
 void Delete(HBITMAP& bitmap) {
   if (bitmap) DeleteObject(bitmap);
   bitmap = nullptr;
@@ -53,8 +47,6 @@ END_MESSAGE_MAP()
 CKestromDlg::CKestromDlg() : CCeBasicDlg(nullptr, kMainTemplate, "dail", MainScreenPicture()) {
   m_bShown = g_bStartShow;
 }
-
-CKestromDlg::~CKestromDlg() = default;
 
 BOOL CKestromDlg::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();

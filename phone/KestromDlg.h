@@ -17,7 +17,6 @@ extern HBITMAP g_hMenubarBmp;
 class CKestromDlg : public CCeBasicDlg {
 public:
   CKestromDlg();
-  ~CKestromDlg() override;
 
   BOOL OnInitDialog() override;
   // The start-up worker thread: starts the stack with this window as the receiver of its events.
