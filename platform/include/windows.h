@@ -12,6 +12,7 @@
 #include "win/device_io.h"
 #include "win/comm.h"
 #include "win/registry.h"
+#include "win/crypt.h"
 #include "win/kernel.h"
 #include "win/process.h"
 #include "win/com.h"

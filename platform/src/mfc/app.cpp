@@ -1,8 +1,24 @@
 #include "afxwin.h"
 
+#include <string>
+
 namespace {
 
 CWinApp* g_app = nullptr;
+
+// The program file's name without its folder and extension, as the framework names an
+// application that gives itself no name.
+LPCTSTR ModuleBaseName() {
+  static std::u16string name;
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  name = path;
+  const size_t folder = name.find_last_of(u"\\/");
+  if (folder != std::u16string::npos) name.erase(0, folder + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+  return name.c_str();
+}
 
 }  // namespace
 
@@ -34,6 +50,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
   app->m_hInstance = hInstance;
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;
+  if (!app->m_pszAppName) app->m_pszAppName = ModuleBaseName();
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     return app->ExitInstance();

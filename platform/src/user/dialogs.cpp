@@ -43,6 +43,12 @@ void PrepareDialog(Window& w, const void* context) {
   w.extra[DWL_DLGPROC] = reinterpret_cast<LONG_PTR>(setup->proc);
 }
 
+void SetInitialising(HWND hwnd, bool initialising) {
+  std::lock_guard<std::mutex> g(State().lock);
+  Window* w = FindLocked(hwnd);
+  if (w && w->dialog) w->dialog->initialising = initialising;
+}
+
 // Creates the dialog hidden and sends WM_INITDIALOG; NULL when creation failed or the
 // dialog was destroyed during its initialisation.
 HWND CreateDialogWindow(HINSTANCE instance, const hu::DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
@@ -53,7 +59,9 @@ HWND CreateDialogWindow(HINSTANCE instance, const hu::DialogTemplate& t, HWND ow
                                    t.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, owner,
                                    nullptr, instance, nullptr, PrepareDialog, &setup);
   if (!hwnd) return nullptr;
+  SetInitialising(hwnd, true);
   SendMessageW(hwnd, WM_INITDIALOG, 0, param);
+  SetInitialising(hwnd, false);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -71,6 +79,16 @@ bool Ended(HWND hwnd, INT_PTR* result) {
   return w->dialog->ended;
 }
 
+// Whether the dialog is to be shown once initialised: not when it has ended, nor when its
+// initialisation hid it.
+bool ShowsAfterInit(HWND hwnd) {
+  INT_PTR ignored;
+  if (Ended(hwnd, &ignored)) return false;
+  std::lock_guard<std::mutex> g(State().lock);
+  Window* w = FindLocked(hwnd);
+  return w && w->dialog && !w->dialog->hiddenInInit;
+}
+
 }  // namespace
 
 namespace hu {
@@ -86,8 +104,7 @@ void RegisterDialogTemplate(int id, DialogTemplate dialogTemplate) {
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
   hu::DialogTemplate t = FindTemplate(templateName);
   HWND hwnd = CreateDialogWindow(instance, t, TopLevelOf(parent), proc, param, false);
-  INT_PTR ignored;
-  if (hwnd && (t.style & WS_VISIBLE) && !Ended(hwnd, &ignored)) ShowWindow(hwnd, SW_SHOWNORMAL);
+  if (hwnd && (t.style & WS_VISIBLE) && ShowsAfterInit(hwnd)) ShowWindow(hwnd, SW_SHOWNORMAL);
   return hwnd;
 }
 
@@ -99,7 +116,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, D
   INT_PTR result = -1;
   if (hwnd) {
     result = 0;
-    if (!Ended(hwnd, &result)) ShowWindow(hwnd, SW_SHOWNORMAL);
+    if (ShowsAfterInit(hwnd)) ShowWindow(hwnd, SW_SHOWNORMAL);
     MSG msg;
     while (!Ended(hwnd, &result)) {
       if (!GetMessageW(&msg, nullptr, 0, 0)) {

@@ -80,6 +80,8 @@ struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
   bool modal = false;
+  bool initialising = false;  // WM_INITDIALOG is being handled
+  bool hiddenInInit = false;  // the initialisation hid the dialog: it is not shown after it
 };
 
 struct Window {

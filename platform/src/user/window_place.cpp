@@ -41,6 +41,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     wasVisible = (w->style & WS_VISIBLE) != 0;
     topLevel = w->IsTopLevel();
+    if (w->dialog && w->dialog->initialising) w->dialog->hiddenInInit = !show;
     if (show != wasVisible) {
       // Changed before WM_SHOWWINDOW goes out, so a handler that calls ShowWindow again finds it done.
       if (show) {

@@ -242,6 +242,9 @@ TEST_F(Mfc, ADialogApplicationRunsItsMainWindowModallyAndEnds) {
   EXPECT_EQ(g_log.back(), "app:exit");
   MSG msg;
   EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  // Without a name of its own, the application is named by its program file.
+  ASSERT_NE(app.m_pszAppName, nullptr);
+  EXPECT_EQ(std::u16string(app.m_pszAppName), u"platform_mfc_tests");
 }
 
 }  // namespace

@@ -116,6 +116,25 @@ TEST_F(TimersAndDialogs, NestedModalDialogsEndInnermostFirst) {
   EXPECT_EQ(innerResult, 2);
 }
 
+TEST_F(TimersAndDialogs, AModalDialogThatHidesItselfWhileItInitialisesStaysHidden) {
+  for (bool hide : {false, true}) {
+    BOOL visibleInLoop = -1;
+    DialogSpy spy{&log, [&](HWND h, UINT m, WPARAM, LPARAM) {
+                    if (m == WM_INITDIALOG) {
+                      SetWindowPos(h, nullptr, 0, 0, 800, 480, SWP_SHOWWINDOW);  // shown while it sets up
+                      if (hide) ShowWindow(h, SW_HIDE);
+                      PostMessageW(h, WM_USER, 0, 0);
+                    }
+                    if (m == WM_USER) {
+                      visibleInLoop = IsWindowVisible(h);
+                      EndDialog(h, 1);
+                    }
+                  }};
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&spy)), 1);
+    EXPECT_EQ(visibleInLoop, hide ? FALSE : TRUE) << (hide ? "hidden in its initialisation" : "left as it was");
+  }
+}
+
 TEST_F(TimersAndDialogs, TemplatesGiveRectangleStyleAndClass) {
   WNDCLASSW wc;
   ASSERT_TRUE(GetClassInfoW(nullptr, u"Dialog", &wc));

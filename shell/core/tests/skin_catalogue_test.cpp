@@ -9,6 +9,7 @@
 #include "hu/device_path.h"
 #include "main_skin.h"
 #include "shell_config.h"
+#include "skin_image_checker.h"
 #include "skin_records.h"
 #include "volume_skin.h"
 
@@ -16,41 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using hu::testing::DeviceFileExists;
+using hu::testing::ImageChecker;
+
 std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
-
-bool DeviceFileExists(const char* devicePath) {
-  const std::string host = hu::HostPath(devicePath);
-  return !host.empty() && fs::is_regular_file(host);
-}
-
-// Visits a record's fields: every image must be named and exist, and so must every image of
-// its buttons that is named.
-struct ImageChecker {
-  std::vector<std::string> faults;
-  int images = 0;
-
-  void Image(const char* name, const SkinPath& path) {
-    ++images;
-    if (!path[0]) faults.push_back(std::string(name) + ": empty");
-    else if (!DeviceFileExists(path)) faults.push_back(std::string(name) + ": " + path + " missing");
-  }
-  template <size_t N>
-  void ImageRun(const char* stem, int first, SkinPath (&paths)[N]) {
-    for (size_t i = 0; i < N; ++i) Image((stem + std::to_string(first + i)).c_str(), paths[i]);
-  }
-  void Position(const char*, const SkinPos&) {}
-  void Buttons(CPtrArray& list) { Buttons("buttons", list); }
-  void Buttons(const char* group, CPtrArray& list) {
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-      const SkinButton* b = SkinButtonAt(list, i);
-      for (const char* path : {b->szUpBmpPath, b->szDnBmpPath, b->szSelBmpPath}) {
-        if (path[0] && !DeviceFileExists(path)) {
-          faults.push_back(std::string(group) + "/" + b->szName + ": " + path + " missing");
-        }
-      }
-    }
-  }
-};
 
 class SkinCatalogue : public ::testing::Test {
  protected:

@@ -90,7 +90,7 @@ inline void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::mil
 
 // One line of `winctl windows`, top of the z-order first.
 struct Listed {
-  std::string pid, className, title;
+  std::string hwnd, pid, className, title;
   bool visible = false;
   std::string rect;  // "l,t,r,b"
 };
@@ -173,8 +173,8 @@ protected:
       // 0xHWND PID "class" "title" visible|hidden l,t,r,b
       std::istringstream words(line);
       Listed w;
-      std::string hwnd, state;
-      words >> hwnd >> w.pid;
+      std::string state;
+      words >> w.hwnd >> w.pid;
       words.ignore(2);
       std::getline(words, w.className, '"');
       words.ignore(2);

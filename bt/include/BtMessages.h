@@ -1,0 +1,71 @@
+// The phone program's own window messages: the stack's events as the callbacks post them to the
+// main window, and the connection news the phone application tells every window.
+#pragma once
+
+#include "hu/in_process_messages.h"
+#include "win/types.h"
+
+// Confirmations, posted to the main window.
+#define WM_BT_PAIR_CNF 11037              // param / data
+#define WM_BT_SERVICES_CNF 11038          // param / block: BtServicesCnf
+#define WM_BT_SETMODE_CNF 11039           // param / data
+#define WM_BT_AVRCP_CONNECT_CNF 11061     // 0 / 0, only for a clean success
+#define WM_BT_AVRCP_DISCONNECT_CNF 11062  // param / data
+
+// Indications of the connections, posted to the main window.
+#define WM_BT_LINKKEY_IND 11040          // param / block: BtLinkKeyInd
+#define WM_BT_HFP_DISCONNECT_IND 11042   // param / block: the address
+#define WM_BT_HFP_CONNECT_IND 11043      // param / block: the address
+#define WM_BT_A2DP_DISCONNECT_IND 11045  // param / block: the address
+#define WM_BT_A2DP_SUSPEND_IND 11047     // param / block: the address
+#define EVT_A2DP_IND_STREAMING 11048     // param / block: the address
+#define WM_BT_DUN_DISCONNECT_IND 11052   // param / block: the address
+#define WM_BT_DUN_CONNECT_IND 11053      // param / block: the address
+#define WM_BT_MODE_IND 11058             // param / the new mode
+#define WM_BT_A2DP_CONNECT_IND 11060     // param / block: the address
+#define WM_BT_HSP_CONNECT_IND 11225      // param / block: the address
+#define WM_BT_HSP_DISCONNECT_IND 11226   // param / block: the address
+#define WM_BT_HSP_AUDIO_ON_IND 11228     // 0 / 0
+#define WM_BT_HSP_AUDIO_OFF_IND 11229    // 0 / 0
+#define WM_BT_AVRCP_CONNECT_IND 11231    // 0 / 0
+#define WM_BT_AVRCP_DISCONNECT_IND 11232 // 0 / 0
+
+// Indications of calls and of the phone-book download, posted to the main window.
+#define BZ_IND_HFP_IND_CALL_STATE_CHANGE 5125  // param / block: CallList
+#define WM_BT_RING_IND 5126                    // param / data
+#define WM_BT_CALLER_ID_IND 5127               // param / block: CallList
+#define WM_BT_CALL_AUDIO_ON_IND 5137           // param / data
+#define WM_BT_CALL_AUDIO_OFF_IND 5138          // param / data
+#define WM_BT_HEADSET_KEY_IND 5140             // param / data
+#define WM_BT_PB_UNSUPPORTED_IND 5152          // param / data
+#define WM_BT_PB_BREAK_IND 5153                // param / block: PbmgrEventRecord
+#define WM_BT_PB_DONE_IND 5154                 // param / block: PbmgrEventRecord
+#define WM_BT_PB_FAILED_IND 5155               // param / block: PbmgrEventRecord
+#define WM_BT_PB_RECORDS_IND 5156              // param / block: PbmgrEventRecord
+
+// Told to every top-level window by the phone application.
+#define WM_BT_PROFILE_STATE 0x2E34      // 0, 0 hands-free, DUN and pairing; 0, 1 A2DP and AVRCP
+#define WM_BT_HFP_CONNECTED 0x5220      // 1, 0
+#define WM_BT_HFP_DISCONNECTED 0x5221   // 0, 0
+#define WM_BT_A2DP_STATE 0x2B31         // 0, 0: the A2DP playing flag changed
+
+// The messages whose lParam is a heap block of this process, freed by its handler. A copy from
+// another program would make the handler free whatever number it carries: these never cross.
+inline constexpr UINT kBtBlockMessages[] = {
+    WM_BT_SERVICES_CNF,     WM_BT_LINKKEY_IND,          WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND,
+    WM_BT_A2DP_DISCONNECT_IND, WM_BT_A2DP_SUSPEND_IND,  EVT_A2DP_IND_STREAMING,   WM_BT_DUN_DISCONNECT_IND,
+    WM_BT_DUN_CONNECT_IND,  WM_BT_A2DP_CONNECT_IND,     WM_BT_HSP_CONNECT_IND,    WM_BT_HSP_DISCONNECT_IND,
+    BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_CALLER_ID_IND, WM_BT_PB_BREAK_IND,    WM_BT_PB_DONE_IND,
+    WM_BT_PB_FAILED_IND,    WM_BT_PB_RECORDS_IND,
+};
+
+constexpr bool IsBtBlockMessage(UINT msg) {
+  for (UINT m : kBtBlockMessages)
+    if (m == msg) return true;
+  return false;
+}
+
+// Called as the phone program starts: the layer then keeps these messages inside it.
+inline void MarkBtMessagesForTheLayer() {
+  for (UINT m : kBtBlockMessages) hu::MarkInProcessOnly(m);
+}
