@@ -29,16 +29,7 @@ constexpr BYTE kMediaUnknown = 0xA5;
 
 const char* SkinTitle() { return g_pCdSkin ? g_pCdSkin->m_szTitle : nullptr; }
 
-CPtrArray& Buttons() {
-  static CPtrArray none;
-  return g_pCdSkin ? g_pCdSkin->m_lstButtons : none;
-}
-
-int RowAt(CPoint pt) {
-  for (int r = 0; r < kRowsPerPage; ++r)
-    if (PtInRect(&kRowRects[r], pt)) return r;
-  return -1;
-}
+CPtrArray& Buttons() { return ButtonsOf(g_pCdSkin); }
 
 int PageOfTrack(int track) { return track > 0 ? (track - 1) / kRowsPerPage : 0; }
 
@@ -136,7 +127,7 @@ void CCdDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight) return;
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   SetTimer(kIdleTimer, kIdleMs);
-  if (const int row = RowAt(pt); row >= 0) {
+  if (const int row = RowAt(kRowRects, pt); row >= 0) {
     if (m_nPage * kRowsPerPage + row >= m_tracks.Count()) return;
     const int previous = m_nSelRow;
     m_nSelRow = row;
@@ -160,7 +151,7 @@ void CCdDlg::OnLButtonUp(UINT nFlags, CPoint pt) {
   if (held >= 0) {
     m_nSelRow = -1;
     if (m_nPage * kRowsPerPage + held < m_tracks.Count()) DrawRow(held, m_tracks.At(m_nPage * kRowsPerPage + held));
-    if (RowAt(pt) == held) PlayRow(held);
+    if (RowAt(kRowRects, pt) == held) PlayRow(held);
   }
   BOOL bTaken = FALSE;
   for (INT_PTR i = 0; i < Buttons().GetSize(); ++i) {
@@ -267,7 +258,12 @@ void CCdDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
   switch (code) {
     case 2: OnElapsed(static_cast<const DWORD*>(record)); break;
     case 3: OnTrackInfo(static_cast<const BYTE*>(record)); break;
-    case 18: OnMediaText(static_cast<const McuMediaTextRecord*>(record)); break;
+    case 18: {
+      // The lines reach only a now-playing page made afterwards: nothing is drawn.
+      const auto* text = static_cast<const McuMediaTextRecord*>(record);
+      ApplyMediaText(m_texts, text->bKind, text->szText);
+      break;
+    }
     default: break;  // the play state, repeat and list items are the now-playing page's
   }
 }
@@ -307,19 +303,6 @@ void CCdDlg::OnTrackInfo(const BYTE* info) {
     m_tracks.Build(total, m_nCurTrack);
     m_nPage = 0;
     DrawListPage(0);
-  }
-}
-
-// The lines reach only a now-playing page made afterwards; nothing is drawn.
-void CCdDlg::OnMediaText(const McuMediaTextRecord* text) {
-  switch (text->bKind) {
-    case 2: BuildMediaLine(m_texts.szArtist, MEDIA_LABEL_ARTIST, text->szText); break;
-    case 3: BuildMediaLine(m_texts.szAlbum, MEDIA_LABEL_ALBUM, text->szText); break;
-    case 255:
-      BuildMediaLine(m_texts.szAlbum, MEDIA_LABEL_ALBUM, u"");
-      BuildMediaLine(m_texts.szArtist, MEDIA_LABEL_ARTIST, u"");
-      break;
-    default: break;
   }
 }
 

@@ -51,7 +51,6 @@ private:
   void OnMcuMedia(BYTE code, LPARAM lParam);
   void OnElapsed(const DWORD* hms);
   void OnTrackInfo(const BYTE* info);
-  void OnMediaText(const McuMediaTextRecord* text);
   void OnPlayClosed();
   void OnLeave();
 

@@ -23,10 +23,7 @@ constexpr UINT kHideAfterOpenMs = 10000, kHideAfterPressMs = 5000;
 constexpr BYTE kIpodDigitKey = 16;  // the iPod's digit keys are 16..25
 constexpr BYTE kMediaNumberKey = 0x36, kIpodNumberKey = 0x20;
 
-CPtrArray& Buttons() {
-  static CPtrArray none;
-  return g_pNumSkin ? g_pNumSkin->m_lstButtons : none;
-}
+CPtrArray& Buttons() { return ButtonsOf(g_pNumSkin); }
 
 }  // namespace
 

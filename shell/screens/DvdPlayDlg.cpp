@@ -29,10 +29,7 @@ constexpr INT_PTR kRepeatButton = 7;  // the eighth of the list
 
 const char* SkinTitle() { return g_pDvdPlaySkin ? g_pDvdPlaySkin->m_szTitle : nullptr; }
 
-CPtrArray& Buttons() {
-  static CPtrArray none;
-  return g_pDvdPlaySkin ? g_pDvdPlaySkin->m_lstButtons : none;
-}
+CPtrArray& Buttons() { return ButtonsOf(g_pDvdPlaySkin); }
 
 }  // namespace
 

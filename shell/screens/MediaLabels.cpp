@@ -78,3 +78,15 @@ void BuildCdStartTexts(MediaTexts& texts) {
     lstrcpynW(texts.szAlbum, u" 专辑:未知", MEDIA_LINE_CHARS);
   }
 }
+
+void ApplyMediaText(MediaTexts& texts, BYTE kind, LPCWSTR text) {
+  switch (kind) {
+    case 2: BuildMediaLine(texts.szArtist, MEDIA_LABEL_ARTIST, text); break;
+    case 3: BuildMediaLine(texts.szAlbum, MEDIA_LABEL_ALBUM, text); break;
+    case 255:
+      BuildMediaLine(texts.szArtist, MEDIA_LABEL_ARTIST, u"");
+      BuildMediaLine(texts.szAlbum, MEDIA_LABEL_ALBUM, u"");
+      break;
+    default: break;
+  }
+}

@@ -64,6 +64,10 @@ void BuildTrackLine(WCHAR (&line)[N], int track) {
 // "label:no-name label", or the built-in " 艺术家:未知" and " 专辑:未知" (with their leading blank).
 void BuildCdStartTexts(MediaTexts& texts);
 
+// A text report of the media module into the lines handed to a now-playing page: kind 2 the
+// artist, 3 the album, 255 both back to "unknown"; other kinds change nothing.
+void ApplyMediaText(MediaTexts& texts, BYTE kind, LPCWSTR text);
+
 // The characters of an MCU text up to its terminator, at most MCU_TEXT_CHARS.
 int McuTextLength(LPCWSTR text);
 // Two MCU texts compare equal over their first MCU_TEXT_CHARS characters.

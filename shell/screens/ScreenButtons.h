@@ -1,6 +1,6 @@
-// The pictures of a screen's own skin buttons. Every button of the list answers touches
-// (skin_button.h finds and fires them); only the first few get pictures, as many as the screen
-// keeps room for, and the others are pressed and fire without being seen.
+// A screen's own skin buttons and rows. Every button of the list answers touches (skin_button.h
+// finds and fires them); only the first few get pictures, as many as the screen keeps room for,
+// and the others are pressed and fire without being seen.
 #pragma once
 
 #include "skin_bitmaps.h"
@@ -36,3 +36,18 @@ public:
 private:
   HBITMAP m_ahImage[N][Looks] = {};
 };
+
+// The record's button list, or an empty one while the record could not be built.
+template <class Record>
+CPtrArray& ButtonsOf(Record* record) {
+  static CPtrArray none;
+  return record ? record->m_lstButtons : none;
+}
+
+// The index of the first of the rows that holds pt; -1 for none.
+template <size_t N>
+int RowAt(const RECT (&rows)[N], POINT pt) {
+  for (size_t r = 0; r < N; ++r)
+    if (PtInRect(&rows[r], pt)) return static_cast<int>(r);
+  return -1;
+}

@@ -30,16 +30,7 @@ constexpr int kTabCategory[kTabs] = {1, 2, 3, 0};
 
 const char* SkinTitle() { return g_pUsbSkin ? g_pUsbSkin->m_szTitle : nullptr; }
 
-CPtrArray& Buttons() {
-  static CPtrArray none;
-  return g_pUsbSkin ? g_pUsbSkin->m_lstButtons : none;
-}
-
-int RowAt(CPoint pt) {
-  for (int r = 0; r < kRows; ++r)
-    if (PtInRect(&kRowRects[r], pt)) return r;
-  return -1;
-}
+CPtrArray& Buttons() { return ButtonsOf(g_pUsbSkin); }
 
 }  // namespace
 
@@ -189,7 +180,7 @@ void CUSBDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight || g_BacklightStatus == 0) return;
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   SetTimer(kIdleTimer, kIdleMs);
-  if (const int row = RowAt(pt); row >= 0) {
+  if (const int row = RowAt(kRowRects, pt); row >= 0) {
     MediaItemRecord* item = m_list.AtRow(row + 1);
     if (!item) return;
     const MediaItemRecord* previous = m_nLastSelIndex >= 0 ? m_list.AtRow(m_nLastSelIndex + 1) : nullptr;
@@ -228,7 +219,7 @@ void CUSBDlg::OnLButtonUp(UINT nFlags, CPoint pt) {
     ShowPageItem(item->wFileIndex, *item);
     if (m_bActive) UpdateRect(&kRowRects[held]);
   }
-  if (RowAt(pt) == held) TapRow(held);
+  if (RowAt(kRowRects, pt) == held) TapRow(held);
 }
 
 void CUSBDlg::TapRow(int row) {

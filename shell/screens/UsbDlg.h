@@ -77,7 +77,6 @@ private:
   void OnListStatus(int status);
   void OnListItem(const MediaItemRecord* item);
   void UnmarkLastPlaying(int newRow);
-  void OnMediaText(const McuMediaTextRecord* text);
   void OnFolder(LPCWSTR path);
   void OnSkinChange();
   void OnLeave();

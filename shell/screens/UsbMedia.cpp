@@ -81,7 +81,12 @@ void CUSBDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
     case 2: OnElapsed(static_cast<const DWORD*>(record)); break;
     case 3: OnPosition(static_cast<const BYTE*>(record)); break;
     case 17: OnListItem(static_cast<const MediaItemRecord*>(record)); break;
-    case 18: OnMediaText(static_cast<const McuMediaTextRecord*>(record)); break;
+    case 18: {
+      // The lines reach only a now-playing page made afterwards: nothing is drawn.
+      const auto* text = static_cast<const McuMediaTextRecord*>(record);
+      ApplyMediaText(m_texts, text->bKind, text->szText);
+      break;
+    }
     case 19: OnFolder(static_cast<LPCWSTR>(record)); break;
     default: break;
   }
@@ -186,19 +191,6 @@ void CUSBDlg::OnListItem(const MediaItemRecord* item) {
     if (McuTextLength(item->szName) == 0) SendKey(MCU_MEDIA_KEY_INFO);
   }
   Sleep(kItemPaceMs);
-}
-
-// Nothing is drawn: the lines reach only a now-playing page made afterwards.
-void CUSBDlg::OnMediaText(const McuMediaTextRecord* text) {
-  switch (text->bKind) {
-    case 2: BuildMediaLine(m_texts.szArtist, MEDIA_LABEL_ARTIST, text->szText); break;
-    case 3: BuildMediaLine(m_texts.szAlbum, MEDIA_LABEL_ALBUM, text->szText); break;
-    case 255:
-      BuildMediaLine(m_texts.szArtist, MEDIA_LABEL_ARTIST, u"");
-      BuildMediaLine(m_texts.szAlbum, MEDIA_LABEL_ALBUM, u"");
-      break;
-    default: break;
-  }
 }
 
 // A new folder: its page follows. Inside one, the folder's own name is its first row, which the
