@@ -22,12 +22,13 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Creates the screen on the UI thread, with no parent, as its owner creates it.
-  template <class Screen>
-  Screen* Open(UINT nTemplate) {
+  // Creates the screen on the UI thread, with no parent, as its owner creates it (with the
+  // owner's further arguments).
+  template <class Screen, class... Args>
+  Screen* Open(UINT nTemplate, const Args&... args) {
     Screen* screen = nullptr;
     m_ui.Run([&] {
-      screen = new Screen(nullptr);
+      screen = new Screen(nullptr, args...);
       m_screen = screen;
       screen->Create(nTemplate, nullptr);
     });
@@ -54,7 +55,7 @@ protected:
   bool WaitForScreen(const std::function<bool()>& test);
 
   Spy m_spy;
-  CCeBasicDlg* m_screen = nullptr;
+  CDialog* m_screen = nullptr;  // the screen Open made
 
 private:
   // Lets on the threads that sleep on the manual clock (the MCU's reader after a frame of its
