@@ -75,6 +75,11 @@ void ScreenFixture::Press(int x, int y) {
   m_ui.Idle();
 }
 
+void ScreenFixture::Move(int x, int y) {
+  hu::input::Move(x, y);
+  m_ui.Idle();
+}
+
 void ScreenFixture::Release(int x, int y) {
   hu::input::Release(x, y);
   m_ui.Idle();

@@ -44,6 +44,7 @@ protected:
 
   // A finger on the touch screen, as the window server delivers it.
   void Press(int x, int y);
+  void Move(int x, int y);
   void Release(int x, int y);
   void Tap(int x, int y);
   void Advance(uint64_t ms) { m_ui.Advance(ms); }
