@@ -15,10 +15,8 @@ typedef GUID IID;
 typedef const IID& REFIID;
 inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
-#define S_OK ((HRESULT)0)
 #define E_NOINTERFACE ((HRESULT)0x80004002L)
 #define E_POINTER ((HRESULT)0x80004003L)
-#define E_INVALIDARG ((HRESULT)0x80070057L)
 
 extern const IID IID_IUnknown;
 

@@ -1,7 +1,6 @@
 // The disc and media screens end to end: the window server, the MCU simulator and the shell as
 // real processes; the MCU gets a disc or a USB stick (`mcusim ctl disc|usb ...`), a person taps
 // the screen (winctl), and the frame log and the screen show what happened.
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,23 +26,13 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }, 15));
   }
 
-  // What `mcusim ctl WORDS...` answers.
-  std::string McuAnswer(std::vector<std::string> args) {
-    const std::string file = (m_dir / "answer.txt").string();
-    args.insert(args.begin(), "ctl");
-    e2e::Program(e2e::Bin("mcusim"), std::move(args), m_env, file).Wait();
-    std::ifstream in(file);
-    std::string answer;
-    std::getline(in, answer);
-    return answer;
-  }
   bool McuSays(const std::vector<std::string>& args, const std::string& part) {
-    return McuAnswer(args).find(part) != std::string::npos;
+    return McuCtlAnswer(args).find(part) != std::string::npos;
   }
-
-  void Tap(int x, int y) {
+  // A tap at a person's pace.
+  void Touch(int x, int y) {
     PauseBetweenPresses();
-    ASSERT_EQ(Winctl({"tap", std::to_string(x), std::to_string(y)}), 0);
+    ASSERT_EQ(Tap(x, y), 0);
   }
 
   // The CD screen with the disc's first page of tracks.
@@ -68,32 +57,32 @@ TEST_F(MediaEndToEnd, TheDiscIconLoadsTheCdAndListsItsTracksByPage) {
   EXPECT_GE(LogCount("< 55 02 10 0B E3"), 1) << "the shell asks for the disc's screen";
 
   // Home, then the launcher's disc icon brings the same list back.
-  Tap(740, 30);
+  Touch(740, 30);
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10));
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 217, 24); }, 10)) << "the launcher shows";
-  Tap(100, 90);
+  Touch(100, 90);
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 03 A7") == 1; }, 10)) << "the disc key";
   // The disc plays on: its now-playing page comes back over the list; closing it shows the list.
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
-  Tap(740, 30);
+  Touch(740, 30);
   ASSERT_TRUE(WaitUntil([&] { return RowShown(0) && !PageShown(); }, 10));
 
-  Tap(560, 440);  // the next page: tracks 7 and 8
+  Touch(560, 440);  // the next page: tracks 7 and 8
   ASSERT_TRUE(WaitUntil([&] { return RowShown(1) && !RowShown(2); }, 10));
-  Tap(400, 440);  // back to the first
+  Touch(400, 440);  // back to the first
   EXPECT_TRUE(WaitUntil([&] { return RowShown(5); }, 10));
 }
 
 TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) {
   LoadCd(12);
-  Tap(300, kCdRowTop[2] + 20);  // track 3: 4:51
+  Touch(300, kCdRowTop[2] + 20);  // track 3: 4:51
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 03 6A") == 1; }, 10)) << "track 3 asked for";
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10)) << "the now-playing page";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 3 state 2"); }, 10));
   EXPECT_TRUE(WaitUntil([&] { return Filled(52); }, 10)) << "the bar fills as the track plays";
 
   // A tap halfway along the bar (x 405 of 50..760): 145 s of 291.
-  Tap(405, 335);
+  Touch(405, 335);
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 02 19 4C") == 1; }, 10));
   EXPECT_TRUE(WaitUntil([&] { return Filled(400) && !Filled(420); }, 10)) << "the bar at the chosen place";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "elapsed 14"); }, 10));
@@ -108,28 +97,28 @@ TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) 
 
 TEST_F(MediaEndToEnd, RepeatAndRandomShowWhatTheMcuReports) {
   LoadCd(5);
-  Tap(300, kCdRowTop[0] + 20);
+  Touch(300, kCdRowTop[0] + 20);
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
   ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "repeat_up"), 590, 130); }, 10)) << "repeat off";
-  Tap(630, 155);  // one
+  Touch(630, 155);  // one
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt0"), 590, 130); }, 10));
-  Tap(630, 155);  // all (an audio CD has no folders)
+  Touch(630, 155);  // all (an audio CD has no folders)
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt2"), 590, 130); }, 10));
   EXPECT_EQ(LogCount("< 55 04 10 41 06 10 95"), 2) << "the repeat key twice";
-  Tap(720, 155);
+  Touch(720, 155);
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_dn"), 680, 130); }, 10)) << "random on";
   EXPECT_TRUE(McuSays({"disc", "state"}, "cd"));
-  Tap(720, 155);
+  Touch(720, 155);
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_up"), 680, 130); }, 10)) << "random off";
 }
 
 TEST_F(MediaEndToEnd, TheNumberPadPicksATrack) {
   LoadCd(12);
-  Tap(240, 440);  // the pad
+  Touch(240, 440);  // the pad
   ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); }, 10)) << "the pad";
-  Tap(39 + 506, 75 + 52);   // 1
-  Tap(39 + 586, 75 + 268);  // 0
-  Tap(39 + 343, 75 + 175);  // enter
+  Touch(39 + 506, 75 + 52);   // 1
+  Touch(39 + 586, 75 + 268);  // 0
+  Touch(39 + 343, 75 + 175);  // enter
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 0A 63") == 1; }, 10)) << "track 10";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 10 "); }, 10));
   EXPECT_TRUE(WaitUntil([&] { return !Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); }, 10)) << "the pad hides";
@@ -149,22 +138,22 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
   EXPECT_TRUE(icon(14, 3)) << "the text file";
   EXPECT_TRUE(icon(1, 4)) << "a song";
 
-  Tap(300, kUsbRowTop[0] + 20);  // into Music
+  Touch(300, kUsbRowTop[0] + 20);  // into Music
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 05 10 41 06 39 00 6B") == 1; }, 10)) << "row 0";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "folder \\Music page 0"); }, 10));
   EXPECT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2) && icon(1, 3) && icon(1, 4) && !icon(1, 5); }, 10))
       << "the folder's name, two folders, two songs";
 
-  Tap(60, 440);  // the music tab: every song, twelve of them
+  Touch(60, 440);  // the music tab: every song, twelve of them
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("usb", "music_sel"), 10, 411); }, 10)) << "the tab is selected";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "category 1 "); }, 10));
-  Tap(735, 440);  // the next page
+  Touch(735, 440);  // the next page
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "page 1"); }, 10));
-  Tap(735, 440);  // the last page had no more: nothing is asked
+  Touch(735, 440);  // the last page had no more: nothing is asked
   PauseBetweenPresses();
   EXPECT_EQ(LogCount("< 55 04 10 41 06 31 74"), 1) << "page down only while a further page follows";
 
-  Tap(300, kUsbRowTop[0] + 20);  // a song plays and its page comes up
+  Touch(300, kUsbRowTop[0] + 20);  // a song plays and its page comes up
   EXPECT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "state 2"); }, 10));
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "usb"), 0, 0); }, 10)) << "the USB source icon";
