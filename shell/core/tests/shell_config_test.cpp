@@ -38,7 +38,9 @@ TEST(ShellConfig, LauncherOrderTakenOnlyWhenWhole) {
     std::vector<int> order;
   } cases[] = {
       {Order(19, -1), {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-      {"{1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1}", std::vector<int>(MAIN_INDEX_COUNT, 1)},
+      {"{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}", {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {"{1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1}", defaults},  // every other function out of reach
+      {"{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,18}", defaults},
       {"{3,2,1}", defaults},
       {Order(2, 1), defaults},  // the last number is 20
       {withZero, defaults},
