@@ -169,6 +169,7 @@ void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
       CClientDC dc(this);
       DrawClock(&dc);
       PostAll(WM_USER_CLOCKTICK);
+      ReleaseEndedPrograms();
       break;
     }
     case TIMER_HOME:

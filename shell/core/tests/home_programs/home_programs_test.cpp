@@ -151,6 +151,37 @@ TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
   EXPECT_TRUE(WaitFor([&] { return FindProcessWindow(m_home->m_piTilo.dwProcessId) != nullptr; }));
 }
 
+// The state letter of /proc/PID/stat: 'Z' for a process that ended and waits to be reaped; 0
+// once it is gone.
+char ProcessState(DWORD pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
+TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
+  struct Case {
+    int mode;
+    PROCESS_INFORMATION CTestHome::*program;
+  } cases[] = {{41, &CTestHome::m_piChess}, {4, &CTestHome::m_piKestrom}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Enter(c.mode);
+    const DWORD pid = ((*m_home).*c.program).dwProcessId;
+    ASSERT_NE(pid, 0u);
+    ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(pid) != nullptr; }));
+    PostMessageW(FindProcessWindow(pid), WM_CLOSE, 0, 0);
+    const HANDLE process = ((*m_home).*c.program).hProcess;
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
+    EXPECT_EQ(ProcessState(pid), 'Z') << "ended; the shell's handles keep it";
+    m_ui.Advance(500);
+    EXPECT_EQ(ProcessState(pid), 0) << "reaped";
+    EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
+  }
+}
+
 TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
   const DWORD other = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
