@@ -23,6 +23,7 @@
 
 #include "../device_programs.h"
 #include "Unziplib.h"
+#include "desktop_listening.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "windows.h"
@@ -106,7 +107,7 @@ protected:
     hu::SetDeviceRoot(Device().string());
 
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }, 10));
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }, 10));
     StartShell();
@@ -138,8 +139,7 @@ protected:
     if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
   }
 
-  // The shell starts programs from the device copy; they end with it. Their processes are
-  // those whose command line names a program of that copy.
+  // The shell starts programs from the device copy; they end with it.
   void EndProgramsOfTheDevice() const { hu::testing::EndProgramsOfTheDevice(Device()); }
 
 

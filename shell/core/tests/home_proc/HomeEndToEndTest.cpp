@@ -48,7 +48,7 @@ protected:
              "HU_LOG=" + (m_dir / "log").string()};
 
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }));
+    ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", McuLog().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "device" / "dev" / "mcusim.sock"); }));
     m_shell = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);

@@ -220,17 +220,22 @@ TEST_F(HomePrograms, APhoneProgramThatOutlivedAnEarlierShellIsStillAskedToShow) 
   EXPECT_TRUE(PhoneLogHas("show-main 0\n"));
   EXPECT_TRUE(PhoneLogHas("second show\n"));
   Enter(24);
-  EXPECT_TRUE(PhoneLogHas("show-main 1\nshow-a2dp 1\n"));
+  // The copy started for the music screen ends at once and notes so, maybe between the two.
+  EXPECT_TRUE(PhoneLogHas("show-main 1\n"));
+  EXPECT_TRUE(PhoneLogHas("show-a2dp 1\n"));
 }
 
 TEST_F(HomePrograms, NavigationStartsOnceAndComesBackFullScreenAfterHome) {
+  // Its window is not there at once (a program may start fast enough to show it at once: not
+  // this one), so timer 11 looks again and shows it.
+  setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);
   EXPECT_EQ(Mcu(), ModeReport(25));
   const DWORD navi = m_home->m_piNavi.dwProcessId;
   ASSERT_NE(navi, 0u);
   EXPECT_EQ(NaviProcessMessages(), 1);
+  std::ofstream(m_line.Root() / "navi-go") << "";
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(navi) != nullptr; }));
-  // Its window was not there at once: timer 11 looks again and shows it.
   m_ui.Advance(3000);
   EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{11});
   EXPECT_EQ(hu::Registry().Active(), FindProcessWindow(navi));
