@@ -143,6 +143,13 @@ TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
   const DWORD chess = m_home->m_piChess.dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(tilo) && FindProcessWindow(chess); }));
   Menu(3);
+  // A game slower to end than the shell waits for (a loaded machine) is let go at the clock's
+  // next tick once it has ended.
+  auto endedForTheShell = [](const PROCESS_INFORMATION& pi) {
+    return !pi.hProcess || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+  };
+  ASSERT_TRUE(WaitFor([&] { return endedForTheShell(m_home->m_piTilo) && endedForTheShell(m_home->m_piChess); }));
+  m_ui.Advance(500);
   EXPECT_TRUE(Ended(tilo) && Ended(chess)) << "closed and gone";
   // Straight back into the game: a new copy, not the window of the one that was closing.
   Switch(40);
