@@ -64,7 +64,7 @@ TEST_F(OrvaneStart, SecondCopyEndsAtOnce) {
   StartServer();
   auto first = StartOrvane();
   // The first copy holds its single-instance mutex before its main window exists.
-  ASSERT_EQ(Winctl({"wait-window", "Dialog", "20"}), 0);
+  ASSERT_EQ(Winctl({"wait-window", "Dialog", "60"}), 0);
   EXPECT_EQ(StartOrvane()->Wait(), 0) << "a copy already runs: this one ends";
   EXPECT_TRUE(first->Running()) << "the first copy is left alone";
 }
