@@ -101,9 +101,11 @@ uint32_t GPBBootLoader::FetchRecords(const PbmgrEventRecord& event) {
   const bool fgContacts = GetType() == E_PB_CONTACT;
 
   // The records the list holds from this download: the contacts read from the local files came
-  // first and are not the stack's. Nothing to fetch when the stack holds no more than that.
+  // first and are not the stack's. A list holding fewer than those was emptied since: none of its
+  // records are theirs any more. Nothing to fetch when the stack holds no more than the list.
   uint32_t u4Have = pTarget->GetCount();
-  if (fgContacts) u4Have -= std::min(u4Have, g_nLocalContacts);
+  if (fgContacts && g_nLocalContacts > u4Have) g_nLocalContacts = 0;
+  if (fgContacts) u4Have -= g_nLocalContacts;
   if (event.u4Count <= u4Have) return 0;
 
   std::unique_ptr<PbmgrRecord*[]> apRecords(new (std::nothrow) PbmgrRecord*[kFetchSlots]);
