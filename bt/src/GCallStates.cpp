@@ -148,17 +148,22 @@ class CallStateActive : public GCallState {
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
 };
 
-// Once the waiting call is answered or gone, the calls go on as after an answer: a waiting
-// state that stayed would make a live call look ended to the windows.
-class CallStateWaitingAnswer : public GCallState {
+// The states of more than one call: one of them left alone is the call in progress; none ends
+// them without a word to the windows.
+class CallStateSeveral : public GCallState {
  public:
-  CallStateWaitingAnswer() : GCallState(CALL_STATE_WAITING_ANSWER) {}
+  explicit CallStateSeveral(uint32_t u4StateId) : GCallState(u4StateId) {}
   void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
   void OnAllEnded() override { GoTo(CALL_STATE_IDLE); }
   void OnLinkLost() override {
     GoTo(CALL_STATE_IDLE);
     GoNoLink();
   }
+};
+
+class CallStateWaitingAnswer : public CallStateSeveral {
+ public:
+  CallStateWaitingAnswer() : CallStateSeveral(CALL_STATE_WAITING_ANSWER) {}
   void OnSeveralCalls(const CallList* pList) override {
     GoTo(pList && CallCount(*pList) > 1 ? CALL_STATE_MULTI_CALL : CALL_STATE_ACTIVE);
     TakeFirstActiveNumber(pList);
@@ -166,9 +171,11 @@ class CallStateWaitingAnswer : public GCallState {
   void OnHeadsetKey() override { Stack().HFP_AnswerCall(); }
 
  protected:
-  explicit CallStateWaitingAnswer(uint32_t u4StateId) : GCallState(u4StateId) {}
+  explicit CallStateWaitingAnswer(uint32_t u4StateId) : CallStateSeveral(u4StateId) {}
 };
 
+// Once the waiting call is answered or gone, the calls go on as after an answer: a waiting state
+// that stayed would make a live call look ended to the windows.
 class CallStateWaiting : public CallStateWaitingAnswer {
  public:
   CallStateWaiting() : CallStateWaitingAnswer(CALL_STATE_WAITING) {}
@@ -180,15 +187,9 @@ class CallStateWaiting : public CallStateWaitingAnswer {
   void OnHeadsetKey() override {}
 };
 
-class CallStateMultiCall : public GCallState {
+class CallStateMultiCall : public CallStateSeveral {
  public:
-  CallStateMultiCall() : GCallState(CALL_STATE_MULTI_CALL) {}
-  void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
-  void OnAllEnded() override { GoTo(CALL_STATE_IDLE); }
-  void OnLinkLost() override {
-    GoTo(CALL_STATE_IDLE);
-    GoNoLink();
-  }
+  CallStateMultiCall() : CallStateSeveral(CALL_STATE_MULTI_CALL) {}
   void OnSeveralCalls(const CallList* pList) override { TakeFirstActiveNumber(pList); }
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
 };

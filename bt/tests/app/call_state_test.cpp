@@ -135,4 +135,18 @@ TEST_F(CallStates, UnknownIdentifiersSelectNoLink) {
   });
 }
 
+TEST_F(CallStates, TheRepaintObjectOnlyTakesThePendingPaintAsDone) {
+  OnUi([this] {
+    BtRepaintApp& repaint = g_pBtAppPacket->m_RepaintApp;
+    EXPECT_EQ(repaint.Init(), 1);
+    EXPECT_EQ(repaint.GetAppCode(), GAPP_REPAINT);
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    RECT rect;
+    repaint.HandleEvent(11, 0, 0);
+    EXPECT_TRUE(GetUpdateRect(m_hWnd, &rect, FALSE));
+    repaint.HandleEvent(10, 0, 0);
+    EXPECT_FALSE(GetUpdateRect(m_hWnd, &rect, FALSE));
+  });
+}
+
 }  // namespace

@@ -27,6 +27,14 @@ class Calls : public bttest::PhoneTest {
     Control("callerid");
     ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
   }
+  // A call to 5551234 is in progress when 5550002 calls.
+  void CallWaits() {
+    ConnectPhone("outgoing = answer\n");
+    Dial("5551234");
+    ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
+    Control("waiting 5550002");
+    ASSERT_TRUE(WaitForState(CALL_STATE_WAITING));
+  }
   size_t Logged(const std::string& prefix) { return StackTest::Logged(prefix).size(); }
 };
 
@@ -109,11 +117,7 @@ TEST_F(Calls, ARejectedCallEndsAsTheNumberOfTheCall) {
 }
 
 TEST_F(Calls, AWaitingCallWaitsUntilItIsTakenAndTheCallGoesOn) {
-  ConnectPhone("outgoing = answer\n");
-  Dial("5551234");
-  ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
-  Control("waiting 5550002");
-  ASSERT_TRUE(WaitForState(CALL_STATE_WAITING));
+  CallWaits();
   ASSERT_TRUE(WaitFor([this] { return Logged("ind HFP_CALL_STATE 0 calls=2") == 1; }));
   OnUi([] {
     EXPECT_EQ(State(), CALL_STATE_WAITING) << "an active and a waiting call: it still waits";
@@ -131,11 +135,7 @@ TEST_F(Calls, AWaitingCallWaitsUntilItIsTakenAndTheCallGoesOn) {
 }
 
 TEST_F(Calls, AnsweringTheWaitingCallHoldsTheFirstAsSeveralCalls) {
-  ConnectPhone("outgoing = answer\n");
-  Dial("5551234");
-  ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
-  Control("waiting 5550002");
-  ASSERT_TRUE(WaitForState(CALL_STATE_WAITING));
+  CallWaits();
   OnUi([] { Stack().HFP_AnswerCall(); });
   ASSERT_TRUE(WaitForState(CALL_STATE_MULTI_CALL));
   OnUi([] {
@@ -233,7 +233,7 @@ TEST_F(Calls, MusicOverTheHeadsetGivesWayToACall) {
   ASSERT_TRUE(WaitFor([] { return g_fgHspAudio == 1; }));
   Control("remote-hangup");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
-  ASSERT_TRUE(WaitFor([this] { return Logged("call HSPG_AudioConnection 0 0") >= 1; })) << "no call: the music's again";
+  ASSERT_TRUE(WaitFor([this] { return Logged("call HSPG_AudioConnection 0 0") >= 1; })) << "without a call the headset plays the music again";
 }
 
 }  // namespace
