@@ -120,7 +120,6 @@ void GCallApp::OnCallList(const CallList& list) {
         m_fgNoCall = 1;
         Current().OnAllEnded();
       }
-      if (first.u4Status == BT_CALL_ACTIVE) Current().OnActive(pList);
       if (first.u4Status == BT_CALL_INCOMING) Current().OnIncoming(pList);
     } else {
       CopyCallNumber(m_szOutNumber, first.szNumber);
