@@ -27,13 +27,13 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 run: build
 	scripts/run-headunit $(BUILD)
 
-# A test that fails or hangs once is run again: a second failure fails the run.
+# Each test runs once: a test that fails once fails the run.
 test: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 120 --repeat until-pass:2
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 120
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+	  ctest -j $(JOBS) --output-on-failure --timeout 300
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -43,6 +43,20 @@
 #define WM_BT_PB_FAILED_IND 5155               // param / block: PbmgrEventRecord
 #define WM_BT_PB_RECORDS_IND 5156              // param / block: PbmgrEventRecord
 
+// Posted to the main window by the local loader: wParam 0 loaded, 1 failed; lParam the list.
+#define WM_BT_LOCALLOAD_OK 0x2B82
+#define WM_BT_LOCALLOAD_FAIL 0x2B83
+
+// Sent to every top-level window by the call state machine.
+#define WM_TERMINIATE_CALL 0x1441       // 0, 0: the call ended
+#define WM_BT_SPEAKING 0x1442           // 1 the call came in, 0 it went out; 0: a call became active
+#define WM_BT_CALLIN 0x2E30             // 4, 0: an incoming number is known
+#define EVT_CALLOUT_IND_SHOWDLG 0x2E32  // 2, 0: an outgoing call started
+
+// Sent to every top-level window about the phone book.
+#define WM_BT_PBSTATUS 0x1443   // (0, 0) complete; (1, 1) failure, (1, 2) broken off, (1, 3) not offered
+#define WM_BT_PBRECORDS 0x2B37  // once per fetched record: 0 contacts, 1 a history list; 0
+
 // Told to every top-level window by the phone application.
 #define WM_BT_PROFILE_STATE 0x2E34      // 0, 0 hands-free, DUN and pairing; 0, 1 A2DP and AVRCP
 #define WM_BT_HFP_CONNECTED 0x5220      // 1, 0

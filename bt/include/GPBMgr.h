@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "GPBLock.h"
 #include "GPBRecord.h"
+#include "GPtrList.h"
 #include "PBTypes.h"
 
 class GPBMgrCommon {
@@ -35,6 +34,11 @@ class GPBMgrCommon {
   void ResetState() { SetState(PB_STATE_NONE); }
   int32_t GetCurSel();
 
+  // Whether the list differs from what it last read from or wrote to its local files: records
+  // were added or removed since. Writing the files back is only needed then.
+  bool IsChanged();
+  void SetUnchanged();
+
  protected:
   // Empties the list and asks the loaders for list `eList`.
   uint32_t LoadList(E_PB_TYPE eList);
@@ -43,10 +47,19 @@ class GPBMgrCommon {
   uint32_t m_u4State = PB_STATE_NONE;
   GPBCritSect m_rPBListCS;
   int32_t m_i4CurSel = -1;
-  std::vector<std::unique_ptr<GPBRecord>> m_Records;  // display order; the manager owns them
 
  private:
   static constexpr uint32_t kNumberKeys[] = {PB_FIELD_CELL, PB_FIELD_HOME, PB_FIELD_WORK, PB_FIELD_FAX};
+  // Every change of the list: the walk of GetAt starts again from the head, and the list no
+  // longer matches its files.
+  void OnListChanged();
+  void DeleteNode(GPtrNode* pNode);
+
+  GPtrList m_Records;  // GPBRecord pointers in display order; the manager owns the records
+  // Where the last GetAt ended: reading a list in order walks each node once.
+  GPOSITION m_CursorPos = nullptr;
+  int32_t m_i4CursorIndex = -1;
+  bool m_fgChanged = false;
   E_PB_TYPE m_eType;
 };
 

@@ -27,6 +27,9 @@ class GPhoneApp : public GApp {
   BtDeviceList* GetKnownList();
   // Hands the stored PIN (or the built-in one) to the stack for the current device.
   void SetPin();
+  // While music streams over the headset link, its audio follows the calls: on (1) while the
+  // phone has calls, off (0) when it has none.
+  void AdjustHeadsetAudio(uint32_t u4CallsPresent);
 
   std::unique_ptr<BtDeviceList> m_pDeviceList;
   std::unique_ptr<BtDeviceList> m_pKnownList;

@@ -23,7 +23,8 @@ uint32_t DeleteLocalFile(char16_t* pszBuf, E_PB_TYPE eType, int bIndex);
 uint32_t PBDeleteLocalVcf(char16_t* pszBuf, E_PB_TYPE eType);
 uint32_t PBDeleteLocalVct(char16_t* pszBuf, E_PB_TYPE eType);
 
-// Rewrites a list's .vcf and .vct from its manager: the writer's result code.
+// Rewrites a list's .vcf and .vct from its manager: the writer's result code. Once written, the
+// manager counts as unchanged; so does one that was read back.
 GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mgr);
 
 // Reads a list's cards back into `mgr`, index first, then each card's bytes through the parser.

@@ -4,7 +4,13 @@
 
 #include "GPBMgr.h"
 
-GPBMgrCommon::~GPBMgrCommon() = default;
+namespace {
+
+GPBRecord* RecordOf(void* pValue) { return static_cast<GPBRecord*>(pValue); }
+
+}  // namespace
+
+GPBMgrCommon::~GPBMgrCommon() { RemoveAll(); }
 
 void GPBMgrCommon::SetState(uint32_t u4State) {
   PB_LOCK(m_rStateCS);
@@ -18,7 +24,7 @@ uint32_t GPBMgrCommon::GetState() {
 
 uint32_t GPBMgrCommon::GetCount() {
   PB_LOCK(m_rPBListCS);
-  return static_cast<uint32_t>(m_Records.size());
+  return m_Records.GetCount();
 }
 
 int32_t GPBMgrCommon::GetCurSel() {
@@ -26,10 +32,35 @@ int32_t GPBMgrCommon::GetCurSel() {
   return m_i4CurSel;
 }
 
+bool GPBMgrCommon::IsChanged() {
+  PB_LOCK(m_rPBListCS);
+  return m_fgChanged;
+}
+
+void GPBMgrCommon::SetUnchanged() {
+  PB_LOCK(m_rPBListCS);
+  m_fgChanged = false;
+}
+
+void GPBMgrCommon::OnListChanged() {
+  m_CursorPos = nullptr;
+  m_i4CursorIndex = -1;
+  m_fgChanged = true;
+}
+
 GPBRecord* GPBMgrCommon::GetAt(int32_t i4Index) {
   PB_LOCK(m_rPBListCS);
-  if (i4Index < 0 || static_cast<size_t>(i4Index) >= m_Records.size()) return nullptr;
-  return m_Records[i4Index].get();
+  if (i4Index < 0 || static_cast<uint32_t>(i4Index) >= m_Records.GetCount()) return nullptr;
+  GPOSITION pos = m_Records.GetHeadPosition();
+  int32_t i4At = 0;
+  if (m_CursorPos && m_i4CursorIndex <= i4Index) {
+    pos = m_CursorPos;
+    i4At = m_i4CursorIndex;
+  }
+  for (; i4At < i4Index; ++i4At) m_Records.GetNext(pos);
+  m_CursorPos = pos;
+  m_i4CursorIndex = i4Index;
+  return RecordOf(pos->pValue);
 }
 
 GPBRecord* GPBMgrCommon::FindByNumber(const char16_t* pszNumber) {
@@ -40,15 +71,15 @@ GPBRecord* GPBMgrCommon::FindByNumber(const char16_t* pszNumber) {
   GPBRecord* pFound = nullptr;
   {
     PB_LOCK(m_rPBListCS);
-    for (const auto& pRecord : m_Records) {
+    for (GPOSITION pos = m_Records.GetHeadPosition(); pos && !pFound;) {
+      GPBRecord* pRecord = RecordOf(m_Records.GetNext(pos));
       for (uint32_t u4Key : kNumberKeys) {
         const char16_t* pszField = pRecord->GetText(u4Key);
         if (pszField && number == pszField) {
-          pFound = pRecord.get();
+          pFound = pRecord;
           break;
         }
       }
-      if (pFound) break;
     }
   }
   // A nameless match hides later ones: the caller shows a number without a name either way.
@@ -57,38 +88,39 @@ GPBRecord* GPBMgrCommon::FindByNumber(const char16_t* pszNumber) {
 
 GPBRecord* GPBMgrCommon::NewRecord(int bAtHead) {
   PB_LOCK(m_rPBListCS);
-  std::unique_ptr<GPBRecord> pRecord(new (std::nothrow) GPBRecord);
-  if (!pRecord) return nullptr;
-  GPBRecord* pNew = pRecord.get();
-  try {
-    if (bAtHead) {
-      // The selection follows its record down one place; the old count bounds it, so a selected
-      // last record keeps its index.
-      if (m_i4CurSel != -1) SetCurSel(m_i4CurSel + 1);
-      m_Records.insert(m_Records.begin(), std::move(pRecord));
-    } else {
-      m_Records.push_back(std::move(pRecord));
-    }
-  } catch (const std::bad_alloc&) {
+  GPBRecord* pNew = new (std::nothrow) GPBRecord;
+  if (!pNew) return nullptr;
+  // The selection follows its record down one place; the old count bounds it, so a selected last
+  // record keeps its index.
+  if (bAtHead && m_i4CurSel != -1) SetCurSel(m_i4CurSel + 1);
+  if (!(bAtHead ? m_Records.AddHead(pNew) : m_Records.AddTail(pNew))) {
+    delete pNew;
     return nullptr;
   }
+  OnListChanged();
   return pNew;
+}
+
+void GPBMgrCommon::DeleteNode(GPtrNode* pNode) {
+  delete RecordOf(pNode->pValue);
+  m_Records.RemoveNode(pNode);
+  OnListChanged();
 }
 
 uint32_t GPBMgrCommon::RemoveAt(int32_t i4Index) {
   if (i4Index < 0) return 1;
   PB_LOCK(m_rPBListCS);
-  if (static_cast<size_t>(i4Index) >= m_Records.size()) return 1;
-  m_Records.erase(m_Records.begin() + i4Index);
+  if (!GetAt(i4Index)) return 1;
+  DeleteNode(m_CursorPos);
   return 0;
 }
 
 uint32_t GPBMgrCommon::Remove(GPBRecord* pRecord) {
   if (!pRecord) return 1;
   PB_LOCK(m_rPBListCS);
-  for (auto it = m_Records.begin(); it != m_Records.end(); ++it) {
-    if (it->get() == pRecord) {
-      m_Records.erase(it);
+  for (GPOSITION pos = m_Records.GetHeadPosition(); pos; pos = pos->pNext) {
+    if (pos->pValue == pRecord) {
+      DeleteNode(pos);
       return 0;
     }
   }
@@ -97,14 +129,18 @@ uint32_t GPBMgrCommon::Remove(GPBRecord* pRecord) {
 
 uint32_t GPBMgrCommon::RemoveAll() {
   PB_LOCK(m_rPBListCS);
-  m_Records.clear();
+  if (m_Records.GetCount()) OnListChanged();
+  for (GPOSITION pos = m_Records.GetHeadPosition(); pos;) delete RecordOf(m_Records.GetNext(pos));
+  m_Records.RemoveAll();
+  m_CursorPos = nullptr;
+  m_i4CursorIndex = -1;
   m_i4CurSel = -1;
   return 0;
 }
 
 uint32_t GPBMgrCommon::SetCurSel(int32_t i4Index) {
   PB_LOCK(m_rPBListCS);
-  if (i4Index < -1 || i4Index >= static_cast<int32_t>(m_Records.size())) return 1;
+  if (i4Index < -1 || i4Index >= static_cast<int32_t>(m_Records.GetCount())) return 1;
   m_i4CurSel = i4Index;
   return 0;
 }

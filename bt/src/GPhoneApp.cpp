@@ -388,3 +388,9 @@ void GPhoneApp::AdjustHeadsetAudio() {
     Stack().HSPG_AudioConnection(1);
   }
 }
+
+void GPhoneApp::AdjustHeadsetAudio(uint32_t u4CallsPresent) {
+  const uint32_t mask = Mask();
+  if ((mask & BT_PROFILE_HSP_CONNECTED) && (mask & BT_PROFILE_A2DP_STREAM) && g_fgHspAudio != u4CallsPresent)
+    Stack().HSPG_AudioConnection(u4CallsPresent);
+}

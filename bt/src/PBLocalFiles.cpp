@@ -88,12 +88,17 @@ GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mg
     writer.WriteCard(&card);
     card.Clear();
   }
-  return writer.Close();
+  result = writer.Close();
+  if (result == GKAL_OK) mgr.SetUnchanged();
+  return result;
 }
 
 uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eType, GPBMgrCommon& mgr) {
   char16_t szPath[GKAL_MAX_PATH];
-  if (PBLocalFileMissing(szPath, eType)) return 0;
+  if (PBLocalFileMissing(szPath, eType)) {
+    mgr.SetUnchanged();
+    return 0;
+  }
   if (!BuildLocalPath(szPath, eType, 0)) return 1;
 
   GHANDLE hFile = nullptr;
@@ -121,5 +126,7 @@ uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eTy
     if (parser.Parse(text.data() + entry.u4Offset, entry.u4Length, &mgr) != 0) break;
   }
   index.Clear();
+  // What was read stands for the files: a card that stopped the reading stays in them.
+  mgr.SetUnchanged();
   return 0;
 }

@@ -137,6 +137,8 @@ public:
   void ShowBtMusic();                 // mode 24
   void ShowNavigationProgram();       // mode 25
   void ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile);  // modes 40 and 41
+  // Lets go of the programs that have ended (the clock's tick).
+  void ReleaseEndedPrograms();
 
   // --- notifications and timers (HomeWindowProc.cpp)
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

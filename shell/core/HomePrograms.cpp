@@ -164,6 +164,15 @@ void CHomeDlg::CloseGames() {
   CloseGame(m_piTilo);
 }
 
+// An ended program stays a process waiting to be reaped, its number reserved, for as long as the
+// shell holds a handle to it: the handles go once it has ended, and its number with them.
+void CHomeDlg::ReleaseEndedPrograms() {
+  for (PROCESS_INFORMATION* pi : {&m_piNavi, &m_piKestrom, &m_piChess, &m_piTilo}) {
+    if (pi->hProcess && !IsRunning(*pi)) ReleaseProgram(*pi);
+  }
+  m_phoneProcesses.ForgetEnded();
+}
+
 void CHomeDlg::ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile) {
   if (HWND game = FindProgramWindow(pi)) {
     ShowProgramWindow(game, TRUE);

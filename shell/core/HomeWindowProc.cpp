@@ -167,6 +167,7 @@ void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
       CClientDC dc(this);
       DrawClock(&dc);
       PostAll(WM_USER_CLOCKTICK);
+      ReleaseEndedPrograms();
       break;
     }
     case TIMER_HOME:

@@ -16,13 +16,14 @@ public:
 
   // TRUE when process pid runs the program (its device path, letter case ignored).
   BOOL Runs(DWORD pid);
+  // Closes what is held of the processes that have ended.
+  void ForgetEnded();
 
 private:
   struct Known {
     HANDLE hProcess;
     BOOL bRunsProgram;
   };
-  void ForgetEnded();
 
   LPCWSTR m_pszProgram;
   std::map<DWORD, Known> m_known;

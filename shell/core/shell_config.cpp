@@ -18,6 +18,17 @@ void SetDefaultMainIndex() {
   for (int i = 0; i < MAIN_INDEX_COUNT; ++i) g_anMainIndex[i] = i + 1;
 }
 
+// An order that names an icon twice leaves another without a place: that function could no
+// longer be reached from the launcher.
+bool IsEveryIconOnce() {
+  bool placed[MAIN_INDEX_COUNT + 1] = {};
+  for (int icon : g_anMainIndex) {
+    if (placed[icon]) return false;
+    placed[icon] = true;
+  }
+  return true;
+}
+
 // Reads one number of one or two digits' text ending at `end`; -1 when it does not fit.
 int ParseIconNumber(const char* begin, const char* end) {
   const ptrdiff_t length = end - begin;
@@ -51,6 +62,7 @@ void ParseMainIndex(const char* text) {
     g_anMainIndex[i] = icon;
     cursor = end + 1;
   }
+  if (!IsEveryIconOnce()) SetDefaultMainIndex();
 }
 
 void SaveMainIndex() {

@@ -19,8 +19,8 @@ extern HBITMAP g_hWallpaper;          // the current wallpaper; screens load the
 void ReadConfigIni();
 // [language] lan.
 void ReadLanguage();
-// The launcher order from "{n1,...,n19}"; anything else, or a number outside 1..19 or longer
-// than two characters, gives the default order 1..19.
+// The launcher order from "{n1,...,n19}"; anything else, a number outside 1..19 or longer than
+// two characters, or an icon named twice, gives the default order 1..19.
 void ParseMainIndex(const char* text);
 // Writes g_anMainIndex to [MainIndex] index in the same form.
 void SaveMainIndex();

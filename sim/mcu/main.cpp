@@ -4,8 +4,9 @@
 //   mcusim ctl WORDS...       drive a running one (sim/README.md lists the commands; frame HEX...
 //                             sends any raw bytes)
 //
-// The control socket lies next to the pty (dev/mcusim.sock). The log has one frame a line:
-// "> " for the MCU's frames to the shell, "< " for the shell's frames, in hexadecimal.
+// The control socket lies next to the pty (dev/mcusim.sock); each client sends one line and gets
+// one line back. The log has one frame a line: "> " for the MCU's frames to the shell, "< " for
+// the shell's frames, in hexadecimal.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,6 +38,13 @@ using namespace mcusim;
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
+
+// A control client that has not sent its whole line by then is dropped: the MCU goes on
+// answering the shell and other clients meanwhile, and a client that never ends its line
+// cannot hold it.
+constexpr int64_t kControlDeadlineMs = 2000;
+constexpr size_t kLongestControlLine = 4096;
+constexpr size_t kMostControlClients = 16;
 
 fs::path DeviceDev() {
   const char* root = std::getenv("HU_ROOT");
@@ -106,32 +114,49 @@ public:
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::create_symlink(slave, DeviceDev() / "COM12");
 
-    fs::remove(SocketPath(), ignored);
+    // Bound beside its place and moved there once listening: a client that finds the socket is
+    // taken, never refused.
+    const fs::path binding = SocketPath().string() + ".new";
+    fs::remove(binding, ignored);
     m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr = Address(SocketPath());
-    return bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(m_listen, 8) == 0;
+    sockaddr_un addr = Address(binding);
+    return bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(m_listen, 8) == 0 &&
+           rename(binding.c_str(), SocketPath().c_str()) == 0;
   }
 
   void Run() {
+    std::vector<pollfd> fds;
     while (!g_stop) {
-      pollfd fds[2] = {{m_master, POLLIN, 0}, {m_listen, POLLIN, 0}};
-      const int64_t due = m_model.NextDue();
-      const int timeout = due == kNever ? -1 : static_cast<int>(std::clamp<int64_t>(due - Now(), 0, INT_MAX));
-      if (poll(fds, 2, timeout) < 0) continue;
+      fds = {{m_master, POLLIN, 0}, {m_listen, POLLIN, 0}};
+      for (const ControlClient& client : m_clients) fds.push_back({client.fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), MsToNextDue()) < 0) continue;
       // The model's clock is brought up to now before it hears anything new.
       SendAll(m_model.AdvanceTo(Now()));
       if (fds[0].revents & POLLIN) ReadLine();
-      if (fds[1].revents & POLLIN) ServeControl();
+      // Clients accepted now are polled from the next round on.
+      for (size_t i = 0; i < fds.size() - 2; ++i) {
+        if (fds[i + 2].revents) ReadControl(m_clients[i]);
+      }
+      if (fds[1].revents & POLLIN) AcceptControl();
+      DropLateClients();
     }
   }
 
   ~Simulator() {
+    for (const ControlClient& client : m_clients) close(client.fd);
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
   }
 
 private:
+  struct ControlClient {
+    int fd;
+    int64_t deadline;  // on the simulator's clock
+    std::string line;
+    bool done = false;
+  };
+
   void ReadLine() {
     uint8_t chunk[512];
     ssize_t n = ::read(m_master, chunk, sizeof chunk);
@@ -142,29 +167,63 @@ private:
     });
   }
 
-  void ServeControl() {
-    int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) return;
-    std::string line;
+  void AcceptControl() {
+    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    if (m_clients.size() >= kMostControlClients) {
+      close(fd);
+      return;
+    }
+    m_clients.push_back({fd, Now() + kControlDeadlineMs});
+  }
+
+  // The line so far; served once it ends (a line feed, or the client's end of sending).
+  void ReadControl(ControlClient& client) {
     char chunk[256];
-    for (ssize_t n; line.find('\n') == std::string::npos && (n = ::read(client, chunk, sizeof chunk)) > 0;)
-      line.append(chunk, static_cast<size_t>(n));
-    std::istringstream words(line.substr(0, line.find('\n')));
+    const ssize_t n = ::read(client.fd, chunk, sizeof chunk);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n > 0) client.line.append(chunk, static_cast<size_t>(n));
+    const size_t end = client.line.find('\n');
+    if (n < 0 || (end == std::string::npos ? client.line.size() : end) > kLongestControlLine) {
+      client.done = true;  // dropped without an answer
+      return;
+    }
+    if (end == std::string::npos && n > 0) return;
+    client.done = true;
+    const std::string reply = Control(client.line.substr(0, end)) + "\n";
+    send(client.fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  }
+
+  // Until the model next has something to do or a control client's time runs out; -1: never.
+  int MsToNextDue() const {
+    int64_t due = m_model.NextDue();
+    for (const ControlClient& client : m_clients) due = std::min(due, client.deadline);
+    return due == kNever ? -1 : static_cast<int>(std::clamp<int64_t>(due - Now(), 0, INT_MAX));
+  }
+
+  void DropLateClients() {
+    const int64_t now = Now();
+    std::erase_if(m_clients, [now](const ControlClient& client) {
+      if (!client.done && client.deadline > now) return false;
+      close(client.fd);
+      return true;
+    });
+  }
+
+  std::string Control(const std::string& line) {
+    std::istringstream words(line);
     std::vector<std::string> parts;
     for (std::string w; words >> w;) parts.push_back(w);
 
     std::string reply = "ok";
     if (!parts.empty() && parts[0] == "frame") {
       Bytes raw;
-      std::string hex = line.substr(line.find("frame") + 5);
-      if (ParseHex(hex.substr(0, hex.find('\n')), &raw) && !raw.empty()) Send(raw);
+      if (ParseHex(line.substr(line.find("frame") + 5), &raw) && !raw.empty()) Send(raw);
       else reply = "error: bad hex";
     } else {
       SendAll(m_model.OnControl(parts, &reply));
     }
-    reply += "\n";
-    WriteAll(client, Bytes(reply.begin(), reply.end()));
-    close(client);
+    return reply;
   }
 
   // Milliseconds on the simulator's clock, from its start.
@@ -194,6 +253,7 @@ private:
   int m_master = -1;
   int m_slave = -1;
   int m_listen = -1;
+  std::vector<ControlClient> m_clients;
 };
 
 }  // namespace

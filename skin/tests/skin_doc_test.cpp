@@ -93,6 +93,42 @@ TEST_F(SkinDoc, FileThatDoesNotLoadLeavesTheSlotEmptyAndTraces) {
   EXPECT_EQ(FindSkinSection("probe"), nullptr);
 }
 
+// Beyond the bounds a document is refused like a malformed one, before the parser walks it.
+TEST_F(SkinDoc, DocumentsTooDeepOrTooLargeAreRefusedLikeMalformedOnes) {
+  const std::string prefix = "<?xml version=\"1.0\" encoding=\"utf-8\"?><skin>", suffix = "</skin>";
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<probe>";
+    for (int i = 0; i < levels; ++i) text += "</probe>";
+    return text;
+  };
+  // A comment fills the file up to `size` bytes.
+  auto filled = [&](size_t size) {
+    const std::string body = "<probe><title>\\t.bmp</title></probe><!---->";
+    return body.substr(0, body.size() - 3) + std::string(size - prefix.size() - body.size() - suffix.size(), ' ') +
+           "-->";
+  };
+  const struct {
+    std::string body;
+    bool builds;
+  } cases[] = {
+      {nested(63), true},  // 64 levels with the root
+      {nested(64), false},
+      {nested(40000), false},
+      {filled(1024 * 1024), true},
+      {filled(1024 * 1024 + 1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.size());
+    WriteProbe(c.body);
+    DeleteSkinRecord(m_pProbe);
+    EXPECT_EQ(BuildSkinRecord(m_pProbe) != nullptr, c.builds);
+    if (!c.builds) {
+      EXPECT_EQ(g_pSkinDoc->RootElement(), nullptr);
+    }
+  }
+}
+
 TEST_F(SkinDoc, BuiltRecordIsKeptAndLaterLoadsDoNotChangeIt) {
   WriteProbe(R"(<probe><title>\first.bmp</title></probe>)");
   CProbeSkin* first = BuildSkinRecord(m_pProbe);

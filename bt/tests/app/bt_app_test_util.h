@@ -20,7 +20,8 @@ class AppTest : public ::testing::Test {
     g_PhoneApp.m_pDeviceList.reset();
     g_PhoneApp.m_pKnownList.reset();
   }
-  void TearDown() override { SetUp(); }
+  // Its own reset only: a fixture's SetUp may start things that a teardown must not.
+  void TearDown() override { AppTest::SetUp(); }
 
   void WriteRegistry(const std::string& text) const { root.Write("registry.txt", text); }
   void WriteConfig(const std::string& name, const std::string& text) const {

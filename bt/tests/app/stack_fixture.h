@@ -42,6 +42,7 @@ class StackTest : public AppTest {
     WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Bluetooth\\Sys]\n\"DefaultPIN\"=\"") + kTestPin +
                   "\"\n");
     WriteConfig("BlueTooth.ini", "");
+    btsim::ClearLog();
   }
   void TearDown() override {
     btsim::Shutdown();
@@ -94,7 +95,10 @@ class StackTest : public AppTest {
   }
   void OnUi(const std::function<void()>& work) { m_ui.Run(work); }
 
-  static void Control(const std::string& line) { ASSERT_EQ(btsim::Control(line).substr(0, 2), "ok") << line; }
+  static void Control(const std::string& line) {
+    const std::string reply = btsim::Control(line);
+    ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
+  }
 
   // Lines of the stand-in's log that begin with the text ("call HFP_CreateConnection").
   static std::vector<std::string> Logged(const std::string& prefix) {

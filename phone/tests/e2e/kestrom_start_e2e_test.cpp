@@ -28,7 +28,7 @@ class KestromStart : public e2e::DeviceProcesses {
     m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string(), "HU_LOG=" + Logs().string()};
     hu::SetDeviceRoot(Device().string());
     m_server = std::make_unique<Program>(e2e::Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }));
   }
 
   fs::path ProgramPath() const { return Device() / "ResidentFlash2" / "app" / "Kestrom.exe"; }

@@ -21,7 +21,8 @@ void SetDeviceRoot(const std::string& hostFolder);
 std::string HostPath(const std::u16string& devicePath);
 std::string HostPath(const char* devicePath);  // 8-bit device path in the system code page
 
-// stdio open through the same mapping (the INI library's and TinyXML's loads use it).
+// stdio open through the same mapping (the INI library's and TinyXML's loads use it), of a
+// regular file only (hu/regular_file.h).
 FILE* OpenDeviceFile(const char* devicePath, const char* mode);
 FILE* OpenDeviceFile(const WCHAR* devicePath, const char* mode);
 

@@ -25,10 +25,11 @@ public:
 
   // False (errno set) when the file's folder cannot be opened: nothing can be written there.
   bool Locked() const { return folder_ >= 0; }
-  // The text as it stands; false and empty text when there is no readable file.
+  // The text as it stands; false and empty text when there is no readable regular file.
   bool Read(std::string& text) const;
   // Puts text in place of the file; false (errno set, the old file untouched) when it cannot.
-  // A read-only file is refused (EACCES), as the device refuses to open it for writing.
+  // A read-only file is refused (EACCES), as the device refuses to open it for writing, and so
+  // is anything at the path that is not a regular file (hu/regular_file.h).
   bool Replace(std::string_view text);
 
 private:

@@ -13,6 +13,7 @@
 #include "hu/ascii_case.h"
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
+#include "hu/regular_file.h"
 #include "win/errors.h"
 
 namespace hu {
@@ -22,7 +23,7 @@ enum class Fault { None, Write, Read, Drop };
 
 // The fault a test asked for; read at each request so that it can change while a program runs.
 Fault RequestedFault(const std::string& faultFile) {
-  const int fd = open(faultFile.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(faultFile, O_RDONLY);
   if (fd < 0) return Fault::None;
   std::string text;
   ReadWholeFile(fd, text);
@@ -79,7 +80,7 @@ private:
   bool Read(void* out, DWORD outSize, DWORD* returned) {
     if (!out || outSize == 0) return Refuse(ERROR_INVALID_PARAMETER);
     if (RequestedFault(fault_) == Fault::Read) return Refuse(ERROR_READ_FAULT);
-    const int fd = open(picture_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(picture_, O_RDONLY);
     if (fd < 0) return true;
     std::string stored;
     const bool read = ReadWholeFile(fd, stored);

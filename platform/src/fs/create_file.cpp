@@ -8,6 +8,7 @@
 #include "file_object.h"
 #include "host_file.h"
 #include "hu/boot_picture_disk.h"
+#include "hu/regular_file.h"
 #include "hu/serial.h"
 #include "win/errors.h"
 
@@ -41,11 +42,13 @@ int RefuseFromErrno(const std::string& host) {
 // Opens what stands at the path; -1 with the last error set, or kLookAgain.
 int OpenExisting(const std::string& host, const struct stat& st, const Request& r) {
   if (r.disposition == CREATE_NEW) return Refuse(ERROR_FILE_EXISTS);
-  if (S_ISDIR(st.st_mode)) return Refuse(ERROR_ACCESS_DENIED);
+  // Files are data: a folder, a FIFO or a device at the path is not one (the drivers opened by
+  // their names never get here).
+  if (!S_ISREG(st.st_mode)) return Refuse(ERROR_ACCESS_DENIED);
   const bool truncates = r.disposition == CREATE_ALWAYS || r.disposition == TRUNCATE_EXISTING;
   // Checked here, not left to the host: the owner of the files may be root, whom modes do not stop.
   if (hu::IsReadOnly(st) && (r.write || truncates)) return Refuse(ERROR_ACCESS_DENIED);
-  const int fd = open(host.c_str(), HostAccess(r, truncates) | (truncates ? O_TRUNC : 0) | O_CLOEXEC);
+  const int fd = hu::OpenRegularFile(host, HostAccess(r, truncates) | (truncates ? O_TRUNC : 0));
   if (fd < 0) return errno == ENOENT ? kLookAgain : RefuseFromErrno(host);
   if (r.disposition == CREATE_ALWAYS && r.readOnlyAttribute) fchmod(fd, st.st_mode & ~0222);
   return fd;

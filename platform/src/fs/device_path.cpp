@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hu/ascii_case.h"
+#include "hu/regular_file.h"
 #include "hu/text.h"
 
 namespace hu {
@@ -127,13 +128,13 @@ std::string HostPath(const char* devicePath) {
 
 FILE* OpenDeviceFile(const char* devicePath, const char* mode) {
   const std::string host = HostPath(devicePath);
-  return host.empty() ? nullptr : std::fopen(host.c_str(), mode);
+  return host.empty() ? nullptr : OpenRegularStream(host, mode);
 }
 
 FILE* OpenDeviceFile(const WCHAR* devicePath, const char* mode) {
   if (!devicePath) return nullptr;
   const std::string host = HostPath(std::u16string(devicePath));
-  return host.empty() ? nullptr : std::fopen(host.c_str(), mode);
+  return host.empty() ? nullptr : OpenRegularStream(host, mode);
 }
 
 }  // namespace hu

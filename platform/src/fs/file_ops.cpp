@@ -9,6 +9,7 @@
 
 #include "host_file.h"
 #include "hu/device_path.h"
+#include "hu/regular_file.h"
 #include "win/errors.h"
 
 namespace {
@@ -78,20 +79,19 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
   if (from.empty()) return FALSE;
   const std::string to = hu::MapDevicePath(newFileName);
   if (to.empty()) return FALSE;
-  const Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  const Descriptor source(hu::OpenRegularFile(from, O_RDONLY));
   struct stat sourceStat, targetStat;
   if (source.get() < 0) return hu::FailFromErrno(from);
   if (fstat(source.get(), &sourceStat) != 0) return hu::FailFromErrno(from);
-  if (S_ISDIR(sourceStat.st_mode)) return hu::Fail(ERROR_ACCESS_DENIED);
   if (stat(to.c_str(), &targetStat) == 0) {
     if (failIfExists) return hu::Fail(ERROR_FILE_EXISTS);
-    if (S_ISDIR(targetStat.st_mode) || hu::IsReadOnly(targetStat)) return hu::Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(targetStat.st_mode) || hu::IsReadOnly(targetStat)) return hu::Fail(ERROR_ACCESS_DENIED);
     if (targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino) {
       return hu::Fail(ERROR_SHARING_VIOLATION);  // a copy onto itself would empty the file
     }
   }
   const Descriptor target(
-      open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0), 0666));
+      hu::OpenRegularFile(to, O_WRONLY | O_CREAT | O_TRUNC | (failIfExists ? O_EXCL : 0)));
   if (target.get() < 0) return hu::FailFromErrno(to);
   if (!CopyContent(source.get(), target.get())) {
     hu::FailFromErrno(to);

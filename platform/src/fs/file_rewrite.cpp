@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "hu/regular_file.h"
+
 namespace hu {
 namespace {
 
@@ -53,7 +55,7 @@ FileRewrite::~FileRewrite() {
 
 bool FileRewrite::Read(std::string& text) const {
   text.clear();
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path_, O_RDONLY);
   if (fd < 0) return false;
   const bool ok = ReadWholeFile(fd, text);
   close(fd);
@@ -67,6 +69,11 @@ bool FileRewrite::Replace(std::string_view text) {
   const bool existed = stat(path_.c_str(), &old) == 0;
   if (existed && (old.st_mode & S_IWUSR) == 0) {
     errno = EACCES;
+    return false;
+  }
+  // What is not a regular file (a FIFO, a device, a folder) is not ours to replace.
+  if (existed && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : ENXIO;
     return false;
   }
   // One name is enough: only the holder of the folder's lock writes it. A crash leaves it behind,

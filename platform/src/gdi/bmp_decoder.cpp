@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "gdi_objects.h"
 
@@ -155,12 +156,17 @@ std::optional<Surface> DecodeBmp(const uint8_t* data, size_t size) {
   if (data == nullptr) return std::nullopt;
   auto header = ReadHeader(data, size);
   if (!header) return std::nullopt;
-  Surface picture(header->width, header->height);
-  for (int row = 0; row < header->height; ++row) {
-    int y = header->bottomUp ? header->height - 1 - row : row;
-    DecodeRow(*header, data + header->pixelOffset + header->rowBytes * static_cast<size_t>(row), picture.Row(y));
+  // A picture of legal size may still be more than the memory left: a file like any it refuses.
+  try {
+    Surface picture(header->width, header->height);
+    for (int row = 0; row < header->height; ++row) {
+      int y = header->bottomUp ? header->height - 1 - row : row;
+      DecodeRow(*header, data + header->pixelOffset + header->rowBytes * static_cast<size_t>(row), picture.Row(y));
+    }
+    return picture;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
-  return picture;
 }
 
 }  // namespace hu::gdi

@@ -11,7 +11,8 @@
 
 namespace hu::gdi {
 
-// The picture upright, as 0x00RRGGBB; nothing for a malformed or unsupported file.
+// The picture upright, as 0x00RRGGBB; nothing for a malformed or unsupported file, or one whose
+// picture the memory left cannot hold.
 std::optional<Surface> DecodeBmp(const uint8_t* data, size_t size);
 
 // A file larger than this is refused before it is read.

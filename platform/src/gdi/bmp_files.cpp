@@ -1,6 +1,7 @@
 // Bitmap files by device path: read whole through the device-path mapping, then decoded.
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "bmp_decoder.h"
@@ -21,9 +22,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(LPCWSTR devicePath) {
   long size = std::ftell(file.get());
   if (size < 0 || static_cast<unsigned long>(size) > kMaxBmpFileBytes) return std::nullopt;
   std::rewind(file.get());
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
-  return bytes;
+  try {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 std::shared_ptr<Bitmap> LoadBitmapFile(LPCWSTR devicePath) {

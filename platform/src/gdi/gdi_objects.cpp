@@ -1,5 +1,7 @@
 #include "gdi_objects.h"
 
+#include <new>
+
 #include "object_table.h"
 #include "win/errors.h"
 
@@ -26,7 +28,14 @@ std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height
   }
   int bytesPerPixel = format == PixelFormat::Xrgb8888 ? 4 : 2;
   int rowBytes = (width * bytesPerPixel + 3) & ~3;
-  return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes, storage));
+  // A picture of legal size may still be more than the memory left: then it is not made, as
+  // when any other creation fails.
+  try {
+    return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes, storage));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 PixelBuffer Bitmap::Pixels() {
@@ -46,7 +55,13 @@ PixelBuffer Bitmap::Pixels() {
 }
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
-  return object ? static_cast<HGDIOBJ>(TheTable().Add(std::move(object))) : nullptr;
+  if (!object) return nullptr;
+  try {
+    return static_cast<HGDIOBJ>(TheTable().Add(std::move(object)));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) { return TheTable().Find(handle); }

@@ -8,6 +8,7 @@
 
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
+#include "hu/regular_file.h"
 #include "win/errors.h"
 
 namespace hu::registry {
@@ -42,7 +43,7 @@ Data& Parsed(Cache& cache, const std::string& path, std::string&& text) {
 LONG Read(const std::function<LONG(const Data&)>& look) {
   const std::string path = FilePath();
   std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path, O_RDONLY);
   if (fd >= 0) {
     ReadWholeFile(fd, text);
     close(fd);

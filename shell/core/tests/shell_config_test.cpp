@@ -1,4 +1,8 @@
 // The shell's settings as config.ini gives them, and the launcher order written back.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,7 +38,9 @@ TEST(ShellConfig, LauncherOrderTakenOnlyWhenWhole) {
     std::vector<int> order;
   } cases[] = {
       {Order(19, -1), {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-      {"{1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1}", std::vector<int>(MAIN_INDEX_COUNT, 1)},
+      {"{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}", {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {"{1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1}", defaults},  // every other function out of reach
+      {"{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,18}", defaults},
       {"{3,2,1}", defaults},
       {Order(2, 1), defaults},  // the last number is 20
       {withZero, defaults},
@@ -81,6 +87,35 @@ TEST(ShellConfig, OverlongSettingsStayWithinTheirBuffers) {
   ReadConfigIni();
   EXPECT_EQ(std::string(g_szNaviPath), std::string(255, 'p'));
   EXPECT_EQ(MainIndex()[0], 1);
+}
+
+TEST(ShellConfig, ASettingsFileThatIsNoFileGivesTheDefaultsAndIsLeftAlone) {
+  hu::testing::TempDeviceRoot root;
+  const std::filesystem::path config = root.Path() / kConfig;
+  std::filesystem::create_directories(config.parent_path());
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+  } kinds[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo(config.c_str(), 0644), 0); }},
+      {"link to an endless device", [&] { std::filesystem::create_symlink("/dev/zero", config); }},
+      {"folder", [&] { std::filesystem::create_directory(config); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    kind.make();
+    const auto type = std::filesystem::status(config).type();
+    for (int& icon : g_anMainIndex) icon = 7;
+    g_nLogoIndex = 5;
+    ReadConfigIni();
+    ReadLanguage();
+    EXPECT_EQ(g_nLogoIndex, 100);
+    EXPECT_EQ(MainIndex()[18], 19);
+    EXPECT_EQ(g_nLanguage, 1);
+    SaveMainIndex();
+    EXPECT_EQ(std::filesystem::status(config).type(), type);
+    std::filesystem::remove(config);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -134,6 +137,34 @@ TEST_F(McuSimTest, RunsTheModelsClockOnItsOwn) {
   EXPECT_EQ(seek[4].data.at(0), 0x80);
   EXPECT_EQ((seek[4].data.at(4) << 8) | seek[4].data.at(5), 8790);
   EXPECT_EQ(seek[5].data, (Bytes{0x82, 1}));
+}
+
+TEST_F(McuSimTest, AControlClientThatNeverEndsItsLineHoldsNothingUpAndIsDropped) {
+  const int stalled = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, (m_root / "dev" / "mcusim.sock").c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(write(stalled, "volume 3", 8), 8);  // and no line feed, ever
+
+  // The shell is answered and other clients are served meanwhile.
+  Send({0x55, 0x02, 0x10, 0x01, 0xED});
+  EXPECT_EQ(Frames(3).size(), 3u);
+  EXPECT_EQ(Ctl("volume 25"), 0);
+  auto volume = Frames(1);
+  ASSERT_EQ(volume.size(), 1u);
+  EXPECT_EQ(volume[0].data, (Bytes{0x81, 0, 25}));
+
+  // Its time runs out: it is closed without an answer, and its half line did nothing.
+  pollfd closed{stalled, POLLIN, 0};
+  ASSERT_EQ(poll(&closed, 1, 30000), 1);
+  char byte;
+  EXPECT_EQ(read(stalled, &byte, 1), 0);
+  close(stalled);
+  EXPECT_EQ(Ctl("state"), 0);
+  std::ifstream log(m_log);
+  const std::string frames((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(frames.find("81 00 03"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_listening.h"
 #include "temp_device_root.h"
 
 extern char** environ;
@@ -29,7 +30,7 @@ protected:
     fs::create_directories(card);
     std::ofstream(card / "logo.bmp") << "picture";
     Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "none"});
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(root.Path() / "desktop/socket"); }));
+    ASSERT_TRUE(WaitFor([&] { return hu::testing::DesktopListening(root.Path() / "desktop/socket"); }));
     Spawn({std::string(HU_BINARY_DIR) + "/tests/programs/hu_probe", "watch-event", "HU_SD_CARD_PLUG_IN_OUT_EVENT",
            "seen"});
     ASSERT_TRUE(WaitFor([&] { return fs::exists(root.Path() / "watching-HU_SD_CARD_PLUG_IN_OUT_EVENT"); }));

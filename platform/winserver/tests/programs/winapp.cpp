@@ -14,6 +14,7 @@
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
 //                                 it (overlay-1); on the named event OverlayFlip flips to a blue square
 //                                 (300,60)-(360,120) (overlay-2); on OverlayHide hides it (overlay-3)
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,8 +35,11 @@ std::string g_name;
 bool g_hang = false;
 int g_answers = 0;
 
+// Written beside the file and renamed over it: a test that sees the file sees all of its text.
 void WriteFile(const std::string& name, const std::string& text) {
-  std::ofstream(hu::HostPath(name.c_str())) << text;
+  const std::string path = hu::HostPath(name.c_str());
+  std::ofstream(path + ".part") << text;
+  std::rename((path + ".part").c_str(), path.c_str());
 }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

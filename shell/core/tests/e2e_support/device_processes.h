@@ -24,6 +24,7 @@
 
 #include "../device_programs.h"
 #include "Unziplib.h"
+#include "desktop_listening.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "windows.h"
@@ -75,9 +76,11 @@ private:
 
 inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
-// Real processes need real time: every wait is bounded and polls what a person would see.
-inline bool WaitUntil(const std::function<bool()>& done, int seconds = 20) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+// Real processes need real time, the more so under the sanitizers on a loaded machine: every
+// wait polls what a person would see, bounded by one generous deadline that only a failing test
+// ever reaches.
+inline bool WaitUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -118,28 +121,25 @@ protected:
     hu::SetDeviceRoot(Device().string());
 
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }));
     StartShell();
   }
   void StartShell() {
     m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
-    ASSERT_EQ(Winctl({"wait-window", "Dialog", "20"}), 0);
+    ASSERT_EQ(Winctl({"wait-window", "Dialog", "60"}), 0);
   }
   // The shell and every program it started end; their windows leave the desktop.
   void EndShell() {
     const std::string pid = std::to_string(m_orvane->Pid());
     m_orvane.reset();
     EndProgramsOfTheDevice();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          for (const Listed& w : Windows())
-            if (w.pid == pid) return false;
-          return true;
-        },
-        10))
-        << "the ended shell's windows go";
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const Listed& w : Windows())
+        if (w.pid == pid) return false;
+      return true;
+    })) << "the ended shell's windows go";
   }
   void TearDown() override {
     m_orvane.reset();
@@ -150,8 +150,7 @@ protected:
     if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
   }
 
-  // The shell starts programs from the device copy; they end with it. Their processes are
-  // those whose command line names a program of that copy.
+  // The shell starts programs from the device copy; they end with it.
   void EndProgramsOfTheDevice() const { hu::testing::EndProgramsOfTheDevice(Device()); }
 
 

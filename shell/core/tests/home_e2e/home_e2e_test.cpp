@@ -25,14 +25,14 @@ protected:
 };
 
 TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
-  ASSERT_TRUE(WaitUntil([&] { return LogCount(kPoll) > 0; }, 10)) << "the shell polls the MCU";
-  ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 1D 10 00") > 0; }, 10)) << "the MCU answers with its status";
+  ASSERT_TRUE(WaitUntil([&] { return LogCount(kPoll) > 0; })) << "the shell polls the MCU";
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 1D 10 00") > 0; })) << "the MCU answers with its status";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const int polls = LogCount(kPoll);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(LogCount(kPoll), polls) << "the first status frame ends the poll";
 
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 10)) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
   const hu::Surface shot = Shot();
   EXPECT_GT(Match(shot, MAIN_PICTURE("dvd_up"), 30, 24), 0.95);
   EXPECT_GT(Match(shot, MAIN_PICTURE("navipath_up"), 591, 207), 0.95);
@@ -55,8 +55,7 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
           if (Match(now, path.c_str(), 135, 405) > 0.95) return true;
         }
         return false;
-      },
-      5))
+      }))
       << "the minute's units digit";
 
   ASSERT_EQ(McuCtl({"volume", "25"}), 0);
@@ -65,42 +64,41 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
         const hu::Surface now = Shot();
         return Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num2.bmp", 230, 430) > 0.95 &&
                Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num5.bmp", 250, 430) > 0.95;
-      },
-      5))
+      }))
       << "the volume indicator shows 25";
 }
 
 TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 15));
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }));
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; }, 5)) << "55 04 10 41 01 02 A8 on the line";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; })) << "55 04 10 41 01 02 A8 on the line";
 
   // Back home, then the page buttons and a swipe turn the pages.
   ASSERT_EQ(McuCtl({"mode", "1"}), 0);
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "425", "444"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("btmusic_up"), 30, 24); }, 5)) << "page 2";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("btmusic_up"), 30, 24); })) << "page 2";
   EXPECT_TRUE(Shows(MAIN_PICTURE("page2_dn"), 390, 418));
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"swipe", "600", "200", "200", "200", "300"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); }, 5)) << "page 3";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); })) << "page 3";
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "335", "444"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 5)) << "back on page 1";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); })) << "back on page 1";
 }
 
 // Held past the long press, the DVD icon follows the finger onto the iPod icon and the two swap
 // places; the order is saved at once, so a restarted shell reads it and draws it.
 TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 15)) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); })) << "the launcher shows";
   const int keys = LogCount("< 55 04 10 41");
   PauseBetweenPresses();
 
   const int pressX = 105, pressY = 94;  // the DVD icon's middle; the iPod icon's is 187 px right
   ASSERT_EQ(Winctl({"press", std::to_string(pressX), std::to_string(pressY)}), 0);
   // The long press counts from the moment the shell took the press, which it shows.
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_dn"), 30, 24); }, 5)) << "the icon is down";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_dn"), 30, 24); })) << "the icon is down";
   std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the long press takes 100 ms
   // The first step stays inside the pressed icon: that starts the drag. Every step is over the
   // 10 px the finger may tremble.
@@ -115,18 +113,18 @@ TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
       if (line.rfind("index=", 0) == 0) return line.substr(0, line.find_last_not_of("\r\n") + 1);
     return std::string();
   };
-  EXPECT_TRUE(WaitUntil([&] { return savedOrder() == "index={2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}"; }, 5))
+  EXPECT_TRUE(WaitUntil([&] { return savedOrder() == "index={2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}"; }))
       << "saved: " << savedOrder();
-  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 30, 24); }, 5)) << "swapped on screen";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 30, 24); })) << "swapped on screen";
   EXPECT_EQ(LogCount("< 55 04 10 41"), keys) << "a drop fires neither icon";
 
   // The ignition goes off and on again: the MCU tells the shell its mode only after power-up.
   ASSERT_EQ(McuCtl({"power", "off"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 03 00") == 1; }, 5));
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 03 00") == 1; }));
   EndShell();
   ASSERT_EQ(McuCtl({"power", "on"}), 0);
   StartShell();
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 30, 24); }, 15)) << "the restarted launcher";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 30, 24); })) << "the restarted launcher";
   const hu::Surface shot = Shot();
   EXPECT_GT(Match(shot, MAIN_PICTURE("dvd_up"), 217, 24), 0.95);
   EXPECT_GT(Match(shot, MAIN_PICTURE("radio_up"), 404, 24), 0.95) << "the others stay";

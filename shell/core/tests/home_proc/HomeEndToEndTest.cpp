@@ -48,11 +48,11 @@ protected:
              "HU_LOG=" + (m_dir / "log").string()};
 
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "desktop" / "socket"); }));
+    ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", McuLog().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(m_dir / "device" / "dev" / "mcusim.sock"); }));
     m_shell = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(McuLog()).find("< 55 02 10 01 ED") != std::string::npos; }, 10))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(McuLog()).find("< 55 02 10 01 ED") != std::string::npos; }))
         << "the shell polls the MCU";
     // The shell starts the phone program at its start; started here too, one copy runs.
     m_phone = std::make_unique<Program>(PhoneProgram(), std::vector<std::string>{}, PhoneEnv("Kestrom", "hide"));

@@ -143,12 +143,50 @@ TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
   const DWORD chess = m_home->m_piChess.dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(tilo) && FindProcessWindow(chess); }));
   Menu(3);
+  // A game slower to end than the shell waits for (a loaded machine) is let go at the clock's
+  // next tick once it has ended.
+  auto endedForTheShell = [](const PROCESS_INFORMATION& pi) {
+    return !pi.hProcess || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+  };
+  ASSERT_TRUE(WaitFor([&] { return endedForTheShell(m_home->m_piTilo) && endedForTheShell(m_home->m_piChess); }));
+  m_ui.Advance(500);
   EXPECT_TRUE(Ended(tilo) && Ended(chess)) << "closed and gone";
   // Straight back into the game: a new copy, not the window of the one that was closing.
   Switch(40);
   EXPECT_NE(m_home->m_piTilo.dwProcessId, 0u);
   EXPECT_NE(m_home->m_piTilo.dwProcessId, tilo);
   EXPECT_TRUE(WaitFor([&] { return FindProcessWindow(m_home->m_piTilo.dwProcessId) != nullptr; }));
+}
+
+// The state letter of /proc/PID/stat: 'Z' for a process that ended and waits to be reaped; 0
+// once it is gone.
+char ProcessState(DWORD pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
+TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
+  struct Case {
+    int mode;
+    PROCESS_INFORMATION CTestHome::*program;
+  } cases[] = {{41, &CTestHome::m_piChess}, {4, &CTestHome::m_piKestrom}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Enter(c.mode);
+    const DWORD pid = ((*m_home).*c.program).dwProcessId;
+    ASSERT_NE(pid, 0u);
+    ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(pid) != nullptr; }));
+    PostMessageW(FindProcessWindow(pid), WM_CLOSE, 0, 0);
+    const HANDLE process = ((*m_home).*c.program).hProcess;
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
+    EXPECT_EQ(ProcessState(pid), 'Z') << "ended; the shell's handles keep it";
+    m_ui.Advance(500);
+    EXPECT_EQ(ProcessState(pid), 0) << "reaped";
+    EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
+  }
 }
 
 TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
@@ -189,17 +227,22 @@ TEST_F(HomePrograms, APhoneProgramThatOutlivedAnEarlierShellIsStillAskedToShow) 
   EXPECT_TRUE(PhoneLogHas("show-main 0\n"));
   EXPECT_TRUE(PhoneLogHas("second show\n"));
   Enter(24);
-  EXPECT_TRUE(PhoneLogHas("show-main 1\nshow-a2dp 1\n"));
+  // The copy started for the music screen ends at once and notes so, maybe between the two.
+  EXPECT_TRUE(PhoneLogHas("show-main 1\n"));
+  EXPECT_TRUE(PhoneLogHas("show-a2dp 1\n"));
 }
 
 TEST_F(HomePrograms, NavigationStartsOnceAndComesBackFullScreenAfterHome) {
+  // Its window is not there at once (a program may start fast enough to show it at once: not
+  // this one), so timer 11 looks again and shows it.
+  setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);
   EXPECT_EQ(Mcu(), ModeReport(25));
   const DWORD navi = m_home->m_piNavi.dwProcessId;
   ASSERT_NE(navi, 0u);
   EXPECT_EQ(NaviProcessMessages(), 1);
+  std::ofstream(m_line.Root() / "navi-go") << "";
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(navi) != nullptr; }));
-  // Its window was not there at once: timer 11 looks again and shows it.
   m_ui.Advance(3000);
   EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{11});
   EXPECT_EQ(hu::Registry().Active(), FindProcessWindow(navi));

@@ -4,28 +4,17 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "desktop_listening.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Listening(const std::string& socketPath) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
 
 class PrivateDesktop {
 public:
@@ -41,7 +30,7 @@ public:
       _exit(127);
     }
     // A real process needs real time to come up; bounded at 20 s.
-    for (int i = 0; i < 2000 && !Listening(desktop + "/socket"); ++i) usleep(10000);
+    for (int i = 0; i < 2000 && !hu::testing::DesktopListening(desktop + "/socket"); ++i) usleep(10000);
   }
   ~PrivateDesktop() {
     kill(m_server, SIGTERM);

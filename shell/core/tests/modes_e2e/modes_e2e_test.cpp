@@ -18,48 +18,48 @@ protected:
   void SetUp() override {
     StartDevice("hu-modes");
     // Every test starts at home: the MCU's first answer takes the shell there, which it reports.
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }, 15));
+    ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }));
   }
   std::string FrontTitle() { return Front().title; }
 };
 
 TEST_F(ModesEndToEnd, TheGameComesToTheFrontOnItsModeAndHomeClosesIt) {
   ASSERT_EQ(Mode(40), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; }, 10)) << "the shell reports mode 40";
-  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }, 20)) << "the game shows in front";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; })) << "the shell reports mode 40";
+  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; })) << "the game shows in front";
 
   ASSERT_EQ(Mode(1), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10)) << "the shell reports home";
-  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); }, 10)) << "home closed the game";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; })) << "the shell reports home";
+  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); })) << "home closed the game";
 }
 
 // The game's icon is the second of the launcher's third page; the MCU takes its key to mode 40.
 // The game's exit button tells the shell the player left: the shell asks the MCU for home.
 TEST_F(ModesEndToEnd, TheGameStartsFromItsIconAndItsExitButtonLeadsHome) {
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 15)) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); })) << "the launcher shows";
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "515", "444"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("tilo_up"), 217, 24); }, 5)) << "page 3 shows the game";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("tilo_up"), 217, 24); })) << "page 3 shows the game";
   PauseBetweenPresses();
 
   ASSERT_EQ(Winctl({"tap", "292", "94"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 26 84") == 1; }, 5)) << "the game key";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 28") == 1; }, 5)) << "the MCU enters mode 40";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; }, 10)) << "the shell reports mode 40";
-  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }, 20)) << "the game shows in front";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 26 84") == 1; })) << "the game key";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 28") == 1; })) << "the MCU enters mode 40";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; })) << "the shell reports mode 40";
+  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; })) << "the game shows in front";
 
   ASSERT_EQ(Winctl({"tap", "722", "434"}), 0);  // the game's exit button
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 0D 9D") == 1; }, 10)) << "the home key";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 01") == 2; }, 10)) << "the MCU enters home";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10)) << "the shell reports home";
-  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); }, 10)) << "the game's window goes";
-  EXPECT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(m_orvane->Pid()); }, 10)) << "home in front";
-  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); }, 5)) << "the launcher shows again";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 0D 9D") == 1; })) << "the home key";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 10 01") == 2; })) << "the MCU enters home";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; })) << "the shell reports home";
+  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); })) << "the game's window goes";
+  EXPECT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(m_orvane->Pid()); })) << "home in front";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("logo_up"), 30, 24); })) << "the launcher shows again";
 }
 
 TEST_F(ModesEndToEnd, NavigationStartsOnceAndARepeatedModeOnlyShowsItAgain) {
   ASSERT_EQ(Mode(25), 0);
-  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }, 20)) << "the navigation program shows in front";
+  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; })) << "the navigation program shows in front";
   const std::string pid = WindowsTitled("Navigation").at(0).pid;
 
   ASSERT_EQ(Mode(1), 0);
@@ -67,13 +67,12 @@ TEST_F(ModesEndToEnd, NavigationStartsOnceAndARepeatedModeOnlyShowsItAgain) {
       [&] {
         auto navi = WindowsTitled("Navigation");
         return navi.size() == 1 && !navi[0].visible;
-      },
-      10))
+      }))
       << "home puts it out of sight without ending it";
 
   for (int repeat = 0; repeat < 2; ++repeat) {
     ASSERT_EQ(Mode(25), 0);
-    ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }));
     auto navi = WindowsTitled("Navigation");
     ASSERT_EQ(navi.size(), 1u) << "no second copy";
     EXPECT_EQ(navi[0].pid, pid);
@@ -86,11 +85,11 @@ TEST_F(ModesEndToEnd, TakingTheSdCardOutClosesTheNavigationProgramAndTellsTheMcu
   std::filesystem::create_directories(card);
   ASSERT_EQ(SdCard({"insert", card.string()}), 0);
   ASSERT_EQ(Mode(25), 0);
-  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }, 20)) << "the navigation program shows in front";
+  ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; })) << "the navigation program shows in front";
 
   ASSERT_EQ(SdCard({"remove"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Navigation").empty(); }, 10)) << "the navigation program ends";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 02 10 11 DD") == 1; }, 10)) << "the MCU hears of it once";
+  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Navigation").empty(); })) << "the navigation program ends";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 02 10 11 DD") == 1; })) << "the MCU hears of it once";
 }
 
 }  // namespace

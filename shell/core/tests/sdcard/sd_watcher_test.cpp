@@ -2,7 +2,11 @@
 // card arrives, on the manual clock, and a prompt stop at teardown.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "HomeDlg.h"
@@ -110,6 +114,35 @@ TEST_F(SdWatcher, CardWithoutLogoIsAnnouncedAndChangesNothingElse) {
   EXPECT_EQ(root.Read(kDisk), "old picture");
   EXPECT_EQ(root.Read(kConfig), "[setting]\nlogo=3\n");
   EXPECT_EQ(g_nLogoIndex, 3);
+}
+
+TEST_F(SdWatcher, ACardWhoseLogoIsNoFileHoldsNothingUpAndTheNextCardIsImported) {
+  const std::filesystem::path logo = root.Path() / "SDMMC" / "logo.bmp";
+  std::filesystem::create_directories(logo.parent_path());
+  const std::function<void()> notFiles[] = {
+      [&] { ASSERT_EQ(mkfifo(logo.c_str(), 0644), 0); },
+      [&] { std::filesystem::create_symlink("/dev/zero", logo); },
+      [&] { std::filesystem::create_directory(logo); },
+  };
+  for (const auto& make : notFiles) {
+    make();
+    Signal(1);
+    WaitUntilSettling();
+    hu::clock::Advance(3000);
+    WaitUntilIdle();
+    EXPECT_EQ(root.Read(kDisk), "old picture");
+    EXPECT_EQ(g_nLogoIndex, 3);
+    std::filesystem::remove(logo);
+  }
+  Bmp bmp;
+  bmp.pixel = [](int x, int y) { return x == 0 && y == 0 ? 0xFF0000u : 0u; };
+  root.Write("SDMMC/logo.bmp", bmp.File());
+  Signal(1);
+  WaitUntilSettling();
+  hu::clock::Advance(3000);
+  WaitUntilIdle();
+  EXPECT_EQ(PixelAt(root.Read(kDisk), 200, 100), 0xF800);
+  EXPECT_EQ(g_nLogoIndex, 101);
 }
 
 TEST_F(SdWatcher, OtherEventsFollowTheirFirstSetBit) {

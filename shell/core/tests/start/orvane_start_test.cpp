@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ protected:
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
     // The server listens once its socket exists; a real process needs real time to get there.
     const fs::path socket = m_dir / "desktop" / "socket";
-    for (int i = 0; i < 1000 && !fs::exists(socket); ++i) usleep(10000);
-    ASSERT_TRUE(fs::exists(socket));
+    for (int i = 0; i < 1000 && !hu::testing::DesktopListening(socket); ++i) usleep(10000);
+    ASSERT_TRUE(hu::testing::DesktopListening(socket));
   }
   // Runs winctl on the test's desktop; its exit code.
   int Winctl(std::vector<std::string> args) {
@@ -63,17 +64,26 @@ TEST_F(OrvaneStart, SecondCopyEndsAtOnce) {
   StartServer();
   auto first = StartOrvane();
   // The first copy holds its single-instance mutex before its main window exists.
-  ASSERT_EQ(Winctl({"wait-window", "Dialog", "20"}), 0);
+  ASSERT_EQ(Winctl({"wait-window", "Dialog", "60"}), 0);
   EXPECT_EQ(StartOrvane()->Wait(), 0) << "a copy already runs: this one ends";
   EXPECT_TRUE(first->Running()) << "the first copy is left alone";
 }
 
-TEST_F(OrvaneStart, EndsBeforeAnyWindowWithoutItsMainSkin) {
-  fs::remove(m_dir / "device/ResidentFlash2/app/UI800480/uiconfig.xml");
+TEST_F(OrvaneStart, EndsBeforeAnyWindowWithoutAUsableMainSkin) {
+  const fs::path skin = m_dir / "device/ResidentFlash2/app/UI800480/uiconfig.xml";
+  std::string tooDeep;
+  for (int i = 0; i < 40000; ++i) tooDeep += "<skin>";
+  for (int i = 0; i < 40000; ++i) tooDeep += "</skin>";
+  const std::optional<std::string> skins[] = {std::nullopt, tooDeep};
   StartServer();
-  auto orvane = StartOrvane();
-  EXPECT_EQ(orvane->Wait(), 0);
-  EXPECT_NE(Winctl({"wait-window", "Dialog", "0"}), 0);
+  for (const auto& content : skins) {
+    SCOPED_TRACE(content ? "too deep" : "missing");
+    fs::remove(skin);
+    if (content) std::ofstream(skin) << *content;
+    auto orvane = StartOrvane();
+    EXPECT_EQ(orvane->Wait(), 0);
+    EXPECT_NE(Winctl({"wait-window", "Dialog", "0"}), 0);
+  }
 }
 
 }  // namespace

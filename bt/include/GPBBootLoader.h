@@ -1,0 +1,44 @@
+// The boot loader: asks the stack to download a list from the phone, takes the records it
+// announces into the managers, and rewrites the lists' local files when a download ends.
+#pragma once
+
+#include <cstdint>
+
+#include "GPBLoader.h"
+#include "GVCardWriter.h"
+#include "blueman.h"
+
+class GPBRecord;
+
+class GPBBootLoader : public GPBLoader {
+ public:
+  GPBBootLoader() : GPBLoader(PB_LOADER_KIND_BOOT) {}
+
+  // Each starts the download of its list.
+  uint32_t LoadContact() override;
+  uint32_t LoadReceived() override;
+  uint32_t LoadDialed() override;
+  uint32_t LoadMissed() override;
+  uint32_t LoadAllHistory() override;
+
+  // Rewrites the contacts' local files from the contacts list, when it changed since they were
+  // read or written: a list that never loaded must not erase the stored phone book. 0, or 1.
+  uint32_t SaveContactsToLocal();
+  // Rewrites the local files of the lists in the event's mask; 0.
+  uint32_t SaveListsByMask(const PbmgrEventRecord& event);
+  // Adds the records the stack holds beyond those already in the list; 0, or 1 when no list
+  // takes them or a record cannot be made (the ones added before stay).
+  uint32_t FetchRecords(const PbmgrEventRecord& event);
+
+ private:
+  uint32_t StartDownload(uint32_t u4ListMask, uint32_t u4DefaultStep);
+
+  GVCardWriter m_Writer;
+};
+
+// Ends the running download, if one runs.
+void StopPhoneBookDownload();
+
+// Fills a new record from one of the stack's: its name (without leading blanks) when its kind is
+// one the stack names, and its number as the cell number shown.
+void FillRecordFromStack(GPBRecord& record, const PbmgrRecord& stackRecord);

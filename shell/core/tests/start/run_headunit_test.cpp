@@ -1,0 +1,56 @@
+// `make run` (scripts/run-headunit) stopped as a person stops it: nothing it started, nor any
+// program the shell started, keeps running.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../e2e_support/device_processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the script and the shell started: the processes whose environment names this desktop.
+std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {
+  return hu::testing::ProcessesWith("HU_DESKTOP=" + desktop.string());
+}
+
+class RunHeadUnit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hu-run-XXXXXX").string();
+    m_dir = mkdtemp(pattern.data());
+    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    hu::testing::EndProgramsOfTheDevice(Device());
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+  fs::path Device() const { return m_dir / "device"; }
+  fs::path Desktop() const { return m_dir / "desktop"; }
+
+  fs::path m_dir;
+};
+
+TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
+  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                        std::string("PATH=") + getenv("PATH")};
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+    // The script, the server, the MCU, the shell and the phone program the shell starts.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).size() >= 5; }));
+    kill(script.Pid(), signal);
+    EXPECT_NE(script.Wait(), 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
+  }
+}
+
+}  // namespace
