@@ -23,7 +23,7 @@ class MediaEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
     StartDevice("hu-media");
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }, 15));
+    ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }));
   }
 
   bool McuSays(const std::vector<std::string>& args, const std::string& part) {
@@ -38,7 +38,7 @@ protected:
   // The CD screen with the disc's first page of tracks.
   void LoadCd(int tracks) {
     ASSERT_EQ(McuCtl({"disc", "load", std::to_string(tracks)}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("CD", "cda"), 57, kCdRowTop[0]); }, 20)) << "the tracks show";
+    ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("CD", "cda"), 57, kCdRowTop[0]); })) << "the tracks show";
   }
   bool RowShown(int row) { return Shows(SKIN("CD", "cda"), 57, kCdRowTop[row]); }
 
@@ -58,70 +58,70 @@ TEST_F(MediaEndToEnd, TheDiscIconLoadsTheCdAndListsItsTracksByPage) {
 
   // Home, then the launcher's disc icon brings the same list back.
   Touch(740, 30);
-  ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }, 10));
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 217, 24); }, 10)) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 217, 24); })) << "the launcher shows";
   Touch(100, 90);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 03 A7") == 1; }, 10)) << "the disc key";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 03 A7") == 1; })) << "the disc key";
   // The disc plays on: its now-playing page comes back over the list; closing it shows the list.
-  ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(); }));
   Touch(740, 30);
-  ASSERT_TRUE(WaitUntil([&] { return RowShown(0) && !PageShown(); }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return RowShown(0) && !PageShown(); }));
 
   Touch(560, 440);  // the next page: tracks 7 and 8
-  ASSERT_TRUE(WaitUntil([&] { return RowShown(1) && !RowShown(2); }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return RowShown(1) && !RowShown(2); }));
   Touch(400, 440);  // back to the first
-  EXPECT_TRUE(WaitUntil([&] { return RowShown(5); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return RowShown(5); }));
 }
 
 TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) {
   LoadCd(12);
   Touch(300, kCdRowTop[2] + 20);  // track 3: 4:51
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 03 6A") == 1; }, 10)) << "track 3 asked for";
-  ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10)) << "the now-playing page";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 3 state 2"); }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return Filled(52); }, 10)) << "the bar fills as the track plays";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 03 6A") == 1; })) << "track 3 asked for";
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(); })) << "the now-playing page";
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 3 state 2"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Filled(52); })) << "the bar fills as the track plays";
 
   // A tap halfway along the bar (x 405 of 50..760): 145 s of 291.
   Touch(405, 335);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 02 19 4C") == 1; }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return Filled(400) && !Filled(420); }, 10)) << "the bar at the chosen place";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "elapsed 14"); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 02 19 4C") == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return Filled(400) && !Filled(420); })) << "the bar at the chosen place";
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "elapsed 14"); }));
 
   // A drag from x 200 to x 600 seeks where the finger leaves the bar: 225 s.
   PauseBetweenPresses();
   PauseBetweenPresses();  // past the second in which the page holds the chosen place
   ASSERT_EQ(Winctl({"swipe", "200", "335", "600", "335", "400"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 03 2D 37") == 1; }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return Filled(590) && !Filled(620); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 03 2D 37") == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return Filled(590) && !Filled(620); }));
 }
 
 TEST_F(MediaEndToEnd, RepeatAndRandomShowWhatTheMcuReports) {
   LoadCd(5);
   Touch(300, kCdRowTop[0] + 20);
-  ASSERT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
-  ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "repeat_up"), 590, 130); }, 10)) << "repeat off";
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "repeat_up"), 590, 130); })) << "repeat off";
   Touch(630, 155);  // one
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt0"), 590, 130); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt0"), 590, 130); }));
   Touch(630, 155);  // all (an audio CD has no folders)
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt2"), 590, 130); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt2"), 590, 130); }));
   EXPECT_EQ(LogCount("< 55 04 10 41 06 10 95"), 2) << "the repeat key twice";
   Touch(720, 155);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_dn"), 680, 130); }, 10)) << "random on";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_dn"), 680, 130); })) << "random on";
   EXPECT_TRUE(McuSays({"disc", "state"}, "cd"));
   Touch(720, 155);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_up"), 680, 130); }, 10)) << "random off";
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_up"), 680, 130); })) << "random off";
 }
 
 TEST_F(MediaEndToEnd, TheNumberPadPicksATrack) {
   LoadCd(12);
   Touch(240, 440);  // the pad
-  ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); }, 10)) << "the pad";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); })) << "the pad";
   Touch(39 + 506, 75 + 52);   // 1
   Touch(39 + 586, 75 + 268);  // 0
   Touch(39 + 343, 75 + 175);  // enter
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 0A 63") == 1; }, 10)) << "track 10";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 10 "); }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return !Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); }, 10)) << "the pad hides";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 0A 63") == 1; })) << "track 10";
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 10 "); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); })) << "the pad hides";
 }
 
 TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
@@ -134,29 +134,29 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
     return Shows(picture.c_str(), 59, kUsbRowTop[row]);
   };
   // The stick's root: three folders, a text, two songs on the first page.
-  ASSERT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2); }, 20)) << "the folders";
+  ASSERT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2); })) << "the folders";
   EXPECT_TRUE(icon(14, 3)) << "the text file";
   EXPECT_TRUE(icon(1, 4)) << "a song";
 
   Touch(300, kUsbRowTop[0] + 20);  // into Music
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 05 10 41 06 39 00 6B") == 1; }, 10)) << "row 0";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "folder \\Music page 0"); }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2) && icon(1, 3) && icon(1, 4) && !icon(1, 5); }, 10))
+  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 05 10 41 06 39 00 6B") == 1; })) << "row 0";
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "folder \\Music page 0"); }));
+  EXPECT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2) && icon(1, 3) && icon(1, 4) && !icon(1, 5); }))
       << "the folder's name, two folders, two songs";
 
   Touch(60, 440);  // the music tab: every song, twelve of them
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("usb", "music_sel"), 10, 411); }, 10)) << "the tab is selected";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "category 1 "); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("usb", "music_sel"), 10, 411); })) << "the tab is selected";
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "category 1 "); }));
   Touch(735, 440);  // the next page
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "page 1"); }, 10));
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "page 1"); }));
   Touch(735, 440);  // the last page had no more: nothing is asked
   PauseBetweenPresses();
   EXPECT_EQ(LogCount("< 55 04 10 41 06 31 74"), 1) << "page down only while a further page follows";
 
   Touch(300, kUsbRowTop[0] + 20);  // a song plays and its page comes up
-  EXPECT_TRUE(WaitUntil([&] { return PageShown(); }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "state 2"); }, 10));
-  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "usb"), 0, 0); }, 10)) << "the USB source icon";
+  EXPECT_TRUE(WaitUntil([&] { return PageShown(); }));
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "state 2"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "usb"), 0, 0); })) << "the USB source icon";
 }
 
 }  // namespace
