@@ -221,6 +221,9 @@ void CDvdPlayDlg::SetSeekPosition(int x) {
   DrawProgress(position);
   DrawTime(position, kElapsedRect);
   m_bNotSeeking = FALSE;
+  // The hold of a seek sent a moment ago ends with the finger's release, not in the middle of
+  // the next drag.
+  KillTimer(kSeekTimer);
 }
 
 // The page acts on the press: a button shows down for a moment and fires at once.

@@ -113,6 +113,23 @@ TEST_F(NowPlaying, ADragSeeksWhereTheFingerLeaves) {
   EXPECT_TRUE(FilledUpTo(50 + 548));
 }
 
+// The second in which the page holds a sent seek's place must not cut short a drag that begins
+// within it.
+TEST_F(NowPlaying, ADragSoonAfterATapStillSeeks) {
+  Track3();
+  Tap(405, kBarY);
+  Advance(900);
+  Mcu();
+  Press(200, kBarY);
+  Advance(200);
+  Move(600, kBarY);
+  Release(600, kBarY);
+  const Bytes sent = Mcu();
+  const Bytes seek = MediaKey({0x3B, 0, 3, 45});
+  ASSERT_GE(sent.size(), seek.size());
+  EXPECT_EQ(Bytes(sent.end() - static_cast<long>(seek.size()), sent.end()), seek);
+}
+
 TEST_F(NowPlaying, RemoteDigitsShowUntilTheTrackReportSettlesThem) {
   Track3();
   ToPage(WM_USER_TELECONTROLKEY, 0);

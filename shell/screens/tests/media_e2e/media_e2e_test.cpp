@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "device_processes.h"
+#include "mcu_line.h"
 #include "hu/text.h"
 
 namespace {
@@ -15,7 +16,19 @@ using e2e::WaitUntil;
 
 #define SKIN(folder, name) u"\\ResidentFlash2\\app\\UI800480\\" folder "\\" name ".bmp"
 
-constexpr const char* kHomeReport = "< 55 03 10 20 01";
+using shell_test::Bytes;
+using shell_test::DiscCommand;
+using shell_test::McuFrame;
+
+// A frame of the shell as the MCU's log writes it.
+std::string LogLineOf(const Bytes& frame) { return "< " + e2e::FrameText(frame); }
+Bytes MediaKey(std::initializer_list<BYTE> key) {
+  Bytes data{6};
+  data.insert(data.end(), key);
+  return McuFrame(COM_CPU_TO_MCU_KEY, data);
+}
+
+const std::string kHomeReport = LogLineOf(shell_test::ModeReport(1));
 constexpr int kCdRowTop[6] = {93, 147, 198, 250, 301, 353};
 constexpr int kUsbRowTop[6] = {80, 133, 185, 237, 288, 340};
 
@@ -54,14 +67,14 @@ protected:
 TEST_F(MediaEndToEnd, TheDiscIconLoadsTheCdAndListsItsTracksByPage) {
   LoadCd(8);
   for (int row = 0; row < 6; ++row) EXPECT_TRUE(RowShown(row)) << row;
-  EXPECT_GE(LogCount("< 55 02 10 0B E3"), 1) << "the shell asks for the disc's screen";
+  EXPECT_GE(LogCount(LogLineOf(DiscCommand())), 1) << "the shell asks for the disc's screen";
 
   // Home, then the launcher's disc icon brings the same list back.
   Touch(740, 30);
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }));
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 217, 24); })) << "the launcher shows";
   Touch(100, 90);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 04 10 41 01 03 A7") == 1; })) << "the disc key";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(McuFrame(COM_CPU_TO_MCU_KEY, {1, 3}))) == 1; })) << "the disc key";
   // The disc plays on: its now-playing page comes back over the list; closing it shows the list.
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); }));
   Touch(740, 30);
@@ -76,22 +89,23 @@ TEST_F(MediaEndToEnd, TheDiscIconLoadsTheCdAndListsItsTracksByPage) {
 TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) {
   LoadCd(12);
   Touch(300, kCdRowTop[2] + 20);  // track 3: 4:51
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 03 6A") == 1; })) << "track 3 asked for";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x36, 0, 3}))) == 1; })) << "track 3 asked for";
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); })) << "the now-playing page";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 3 state 2"); }));
   EXPECT_TRUE(WaitUntil([&] { return Filled(52); })) << "the bar fills as the track plays";
 
   // A tap halfway along the bar (x 405 of 50..760): 145 s of 291.
   Touch(405, 335);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 02 19 4C") == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x3B, 0, 2, 25}))) == 1; }));
   EXPECT_TRUE(WaitUntil([&] { return Filled(400) && !Filled(420); })) << "the bar at the chosen place";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "elapsed 14"); }));
 
   // A drag from x 200 to x 600 seeks where the finger leaves the bar: 225 s.
   PauseBetweenPresses();
-  PauseBetweenPresses();  // past the second in which the page holds the chosen place
+  const size_t mark = LogMark();
   ASSERT_EQ(Winctl({"swipe", "200", "335", "600", "335", "400"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 07 10 41 06 3B 00 03 2D 37") == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x3B, 0, 3, 45}))) == 1; }))
+      << ::testing::PrintToString(ShellFramesSince(mark));
   EXPECT_TRUE(WaitUntil([&] { return Filled(590) && !Filled(620); }));
 }
 
@@ -104,7 +118,7 @@ TEST_F(MediaEndToEnd, RepeatAndRandomShowWhatTheMcuReports) {
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt0"), 590, 130); }));
   Touch(630, 155);  // all (an audio CD has no folders)
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "rpt2"), 590, 130); }));
-  EXPECT_EQ(LogCount("< 55 04 10 41 06 10 95"), 2) << "the repeat key twice";
+  EXPECT_EQ(LogCount(LogLineOf(MediaKey({16}))), 2) << "the repeat key twice";
   Touch(720, 155);
   EXPECT_TRUE(WaitUntil([&] { return Shows(SKIN("dvdplay", "random_dn"), 680, 130); })) << "random on";
   EXPECT_TRUE(McuSays({"disc", "state"}, "cd"));
@@ -119,7 +133,7 @@ TEST_F(MediaEndToEnd, TheNumberPadPicksATrack) {
   Touch(39 + 506, 75 + 52);   // 1
   Touch(39 + 586, 75 + 268);  // 0
   Touch(39 + 343, 75 + 175);  // enter
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 06 10 41 06 36 00 0A 63") == 1; })) << "track 10";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x36, 0, 10}))) == 1; })) << "track 10";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 10 "); }));
   EXPECT_TRUE(WaitUntil([&] { return !Shows(SKIN("num", "n1_up"), 39 + 470, 75 + 20); })) << "the pad hides";
 }
@@ -139,7 +153,7 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
   EXPECT_TRUE(icon(1, 4)) << "a song";
 
   Touch(300, kUsbRowTop[0] + 20);  // into Music
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 05 10 41 06 39 00 6B") == 1; })) << "row 0";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({'9', 0}))) == 1; })) << "row 0";
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "folder \\Music page 0"); }));
   EXPECT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2) && icon(1, 3) && icon(1, 4) && !icon(1, 5); }))
       << "the folder's name, two folders, two songs";
@@ -151,7 +165,7 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"usb", "state"}, "page 1"); }));
   Touch(735, 440);  // the last page had no more: nothing is asked
   PauseBetweenPresses();
-  EXPECT_EQ(LogCount("< 55 04 10 41 06 31 74"), 1) << "page down only while a further page follows";
+  EXPECT_EQ(LogCount(LogLineOf(MediaKey({'1'}))), 1) << "page down only while a further page follows";
 
   Touch(300, kUsbRowTop[0] + 20);  // a song plays and its page comes up
   EXPECT_TRUE(WaitUntil([&] { return PageShown(); }));
