@@ -5,6 +5,7 @@
 #include "DvdPlayAreas.h"
 #include "MediaKeys.h"
 #include "ShellMessages.h"
+#include "ShellModes.h"
 #include "ShellState.h"
 #include "common.h"
 #include "draw_text.h"
@@ -99,9 +100,9 @@ void CDvdPlayDlg::BuildPageBackground() {
 
 HBITMAP CDvdPlayDlg::SourceIcon() const {
   switch (m_nSourceMode) {
-    case 26: return m_hUsb;
-    case 27: return m_hSd;
-    case 6: return m_hCd;
+    case MODE_USB: return m_hUsb;
+    case MODE_SD: return m_hSd;
+    case MODE_DISC: return m_hCd;
     default: return nullptr;
   }
 }
