@@ -117,6 +117,17 @@ void CCeBasicDlg::BuildMemDC() {
   DrawTitleBar(&m_dcMem, &windowDc);
 }
 
+void CCeBasicDlg::ReloadWallpaper() {
+  // The bitmap object owns the wallpaper once it is attached.
+  if (m_bmpBg.GetSafeHandle()) {
+    m_bmpBg.DeleteObject();
+  } else if (m_hBgBmp) {
+    DeleteObject(m_hBgBmp);
+  }
+  m_hBgBmp = SHRELoadBgBmp();
+  if (m_hBgBmp) m_bmpBg.Attach(m_hBgBmp);
+}
+
 void CCeBasicDlg::UpdateRect(const RECT* r) {
   CClientDC windowDc(this);
   windowDc.BitBlt(r->left, r->top, r->right - r->left, r->bottom - r->top, &m_dcMem, r->left, r->top, SRCCOPY);

@@ -20,6 +20,9 @@ public:
   void InitSkin();
   // Wallpaper, title strip and title bar into a new off-screen image.
   void BuildMemDC();
+  // The wallpaper chosen now replaces the screen's own (the wallpaper-change message); the
+  // off-screen image is left to the caller to rebuild.
+  void ReloadWallpaper();
   void UpdateRect(const RECT* r);
   void RestoreBgRect(const RECT* r);
   void RestoreScreenRect(int l, int t, int r, int b);

@@ -11,6 +11,7 @@
 #include "mmsystem.h"
 #include "screen_state.h"
 #include "shell_windows.h"
+#include "skin_bitmaps.h"
 #include "skin_doc.h"
 #include "volume_skin.h"
 
@@ -62,22 +63,7 @@ void DrawWhiteText(CDC& dc, LPCWSTR text, const RECT& r) {
   DrawTextInRect(&dc, text, r.left, r.top, r.right, r.bottom, &g_fontName, kDateColor);
 }
 
-template <size_t N>
-void DeleteBitmaps(HBITMAP (&bitmaps)[N]) {
-  for (HBITMAP& b : bitmaps) {
-    if (b) DeleteObject(b);
-    b = nullptr;
-  }
-}
-
 }  // namespace
-
-HBITMAP LoadHomeBitmap(const char* path) {
-  if (!path || !*path) return nullptr;
-  WCHAR wide[260];
-  if (!Multi_ToUnicode(wide, path)) return nullptr;
-  return SHLoadDIBitmap(wide);
-}
 
 void ComposeBarInScratch(CHomeDlg& home, const RECT& r) {
   if (!g_dcScratch.GetSafeHdc()) return;
@@ -148,11 +134,10 @@ void CHomeDlg::OnDestroy() {
   DeleteMcuPort();
   StopSdCardWatcher();
   DeleteCriticalSection(&m_csLoading);
-  if (m_hBarBmp) DeleteObject(m_hBarBmp);
-  m_hBarBmp = nullptr;
-  DeleteBitmaps(m_ahNumBmp);
-  DeleteBitmaps(m_ahTextBmp);
-  for (auto& pair : m_ahBtnBmp) DeleteBitmaps(pair);
+  DeleteSkinBitmap(m_hBarBmp);
+  DeleteSkinBitmaps(m_ahNumBmp);
+  DeleteSkinBitmaps(m_ahTextBmp);
+  for (auto& pair : m_ahBtnBmp) DeleteSkinBitmaps(pair);
   ExitPlayCam();
   DestroyChildDialogs();
   SetFullScreen(m_hWnd, FALSE);
@@ -240,11 +225,11 @@ void CHomeDlg::InitBackBuffers() {
 void CHomeDlg::LoadVolumeSkin() {
   if (!BuildSkinRecord(g_pVolumeSkin)) return;
   // Loaded once for the program; every title bar draws them.
-  if (!g_hVolumeBmp) g_hVolumeBmp = LoadHomeBitmap(g_pVolumeSkin->m_szVolumn);
-  if (!g_hMuteBmp) g_hMuteBmp = LoadHomeBitmap(g_pVolumeSkin->m_szMute);
-  if (!g_hLoudBmp) g_hLoudBmp = LoadHomeBitmap(g_pVolumeSkin->m_szLoud);
+  if (!g_hVolumeBmp) g_hVolumeBmp = LoadSkinBitmap(g_pVolumeSkin->m_szVolumn);
+  if (!g_hMuteBmp) g_hMuteBmp = LoadSkinBitmap(g_pVolumeSkin->m_szMute);
+  if (!g_hLoudBmp) g_hLoudBmp = LoadSkinBitmap(g_pVolumeSkin->m_szLoud);
   for (int d = 0; d < 10; ++d)
-    if (!g_ahVolumeNum[d]) g_ahVolumeNum[d] = LoadHomeBitmap(g_pVolumeSkin->m_aszNum[d]);
+    if (!g_ahVolumeNum[d]) g_ahVolumeNum[d] = LoadSkinBitmap(g_pVolumeSkin->m_aszNum[d]);
 }
 
 void CHomeDlg::InitAudioVolume() {
@@ -274,5 +259,3 @@ void CHomeDlg::OpenMcuPort() {
 
 void CHomeDlg::DeleteMcuPort() { McuPort().Close(); }
 
-// The one place where the screens that outlive a mode change are destroyed with the window.
-void CHomeDlg::DestroyChildDialogs() {}

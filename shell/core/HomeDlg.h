@@ -5,7 +5,8 @@
 //   HomeLauncher.cpp    launcher pages, strips, highlight, badges, page slide, icon commands
 //   HomeTouch.cpp       presses, long press, drag and drop, swipes
 //   HomeSdCard.cpp      the SD-card watcher and the logo import
-//   HomeModes.cpp       mode switching and the screens' lifetime (the table: HomeModeTable.cpp)
+//   HomeModes.cpp       mode switching (the table: HomeModeTable.cpp)
+//   HomeScreens.cpp     the screens each mode shows, and their lifetime
 //   HomePrograms.cpp    starting, finding and closing the other programs
 //   HomeWindowProc.cpp  the notifications and the timers
 //   HomePhoneLink.cpp   the phone program's records and ring
@@ -110,16 +111,19 @@ public:
   void StartSdCardWatcher();
   void StopSdCardWatcher();
 
-  // --- modes and screens (HomeModes.cpp)
+  // --- modes (HomeModes.cpp)
   void OnMenuCommand(int mode);       // WM_MCU_MENU
   void SwitchMode(int mode);
-  void CloseSourceDialogs(int mode);
   void HideNaviPreload(BOOL bOnlyIfFlagged);
   void ShowNavigationWindow();
-  // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
-  // its mode's case here. Modal screens run inside it.
-  virtual void ShowModeScreen(int mode);
   void ReportMode(int mode);
+
+  // --- screens (HomeScreens.cpp)
+  // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
+  // its mode's case. Modal screens run inside it.
+  virtual void ShowModeScreen(int mode);
+  void ShowRadioScreen();             // mode 2
+  void CloseSourceDialogs(int mode);
 
   // --- programs (HomePrograms.cpp)
   void StartBtApp();

@@ -9,9 +9,6 @@
 #define HOME_BAR_TOP 400
 #define HOME_BAR_LEVEL 230      // the bottom bar lets the wallpaper show through
 
-// The picture at a skin path (8-bit, device path); NULL for an empty path or a missing file.
-HBITMAP LoadHomeBitmap(const char* path);
-
 // r (on the bottom bar) composed from the wallpaper and the bar in g_dcScratch.
 void ComposeBarInScratch(CHomeDlg& home, const RECT& r);
 // r copied from g_dcScratch into the off-screen image.

@@ -207,17 +207,17 @@ void CHomeDlg::BuildMenuButtons() {
 void CHomeDlg::LoadMenuImages() {
   LoadTitleBitmaps();
   if (!g_pMainSkin) return;
-  m_hBarBmp = LoadHomeBitmap(g_pMainSkin->m_szBackground1);
-  m_hBadgeBmp = LoadHomeBitmap(g_pMainSkin->m_szInvalid);
-  for (int n = 0; n < 11; ++n) m_ahNumBmp[n] = LoadHomeBitmap(g_pMainSkin->m_aszNumber[n]);
+  m_hBarBmp = LoadSkinBitmap(g_pMainSkin->m_szBackground1);
+  m_hBadgeBmp = LoadSkinBitmap(g_pMainSkin->m_szInvalid);
+  for (int n = 0; n < 11; ++n) m_ahNumBmp[n] = LoadSkinBitmap(g_pMainSkin->m_aszNumber[n]);
   for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
     const int icon = m_anEntryIcon[slot];
-    if (icon >= 1 && icon <= HOME_ICON_COUNT) m_ahTextBmp[slot] = LoadHomeBitmap(g_pMainSkin->m_aszText[icon - 1]);
+    if (icon >= 1 && icon <= HOME_ICON_COUNT) m_ahTextBmp[slot] = LoadSkinBitmap(g_pMainSkin->m_aszText[icon - 1]);
   }
   for (int i = 0; i < m_arrButtons.GetSize(); ++i) {
     const SkinButton* entry = HomeEntry(*this, i);
-    m_ahBtnBmp[i][0] = LoadHomeBitmap(entry->szUpBmpPath);
-    m_ahBtnBmp[i][1] = LoadHomeBitmap(entry->szDnBmpPath);
+    m_ahBtnBmp[i][0] = LoadSkinBitmap(entry->szUpBmpPath);
+    m_ahBtnBmp[i][1] = LoadSkinBitmap(entry->szDnBmpPath);
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "skin_doc.h"
+#include "skin_records.h"
+
 namespace {
 
 using enum ModeReport;
@@ -9,10 +12,12 @@ using enum ModeTarget;
 
 constexpr ModeEntry kIgnored{None, Nothing, false, false, false};
 
-// Index: mode - 1. Columns: report, target, enters the mode, highlight, only once.
+void BuildRadioSkin() { BuildSkinRecord(g_pRadioSkin); }
+
+// Index: mode - 1. Columns: report, target, enters the mode, highlight, only once, skin record.
 constexpr ModeEntry kModes[] = {
     {Last, Home, true, false, false},         // 1 home
-    {Last, Screen, true, true, true},         // 2 radio
+    {Last, Screen, true, true, true, BuildRadioSkin},  // 2 radio
     {First, Nothing, true, false, false},     // 3
     {First, Phone, true, true, true},         // 4 phone
     {First, Screen, true, true, true},        // 5 AV input

@@ -27,6 +27,9 @@ struct ModeEntry {
   bool entersMode;  // m_nMode := mode; the DVD mode decides that itself
   bool highlight;   // m_nHighlightMode := mode
   bool onlyOnce;    // while it is the current mode, entering it again stops after the report
+  // Builds the skin record the mode's screen reads, while its slot is empty; the only-once
+  // modes build it before they stop.
+  void (*buildSkin)() = nullptr;
 };
 
 // The entry of a mode; NULL for a number without a case (outside 1..43, or 14, 17, 29, 30, 38, 39).

@@ -1,4 +1,5 @@
-// Mode switching: the MCU's mode command, the mode table's cases and the screens' lifetime.
+// Mode switching: the MCU's mode command and the mode table's cases (the screens they show and
+// their lifetime: HomeScreens.cpp).
 #include "HomeDlg.h"
 #include "HomeModeTable.h"
 #include "HomeTimers.h"
@@ -58,6 +59,7 @@ BOOL EnterMode(CHomeDlg& home, int mode, const ModeEntry& entry) {
   if (entry.entersMode) home.m_nMode = mode;
   if (entry.highlight) home.m_nHighlightMode = mode;
   if (entry.report == ModeReport::First) home.ReportMode(mode);
+  if (entry.buildSkin) entry.buildSkin();
   if (bAgain && entry.onlyOnce) return FALSE;
   ShowModeTarget(home, mode, entry.target);
   if (entry.report == ModeReport::Last) home.ReportMode(mode);
@@ -114,20 +116,6 @@ void CHomeDlg::SwitchMode(int mode) {
 void CHomeDlg::ReportMode(int mode) {
   const BYTE data = static_cast<BYTE>(mode);
   SendToMcu(1, COM_CPU_TO_MCU_MODE, &data);
-}
-
-// Screens join here as they are built: the radio (2), AV input (5), iPod (7, 8), settings (11),
-// wheel keys (16), warning (18), wallpaper (28), the modal browser (31), audio (32), the modal
-// calendar (34), calibration tip (35) and system information (36), TV (37), DVD (42), CD (43).
-// Until then their modes are entered and reported and show nothing.
-void CHomeDlg::ShowModeScreen(int) {}
-
-void CHomeDlg::CloseSourceDialogs(int) {
-  // The source screens are destroyed here as they are built, in this order: CD (unless the new
-  // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
-  // disc is loading (255), the disc loading window.
-  HideNaviPreload(FALSE);
-  CloseGames();
 }
 
 void CHomeDlg::HideNaviPreload(BOOL) {

@@ -11,7 +11,6 @@
 #include "ShellMessages.h"
 #include "ShellModes.h"
 #include "ShellState.h"
-#include "Unziplib.h"
 #include "mmsystem.h"
 #include "screen_state.h"
 #include "shell_config.h"
@@ -367,14 +366,7 @@ void CHomeDlg::OnSkinChange() {
   }
   m_nPage = 0;
   m_nPrevPage = 0;
-  // The base's bitmap object owns the wallpaper once attached.
-  if (m_bmpBg.GetSafeHandle()) {
-    m_bmpBg.DeleteObject();
-  } else if (m_hBgBmp) {
-    DeleteObject(m_hBgBmp);
-  }
-  m_hBgBmp = SHRELoadBgBmp();
-  if (m_hBgBmp) m_bmpBg.Attach(m_hBgBmp);
+  ReloadWallpaper();
   RECT client;
   GetClientRect(&client);
   RestoreBgRect(&client);

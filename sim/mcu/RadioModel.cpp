@@ -204,13 +204,13 @@ void RadioModel::OnKey(uint8_t key, Frames& out) {
     StartSearch(Search::kAutoStore, 1, out);
   } else if (key == 23) {
     StartSearch(Search::kScan, 1, out);
-  } else if (key == 24 && !Am()) {  // AM has no stereo
+  } else if (key == 24) {
+    m_local = !m_local;
+    out.push_back(LocalFrame());
+  } else if (key == 25 && !Am()) {  // AM has no stereo; the screen does not send this key there
     m_stereo = !m_stereo;
     out.push_back(StereoFrame());
     out.push_back(PilotFrame());
-  } else if (key == 25) {
-    m_local = !m_local;
-    out.push_back(LocalFrame());
   }
 }
 

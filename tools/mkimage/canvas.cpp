@@ -93,6 +93,12 @@ void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF b
   }
 }
 
+void Canvas::KeyOut(COLORREF color) {
+  const DWORD key = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+  for (int i = 0; i < m_width * m_height; ++i)
+    if ((m_bits[i] & 0xFFFFFF) == key) m_bits[i] = 0;
+}
+
 void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
                   UINT format) {
   if (text.empty()) return;

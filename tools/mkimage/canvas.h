@@ -26,6 +26,9 @@ class Canvas {
   // left as they are).
   void RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside);
   void Disc(int cx, int cy, int radius, COLORREF color);
+  // Every pixel of exactly `color` becomes black, which the device's drawing library lets
+  // through: what was drawn on it then shows over whatever lies under the picture.
+  void KeyOut(COLORREF color);
   // One line of text centred in r; the height in pixels, made smaller when the line is too wide.
   void Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
             UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -113,6 +113,35 @@ void Glyph(Canvas& c, const ArtItem& item) {
   c.Text(Whole(c), item.label, height, kText);
 }
 
+// A glyph that shows over whatever lies under it: drawn on its background colour, which is then
+// keyed out, so that only the text and its edges (blended with that colour) remain.
+void Mark(Canvas& c, const ArtItem& item) {
+  Glyph(c, item);
+  c.KeyOut(item.background);
+}
+
+// A rounded ring a few pixels inside the picture's edge: the rest lets through what lies under.
+void Highlight(Canvas& c) {
+  c.Fill(Whole(c), kBlack);
+  const RECT ring{3, 3, c.Width() - 3, c.Height() - 3};
+  c.RoundedGradient(ring, 12, RGB(0x4a, 0xa8, 0xff), kAccent, CLR_INVALID);
+  c.RoundedGradient(RECT{ring.left + 3, ring.top + 3, ring.right - 3, ring.bottom - 3}, 9, kBlack, kBlack,
+                    CLR_INVALID);
+}
+
+// The tuner's panel, in its own coordinates (it lies at (38, 75)): the display around the band,
+// digits and indicators, and the six preset slots of the 3 x 2 grid with their numbers.
+void RadioPanel(Canvas& c) {
+  Panel(c);
+  c.Frame(RECT{6, 6, c.Width() - 6, 152}, 1, kPanelEdge);
+  for (int k = 0; k < 6; ++k) {
+    const int left = 5 + 238 * (k % 3);
+    const int top = 159 + 77 * (k / 3);
+    c.Frame(RECT{left + 6, top + 6, left + 232, top + 71}, 1, kPanelEdge);
+    c.Text(RECT{left + 10, top + 8, left + 34, top + 30}, std::u16string(1, char16_t(u'1' + k)), 16, kDim);
+  }
+}
+
 void Caption(Canvas& c, const ArtItem& item) {
   c.Fill(Whole(c), kBlack);
   c.Text(Whole(c), item.label, 22, kText);
@@ -210,6 +239,9 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "bar") Bar(c);
   else if (k == "fill") c.VerticalGradient(Whole(c), kAccent, kAccentDark);
   else if (k == "glyph") Glyph(c, item);
+  else if (k == "mark") Mark(c, item);
+  else if (k == "highlight") Highlight(c);
+  else if (k == "radiopanel") RadioPanel(c);
   else if (k == "caption") Caption(c, item);
   else if (k == "icon") Icon(c, item);
   else if (k == "badge") Badge(c);

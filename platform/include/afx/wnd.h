@@ -22,7 +22,8 @@ public:
   // A window object deleted while one of its handlers is still running keeps its memory until
   // that handler has returned, so the framework code that resumes never touches freed memory.
   static void operator delete(void* object);
-  static void* operator new(std::size_t size) { return ::operator new(size); }
+  // Out of line like operator delete, so that the compiler sees the two as a pair.
+  static void* operator new(std::size_t size);
   static void* operator new(std::size_t, void* where) noexcept { return where; }
 
   HWND m_hWnd = nullptr;

@@ -92,6 +92,8 @@ CWnd::~CWnd() {
   }
 }
 
+void* CWnd::operator new(std::size_t size) { return ::operator new(size); }
+
 void CWnd::operator delete(void* object) {
   bool running = false;
   for (DispatchFrame* f = t_frames; f; f = f->outer)

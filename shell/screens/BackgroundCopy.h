@@ -1,0 +1,24 @@
+// The background copy of a screen that redraws single cells: a second off-screen image with the
+// screen's wallpaper and fixed panels, from which a cell is erased before its new content is drawn.
+#pragma once
+
+#include "CeBasicDlg.h"
+
+class CBackgroundCopy {
+public:
+  CBackgroundCopy() = default;
+  CBackgroundCopy(const CBackgroundCopy&) = delete;
+  CBackgroundCopy& operator=(const CBackgroundCopy&) = delete;
+
+  // A new image of the screen's client size holding its wallpaper; the caller then draws its
+  // panels into Dc(). The previous image, if any, goes.
+  void Rebuild(CCeBasicDlg& screen);
+  CDC& Dc() { return m_dcBack; }
+  // Copies r of the background into the screen's memory image.
+  void Erase(CCeBasicDlg& screen, const RECT& r);
+  void Release();
+
+private:
+  CDC m_dcBack;
+  CBitmap m_bmpBack;
+};
