@@ -18,23 +18,18 @@
 #include "skin_host.h"
 #include "temp_device_root.h"
 #include "test_bitmaps.h"
+#include "title_bar.h"
 #include "ui_thread.h"
 
 namespace {
 
-using hu::testing::SolidBitmap;
 using hu::testing::UiThread;
 using hu::testing::WriteBmp;
+using namespace skin_test;
 using Calls = std::vector<std::string>;
 
 constexpr COLORREF kStripColor = RGB(20, 30, 60);
-constexpr COLORREF kTopUp = RGB(0, 200, 0);
-constexpr COLORREF kTopDown = RGB(0, 0, 230);
-constexpr COLORREF kBackUp = RGB(200, 200, 0);
-constexpr COLORREF kVolumeIcon = RGB(250, 120, 0);
-constexpr COLORREF kMuteIcon = RGB(250, 0, 120);
-COLORREF DigitColor(int digit) { return RGB(40 + digit * 20, 10, 90); }
-uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+COLORREF DigitColor(int digit) { return VolumeDigitColor(digit); }
 
 // The messages the shell's screens compare, as the shell numbers them; this folder knows nothing of the shell.
 constexpr UINT kClockTick = 0x4472;
@@ -103,21 +98,9 @@ END_MESSAGE_MAP()
 class BasicDlgTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_root.Write("uiconfig.xml", R"(<skin><title><buttons>
-        <button><name LocX="690" LocY="0" width="100" height="60" id="10200">top</name></button>
-        <button><name LocX="10" LocY="0" width="100" height="60" id="10201">back</name></button>
-      </buttons></title><font><FontSize><titlesize size="30"/></FontSize></font></skin>)");
-    ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
-    g_pMainSkin = new CMainSkin(SkinDocRoot());
+    ASSERT_TRUE(BuildTitleBarSkin(m_root.Path()));
     WriteBmp(m_root.Path() / "ResidentFlash2/app/UI800480/test/screen.bmp", 800, 480, kStripColor);
-
-    g_hTopUpBmp = SolidBitmap(100, 60, kTopUp);
-    g_hTopDnBmp = SolidBitmap(100, 60, kTopDown);
-    g_hBackUpBmp = SolidBitmap(100, 60, kBackUp);
-    g_hBackDnBmp = SolidBitmap(100, 60, kTopDown);
-    g_hVolumeBmp = SolidBitmap(25, 40, kVolumeIcon);
-    g_hMuteBmp = SolidBitmap(25, 40, kMuteIcon);
-    for (int d = 0; d < 10; ++d) g_ahVolumeNum[d] = SolidBitmap(16, 30, DigitColor(d));
+    MakeTitleBarImages();
     g_nLanguage = 0;
     g_bMute = FALSE;
     g_bBacksight = FALSE;
@@ -132,17 +115,7 @@ protected:
         delete screen;
       });
     InstallSkinHost(nullptr);
-    for (HBITMAP* b : {&g_hTopUpBmp, &g_hTopDnBmp, &g_hBackUpBmp, &g_hBackDnBmp, &g_hVolumeBmp, &g_hMuteBmp}) {
-      DeleteObject(*b);
-      *b = nullptr;
-    }
-    for (HBITMAP& b : g_ahVolumeNum) {
-      DeleteObject(b);
-      b = nullptr;
-    }
-    DeleteSkinRecord(g_pMainSkin);
-    delete g_pSkinDoc;
-    g_pSkinDoc = nullptr;
+    FreeTitleBarSkin();
     hu::clock::UseReal();
   }
 

@@ -1,22 +1,6 @@
 #include "home_fixture.h"
 
-#include <dlfcn.h>
-
 #include <tinyxml.h>
-
-#include "../home_support/shared_skin.h"
-#include "Plavex.h"
-#include "ShellSkinHost.h"
-
-// The shell sets the overlay up once in its life; this test program opens a main window per
-// test, so only the first one reaches the overlay library, which keeps what it made for good.
-extern "C" int InitDDraw(HWND hwnd) {
-  static const int result = [hwnd] {
-    const auto library = reinterpret_cast<int (*)(HWND)>(dlsym(RTLD_NEXT, "InitDDraw"));
-    return library ? library(hwnd) : 0;
-  }();
-  return result;
-}
 
 namespace home_test {
 
@@ -56,9 +40,9 @@ std::string MainSkinXml(int buttons) {
 }
 
 void HomeFixture::SetUp() {
+  DeviceScreenFixture::SetUp();
   const fs::path root = m_line.Root();
   const fs::path main = root / "ResidentFlash2/app/UI800480/main";
-  WriteBmp(root / "ResidentFlash2/app/skin/skin0.bmp", 800, 480, kWallpaper);
   WriteBmp(main / "bar.bmp", 800, 80, kBar);
   WriteBmp(main / "badge.bmp", 32, 32, kBadge);
   for (int n = 0; n <= 10; ++n) WriteBmp(main / ("clock" + std::to_string(n) + ".bmp"), 20, 40, ClockDigit(n));
@@ -86,10 +70,6 @@ void HomeFixture::SetUp() {
 
   for (int slot = 0; slot < MAIN_INDEX_COUNT; ++slot) g_anMainIndex[slot] = slot + 1;
   g_bHomeEntered = TRUE;
-  g_bMute = FALSE;
-  StoreVolume(0);
-  hu::screen::ResetOverlay();
-  InstallShellSkinHost();
 }
 
 void HomeFixture::Open(int buttons, CHomeDlg* home) {
@@ -114,18 +94,8 @@ void HomeFixture::Close() {
 
 void HomeFixture::TearDown() {
   Close();
-  FreeSharedSkin();
   g_bHomeEntered = FALSE;
-  hu::clock::SetDeviceOffsetMs(0);
-  hu::clock::UseReal();
-}
-
-bool HomeFixture::AnyPixel(const RECT& r, const std::function<bool(uint32_t)>& test) {
-  const hu::Surface frame = hu::screen::Compose();
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      if (test(frame.Row(y)[x])) return true;
-  return false;
+  DeviceScreenFixture::TearDown();
 }
 
 }  // namespace home_test

@@ -1,5 +1,6 @@
 // The main window on the embedded window server with a small device image of solid-colour
-// pictures, its MCU line on a pty and its UI thread on the manual clock.
+// pictures (the launcher, the bottom bar, the volume indicator), its MCU line on a pty and its UI
+// thread on the manual clock.
 #pragma once
 
 #include <filesystem>
@@ -12,22 +13,20 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "device_screen_fixture.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
 #include "main_skin.h"
-#include "pty_pair.h"
+#include "mcu_line.h"
 #include "screen_state.h"
 #include "shell_config.h"
 #include "skin_doc.h"
-#include "test_bitmaps.h"
-#include "ui_thread.h"
 #include "volume_skin.h"
 
 namespace home_test {
 
-using Bytes = std::vector<unsigned char>;
+using namespace shell_test;
 
-constexpr COLORREF kWallpaper = RGB(20, 60, 100);
 constexpr COLORREF kBar = RGB(60, 60, 60);
 constexpr COLORREF kBadge = RGB(255, 0, 255);
 constexpr COLORREF kVolumeIcon = RGB(250, 120, 0);
@@ -39,7 +38,6 @@ inline COLORREF PageUp(int page) { return RGB(200, 10 + 20 * page, 10); }
 inline COLORREF PageDown(int page) { return RGB(100, 10 + 20 * page, 200); }
 inline COLORREF ClockDigit(int d) { return RGB(40 + 20 * d, 10, 90); }  // 10: the colon
 inline COLORREF VolumeDigit(int d) { return RGB(40 + 20 * d, 90, 10); }
-inline uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // The skin's launcher places, page p's icons at x from 800 p, as the device's skin has them.
 inline RECT SlotRect(int slot) {
@@ -57,10 +55,7 @@ inline const char* const kIconNames[19] = {"dvd",     "ipod", "radio", "avin", "
 // The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons).
 std::string MainSkinXml(int buttons);
 
-using hu::testing::UiThread;  // drives the manual clock: a sleep there moves the clock on
-using hu::testing::WriteBmp;
-
-class HomeFixture : public ::testing::Test {
+class HomeFixture : public DeviceScreenFixture {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -73,11 +68,6 @@ protected:
     m_ui.Run([&] { m_home->SendMessage(WM_COMMAND, id); });
   }
 
-  static uint32_t At(int x, int y) { return hu::screen::Compose().Row(y)[x]; }
-  static bool AnyPixel(const RECT& r, const std::function<bool(uint32_t)>& test);
-
-  hu::testing::PtyPair m_line{12};
-  UiThread m_ui;
   CHomeDlg* m_home = nullptr;
 };
 

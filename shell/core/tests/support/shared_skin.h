@@ -2,12 +2,14 @@
 // skin records, the skin document), freed after each test so the next one starts from nothing.
 #pragma once
 
+#include <tinyxml.h>
+
 #include "main_skin.h"
 #include "screen_state.h"
 #include "skin_doc.h"
 #include "volume_skin.h"
 
-namespace home_test {
+namespace shell_test {
 
 inline void FreeSharedSkin() {
   for (HBITMAP* b : {&g_hVolumeBmp, &g_hMuteBmp, &g_hLoudBmp}) {
@@ -24,4 +26,4 @@ inline void FreeSharedSkin() {
   g_pSkinDoc = nullptr;
 }
 
-}  // namespace home_test
+}  // namespace shell_test
