@@ -80,16 +80,19 @@ public:
   }
   // Waits (a bounded real time, for a thread that posts from outside) until a message of this
   // number, with this wParam when one is given, has come.
-  bool WaitFor(UINT message, std::function<bool(WPARAM)> wParam = {}) {
+  bool WaitFor(UINT message, const std::function<bool(WPARAM)>& wParam = {}) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-      {
-        std::lock_guard lock(m_mutex);
-        for (const Seen& s : m_seen)
-          if (s.message == message && (!wParam || wParam(s.wParam))) return true;
-      }
+      if (Saw(message, wParam)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return false;
+  }
+  // Whether such a message has come since the last take.
+  bool Saw(UINT message, const std::function<bool(WPARAM)>& wParam = {}) {
+    std::lock_guard lock(m_mutex);
+    for (const Seen& s : m_seen)
+      if (s.message == message && (!wParam || wParam(s.wParam))) return true;
     return false;
   }
 
