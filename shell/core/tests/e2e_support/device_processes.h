@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,17 @@ inline bool WaitUntil(const std::function<bool()>& done) {
 // person's pace.
 inline void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
+// A frame's bytes as the MCU simulator's log writes them ("55 04 10 41 02 02 A7").
+inline std::string FrameText(const std::vector<unsigned char>& frame) {
+  std::string text;
+  char byte[4];
+  for (unsigned char b : frame) {
+    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
+    text += byte;
+  }
+  return text;
+}
+
 // One line of `winctl windows`, top of the z-order first.
 struct Listed {
   std::string hwnd, pid, className, title;
@@ -152,16 +164,47 @@ protected:
     return Program(Bin("mcusim"), std::move(args), m_env).Wait();
   }
   int Mode(int mode) { return McuCtl({"mode", std::to_string(mode)}); }
+  // `mcusim ctl ...`'s answer line ("ok ..." or "error: ...").
+  std::string McuCtlAnswer(std::vector<std::string> args) {
+    args.insert(args.begin(), "ctl");
+    const std::string file = (m_dir / "answer.txt").string();
+    Program(Bin("mcusim"), std::move(args), m_env, file).Wait();
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+
+  // The finger, as winctl puts it on the screen.
+  int Tap(int x, int y) { return Winctl({"tap", std::to_string(x), std::to_string(y)}); }
+  int Press(int x, int y) { return Winctl({"press", std::to_string(x), std::to_string(y)}); }
+  int Release(int x, int y) { return Winctl({"release", std::to_string(x), std::to_string(y)}); }
   int SdCard(std::vector<std::string> args) { return Program(Bin("sdcard"), std::move(args), m_env).Wait(); }
 
   // How many lines of the frame log start with `prefix` ("<" shell to MCU, ">" MCU to shell).
   int LogCount(const std::string& prefix) const {
-    std::ifstream in(Log());
     int count = 0;
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : LogLines())
       if (line.rfind(prefix, 0) == 0) ++count;
     return count;
   }
+  std::vector<std::string> LogLines() const {
+    std::ifstream in(Log());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // A mark in the frame log: what comes after it is what an action caused.
+  size_t LogMark() const { return LogLines().size(); }
+  // The frames the shell wrote since the mark, as the log writes them ("55 04 10 41 ...").
+  std::vector<std::string> ShellFramesSince(size_t mark) const {
+    std::vector<std::string> frames;
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = mark; i < lines.size(); ++i)
+      if (lines[i].rfind("< ", 0) == 0) frames.push_back(lines[i].substr(2));
+    return frames;
+  }
+
 
   std::vector<Listed> Windows() {
     const std::string file = (m_dir / "windows.txt").string();
@@ -220,6 +263,30 @@ protected:
     return solid ? static_cast<double>(same) / solid : 0.0;
   }
   bool Shows(const char16_t* picture, int x, int y) { return Match(Shot(), picture, x, y) > 0.95; }
+  // A picture of the device image at its place on the screen.
+  struct Placed {
+    std::u16string picture;
+    int x, y;
+  };
+  // Waits until one screenshot shows them all.
+  bool WaitForPictures(const std::vector<Placed>& pictures, int seconds = 10) {
+    return WaitUntil(
+        [&] {
+          const hu::Surface shot = Shot();
+          for (const Placed& p : pictures)
+            if (Match(shot, p.picture.c_str(), p.x, p.y) <= 0.95) return false;
+          return true;
+        },
+        seconds);
+  }
+  // The share of pixels of r that differ between two screenshots.
+  static double Changed(const hu::Surface& before, const hu::Surface& after, const RECT& r) {
+    int changed = 0, all = 0;
+    for (int y = r.top; y < r.bottom && y < before.height && y < after.height; ++y)
+      for (int x = r.left; x < r.right && x < before.width && x < after.width; ++x, ++all)
+        changed += (before.Row(y)[x] & 0xFFFFFF) != (after.Row(y)[x] & 0xFFFFFF);
+    return all ? static_cast<double>(changed) / all : 0.0;
+  }
 
   fs::path m_dir;
   std::vector<std::string> m_env;
