@@ -116,8 +116,11 @@ protected:
   void StartDevice(const char* tempName) {
     std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
     m_dir = mkdtemp(pattern.data());
-    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
-    m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string()};
+    // Links stay links: a program started through one writes its log under its own name.
+    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directories(m_dir / "log");
+    m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string(),
+             "HU_LOG=" + (m_dir / "log").string()};
     hu::SetDeviceRoot(Device().string());
 
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
@@ -196,6 +199,20 @@ protected:
   }
   // A mark in the frame log: what comes after it is what an action caused.
   size_t LogMark() const { return LogLines().size(); }
+  // Whether the shell ('<') or the MCU ('>') sent a frame that starts with `frame` since the mark.
+  bool Sent(char from, const std::string& frame, size_t mark = 0) const {
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = mark; i < lines.size(); ++i)
+      if (lines[i].rfind(std::string(1, from) + " " + frame, 0) == 0) return true;
+    return false;
+  }
+  // What a program of the device wrote to its log (HU_LOG), by the program's name.
+  std::string ProgramLog(const std::string& name) const {
+    std::ifstream in(m_dir / "log" / (name + ".log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   // The frames the shell wrote since the mark, as the log writes them ("55 04 10 41 ...").
   std::vector<std::string> ShellFramesSince(size_t mark) const {
     std::vector<std::string> frames;
