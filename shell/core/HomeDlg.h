@@ -154,8 +154,8 @@ public:
   void OnSkinChange();
   void OnSdCardOut();
   void ShowNaviWindowFullScreen(HWND hNavi);
-  // Screens that come with their own issues: each hook is where that screen plugs in; until then
-  // it only traces what the screen was asked to do.
+  // Screens not built yet: each hook is where that screen plugs in; until then it only traces
+  // what the screen was asked to do.
   void RunTouchCalibration(int nFlag);        // touch calibration, modal
   void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
   HWND VisibleAudioScreen();                  // audio screen: its window while shown

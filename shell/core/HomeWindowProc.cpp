@@ -389,7 +389,7 @@ void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
   ::SetActiveWindow(hNavi);
 }
 
-// Hooks of the screens that their own issues build.
+// Hooks of the screens not built yet.
 void CHomeDlg::RunTouchCalibration(int nFlag) {
   ScreenHook(nFlag ? u"touch calibration, flag 1" : u"touch calibration, flag 0");
 }

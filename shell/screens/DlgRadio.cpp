@@ -27,7 +27,9 @@ namespace {
 constexpr RECT kNoCell{0, 1, 0, 1};
 constexpr RECT kPresetCells[RADIO_PRESET_COUNT] = {{43, 234, 281, 311},  {281, 234, 519, 311}, {519, 234, 757, 311},
                                                    {43, 311, 281, 387},  {281, 311, 519, 387}, {519, 311, 757, 387}};
-constexpr RECT kPresetArea{45, 234, 760, 390};
+// From the first cell's left edge: the highlight drawn at a cell's corner must leave the window
+// whole when it moves.
+constexpr RECT kPresetArea{43, 234, 760, 390};
 constexpr RECT kDigitArea{200, 110, 645, 190};
 constexpr RECT kUnitCell{650, 180, 724, 218};
 constexpr RECT kBandCell{80, 124, 153, 161};

@@ -74,8 +74,12 @@ TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kRadioKey) == 1; })) << "55 04 10 41 01 02 A8 on the line";
 
-  // Back home, then the page buttons and a swipe turn the pages.
+  // Back home, then the page buttons and a swipe turn the pages. The MCU answered the key with
+  // the radio mode, whose screen is in front until home has been entered again.
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; }, 10)) << "the radio mode";
   ASSERT_EQ(McuCtl({"mode", "1"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 2; }, 10)) << "home again";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 10)) << "the launcher shows";
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "425", "444"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("btmusic_up"), 30, 24); })) << "page 2";

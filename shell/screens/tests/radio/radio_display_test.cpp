@@ -201,10 +201,22 @@ TEST_F(RadioDisplay, SeekShowsTheSearchTextUntilTheTunerSettles) {
   EXPECT_EQ(CountPixels(status, white), 0);
 }
 
-TEST_F(RadioDisplay, LoudnessIconFollowsTheSettingOnEachActivation) {
+// No frame of the MCU carries a band alone (the dispatcher passes no such sub-code on); the screen
+// still takes one posted to it.
+TEST_F(RadioDisplay, ABandPostedAloneShowsTheBandAndStopsTheBlinking) {
+  Fill();
+  FromMcu({Tuning(2, 8760)});
+  Post(WM_MCU_RADIO, 0, 0x0484);
+  EXPECT_EQ(At(100, 140), Pixel(BandColor(4)));
+  EXPECT_FALSE(m_radio->m_bBlinking);
+  EXPECT_EQ(At(PresetCell(0).left + 1, PresetCell(0).top + 1), BarPixel()) << "no preset is current";
+}
+
+TEST_F(RadioDisplay, EachActivationShowsTheLoudnessSettingAndItsMessageChangesIt) {
   g_hLoudBmp = hu::testing::SolidBitmap(40, 30, RGB(0, 250, 250));
   g_McuSettings[16] = 1;
-  Send(WM_USER_LOUDNESS, 1);
+  Send(WM_USER_HIDEWINDOW, 1);
+  m_ui.Run([&] { m_radio->ShowWindow(SW_SHOW); });
   EXPECT_EQ(At(480, 20), Pixel(RGB(0, 250, 250)));
   Send(WM_USER_LOUDNESS, 0);
   EXPECT_EQ(At(480, 20), Pixel(kTitleStrip));

@@ -1,7 +1,6 @@
 // The radio screen's life: its slide-in on each showing, touches before it is ready, a wallpaper
 // change, its painter against the UI thread under a stream of frequencies, and its place in the
 // main window's modes.
-#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -120,18 +119,18 @@ TEST_F(RadioLife, AWallpaperChangeRebuildsThePanelAndTheTunerComesBackWithTheNex
 // sanitizer builds run this too.
 TEST_F(RadioLife, AStreamOfFrequenciesAgainstWallpaperChanges) {
   WriteBmp(m_line.Root() / "ResidentFlash2/app/skin/skin1.bmp", 800, 480, kOtherWallpaper);
-  std::atomic<bool> writing{true};
   std::thread mcu([&] {
-    for (unsigned i = 0; writing; ++i) {
+    for (unsigned i = 0; i < 1500; ++i) {
       m_line.Send(Tuning(0, 8750 + (i % 200) * 10));
-      if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i % 25 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
+  // Posted, as the wallpaper screen's broadcast reaches it, between the frames.
   for (int change = 0; change < 40; ++change) {
     UseWallpaper(change % 2);
-    Send(WM_USER_SKINCHANGE, change % 2);
+    m_radio->PostMessage(WM_USER_SKINCHANGE, change % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  writing = false;
   mcu.join();
   FromMcu({Tuning(0, 10110)});
   EXPECT_TRUE(WaitForScreen([&] { return At(290, 150) == Pixel(Number(0)) && At(224, 150) == Pixel(Number(1)); }));
