@@ -286,15 +286,13 @@ protected:
     int x, y;
   };
   // Waits until one screenshot shows them all.
-  bool WaitForPictures(const std::vector<Placed>& pictures, int seconds = 10) {
-    return WaitUntil(
-        [&] {
-          const hu::Surface shot = Shot();
-          for (const Placed& p : pictures)
-            if (Match(shot, p.picture.c_str(), p.x, p.y) <= 0.95) return false;
-          return true;
-        },
-        seconds);
+  bool WaitForPictures(const std::vector<Placed>& pictures) {
+    return WaitUntil([&] {
+      const hu::Surface shot = Shot();
+      for (const Placed& p : pictures)
+        if (Match(shot, p.picture.c_str(), p.x, p.y) <= 0.95) return false;
+      return true;
+    });
   }
   // The share of pixels of r that differ between two screenshots.
   static double Changed(const hu::Surface& before, const hu::Surface& after, const RECT& r) {

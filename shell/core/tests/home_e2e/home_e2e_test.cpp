@@ -76,10 +76,10 @@ TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
 
   // Back home, then the page buttons and a swipe turn the pages. The MCU answered the key with
   // the radio mode, whose screen is in front until home has been entered again.
-  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; }, 10)) << "the radio mode";
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; })) << "the radio mode";
   ASSERT_EQ(McuCtl({"mode", "1"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 2; }, 10)) << "home again";
-  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); }, 10)) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 2; })) << "home again";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); })) << "the launcher shows";
   PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "425", "444"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("btmusic_up"), 30, 24); })) << "page 2";

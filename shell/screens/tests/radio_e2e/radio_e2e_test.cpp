@@ -31,15 +31,15 @@ class RadioEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
     StartDevice("hu-radio");
-    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 1; }, 15)) << "home first";
+    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 1; })) << "home first";
   }
 
   // The radio icon, as a driver taps it; the MCU answers with the radio mode.
   void EnterRadio() {
-    ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); }, 15)) << "the launcher shows";
+    ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
     PauseBetweenPresses();
     ASSERT_EQ(Tap(479, 94), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; }, 10)) << "the shell reports the radio mode";
+    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; })) << "the shell reports the radio mode";
     ASSERT_TRUE(WaitForPictures({{Radio(u"band0"), 80, 124},
                                  {Digit(8), 270, 120},
                                  {Digit(7), 336, 120},
@@ -50,8 +50,8 @@ protected:
         << "FM1 at 87.50 MHz";
     PauseBetweenPresses();
   }
-  bool ShellSentSince(size_t mark, const std::vector<std::string>& frames, int seconds = 10) {
-    return WaitUntil([&] { return ShellFramesSince(mark) == frames; }, seconds);
+  bool ShellSentSince(size_t mark, const std::vector<std::string>& frames) {
+    return WaitUntil([&] { return ShellFramesSince(mark) == frames; });
   }
 };
 
