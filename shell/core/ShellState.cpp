@@ -1,3 +1,4 @@
 #include "ShellState.h"
 
 McuSettings g_McuSettings{};
+BOOL g_bBtTestMode = FALSE;

@@ -213,6 +213,14 @@ void PathBar(Canvas& c) {
   Key(c, RECT{637, 10, 747, 66}, u"Open", kStrip);
 }
 
+// The driving warning's panel: an amber sign at the left, room for the text on the right.
+void WarnPanel(Canvas& c) {
+  Panel(c);
+  const int r = c.Height() / 2 - 16;
+  c.Disc(16 + r, c.Height() / 2, r, RGB(0xf0, 0xb0, 0x20));
+  c.Text(RECT{16, 0, 16 + 2 * r, c.Height()}, u"!", r * 3 / 2, kStrip);
+}
+
 void LogoPanel(Canvas& c) {
   Panel(c);
   // The six logo slots of the boot-logo screen, in panel coordinates.
@@ -299,6 +307,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "frame") SelectionFrame(c);
   else if (k == "logopanel") LogoPanel(c);
   else if (k == "codepanel") CodePanel(c);
+  else if (k == "warnpanel") WarnPanel(c);
   else if (k == "switchbar") SwitchBar(c, item);
   else if (k == "pathbar") PathBar(c);
   else if (k == "disc") DiscFrame(c, item);
