@@ -51,6 +51,11 @@ void ShowProgramWindow(HWND hwnd, BOOL bFullScreen);
 // TRUE unless one rectangle lies wholly beside, above or below the other; touching edges overlap.
 BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
 
+class CLoadingDlg;
+class CNaviPreLoadDlg;
+class CWarning;
+class CWheelDlg;
+
 class CHomeDlg : public CCeBasicDlg {
 public:
   explicit CHomeDlg(CWnd* pParent = nullptr) noexcept;
@@ -123,7 +128,16 @@ public:
   // its mode's case. Modal screens run inside it.
   virtual void ShowModeScreen(int mode);
   void ShowRadioScreen();             // mode 2
+  void ShowWheelScreen();             // mode 16
+  void ShowWarningScreen();           // mode 18
   void CloseSourceDialogs(int mode);
+  void RunTouchCalibration(int nFlag);        // touch calibration, modal: flag 1 checks the stored one
+  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
+  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
+  BOOL LoadingWindowShown() const;
+  void ShowNaviPreloadDlg(BOOL bFlag);        // navigation splash: TRUE while the program starts
+  // The navigation splash goes; with bOnlyIfStarting only the form shown while the program starts.
+  void DestroyNaviSplash(BOOL bOnlyIfStarting = FALSE);
 
   // --- programs (HomePrograms.cpp)
   void StartBtApp();
@@ -156,7 +170,6 @@ public:
   void ShowNaviWindowFullScreen(HWND hNavi);
   // Screens not built yet: each hook is where that screen plugs in; until then it only traces
   // what the screen was asked to do.
-  void RunTouchCalibration(int nFlag);        // touch calibration, modal
   void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
   HWND VisibleAudioScreen();                  // audio screen: its window while shown
   void HideAudioScreenUnlessReturning();      // audio screen: reverse gear off
@@ -165,10 +178,6 @@ public:
   void OnMediaPlayState(int value);           // media browser: play state, then DVD or browser
   void PrepareMediaBrowserForDisc();          // media browser: lists cleared, created hidden
   void ShowDvdScreen();                       // DVD screen
-  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
-  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
-  void ShowNaviSplash();                      // navigation splash with its flag 0
-  void DestroyNaviSplash();                   // navigation splash
 
   // --- phone program link (HomePhoneLink.cpp)
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
@@ -237,6 +246,12 @@ public:
   BYTE m_byBtEcho = 255;
   // Phone program link: the processes whose records count (HomePhoneLink.cpp).
   CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
+
+  // The modeless screens the main window makes and destroys (HomeScreens.cpp).
+  CWheelDlg* m_pWheelDlg = nullptr;
+  CWarning* m_pWarningDlg = nullptr;
+  CLoadingDlg* m_pLoadingDlg = nullptr;
+  CNaviPreLoadDlg* m_pNaviPreLoadDlg = nullptr;
 
 protected:
   DECLARE_MESSAGE_MAP()

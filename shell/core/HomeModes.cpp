@@ -82,8 +82,10 @@ void CHomeDlg::OnMenuCommand(int mode) {
   }
   if (mode == MODE_HOME) {
     g_bHomeEntered = TRUE;
-    // The other screens are only hidden, so the next entry of their mode finds them as they were.
+    // The other screens are only hidden, so the next entry of their mode finds them as they were;
+    // the disc's loading window goes.
     Broadcast(WM_USER_HIDEWINDOW, 1);
+    RemoveLoadingWindow();
     SwitchMode(MODE_HOME);
     return;
   }
@@ -102,6 +104,9 @@ void CHomeDlg::OnMenuCommand(int mode) {
   if (!IsMediaMode(mode)) {
     Broadcast(WM_USER_HIDEWINDOW, static_cast<WPARAM>(mode));
     CloseSourceDialogs(0);
+  } else if (LoadingWindowShown()) {
+    // The other screens leave; the loading window stays up for the media browser.
+    Broadcast(WM_USER_HIDEWINDOW, MODE_DISC_LOADING);
   }
   SwitchMode(mode);
 }
@@ -118,9 +123,9 @@ void CHomeDlg::ReportMode(int mode) {
   SendToMcu(1, COM_CPU_TO_MCU_MODE, &data);
 }
 
-void CHomeDlg::HideNaviPreload(BOOL) {
-  // The navigation splash is destroyed here once it is built (with TRUE only when it was made
-  // while the program starts). The program keeps running, out of sight.
+// The program keeps running, out of sight.
+void CHomeDlg::HideNaviPreload(BOOL bOnlyIfFlagged) {
+  DestroyNaviSplash(bOnlyIfFlagged);
   if (HWND navi = FindProgramWindow(m_piNavi)) {
     ::MoveWindow(navi, 0, 1, 0, 1, TRUE);
     ::ShowWindow(navi, SW_HIDE);

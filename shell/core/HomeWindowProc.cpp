@@ -354,7 +354,7 @@ void CHomeDlg::OnGpsCardQuery() {
     found = 1;
   } else {
     OnBtnHome();
-    ShowNaviSplash();
+    ShowNaviPreloadDlg(FALSE);
   }
   SendToMcu(1, COM_CPU_TO_MCU_GPSCARD, &found);
 }
@@ -390,9 +390,6 @@ void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
 }
 
 // Hooks of the screens not built yet.
-void CHomeDlg::RunTouchCalibration(int nFlag) {
-  ScreenHook(nFlag ? u"touch calibration, flag 1" : u"touch calibration, flag 0");
-}
 void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
   ScreenHook(bShow ? u"backlight-off screen shown" : u"backlight-off screen removed");
 }
@@ -407,11 +404,3 @@ void CHomeDlg::OnMediaPlayState(int value) {
 }
 void CHomeDlg::PrepareMediaBrowserForDisc() { ScreenHook(u"media browser cleared for a disc"); }
 void CHomeDlg::ShowDvdScreen() { ScreenHook(u"DVD screen shown"); }
-void CHomeDlg::ShowLoadingWindow(BYTE bMode) {
-  WCHAR what[48];
-  wsprintfW(what, u"loading window mode %d", bMode);
-  ScreenHook(what);
-}
-void CHomeDlg::RemoveLoadingWindow() { ScreenHook(u"loading window removed"); }
-void CHomeDlg::ShowNaviSplash() { ScreenHook(u"navigation splash shown"); }
-void CHomeDlg::DestroyNaviSplash() { ScreenHook(u"navigation splash destroyed"); }
