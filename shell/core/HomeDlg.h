@@ -17,6 +17,7 @@
 #include "CeBasicDlg.h"
 #include "McuRecords.h"
 #include "ProgramProcesses.h"
+#include "ShellState.h"
 
 #define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
 #define HOME_ICON_COUNT 19
@@ -30,7 +31,6 @@ extern BOOL g_bHomeEntered;      // home or navigation has been entered once; ne
 extern BOOL g_bStatusReceived;   // the first MCU status has been applied
 extern BOOL g_bNaviVoice;        // the navigation program's voice prompt is playing
 extern int g_BacklightStatus;    // 0: backlight off
-extern BYTE g_McuInfo[14];       // versions and option bytes for the system information
 extern BOOL g_bSwipeEnabled;     // a release may still be taken as a swipe
 extern CDC g_dcScratch;          // scratch image of the client size for the bottom bar
 extern CBitmap g_bmpScratch;

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <vector>
 
-#include "HomeDlg.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
 #include "common.h"
