@@ -79,16 +79,13 @@ void CLoadingDlg::OnPaint() {
   m_bPainted = TRUE;
 }
 
-// The title buttons fire on the press. Every title press ends with it: none is left down for
-// another screen's release to find.
+// The title buttons fire on the press, which takes the button's press with it, whichever button
+// it was: none is left down for another screen's release to find.
 void CLoadingDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   if (g_bBacksight || !m_bPainted) return;
   CCeBasicDlg::OnLButtonDown(nFlags, point);
   CCeBasicDlg::OnLButtonUp(nFlags, point);
   CommitPressedButton(*this, TakeReleasedTitleButton());
-  m_bReleasing = TRUE;
-  ReleaseTitleButtons();
-  m_bReleasing = FALSE;
 }
 
 void CLoadingDlg::OnBtnHome() {
