@@ -213,12 +213,13 @@ void PathBar(Canvas& c) {
   Key(c, RECT{637, 10, 747, 66}, u"Open", kStrip);
 }
 
-// The driving warning's panel: an amber sign at the left, room for the text on the right.
+// The driving warning's panel: an amber sign at the left, left of where the text begins (90
+// pixels in), and room for the text on the right.
 void WarnPanel(Canvas& c) {
   Panel(c);
-  const int r = c.Height() / 2 - 16;
-  c.Disc(16 + r, c.Height() / 2, r, RGB(0xf0, 0xb0, 0x20));
-  c.Text(RECT{16, 0, 16 + 2 * r, c.Height()}, u"!", r * 3 / 2, kStrip);
+  const int r = 34;
+  c.Disc(12 + r, c.Height() / 2, r, RGB(0xf0, 0xb0, 0x20));
+  c.Text(RECT{12, 0, 12 + 2 * r, c.Height()}, u"!", r * 3 / 2, kStrip);
 }
 
 void LogoPanel(Canvas& c) {
