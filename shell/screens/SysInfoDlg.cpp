@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "AccessCode.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
 #include "common.h"
@@ -28,7 +29,7 @@ constexpr POINT kBtbarAt{65, 107};
 constexpr SIZE kTestModeItem{96, 38};
 constexpr int kOffScreen = 800;  // items kept this far to the right are not shown
 constexpr DWORD kPressShowMs = 50;
-constexpr int kCodeDigits = 4;
+constexpr int kCodeDigits = ACCESS_CODE_DIGITS;
 constexpr UINT kEtoOptions = 0x404;
 
 constexpr WCHAR kServicesKey[] = u"SOFTWARE\\Microsoft\\Bluetooth\\Sys\\ServicesCategory";
@@ -306,28 +307,8 @@ void CSysInfoDlg::OnBtnBack() {
   RedrawCodeBar();
 }
 
-// The code is a setting of the unit, read when it is needed and never written anywhere else.
-BOOL CSysInfoDlg::CodeMatches() const {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SYSINFO_CODE_KEY, 0, 0, &key) != ERROR_SUCCESS) return FALSE;
-  WCHAR text[kCodeDigits + 2] = {};
-  DWORD type = 0, size = sizeof text - sizeof(WCHAR);
-  const LONG read =
-      RegQueryValueExW(key, SYSINFO_CODE_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS || type != REG_SZ) return FALSE;
-  text[size / sizeof(WCHAR)] = 0;
-  DWORD code = 0;
-  for (int i = 0; i < kCodeDigits; ++i) {
-    if (text[i] < u'0' || text[i] > u'9') return FALSE;
-    code = code * 10 + (text[i] - u'0');
-  }
-  // Without a configured code of exactly four digits the screen stays locked.
-  return text[kCodeDigits] == 0 && code == m_nCode;
-}
-
 void CSysInfoDlg::OnBtnEnter() {
-  if (m_nDigits == kCodeDigits && CodeMatches()) {
+  if (m_nDigits == kCodeDigits && AccessCodeMatches(m_nCode)) {
     m_nMode = 2;
     RestoreBgRect(&kInfoArea);
     DrawTransBmp(m_dcMem, nullptr, m_hInfobg, kInfobgAt.x, kInfobgAt.y, 255);

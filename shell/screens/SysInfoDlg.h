@@ -22,10 +22,6 @@
 #define IDC_SYSINFO_PAGE1 17213
 #define IDC_SYSINFO_TESTMODE 17214
 
-// Where the access code is configured: a four-digit decimal text.
-#define SYSINFO_CODE_KEY u"SOFTWARE\\Orvane\\Service"
-#define SYSINFO_CODE_VALUE u"AccessCode"
-
 class CSysInfoDlg : public CCeBasicDlg {
 public:
   explicit CSysInfoDlg(CWnd* pParent);
@@ -78,5 +74,4 @@ private:
   void ShowPage(BYTE page);
   void ReadBoardDescription();
   void MoveItem(int i, int dx);
-  BOOL CodeMatches() const;
 };

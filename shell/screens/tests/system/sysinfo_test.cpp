@@ -158,16 +158,16 @@ TEST_F(SysInfo, ShortWrongAndLongCodesAndTheBackKey) {
   Unlock();
 }
 
+// The code's forms and its sealing: the logic tests (AccessCode).
 TEST_F(SysInfo, TheCodeIsTheUnitsSettingAndNeverTraced) {
   const struct {
     std::string setting;
     std::string typed;
     bool unlocks;
   } cases[] = {
-      {"\"AccessCode\"=\"1234\"\n", "1234", true},  {"\"AccessCode\"=\"0042\"\n", "0042", true},
-      {"\"AccessCode\"=\"1234\"\n", "2580", false}, {"", "2580", false},
-      {"\"AccessCode\"=\"25800\"\n", "2580", false}, {"\"AccessCode\"=\"25a0\"\n", "2500", false},
-      {"\"AccessCode\"=dword:00000a14\n", "2580", false},
+      {"\"AccessCode\"=\"1234\"\n", "1234", true},
+      {"\"AccessCode\"=\"1234\"\n", "2580", false},
+      {"", "2580", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting + c.typed);
