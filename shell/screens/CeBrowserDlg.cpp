@@ -65,7 +65,8 @@ BOOL CCeBrowserDlg::OnInitDialog() {
     m_hExePath = LoadSkinBitmap(g_pBrowserSkin->m_szExepath);
     m_hDirPath = LoadSkinBitmap(g_pBrowserSkin->m_szDirpath);
     m_hBackground = LoadSkinBitmap(g_pBrowserSkin->m_szBackground);
-    for (int i = 0; i < std::min(ButtonCount(), BROWSER_BUTTONS); ++i) m_hBtnDn[i] = LoadSkinBitmap(Button(i)->szDnBmpPath);
+    for (int i = 0; i < std::min(ButtonCount(), BROWSER_BUTTONS); ++i)
+      m_hBtnDn[i] = LoadSkinBitmap(Button(i)->szDnBmpPath);
   }
   DrawTransBmp(m_dcMem, nullptr, m_hBackground, kPathBarAt.x, kPathBarAt.y, 255);
   m_dcPathBar.CreateCompatibleDC(&m_dcMem);

@@ -12,7 +12,8 @@ BEGIN_MESSAGE_MAP(CNaviPreLoadDlg, CCeBasicDlg)
 END_MESSAGE_MAP()
 
 CNaviPreLoadDlg::CNaviPreLoadDlg(CWnd* pParent, BOOL bLoading)
-    : CCeBasicDlg(pParent, IDD_NAVIPRELOAD, "naviload", g_pNaviPreloadSkin ? g_pNaviPreloadSkin->m_szTitlebar : nullptr),
+    : CCeBasicDlg(pParent, IDD_NAVIPRELOAD, "naviload",
+                  g_pNaviPreloadSkin ? g_pNaviPreloadSkin->m_szTitlebar : nullptr),
       m_bLoading(bLoading) {
   OutputDebugStringW(u"--------------------------CNaviPreLoadDlg+++\r\n");
 }

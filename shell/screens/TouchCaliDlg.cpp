@@ -34,7 +34,9 @@ void CreateCaliFont(CFont& font) {
   font.CreateFontIndirect(&lf);
 }
 
-std::unique_ptr<WCHAR[]> CaliText(const char* key) { return std::unique_ptr<WCHAR[]>(GetLanCharacter("touchcali", key)); }
+std::unique_ptr<WCHAR[]> CaliText(const char* key) {
+  return std::unique_ptr<WCHAR[]>(GetLanCharacter("touchcali", key));
+}
 
 }  // namespace
 

@@ -26,7 +26,8 @@ TEST(BrowserPaths, ProgramsEndInDotExeOrDotEXEOnly) {
     BOOL program;
   } cases[] = {{u"NAVI.EXE", TRUE}, {u"navi.exe", TRUE}, {u".exe", TRUE},       {u"readme.Exe", FALSE},
                {u"navi.exe.txt", FALSE}, {u"exe", FALSE}, {u"navi.EXe", FALSE}, {u"", FALSE}};
-  for (const auto& c : cases) EXPECT_EQ(IsProgramName(c.name), c.program) << std::string(c.name, c.name + lstrlenW(c.name));
+  for (const auto& c : cases)
+    EXPECT_EQ(IsProgramName(c.name), c.program) << std::string(c.name, c.name + lstrlenW(c.name));
 }
 
 TEST(BrowserPaths, UpAndOpenWalkTheCard) {

@@ -2,10 +2,10 @@
 // processes on a copy of the device image; the finger is winctl, the wheel keys are the
 // simulator's, the card is the sdcard tool's and the touch panel's raw samples are queued with
 // winctl.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "../../../core/tests/e2e_support/device_processes.h"
 #include "hu/text.h"
@@ -29,12 +29,12 @@ class SystemEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
     StartDevice("hu-system");
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(1)) == 1; }, 15)) << "home first";
+    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(1)) == 1; })) << "home first";
   }
   void Enter(int mode) {
     const int reports = LogCount(Report(mode));
     ASSERT_EQ(Mode(mode), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(mode)) > reports; }, 10)) << "the shell reports " << mode;
+    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(mode)) > reports; })) << "the shell reports " << mode;
   }
   int TapCentre(int left, int top, int width, int height) { return Tap(left + width / 2, top + height / 2); }
   std::string Text(const fs::path& file) {
@@ -60,27 +60,27 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
   ASSERT_EQ(SdCard({"insert", card.string()}), 0);
 
   Enter(31);
-  ASSERT_TRUE(WaitForPictures({{Navi(u"dir"), Cell(1).x, Cell(1).y},
-                               {Navi(u"dir"), Cell(2).x, Cell(2).y}}))
+  ASSERT_TRUE(WaitForPictures({{Navi(u"dir"), Cell(1).x, Cell(1).y}, {Navi(u"dir"), Cell(2).x, Cell(2).y}}))
       << "[..] (selected, drawn faint), Maps and Navi";
   // A double tap opens the folder; taps are real processes here, so a pair that came too far
-  // apart is only a selection and is tapped again.
-  bool opened = false;
-  for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+  // apart is only a selection (the label on the selection's fill) and is tapped again.
+  const auto opened = [&] { return Match(Shot(), Navi(u"exe").c_str(), Cell(1).x, Cell(1).y) > 0.95; };
+  const auto selected = [&] { return (Shot().Row(Cell(2).y + 72)[Cell(2).x - 3] & 0xFFFFFF) == 0x004080u; };
+  for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
     ASSERT_EQ(Tap(Cell(2).x + 45, Cell(2).y + 35), 0);
     ASSERT_EQ(Tap(Cell(2).x + 45, Cell(2).y + 35), 0);
-    opened = WaitForPictures({{Navi(u"exe"), Cell(1).x, Cell(1).y}}, 2);
+    ASSERT_TRUE(WaitUntil([&] { return opened() || selected(); }));
   }
-  ASSERT_TRUE(opened) << "the Navi folder: [..] and the program";
+  ASSERT_TRUE(opened()) << "the Navi folder: [..] and the program";
   ASSERT_EQ(Tap(Cell(1).x + 45, Cell(1).y + 35), 0);
   PauseBetweenPresses();
   ASSERT_EQ(TapCentre(659, 83, 110, 56), 0);  // open
   const fs::path config = Device() / "ResidentFlash/config/config.ini";
-  ASSERT_TRUE(WaitUntil([&] { return Text(config).find("softpath=\\SDMMC\\Navi\\" + program) != std::string::npos; }, 10))
+  ASSERT_TRUE(WaitUntil([&] { return Text(config).find("softpath=\\SDMMC\\Navi\\" + program) != std::string::npos; }))
       << Text(config);
 
   Enter(25);
-  ASSERT_TRUE(WaitUntil([&] { return !WindowsTitled("Navigation").empty(); }, 20)) << "the card's program runs";
+  ASSERT_TRUE(WaitUntil([&] { return !WindowsTitled("Navigation").empty(); })) << "the card's program runs";
   const std::string pid = WindowsTitled("Navigation").front().pid;
   EXPECT_NE(Text("/proc/" + pid + "/cmdline").find(program), std::string::npos) << "started from the card";
   // What a shell would have made of the name's second command, where the shell and the card are.
@@ -101,11 +101,15 @@ TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotB
   const hu::Surface before = Shot();
   size_t mark = LogMark();
   ASSERT_EQ(TapCentre(80, 168, 180, 60), 0);  // Start
-  EXPECT_TRUE(WaitUntil([&] { return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 0x0B}))}; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 0x0B}))};
+  }));
   PauseBetweenPresses();
   mark = LogMark();
   ASSERT_EQ(TapCentre(70, 250, 160, 50), 0);  // Vol +, code 10
-  EXPECT_TRUE(WaitUntil([&] { return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 10}))}; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 10}))};
+  }));
   EXPECT_TRUE(WaitUntil([&] { return LogCount("> 55 03 10 45 01") >= 1; })) << "tip 1";
   EXPECT_TRUE(WaitUntil([&] { return Changed(before, Shot(), RECT{50, 115, 750, 148}) > 0.01; })) << "the tip shows";
   ASSERT_EQ(McuCtl({"wheel", "press", "7"}), 0);
@@ -118,8 +122,9 @@ TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotB
   ASSERT_EQ(TapCentre(70, 250, 160, 50), 0);
   PauseBetweenPresses();
   ASSERT_EQ(TapCentre(310, 168, 180, 60), 0);  // Stop
-  EXPECT_TRUE(WaitUntil([&] { return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 0x0C}))}; }))
-      << "the learned function sent nothing; Stop did";
+  EXPECT_TRUE(WaitUntil([&] {
+    return ShellFramesSince(mark) == std::vector<std::string>{kBeep, Frame(McuFrame(0x41, {16, 0x0C}))};
+  })) << "the learned function sent nothing; Stop did";
 }
 
 // --- the touch calibration from its prompt, with the panel's samples queued by winctl
@@ -130,17 +135,17 @@ TEST_F(SystemEndToEnd, TheCalibrationFromItsPromptTakesFiveQueuedPointsAndInstal
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   // Checked against the image's stored calibration: each point within 80 of it.
   const POINT raw[5] = {{2050, 2040}, {1030, 1020}, {1020, 3080}, {3060, 3070}, {3075, 1030}};
-  ASSERT_TRUE(WaitUntil([&] { return Front().className == "Dialog" && Shot().Row(240)[400] == 0xFFFFFFu; }, 10))
+  ASSERT_TRUE(WaitUntil([&] { return Front().className == "Dialog" && Shot().Row(240)[400] == 0xFFFFFFu; }))
       << "the first cross";
   for (const POINT& p : raw) {
     ASSERT_EQ(Winctl({"touchpanel", "push", std::to_string(p.x), std::to_string(p.y)}), 0);
     ASSERT_EQ(Tap(400, 300), 0);
     const std::string queued = (m_dir / "queued.txt").string();
-    ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "queued"}, queued) == 0 && Text(queued) == "0\n"; }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "queued"}, queued) == 0 && Text(queued) == "0\n"; }));
     PauseBetweenPresses();
   }
   const std::string installed = (m_dir / "calibration.txt").string();
-  ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "calibration"}, installed) == 0; }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "calibration"}, installed) == 0; }));
   EXPECT_EQ(Text(installed),
             "400 240 2050 2040\n80 48 1030 1020\n80 432 1020 3080\n720 432 3060 3070\n720 48 3075 1030\n");
   EXPECT_NE(Registry().find("\"CalibrationData\"=\"2050,2040 1030,1020 1020,3080 3060,3070 3075,1030 \""),
