@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ButtonFire.h"
 #include "ShellMessages.h"
 #include "common.h"
 #include "draw_text.h"
@@ -303,19 +304,14 @@ void CCeBrowserDlg::OnLButtonUp(UINT nFlags, CPoint point) {
     }
   }
   if (!m_bReleasing) return;
-  for (int i = 0; i < ButtonCount(); ++i) {
-    SkinButton* b = Button(i);
-    if (!b->bPressed) continue;
+  // The screen's own buttons come first.
+  const SkinButton* fired = g_pBrowserSkin ? TakePressedButton(g_pBrowserSkin->m_lstButtons, ButtonCount()) : nullptr;
+  if (fired) {
     m_bReleasing = FALSE;
-    Beep();
-    b->bPressed = 0;
-    PostMessage(WM_COMMAND, b->nID, 0);
-    return;
+  } else {
+    fired = TakeReleasedTitleButton();
   }
-  if (const SkinButton* title = TakeReleasedTitleButton()) {
-    Beep();
-    PostMessage(WM_COMMAND, title->nID, 0);
-  }
+  CommitPressedButton(*this, fired);
 }
 
 LRESULT CCeBrowserDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,7 @@
 #include "LoadingDlg.h"
 
+#include "ButtonFire.h"
 #include "ShellMessages.h"
-#include "Warning.h"
 #include "common.h"
 #include "screen_state.h"
 #include "skin_bitmaps.h"

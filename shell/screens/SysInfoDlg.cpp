@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AccessCode.h"
+#include "ButtonFire.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
 #include "common.h"
@@ -277,20 +278,16 @@ void CSysInfoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   }
   CCeBasicDlg::OnLButtonUp(nFlags, point);
   const BOOL bReleasing = m_bReleasing;
-  if (SkinButton* title = TakeReleasedTitleButton()) {
-    Beep();
-    PostMessage(WM_COMMAND, title->nID, 0);
+  if (const SkinButton* title = TakeReleasedTitleButton()) {
+    CommitPressedButton(*this, title);
     return;
   }
-  if (!bReleasing) return;
-  for (int i = 0; i < ItemCount(); ++i) {
-    SkinButton* item = Item(i);
-    if (!item->bPressed) continue;
-    Beep();
-    item->bPressed = 0;
-    SendMessage(WM_COMMAND, item->nID, 0);
-    return;
-  }
+  // The screen's own items run at once.
+  const SkinButton* item =
+      bReleasing && g_pSysInfoSkin ? TakePressedButton(g_pSysInfoSkin->m_lstButtons, ItemCount()) : nullptr;
+  if (!item) return;
+  Beep();
+  SendMessage(WM_COMMAND, item->nID, 0);
 }
 
 void CSysInfoDlg::OnDigit(UINT nID) {

@@ -1,5 +1,6 @@
 #include "TouchTipDlg.h"
 
+#include "ButtonFire.h"
 #include "ShellMessages.h"
 #include "common.h"
 #include "screen_state.h"
@@ -79,20 +80,9 @@ void CTouchTipDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   CCeBasicDlg::OnLButtonUp(nFlags, point);
   // The title buttons come first.
   const BOOL bReleasing = m_bReleasing;
-  UINT nID = 0;
-  if (SkinButton* title = TakeReleasedTitleButton()) {
-    nID = title->nID;
-  } else if (bReleasing) {
-    for (int i = 0; i < ButtonCount() && !nID; ++i) {
-      SkinButton* button = SkinButtonAt(*Buttons(), i);
-      if (!button->bPressed) continue;
-      button->bPressed = 0;
-      nID = button->nID;
-    }
-  }
-  if (!nID) return;
-  Beep();
-  PostMessage(WM_COMMAND, nID, 0);
+  const SkinButton* fired = TakeReleasedTitleButton();
+  if (!fired && bReleasing && Buttons()) fired = TakePressedButton(*Buttons(), ButtonCount());
+  CommitPressedButton(*this, fired);
 }
 
 void CTouchTipDlg::OnBtnCalibrate() {

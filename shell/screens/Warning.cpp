@@ -1,5 +1,6 @@
 #include "Warning.h"
 
+#include "ButtonFire.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "common.h"
@@ -12,12 +13,6 @@ namespace {
 constexpr BYTE kWarningMode = 18;
 
 }  // namespace
-
-void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released) {
-  if (!released) return;
-  screen.Beep();
-  screen.PostMessage(WM_COMMAND, released->nID, 0);
-}
 
 BEGIN_MESSAGE_MAP(CWarning, CCeBasicDlg)
   ON_WM_LBUTTONDOWN()

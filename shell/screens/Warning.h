@@ -6,10 +6,6 @@
 
 #define IDD_WARNING 162
 
-// Fires the title button released: the key beep, then its command posted to the screen.
-// Nothing for NULL.
-void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released);
-
 class CWarning : public CCeBasicDlg {
 public:
   explicit CWarning(CWnd* pParent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ButtonFire.h"
 #include "McuFrame.h"
 #include "ShellMessages.h"
 #include "SlideIn.h"
@@ -323,20 +324,9 @@ void CWheelDlg::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CWheelDlg::FirePressedButton() {
   const BOOL bReleasing = m_bReleasing;
-  UINT nID = 0;
-  if (SkinButton* title = TakeReleasedTitleButton()) {
-    nID = title->nID;
-  } else if (bReleasing) {
-    for (int i = 0; i < ButtonCount() && !nID; ++i) {
-      SkinButton* b = Button(i);
-      if (!b->bPressed) continue;
-      b->bPressed = 0;
-      nID = b->nID;
-    }
-  }
-  if (!nID) return;
-  Beep();
-  PostMessage(WM_COMMAND, nID, 0);
+  const SkinButton* fired = TakeReleasedTitleButton();
+  if (!fired && bReleasing && g_pWheelSkin) fired = TakePressedButton(g_pWheelSkin->m_lstButtons, ButtonCount());
+  CommitPressedButton(*this, fired);
 }
 
 void CWheelDlg::OnDestroy() {

@@ -110,6 +110,26 @@ TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
   EXPECT_FALSE(::IsWindow(hwnd));
 }
 
+// A skin file that does not load leaves its record's slot empty: the screen shows all the same,
+// without its pictures and buttons, and takes touches anywhere.
+TEST_F(SystemModes, WithoutTheirSkinFilesTheScreensShowAndTakeTouches) {
+  std::filesystem::remove_all(m_line.Root() / "ResidentFlash2/app/UI800480");
+  for (int mode : {16, 18, 31, 35, 36}) {
+    SCOPED_TRACE(mode);
+    PostMenu(mode);
+    const HWND shown = ::GetForegroundWindow();
+    EXPECT_NE(shown, m_home->GetSafeHwnd());
+    for (POINT p : {POINT{400, 240}, POINT{150, 275}, POINT{100, 200}, POINT{700, 400}, POINT{740, 30}}) {
+      hu::input::Press(p.x, p.y);
+      m_ui.Idle();
+      hu::input::Release(p.x, p.y);
+      m_ui.Idle();
+    }
+    EXPECT_EQ(::GetForegroundWindow(), shown);
+    PostMenu(1);
+  }
+}
+
 TEST_F(SystemModes, TheLoadingWindowStaysForTheMediaModesAndGoesHome) {
   BYTE loading[2] = {1, 2};
   m_ui.Run([&] { m_home->SendMessage(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(loading)); });

@@ -1,0 +1,11 @@
+// Firing a screen's buttons once its touch is done: the pressed button's press is taken, the key
+// beeps and the command goes to the screen.
+#pragma once
+
+#include "CeBasicDlg.h"
+
+// The first of the list's first count buttons that is pressed, its press taken; NULL when none is.
+SkinButton* TakePressedButton(const CPtrArray& list, INT_PTR count);
+
+// Fires the button released: the key beep, then its command posted to the screen. Nothing for NULL.
+void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released);
