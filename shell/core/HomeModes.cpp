@@ -123,7 +123,8 @@ void CHomeDlg::ReportMode(int mode) {
   SendToMcu(1, COM_CPU_TO_MCU_MODE, &data);
 }
 
-// The program keeps running, out of sight.
+// The navigation splash goes (with TRUE only the form shown while the program starts); the
+// program keeps running, out of sight.
 void CHomeDlg::HideNaviPreload(BOOL bOnlyIfFlagged) {
   DestroyNaviSplash(bOnlyIfFlagged);
   if (HWND navi = FindProgramWindow(m_piNavi)) {
