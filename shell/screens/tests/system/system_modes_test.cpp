@@ -67,8 +67,8 @@ TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByA
   Menu(1);
   EXPECT_EQ(m_home->m_pWheelDlg, wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
-  Menu(16);
-  EXPECT_EQ(m_home->m_pWheelDlg, wheel);
+  m_ui.Run([&] { m_home->SwitchMode(16); });
+  EXPECT_EQ(m_home->m_pWheelDlg, wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
   Menu(18);
