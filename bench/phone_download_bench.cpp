@@ -25,40 +25,13 @@
 #include "PBGlobals.h"
 #include "btsim_control.h"
 #include "hu/device_path.h"
+#include "thread_anchor.h"
 #include "ui_thread.h"
 #include "windows.h"
 
 namespace {
 
 constexpr int kContacts = 600;
-constexpr int kAnchorRoundTrips = 20000;
-
-// Nanoseconds of one round trip between two threads over a condition variable.
-double AnchorRoundTripNs() {
-  std::mutex lock;
-  std::condition_variable wake;
-  int turn = 0;  // even: the pinger's, odd: the ponger's
-  std::thread ponger([&] {
-    std::unique_lock<std::mutex> guard(lock);
-    for (int i = 0; i < kAnchorRoundTrips; ++i) {
-      wake.wait(guard, [&] { return turn % 2 == 1; });
-      ++turn;
-      wake.notify_one();
-    }
-  });
-  const auto start = std::chrono::steady_clock::now();
-  {
-    std::unique_lock<std::mutex> guard(lock);
-    for (int i = 0; i < kAnchorRoundTrips; ++i) {
-      ++turn;
-      wake.notify_one();
-      wake.wait(guard, [&] { return turn % 2 == 0; });
-    }
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ponger.join();
-  return std::chrono::duration<double, std::nano>(elapsed).count() / kAnchorRoundTrips;
-}
 
 std::string Scenario(int paceMs) {
   std::string text = "name = Busy Phone\naddress = 48:D7:05:60:06:00\nprofiles = hfp a2dp avrcp\nphonebook = yes\n"

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "pty_pair.h"
 #include "skin_doc.h"
 #include "skin_records.h"
+#include "thread_anchor.h"
 
 namespace {
 
@@ -44,37 +43,6 @@ Bytes Frame(BYTE cmd, Bytes data) {
 }
 Bytes Tuning(unsigned f) { return Frame(0x42, {0x81, 0, static_cast<BYTE>(f >> 8), static_cast<BYTE>(f)}); }
 Bytes FastPath(unsigned f) { return Frame(0x41, {0x81, 0, static_cast<BYTE>(f >> 8), static_cast<BYTE>(f)}); }
-
-// Nanoseconds per round trip of a turn handed between two threads.
-double CondVarPingPongNs(int count = 2000) {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool theirs = false, done = false;
-  std::thread other([&] {
-    std::unique_lock<std::mutex> g(lock);
-    for (;;) {
-      changed.wait(g, [&] { return theirs || done; });
-      if (done) return;
-      theirs = false;
-      changed.notify_all();
-    }
-  });
-  const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) {
-    std::unique_lock<std::mutex> g(lock);
-    theirs = true;
-    changed.notify_all();
-    changed.wait(g, [&] { return !theirs; });
-  }
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
-  {
-    std::lock_guard<std::mutex> g(lock);
-    done = true;
-  }
-  changed.notify_all();
-  other.join();
-  return ns;
-}
 
 // The radio screen on this thread, over a copy of the device image's radio skin and wallpaper.
 class RadioOnALine {
@@ -154,7 +122,7 @@ void Latency(benchmark::State& state, Bytes (*frame)(unsigned)) {
     micros.push_back(radio.Measure(frame(kFreqs[i]), i));
   }
   std::sort(micros.begin(), micros.end());
-  const double anchorUs = CondVarPingPongNs() / 1000.0;
+  const double anchorUs = AnchorRoundTripNs() / 1000.0;
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   state.counters["anchor_us"] = anchorUs;

@@ -52,8 +52,8 @@ int FindUnpressedButton(const CPtrArray& list, POINT pt) {
   return -1;
 }
 
-SkinButton* TakePressedButton(const CPtrArray& list) {
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+SkinButton* TakePressedButton(const CPtrArray& list, INT_PTR count) {
+  for (INT_PTR i = 0; i < count && i < list.GetSize(); ++i) {
     SkinButton* button = SkinButtonAt(list, i);
     if (!button->bPressed) continue;
     button->bPressed = 0;

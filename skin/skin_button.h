@@ -5,6 +5,8 @@
 // the drawing and hit-test order of every screen, and owns its records.
 #pragma once
 
+#include <limits>
+
 #include "afx/coll.h"
 #include "win/types.h"
 
@@ -37,8 +39,9 @@ inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) {
 // The first button of the list, in list order, whose rectangle holds pt and that is not pressed;
 // -1 for none.
 int FindUnpressedButton(const CPtrArray& list, POINT pt);
-// The first pressed button of the list, now unpressed; NULL for none.
-SkinButton* TakePressedButton(const CPtrArray& list);
+// The first pressed button among the list's first count buttons (all of them unless a count is
+// given), its press taken; NULL for none.
+SkinButton* TakePressedButton(const CPtrArray& list, INT_PTR count = std::numeric_limits<INT_PTR>::max());
 
 // A record's button list: frees its records with the record that holds it.
 class CSkinButtonList : public CPtrArray {

@@ -14,6 +14,7 @@
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/text.h"
+#include "winctl_touchpanel.h"
 
 using namespace hu::desk;
 
@@ -23,7 +24,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: winctl tap X Y | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 MS\n"
                "       winctl shot FILE.png | windows | wait-window NAME [SECONDS]\n"
-               "       winctl send HWND MSG WPARAM LPARAM | post HWND MSG WPARAM LPARAM | broadcast MSG WPARAM LPARAM\n");
+               "       winctl send HWND MSG WPARAM LPARAM | post HWND MSG WPARAM LPARAM | broadcast MSG WPARAM LPARAM\n"
+               "       winctl touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n");
   return 2;
 }
 
@@ -121,6 +123,8 @@ void UseDefaultDesktop(const char* argv0) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // The touch panel's samples lie in the device root: no window server is needed.
+  if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
   UseDefaultDesktop(argv[0]);
   if (!Linked()) {
     std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());

@@ -18,7 +18,6 @@
 BOOL g_bHomeEntered = FALSE;
 BOOL g_bStatusReceived = FALSE;
 BOOL g_bNaviVoice = FALSE;
-BYTE g_McuInfo[14] = {};
 BOOL g_bSwipeEnabled = TRUE;
 CDC g_dcScratch;
 CBitmap g_bmpScratch;

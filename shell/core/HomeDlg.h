@@ -18,6 +18,7 @@
 #include "CeBasicDlg.h"
 #include "McuRecords.h"
 #include "ProgramProcesses.h"
+#include "ShellState.h"
 
 #define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
 #define HOME_ICON_COUNT 19
@@ -30,7 +31,6 @@
 extern BOOL g_bHomeEntered;      // home or navigation has been entered once; never cleared
 extern BOOL g_bStatusReceived;   // the first MCU status has been applied
 extern BOOL g_bNaviVoice;        // the navigation program's voice prompt is playing
-extern BYTE g_McuInfo[14];       // versions and option bytes for the system information
 extern BOOL g_bSwipeEnabled;     // a release may still be taken as a swipe
 extern CDC g_dcScratch;          // scratch image of the client size for the bottom bar
 extern CBitmap g_bmpScratch;
@@ -53,6 +53,10 @@ BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 
 class CCdDlg;
 class CUSBDlg;
+class CLoadingDlg;
+class CNaviPreLoadDlg;
+class CWarning;
+class CWheelDlg;
 
 class CHomeDlg : public CCeBasicDlg {
 public:
@@ -126,7 +130,16 @@ public:
   // its mode's case. Modal screens run inside it.
   virtual void ShowModeScreen(int mode);
   void ShowRadioScreen();             // mode 2
+  void ShowWheelScreen();             // mode 16
+  void ShowWarningScreen();           // mode 18
   void CloseSourceDialogs(int mode);
+  void RunTouchCalibration(int nFlag);        // touch calibration, modal: flag 1 checks the stored one
+  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
+  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
+  BOOL LoadingWindowShown() const;
+  void ShowNaviPreloadDlg(BOOL bFlag);        // navigation splash: TRUE while the program starts
+  // The navigation splash goes; with bOnlyIfStarting only the form shown while the program starts.
+  void DestroyNaviSplash(BOOL bOnlyIfStarting = FALSE);
 
   // --- programs (HomePrograms.cpp)
   void StartBtApp();
@@ -159,7 +172,6 @@ public:
   void ShowNaviWindowFullScreen(HWND hNavi);
   // Screens not built yet: each hook is where that screen plugs in; until then it only traces
   // what the screen was asked to do.
-  void RunTouchCalibration(int nFlag);        // touch calibration, modal
   void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
   HWND VisibleAudioScreen();                  // audio screen: its window while shown
   void HideAudioScreenUnlessReturning();      // audio screen: reverse gear off
@@ -168,11 +180,6 @@ public:
   BOOL DvdScreenShown();                      // DVD screen: made and visible
   void HideDvdScreen();                       // DVD screen: the leave message with 0
   void ShowDvdScreenOverMedia();              // DVD screen: file video or a picture over the browser
-  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
-  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
-  BOOL LoadingWindowShown();                  // disc loading window: made and visible
-  void ShowNaviSplash();                      // navigation splash with its flag 0
-  void DestroyNaviSplash();                   // navigation splash
 
   // --- media browser and CD screen (HomeMedia.cpp)
   void CreateMediaBrowser();          // made hidden, once
@@ -254,6 +261,12 @@ public:
   BYTE m_byBtEcho = 255;
   // Phone program link: the processes whose records count (HomePhoneLink.cpp).
   CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
+
+  // The modeless screens the main window makes and destroys (HomeScreens.cpp).
+  CWheelDlg* m_pWheelDlg = nullptr;
+  CWarning* m_pWarningDlg = nullptr;
+  CLoadingDlg* m_pLoadingDlg = nullptr;
+  CNaviPreLoadDlg* m_pNaviPreLoadDlg = nullptr;
 
 protected:
   DECLARE_MESSAGE_MAP()

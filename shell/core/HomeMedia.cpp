@@ -30,6 +30,7 @@ void CHomeDlg::CreateMediaBrowser() {
 // asks for the list or the CD screen.
 void CHomeDlg::PrepareMediaBrowser(int mode) {
   CreateMediaBrowser();
+  // The other screens leave; the loading window stays up for the media browser.
   if (LoadingWindowShown()) Broadcast(WM_USER_HIDEWINDOW, MODE_DISC_LOADING);
   m_pUsbDlg->SetSourceMode(mode);
 }

@@ -13,6 +13,10 @@ using enum ModeTarget;
 constexpr ModeEntry kIgnored{None, Nothing, false, false, false};
 
 void BuildRadioSkin() { BuildSkinRecord(g_pRadioSkin); }
+void BuildWheelSkin() { BuildSkinRecord(g_pWheelSkin); }
+void BuildBrowserSkin() { BuildSkinRecord(g_pBrowserSkin); }
+void BuildTouchTipSkin() { BuildSkinRecord(g_pTouchTipSkin); }
+void BuildSysInfoSkin() { BuildSkinRecord(g_pSysInfoSkin); }
 
 // Index: mode - 1. Columns: report, target, enters the mode, highlight, only once, skin record.
 constexpr ModeEntry kModes[] = {
@@ -31,7 +35,7 @@ constexpr ModeEntry kModes[] = {
     {First, Nothing, true, false, false},     // 13
     kIgnored,                                 // 14
     {First, Nothing, true, false, false},     // 15
-    {First, Screen, true, true, false},       // 16 wheel keys
+    {First, Screen, true, true, false, BuildWheelSkin},     // 16 wheel keys
     kIgnored,                                 // 17
     {First, Screen, true, false, true},       // 18 driving warning
     {First, Nothing, true, false, false},     // 19
@@ -46,12 +50,12 @@ constexpr ModeEntry kModes[] = {
     {First, Screen, true, true, false},       // 28 wallpaper
     kIgnored,                                 // 29
     kIgnored,                                 // 30
-    {First, Screen, true, true, true},        // 31 navigation-program browser (modal)
+    {First, Screen, true, true, true, BuildBrowserSkin},    // 31 navigation-program browser (modal)
     {First, Screen, true, true, true},        // 32 audio
     {First, Nothing, true, true, true},       // 33
     {First, Screen, true, true, true},        // 34 calendar (modal)
-    {First, Screen, true, true, true},        // 35 calibration tip (modal)
-    {First, Screen, true, true, true},        // 36 system information (modal)
+    {First, Screen, true, true, true, BuildTouchTipSkin},   // 35 calibration tip (modal)
+    {First, Screen, true, true, true, BuildSysInfoSkin},    // 36 system information (modal)
     {First, Screen, true, true, false},       // 37 TV
     kIgnored,                                 // 38
     kIgnored,                                 // 39

@@ -88,8 +88,10 @@ void CHomeDlg::OnMenuCommand(int mode) {
   }
   if (mode == MODE_HOME) {
     g_bHomeEntered = TRUE;
-    // The other screens are only hidden, so the next entry of their mode finds them as they were.
+    // The other screens are only hidden, so the next entry of their mode finds them as they were;
+    // the disc's loading window goes.
     Broadcast(WM_USER_HIDEWINDOW, 1);
+    RemoveLoadingWindow();
     SwitchMode(MODE_HOME);
     return;
   }
@@ -127,9 +129,10 @@ void CHomeDlg::ReportMode(int mode) {
   SendToMcu(1, COM_CPU_TO_MCU_MODE, &data);
 }
 
-void CHomeDlg::HideNaviPreload(BOOL) {
-  // The navigation splash is destroyed here once it is built (with TRUE only when it was made
-  // while the program starts). The program keeps running, out of sight.
+// The navigation splash goes (with TRUE only the form shown while the program starts); the
+// program keeps running, out of sight.
+void CHomeDlg::HideNaviPreload(BOOL bOnlyIfFlagged) {
+  DestroyNaviSplash(bOnlyIfFlagged);
   if (HWND navi = FindProgramWindow(m_piNavi)) {
     ::MoveWindow(navi, 0, 1, 0, 1, TRUE);
     ::ShowWindow(navi, SW_HIDE);

@@ -15,6 +15,8 @@ namespace {
 constexpr DWORD kNaviStartWaitMs = 3 * TIMER_NAVI_START_MS;
 // The audio driver's message naming the process that plays navigation sound.
 constexpr UINT kNaviProcessMessage = 0x456;
+// The splash stays this long once the program has been started.
+constexpr DWORD kNaviSplashMs = 100;
 // A game closed on leaving its mode ends within moments; the wait for it is bounded.
 constexpr DWORD kGameEndWaitMs = 1000;
 
@@ -123,12 +125,20 @@ void CHomeDlg::ShowNavigationProgram() {
   // One that is still starting is left to finish (a second copy would only compete with it);
   // timer 11 looks for its window again.
   if (!IsRunning(m_piNavi)) {
-    // The navigation splash shows here while the program starts, once the splash is built.
-    if (!StartNavigationProcess(m_piNavi, m_dwNaviStarted)) return;
-    if (HWND navi = FindProgramWindow(m_piNavi)) {
-      ShowProgramWindow(navi, FALSE);
-      return;
+    // The splash shows while the program starts.
+    DestroyNaviSplash();
+    ShowNaviPreloadDlg(TRUE);
+    const BOOL bStarted = StartNavigationProcess(m_piNavi, m_dwNaviStarted);
+    if (bStarted) {
+      if (HWND navi = FindProgramWindow(m_piNavi)) {
+        ShowProgramWindow(navi, FALSE);
+      } else {
+        SetTimer(TIMER_NAVI_START, TIMER_NAVI_START_MS);
+      }
+      Sleep(kNaviSplashMs);
     }
+    DestroyNaviSplash();
+    return;
   }
   SetTimer(TIMER_NAVI_START, TIMER_NAVI_START_MS);
 }

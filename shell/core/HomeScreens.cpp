@@ -3,11 +3,40 @@
 // that the mode command broadcasts (HomeModes.cpp); the main window destroys it here, either when
 // its mode is left (CloseSourceDialogs) or when the main window ends (DestroyChildDialogs).
 #include "CdDlg.h"
+#include "CeBrowserDlg.h"
 #include "DlgRadio.h"
 #include "HomeDlg.h"
+#include "LoadingDlg.h"
 #include "ModelessScreen.h"
+#include "NaviPreLoadDlg.h"
+#include "ShellMessages.h"
 #include "ShellModes.h"
+#include "SysInfoDlg.h"
+#include "TouchCaliDlg.h"
+#include "TouchTipDlg.h"
 #include "UsbDlg.h"
+#include "Warning.h"
+#include "WheelDlg.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+
+namespace {
+
+// A modal screen runs on this stack; the switch goes on when it closes.
+template <class Screen, class... Args>
+void RunModal(CHomeDlg& home, Args... args) {
+  Screen screen(&home, args...);
+  screen.DoModal();
+}
+
+// Made on the first entry of its mode, shown again on the later ones.
+template <class Screen>
+void ShowModeless(Screen*& slot, UINT nTemplate, CHomeDlg& home) {
+  if (!slot) CreateScreen(slot, nTemplate, &home);
+  slot->SendMessage(WM_SHOWWINDOW, SW_SHOW);
+}
+
+}  // namespace
 
 // Each screen of the mode table's "Screen" rows joins here: the radio (2), AV input (5), iPod
 // (7, 8), settings (11), wheel keys (16), warning (18), wallpaper (28), the modal browser (31),
@@ -18,6 +47,11 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_RADIO: ShowRadioScreen(); break;
     case MODE_DVD: ShowMediaList(); break;
     case MODE_CD: ShowCdDlg(); break;
+    case MODE_WHEEL: ShowWheelScreen(); break;
+    case MODE_WARNING: ShowWarningScreen(); break;
+    case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
+    case MODE_CALIBRATION_TIP: RunModal<CTouchTipDlg>(*this); break;
+    case MODE_SYSTEM_INFO: RunModal<CSysInfoDlg>(*this); break;
     default: break;
   }
 }
@@ -34,13 +68,54 @@ void CHomeDlg::ShowRadioScreen() {
   g_pRadioDlg->UpdateWindow();
 }
 
+void CHomeDlg::ShowWheelScreen() { ShowModeless(m_pWheelDlg, IDD_WHEEL, *this); }
+
+void CHomeDlg::ShowWarningScreen() { ShowModeless(m_pWarningDlg, IDD_WARNING, *this); }
+
 void CHomeDlg::CloseSourceDialogs(int mode) {
   // The source screens are destroyed here as they are built, in this order: CD (unless the new
   // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
   // disc is loading (255), the disc loading window.
   if (mode != MODE_CD) DestroyScreen(m_pCdDlg);
+  DestroyScreen(m_pWheelDlg);
+  DestroyScreen(m_pWarningDlg);
+  if (mode != MODE_DISC_LOADING) RemoveLoadingWindow();
   HideNaviPreload(FALSE);
   CloseGames();
+}
+
+// The MCU's request (flag 0) and the calibration prompt's (flag 1): the calibration runs modally.
+void CHomeDlg::RunTouchCalibration(int nFlag) {
+  CTouchCaliDlg calibration(nFlag, this);
+  calibration.DoModal();
+}
+
+void CHomeDlg::ShowLoadingWindow(BYTE bMode) {
+  BuildSkinRecord(g_pLoadingSkin);
+  if (m_pLoadingDlg) {
+    m_pLoadingDlg->SetMode(bMode);
+    return;
+  }
+  CreateScreen(m_pLoadingDlg, IDD_LOADING, this, static_cast<int>(bMode));
+  m_pLoadingDlg->ShowWindow(SW_SHOWNORMAL);
+}
+
+void CHomeDlg::RemoveLoadingWindow() {
+  if (m_pLoadingDlg && m_pLoadingDlg->GetSafeHwnd()) m_pLoadingDlg->ShowWindow(SW_HIDE);
+  DestroyScreen(m_pLoadingDlg);
+}
+
+BOOL CHomeDlg::LoadingWindowShown() const { return m_pLoadingDlg && m_pLoadingDlg->IsWindowVisible(); }
+
+void CHomeDlg::ShowNaviPreloadDlg(BOOL bFlag) {
+  BuildSkinRecord(g_pNaviPreloadSkin);
+  if (!m_pNaviPreLoadDlg) CreateScreen(m_pNaviPreLoadDlg, IDD_NAVIPRELOAD, this, bFlag);
+  m_pNaviPreLoadDlg->UpdateWindow();
+  m_pNaviPreLoadDlg->ShowWindow(SW_SHOW);
+}
+
+void CHomeDlg::DestroyNaviSplash(BOOL bOnlyIfStarting) {
+  if (m_pNaviPreLoadDlg && (!bOnlyIfStarting || m_pNaviPreLoadDlg->GetFlag())) DestroyScreen(m_pNaviPreLoadDlg);
 }
 
 // The screens that outlive every mode change go with the main window.
@@ -48,4 +123,8 @@ void CHomeDlg::DestroyChildDialogs() {
   DestroyScreen(g_pRadioDlg);
   DestroyScreen(m_pCdDlg);
   DestroyScreen(m_pUsbDlg);
+  DestroyScreen(m_pWheelDlg);
+  DestroyScreen(m_pWarningDlg);
+  DestroyScreen(m_pLoadingDlg);
+  DestroyScreen(m_pNaviPreLoadDlg);
 }

@@ -353,7 +353,7 @@ void CHomeDlg::OnGpsCardQuery() {
     found = 1;
   } else {
     OnBtnHome();
-    ShowNaviSplash();
+    ShowNaviPreloadDlg(FALSE);
   }
   SendToMcu(1, COM_CPU_TO_MCU_GPSCARD, &found);
 }
@@ -389,9 +389,6 @@ void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
 }
 
 // Hooks of the screens not built yet.
-void CHomeDlg::RunTouchCalibration(int nFlag) {
-  ScreenHook(nFlag ? u"touch calibration, flag 1" : u"touch calibration, flag 0");
-}
 void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
   ScreenHook(bShow ? u"backlight-off screen shown" : u"backlight-off screen removed");
 }
@@ -402,12 +399,3 @@ void CHomeDlg::ShowDvdScreen() { ScreenHook(u"DVD screen shown"); }
 BOOL CHomeDlg::DvdScreenShown() { return FALSE; }
 void CHomeDlg::HideDvdScreen() { ScreenHook(u"DVD screen hidden"); }
 void CHomeDlg::ShowDvdScreenOverMedia() { ScreenHook(u"DVD screen shown over the media browser"); }
-void CHomeDlg::ShowLoadingWindow(BYTE bMode) {
-  WCHAR what[48];
-  wsprintfW(what, u"loading window mode %d", bMode);
-  ScreenHook(what);
-}
-void CHomeDlg::RemoveLoadingWindow() { ScreenHook(u"loading window removed"); }
-BOOL CHomeDlg::LoadingWindowShown() { return FALSE; }
-void CHomeDlg::ShowNaviSplash() { ScreenHook(u"navigation splash shown"); }
-void CHomeDlg::DestroyNaviSplash() { ScreenHook(u"navigation splash destroyed"); }

@@ -1,5 +1,6 @@
 #include "CdDlg.h"
 
+#include "ButtonFire.h"
 #include "DvdManNumDlg.h"
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
@@ -175,12 +176,7 @@ void CCdDlg::OnLButtonUp(UINT nFlags, CPoint pt) {
   PostPressedCommand();
 }
 
-void CCdDlg::PostPressedCommand() {
-  if (SkinButton* button = TakeReleasedButton(Buttons())) {
-    Beep();
-    PostMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
-  }
-}
+void CCdDlg::PostPressedCommand() { CommitPressedButton(*this, TakeReleasedButton(Buttons())); }
 
 void CCdDlg::PlayRow(int row) {
   const int index = m_nPage * kRowsPerPage + row;

@@ -2,6 +2,7 @@
 // media module reports is DvdPlayMedia.cpp.
 #include "DvdPlayDlg.h"
 
+#include "ButtonFire.h"
 #include "DvdPlayAreas.h"
 #include "MediaKeys.h"
 #include "ShellMessages.h"
@@ -244,10 +245,7 @@ void CDvdPlayDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   }
   if (PtInRect(&kProgressTouchRect, pt)) SetSeekPosition(pt.x);
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
-  if (SkinButton* button = TakeReleasedButton(Buttons())) {
-    Beep();
-    PostMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
-  }
+  CommitPressedButton(*this, TakeReleasedButton(Buttons()));
 }
 
 void CDvdPlayDlg::OnMouseMove(UINT, CPoint pt) {

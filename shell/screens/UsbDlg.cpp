@@ -2,6 +2,7 @@
 // window asks of it. What the media module reports is UsbMedia.cpp.
 #include "UsbDlg.h"
 
+#include "ButtonFire.h"
 #include "DvdManNumDlg.h"
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
@@ -204,10 +205,7 @@ void CUSBDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     UpdateRect(&button->rc);
   }
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
-  if (SkinButton* button = TakeReleasedButton(Buttons())) {
-    Beep();
-    PostMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
-  }
+  CommitPressedButton(*this, TakeReleasedButton(Buttons()));
 }
 
 void CUSBDlg::OnLButtonUp(UINT nFlags, CPoint pt) {

@@ -155,7 +155,8 @@ void Caption(Canvas& c, const ArtItem& item) {
 }
 
 void Icon(Canvas& c, const ArtItem& item) {
-  c.RoundedGradient(Whole(c), c.Height() / 5, kAccent, kAccentDark, kPanel);
+  // The corners take the "bg" colour: black ones let the wallpaper show where the icon is drawn.
+  c.RoundedGradient(Whole(c), c.Height() / 5, kAccent, kAccentDark, item.background);
   c.Text(Whole(c), item.label, FitText(c.Height()) * (item.label.size() > 2 ? 2 : 3) / 3 + 4, kText);
 }
 
@@ -167,6 +168,65 @@ void Badge(Canvas& c) {
 void SelectionFrame(Canvas& c) {
   c.Fill(Whole(c), kBlack);
   c.Frame(Whole(c), 4, kAccent);
+}
+
+// A key in its up look drawn into a larger picture, for panels whose keys are part of the panel.
+void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under) {
+  ArtItem key;
+  key.kind = "button";
+  key.look = ArtItem::Look::Up;
+  key.label = label;
+  key.background = under;
+  Canvas face(r.right - r.left, r.bottom - r.top);
+  Button(face, key);
+  BitBlt(c.Dc(), r.left, r.top, face.Width(), face.Height(), face.Dc(), 0, 0, SRCCOPY);
+}
+
+// A sunken field that texts are drawn into.
+void Field(Canvas& c, const RECT& r) {
+  c.Fill(r, kPanelEdge);
+  c.Fill(RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, RGB(0x12, 0x1a, 0x22));
+}
+
+// The system-information keypad panel, drawn at (72, 116): the code field, then two rows of six
+// keys at the places of the skin's keypad buttons, whose released look is this panel.
+void CodePanel(Canvas& c) {
+  Panel(c);
+  Field(c, RECT{8, 8, 376, 59});
+  static const char16_t* const kLabels[2][6] = {{u"1", u"2", u"3", u"4", u"5", u"←"},
+                                                {u"6", u"7", u"8", u"9", u"0", u"OK"}};
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      const int x = 20 + col * 106;
+      const int y = 84 + row * 75;
+      Key(c, RECT{x, y, x + 95, y + 60}, kLabels[row][col], kPanel);
+    }
+  }
+}
+
+// A setting's bar: its label, and the "OFF" key that the setting's "ON" picture covers.
+void SwitchBar(Canvas& c, const ArtItem& item) {
+  Panel(c);
+  c.Text(RECT{16, 0, 400, c.Height()}, item.label, 24, kText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  Key(c, RECT{410, 11, 506, 49}, u"OFF", kPanel);
+}
+
+// The browser's path bar, drawn at (22, 73): the up key, the path field and the open key at the
+// places of the skin's buttons, whose released look is this bar.
+void PathBar(Canvas& c) {
+  Bar(c);
+  Key(c, RECT{10, 10, 130, 66}, u"Up", kStrip);
+  Field(c, RECT{143, 16, 631, 75});
+  Key(c, RECT{637, 10, 747, 66}, u"Open", kStrip);
+}
+
+// The driving warning's panel: an amber sign at the left, left of where the text begins (90
+// pixels in), and room for the text on the right.
+void WarnPanel(Canvas& c) {
+  Panel(c);
+  const int r = 34;
+  c.Disc(12 + r, c.Height() / 2, r, RGB(0xf0, 0xb0, 0x20));
+  c.Text(RECT{12, 0, 12 + 2 * r, c.Height()}, u"!", r * 3 / 2, kStrip);
 }
 
 void LogoPanel(Canvas& c) {
@@ -282,6 +342,10 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "badge") Badge(c);
   else if (k == "frame") SelectionFrame(c);
   else if (k == "logopanel") LogoPanel(c);
+  else if (k == "codepanel") CodePanel(c);
+  else if (k == "warnpanel") WarnPanel(c);
+  else if (k == "switchbar") SwitchBar(c, item);
+  else if (k == "pathbar") PathBar(c);
   else if (k == "disc") DiscFrame(c, item);
   else if (k == "source") SourceBadge(c, item);
   else if (k == "field") Field(c);

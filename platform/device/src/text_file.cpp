@@ -18,11 +18,11 @@ std::optional<std::string> ReadDeviceFile(const char* devicePath) {
   return text;
 }
 
-int ReadConfigInt(std::string_view section, std::string_view key, int fallback) {
-  const auto text = ReadDeviceFile("ResidentFlash\\config\\config.ini");
-  if (!text) return fallback;
+std::optional<std::string> ReadIniValue(const char* devicePath, std::string_view section, std::string_view key) {
+  const auto text = ReadDeviceFile(devicePath);
+  if (!text) return std::nullopt;
   bool inSection = false;
-  std::optional<int> value;
+  std::optional<std::string> value;
   ForEachLine(*text, [&](std::string_view line) {
     if (!line.empty() && line.front() == '[') {
       if (inSection) return true;  // the section ended without the key
@@ -30,12 +30,17 @@ int ReadConfigInt(std::string_view section, std::string_view key, int fallback) 
       return false;
     }
     if (inSection && line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=') {
-      value = std::atoi(std::string(line.substr(key.size() + 1)).c_str());
+      value = std::string(line.substr(key.size() + 1));
       return true;
     }
     return false;
   });
-  return value.value_or(fallback);
+  return value;
+}
+
+int ReadConfigInt(std::string_view section, std::string_view key, int fallback) {
+  const auto value = ReadIniValue("ResidentFlash\\config\\config.ini", section, key);
+  return value ? std::atoi(value->c_str()) : fallback;
 }
 
 }  // namespace hu::device

@@ -1,5 +1,5 @@
-// The small text files of the device image that the stand-ins read: config.ini and the language
-// texts. Read whole, line by line, through the device-path mapping.
+// The small text files of the device image that the stand-ins read: config.ini, the language
+// texts and the board's settings. Read whole, line by line, through the device-path mapping.
 #pragma once
 
 #include <optional>
@@ -24,8 +24,12 @@ void ForEachLine(std::string_view text, Visit line) {
   }
 }
 
-// An integer of config.ini, read as the programs' INI library reads it: the first section whose
-// header begins with section, the first key there followed directly by '='.
+// The value of a key in an INI file of the device image, read as the programs' INI library reads
+// it: the first section whose header begins with section, the first key there followed directly
+// by '='. Nothing when the file or the key is missing.
+std::optional<std::string> ReadIniValue(const char* devicePath, std::string_view section, std::string_view key);
+
+// An integer of config.ini, as ReadIniValue finds it.
 int ReadConfigInt(std::string_view section, std::string_view key, int fallback);
 
 }  // namespace hu::device

@@ -138,6 +138,8 @@ TEST_F(Wallpapers, BackgroundFollowsTheIndexLastWrittenToConfig) {
 }
 
 TEST(DriverCalls, WaveOutAndKernelControlsAreRecordedAndAnswered) {
+  TempDeviceRoot root;
+  root.Write("dev/board.ini", "; the board\r\n[loader]\r\nxldr=1.2\r\neboot=12.250\r\n");
   hu::device::TakeDriverCalls();
   EXPECT_EQ(waveOutSetVolume(nullptr, 0xD2E1D2E1), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutMessage(nullptr, 0x412, 640, 0), MMSYSERR_NOERROR);
@@ -147,12 +149,12 @@ TEST(DriverCalls, WaveOutAndKernelControlsAreRecordedAndAnswered) {
   unsigned char version[2] = {9, 9};
   DWORD returned = 7;
   EXPECT_TRUE(KernelIoControl(IOCTL_HAL_GET_XLDR_VERSION, nullptr, 0, version, 2, &returned));
-  EXPECT_EQ(version[0], hu::device::kXldrVersion[0]);
-  EXPECT_EQ(version[1], hu::device::kXldrVersion[1]);
+  EXPECT_EQ(version[0], 1);
+  EXPECT_EQ(version[1], 2);
   EXPECT_EQ(returned, 2u);
   EXPECT_TRUE(KernelIoControl(IOCTL_HAL_GET_EBOOT_VERSION, nullptr, 0, version, 2, nullptr));
-  EXPECT_EQ(version[0], hu::device::kEbootVersion[0]);
-  EXPECT_EQ(version[1], hu::device::kEbootVersion[1]);
+  EXPECT_EQ(version[0], 12);
+  EXPECT_EQ(version[1], 250);
   EXPECT_FALSE(KernelIoControl(IOCTL_HAL_GET_EBOOT_VERSION, nullptr, 0, version, 1, &returned));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(returned, 0u);
@@ -165,6 +167,23 @@ TEST(DriverCalls, WaveOutAndKernelControlsAreRecordedAndAnswered) {
                                       "KernelIoControl(0x101206c, 0, 2)", "KernelIoControl(0x1012070, 0, 2)",
                                       "KernelIoControl(0x1012070, 0, 1)", "KernelIoControl(0x1012000, 0, 2)"}));
   EXPECT_TRUE(hu::device::TakeDriverCalls().empty());
+}
+
+TEST(DriverCalls, LoaderVersionsTheBoardSettingsDoNotGiveFail) {
+  TempDeviceRoot root;
+  unsigned char version[2] = {9, 9};
+  DWORD returned = 7;
+  EXPECT_FALSE(KernelIoControl(IOCTL_HAL_GET_XLDR_VERSION, nullptr, 0, version, 2, &returned)) << "no board file";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  for (const char* xldr : {"", "1", "1.", ".2", "1.256", "1.2.3", "1.2 ", "-1.2", "a.b", "99999999999.1"}) {
+    root.Write("dev/board.ini", std::string("[loader]\nxldr=") + xldr + "\neboot=2.5\n");
+    EXPECT_FALSE(KernelIoControl(IOCTL_HAL_GET_XLDR_VERSION, nullptr, 0, version, 2, &returned)) << '"' << xldr << '"';
+    EXPECT_EQ(returned, 0u);
+    EXPECT_EQ(version[0], 9) << "nothing written for \"" << xldr << '"';
+    EXPECT_TRUE(KernelIoControl(IOCTL_HAL_GET_EBOOT_VERSION, nullptr, 0, version, 2, nullptr));
+    version[0] = version[1] = 9;
+  }
+  hu::device::TakeDriverCalls();
 }
 
 }  // namespace

@@ -123,3 +123,20 @@ LONG InterlockedDecrement(LONG volatile* target);
 LONG InterlockedExchange(LONG volatile* target, LONG value);
 LONG InterlockedExchangeAdd(LONG volatile* target, LONG value);
 LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand);
+
+// --- Memory ---
+
+typedef struct _MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;  // percent in use
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;
+  SIZE_T dwAvailVirtual;
+} MEMORYSTATUS, *LPMEMORYSTATUS;
+
+// The machine's physical memory, total and free (with what the host can drop from its caches);
+// there is no page file. The virtual figures are the physical ones.
+void GlobalMemoryStatus(LPMEMORYSTATUS status);

@@ -12,8 +12,8 @@ std::vector<std::string> TakeDriverCalls();
 // Adds one line (used by the stand-ins).
 void RecordDriverCall(std::string line);
 
-// The loader versions that KernelIoControl reports (major, minor).
-constexpr unsigned char kXldrVersion[2] = {1, 2};
-constexpr unsigned char kEbootVersion[2] = {2, 5};
+// The board's settings in the device image, from which KernelIoControl answers: section
+// [loader], keys xldr and eboot, each "major.minor" (0..255 each).
+constexpr const char* kBoardSettings = "dev\\board.ini";
 
 }  // namespace hu::device

@@ -8,7 +8,10 @@
 #include "UsbDlg.h"
 #include "McuRecords.h"
 #include "Plavex.h"
+#include "LoadingDlg.h"
+#include "NaviPreLoadDlg.h"
 #include "RegisteredMessages.h"
+#include "TouchCaliDlg.h"
 #include "shell_config.h"
 
 namespace home_test {
@@ -244,22 +247,19 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
   struct Case {
     UINT message;
     Bytes line;
-    std::vector<std::u16string> hooks;
+    bool splashGoes;
   } cases[] = {
-      {g_uMsgDuvNaviStart, {}, {u"navigation splash destroyed"}},
-      {g_uMsgNaviStartDone, {}, {u"navigation splash destroyed"}},
-      {g_uMsgDuvNaviEnd, kHomeKey, {}},
-      {g_uMsgDuvNaviMin, kHomeKey, {}},
-      {g_uMsgNaviMinWnd, kHomeKey, {}},
-      {g_uMsgTiloEnd, kHomeKey, {}},
-      {g_uMsgBeep, beep, {}},
-      {WM_USER_BEEP, beep, {}},
+      {g_uMsgDuvNaviStart, {}, true},   {g_uMsgNaviStartDone, {}, true}, {g_uMsgDuvNaviEnd, kHomeKey, false},
+      {g_uMsgDuvNaviMin, kHomeKey, false}, {g_uMsgNaviMinWnd, kHomeKey, false}, {g_uMsgTiloEnd, kHomeKey, false},
+      {g_uMsgBeep, beep, false},        {WM_USER_BEEP, beep, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
+    m_ui.Run([&] { m_home->ShowNaviPreloadDlg(TRUE); });
     Post(c.message);
     EXPECT_EQ(Line(), c.line);
-    EXPECT_EQ(ScreenHooks(), c.hooks);
+    EXPECT_EQ(m_home->m_pNaviPreLoadDlg == nullptr, c.splashGoes);
+    m_ui.Run([&] { m_home->DestroyNaviSplash(); });
   }
 }
 
@@ -288,13 +288,16 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   strcpy(g_szNaviPath, "\\Storage Card\\navi.exe");
   Post(WM_MCU_GPSCARD_QUERY);
   EXPECT_EQ(Line(), Cat({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
-  EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"navigation splash shown"});
+  ASSERT_NE(m_home->m_pNaviPreLoadDlg, nullptr) << "the not-found splash";
+  EXPECT_FALSE(m_home->m_pNaviPreLoadDlg->GetFlag());
+  EXPECT_TRUE(m_home->m_pNaviPreLoadDlg->IsWindowVisible());
+  m_ui.Run([&] { m_home->DestroyNaviSplash(); });
 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "x";
   Post(WM_MCU_GPSCARD_QUERY);
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_GPSCARD, {1}));
-  EXPECT_TRUE(ScreenHooks().empty());
+  EXPECT_EQ(m_home->m_pNaviPreLoadDlg, nullptr);
 }
 
 TEST_F(HomeWindowProc, ClockTimerDrawsAndTellsEveryScreenEvery500ms) {
@@ -328,9 +331,23 @@ TEST_F(HomeWindowProc, BacklightOffShowsItsScreenAndOnBringsBackWhatThePhoneShow
 }
 
 TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
-  Post(WM_USER_TOUCHCALI);
-  Post(WM_MCU_TOUCHCALI, reinterpret_cast<WPARAM>(Bytes(MCU_FRAME_MAX_DATA).data()));
-  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"touch calibration, flag 1", u"touch calibration, flag 0"}));
+  struct Case {
+    UINT message;
+    int mode;
+  } cases[] = {{WM_USER_TOUCHCALI, 1}, {WM_MCU_TOUCHCALI, 0}};
+  Bytes slot(MCU_FRAME_MAX_DATA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Post(c.message, reinterpret_cast<WPARAM>(slot.data()));
+    // The calibration runs modally on the main window's stack, in front of everything.
+    const HWND hwnd = ::GetForegroundWindow();
+    const auto* calibration = dynamic_cast<CTouchCaliDlg*>(CWnd::FromHandlePermanent(hwnd));
+    ASSERT_NE(calibration, nullptr);
+    EXPECT_EQ(calibration->m_nMode, c.mode);
+    ::PostMessageW(hwnd, WM_USER_HIDEWINDOW, 1, 0);  // the leave message ends it
+    m_ui.Idle();
+    EXPECT_FALSE(::IsWindow(hwnd));
+  }
 }
 
 TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
@@ -340,18 +357,19 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
   EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
   EXPECT_EQ(m_home->m_nMode, 0) << "navigation is left for the disc";
-  EXPECT_EQ(ScreenHooks(), (std::vector<std::u16string>{u"loading window mode 3"}));
   ASSERT_NE(m_home->m_pUsbDlg, nullptr) << "the media browser waits for the disc's list";
   EXPECT_FALSE(m_home->m_pUsbDlg->IsWindowVisible());
+  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
+  EXPECT_EQ(m_home->m_pLoadingDlg->m_nKind, 3);
+  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible());
 
   Bytes ends{0, 0, 0};
-  for (int mode : {42, 6}) {
+  for (int mode : {6, 42}) {
     m_home->m_nMode = mode;
     Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(ends.data()));
     EXPECT_EQ(m_spy.TakeOrder(), std::vector<UINT>{WM_USER_CLOSEPOPUP});
     EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
-    EXPECT_EQ(ScreenHooks(),
-              mode == 42 ? std::vector<std::u16string>{u"loading window removed"} : std::vector<std::u16string>{});
+    EXPECT_EQ(m_home->m_pLoadingDlg == nullptr, mode == 42) << "it goes when loading ends in the DVD mode";
   }
 }
 

@@ -58,6 +58,8 @@ protected:
     fs::create_symlink(Bin("navisim"), app / "Navi.exe");
     strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Navi.exe");
     hu::device::TakeDriverCalls();
+    // The MCU's status poll is not watched here; the navigation splash's pause would let it run.
+    m_ui.Run([&] { m_home->KillTimer(TIMER_STATUS_POLL); });
   }
   void TearDown() override {
     m_ui.Run([&] {

@@ -1,0 +1,10 @@
+// Firing a screen's buttons once its touch is done: the pressed button's press is taken, the key
+// beeps and the command goes to the screen.
+#pragma once
+
+#include "CeBasicDlg.h"
+
+// The pressed button itself is taken with TakePressedButton (skin_button.h).
+
+// Fires the button released: the key beep, then its command posted to the screen. Nothing for NULL.
+void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released);

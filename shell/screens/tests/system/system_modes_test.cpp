@@ -1,0 +1,146 @@
+// The system screens in the main window's modes: the modeless ones made on their mode, hidden by
+// home and destroyed by another mode; the modal ones run inside the mode switch until the leave
+// message; the calibration asked for by its prompt; the loading window over the media modes.
+#include "CeBrowserDlg.h"
+#include "HomeDlg.h"
+#include "LoadingDlg.h"
+#include "ShellMessages.h"
+#include "SysInfoDlg.h"
+#include "TouchCaliDlg.h"
+#include "TouchTipDlg.h"
+#include "Warning.h"
+#include "WheelDlg.h"
+#include "home_fixture.h"
+#include "hu/input.h"
+#include "mcu_line.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+#include "system_fixture.h"
+
+namespace system_test {
+namespace {
+
+class SystemModes : public home_test::HomeFixture {
+protected:
+  void SetUp() override {
+    HomeFixture::SetUp();
+    TestSkin(m_line.Root(), "touchtip", "touchtip")
+        .Button("calibrate", 26000, RECT{200, 330, 380, 392}, RGB(10, 200, 10), RGB(10, 10, 200))
+        .Write();
+    TestSkin(m_line.Root(), "wheel", "wheel").Write();
+    TestSkin(m_line.Root(), "setting", "browser").Write("navi.xml");
+    Open();
+    // As if the MCU had answered the start poll.
+    m_ui.Run([&] { m_home->KillTimer(1); });
+    m_line.Drain();
+  }
+  void TearDown() override {
+    HomeFixture::TearDown();
+    DeleteSkinRecord(g_pWheelSkin);
+    DeleteSkinRecord(g_pSysInfoSkin);
+    DeleteSkinRecord(g_pBrowserSkin);
+    DeleteSkinRecord(g_pTouchTipSkin);
+    DeleteSkinRecord(g_pLoadingSkin);
+  }
+  void Menu(int mode) {
+    m_ui.Run([&] { m_home->OnMenuCommand(mode); });
+  }
+  // As the MCU's mode command arrives: a modal screen then runs in the main window's handler.
+  void PostMenu(int mode) {
+    m_home->PostMessage(WM_MCU_MENU, mode);
+    m_ui.Idle();
+  }
+  template <class Screen>
+  Screen* InFront() {
+    return dynamic_cast<Screen*>(CWnd::FromHandlePermanent(::GetForegroundWindow()));
+  }
+};
+
+TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByAnotherMode) {
+  Menu(16);
+  ASSERT_NE(m_home->m_pWheelDlg, nullptr);
+  CWheelDlg* wheel = m_home->m_pWheelDlg;
+  EXPECT_NE(g_pWheelSkin, nullptr) << "its record is built for it";
+  EXPECT_TRUE(wheel->IsWindowVisible());
+  EXPECT_EQ(m_line.Drain(), shell_test::Join({shell_test::ModeReport(16), shell_test::ModeReport(16)}))
+      << "the mode switch reports first, then the screen as it starts";
+  Menu(1);
+  EXPECT_EQ(m_home->m_pWheelDlg, wheel);
+  EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
+  m_ui.Run([&] { m_home->SwitchMode(16); });
+  EXPECT_EQ(m_home->m_pWheelDlg, wheel) << "entered again while it exists, it shows again";
+  EXPECT_TRUE(wheel->IsWindowVisible());
+
+  Menu(18);
+  EXPECT_EQ(m_home->m_pWheelDlg, nullptr) << "another mode destroys it";
+  ASSERT_NE(m_home->m_pWarningDlg, nullptr);
+  EXPECT_TRUE(m_home->m_pWarningDlg->IsWindowVisible());
+  Menu(2);
+  EXPECT_EQ(m_home->m_pWarningDlg, nullptr);
+}
+
+TEST_F(SystemModes, TheModalScreensRunInTheModeSwitchUntilTheLeaveMessage) {
+  PostMenu(31);
+  EXPECT_NE(InFront<CCeBrowserDlg>(), nullptr);
+  EXPECT_NE(g_pBrowserSkin, nullptr);
+  PostMenu(36);
+  EXPECT_EQ(InFront<CCeBrowserDlg>(), nullptr) << "the leave message ended the browser";
+  EXPECT_NE(InFront<CSysInfoDlg>(), nullptr);
+  EXPECT_EQ(m_home->m_nMode, 36);
+  PostMenu(35);
+  EXPECT_NE(InFront<CTouchTipDlg>(), nullptr);
+  PostMenu(1);
+  EXPECT_EQ(InFront<CTouchTipDlg>(), nullptr);
+  EXPECT_EQ(m_home->m_nMode, 1);
+}
+
+TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
+  PostMenu(35);
+  ASSERT_NE(InFront<CTouchTipDlg>(), nullptr);
+  hu::input::Press(250, 350);
+  m_ui.Idle();
+  hu::input::Release(250, 350);
+  m_ui.Idle();
+  CTouchCaliDlg* calibration = InFront<CTouchCaliDlg>();
+  ASSERT_NE(calibration, nullptr);
+  EXPECT_EQ(calibration->m_nMode, 1);
+  const HWND hwnd = calibration->GetSafeHwnd();
+  ::PostMessageW(hwnd, WM_USER_BACKSIGHT, 0, 0);  // reverse gear ends it
+  m_ui.Idle();
+  EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+// A skin file that does not load leaves its record's slot empty: the screen shows all the same,
+// without its pictures and buttons, and takes touches anywhere.
+TEST_F(SystemModes, WithoutTheirSkinFilesTheScreensShowAndTakeTouches) {
+  std::filesystem::remove_all(m_line.Root() / "ResidentFlash2/app/UI800480");
+  for (int mode : {16, 18, 31, 35, 36}) {
+    SCOPED_TRACE(mode);
+    PostMenu(mode);
+    const HWND shown = ::GetForegroundWindow();
+    EXPECT_NE(shown, m_home->GetSafeHwnd());
+    for (POINT p : {POINT{400, 240}, POINT{150, 275}, POINT{100, 200}, POINT{700, 400}, POINT{740, 30}}) {
+      hu::input::Press(p.x, p.y);
+      m_ui.Idle();
+      hu::input::Release(p.x, p.y);
+      m_ui.Idle();
+    }
+    EXPECT_EQ(::GetForegroundWindow(), shown);
+    PostMenu(1);
+  }
+}
+
+TEST_F(SystemModes, TheLoadingWindowStaysForTheMediaModesAndGoesHome) {
+  BYTE loading[2] = {1, 2};
+  m_ui.Run([&] { m_home->SendMessage(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(loading)); });
+  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
+  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible());
+  Menu(26);
+  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
+  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible()) << "the media modes keep it up";
+  Menu(1);
+  EXPECT_EQ(m_home->m_pLoadingDlg, nullptr);
+}
+
+}  // namespace
+}  // namespace system_test
