@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_processes.h"
+#include "../../../core/tests/e2e_support/device_processes.h"
 #include "mcu_line.h"
 #include "hu/text.h"
 
