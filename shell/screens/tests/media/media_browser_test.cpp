@@ -86,6 +86,41 @@ TEST_F(MediaBrowser, RowsOutsideThePageAndUnterminatedNamesStayWithinTheList) {
   EXPECT_EQ(Mcu(), Join({RowKey(1), KeyBeep()}));
 }
 
+// A name's count byte that disagrees with its frame (more than the frame carries, odd, short, none)
+// shows what the frame holds within the count, and nothing beyond it.
+TEST_F(MediaBrowser, NameCountsThatDisagreeWithTheFrameShowOnlyWhatItHolds) {
+  const auto row = [](BYTE count, const Bytes& text) {
+    Bytes data{4, 2, 0, 1, 0, 0, kSong, 0, count};
+    data.insert(data.end(), text.begin(), text.end());
+    return Media(data);
+  };
+  Bytes sunrise = Utf16(u"Sunrise");
+  sunrise.erase(sunrise.begin());  // its count
+  FromMcu({row(14, sunrise)});
+  const int whole = CountPixels(NameArea(kUsbRows[0]), kWhite);
+  ASSERT_GT(whole, 0);
+  Bytes oddTail = sunrise;
+  oddTail.push_back('A');
+  const struct {
+    const char* what;
+    Bytes frame;
+    int low, high;  // the name's white pixels lie in [low, high]
+  } cases[] = {
+      {"a count past the frame's end", row(250, sunrise), whole, whole},
+      {"an odd count: its last byte is no character", row(15, oddTail), whole, whole},
+      {"a short count: the name is cut there", row(6, sunrise), 1, whole - 1},
+      {"no count: no name", row(0, sunrise), 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FromMcu({c.frame});
+    EXPECT_TRUE(Icon(0, 1));
+    const int shown = CountPixels(NameArea(kUsbRows[0]), kWhite);
+    EXPECT_GE(shown, c.low);
+    EXPECT_LE(shown, c.high);
+  }
+}
+
 TEST_F(MediaBrowser, APressedRowActsOnlyWhenReleasedOverItself) {
   Songs(4);
   Press(Middle(kUsbRows[1]).x, Middle(kUsbRows[1]).y);

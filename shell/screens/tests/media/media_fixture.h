@@ -96,11 +96,6 @@ protected:
     return AnyPixel(area, [&](uint32_t p) { return p == pixel; });
   }
   static bool Blank(const RECT& area, uint32_t text = kWhite) { return !Shows(area, text); }
-  bool Visible(CWnd* window) {
-    BOOL visible = FALSE;
-    m_ui.Run([&] { visible = window && window->GetSafeHwnd() && window->IsWindowVisible(); });
-    return visible;
-  }
 };
 
 }  // namespace media_test

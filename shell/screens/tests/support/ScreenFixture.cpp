@@ -22,6 +22,7 @@ constexpr DWORD kMcuBaud = 38400;
 
 void ScreenFixture::SetUp() {
   DeviceScreenFixture::SetUp();
+  WriteEnglishConfig(Root());
   ASSERT_TRUE(skin_test::BuildTitleBarSkin(m_line.Root()));
   skin_test::MakeTitleBarImages();
   g_McuSettings.fill(0);
@@ -51,6 +52,12 @@ void ScreenFixture::Close() {
     delete m_screen;
   });
   m_screen = nullptr;
+}
+
+bool ScreenFixture::Visible(CWnd* window) {
+  BOOL visible = FALSE;
+  m_ui.Run([&] { visible = window && window->GetSafeHwnd() && window->IsWindowVisible(); });
+  return visible;
 }
 
 // A frame of the MCU's own (its first info byte, which no window acts on) closes the batch: the

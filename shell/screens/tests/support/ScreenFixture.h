@@ -2,13 +2,14 @@
 // the manual clock (DeviceScreenFixture), with the title bar every screen shows, the MCU's port
 // open as the main window opens it, so that frames written at the MCU's end of the line reach the
 // screen through the real reader and dispatcher and the bytes the screen sends come back there.
-// Each screen's tests write its skin record with one-colour pictures and open the screen.
+// Each screen's tests write its skin record with one-colour pictures (TestSkin) and open the screen.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
 
 #include "CeBasicDlg.h"
+#include "TestSkin.h"
 #include "device_screen_fixture.h"
 #include "mcu_line.h"
 #include "spy_window.h"
@@ -36,6 +37,14 @@ protected:
   }
   // Destroys the screen on the UI thread, as its owner does (DestroyWindow, then delete).
   void Close();
+  // The window exists and is shown (the screen Open made, when none is named).
+  bool Visible(CWnd* window);
+  bool Visible() { return Visible(m_screen); }
+
+  // The device root, with English as its language from the start.
+  const std::filesystem::path& Root() const { return m_line.Root(); }
+  // The language's texts the screens read.
+  void WriteTexts(const std::string& english) { WriteEnglishTexts(Root(), english); }
 
   // Frames from the MCU, each handled by the screen before this returns.
   void FromMcu(std::initializer_list<Bytes> frames);

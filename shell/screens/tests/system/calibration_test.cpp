@@ -60,11 +60,7 @@ protected:
   void SendToCalibration(UINT message) {
     m_ui.Run([&] { m_cali->SendMessage(message); });
   }
-  bool Ended() {
-    bool visible = false;
-    m_ui.Run([&] { visible = m_cali->IsWindowVisible(); });
-    return !visible;
-  }
+  bool Ended() { return !Visible(m_cali); }
 
   // A person holding the pen on the cross: the panel gives samples at the raw point, and the
   // screen polls it every 50 ms from the press on.
@@ -104,7 +100,9 @@ TEST_F(Calibration, AFullRunStoresTheRegistryTextAndInstallsTheFivePoints) {
     EXPECT_TRUE(CrossAt(t)) << "four steady groups of four samples take sixteen polls";
     Polls(1);
     EXPECT_TRUE(NoCrossAt(t));
-    if (t < 4) EXPECT_TRUE(CrossAt(t + 1));
+    if (t < 4) {
+      EXPECT_TRUE(CrossAt(t + 1));
+    }
   }
   EXPECT_TRUE(TextIn(RECT{350, 200, 700, 240})) << "done";
   EXPECT_NE(Registry().find("\"CalibrationData\"=\"2050,2040 395,410 405,3690 3710,3705 3690,398 \""),
@@ -226,11 +224,6 @@ protected:
   void TearDown() override {
     SystemFixture::TearDown();
     DeleteSkinRecord(g_pTouchTipSkin);
-  }
-  bool Visible() {
-    bool visible = false;
-    m_ui.Run([&] { visible = m_tip->IsWindowVisible(); });
-    return visible;
   }
   CTouchTipDlg* m_tip = nullptr;
 };

@@ -35,11 +35,6 @@ protected:
       screen->UpdateWindow();
     });
   }
-  bool Visible() {
-    bool visible = false;
-    m_ui.Run([&] { visible = m_screen->IsWindowVisible(); });
-    return visible;
-  }
 };
 
 // --- the driving warning
@@ -99,7 +94,7 @@ protected:
     DeleteSkinRecord(g_pLoadingSkin);
   }
   CLoadingDlg* OpenLoading(int kind) {
-    m_loading = OpenWith<CLoadingDlg>(IDD_LOADING, kind);
+    m_loading = Open<CLoadingDlg>(IDD_LOADING, kind);
     ShowAndPaint(m_loading);
     return m_loading;
   }
@@ -193,7 +188,7 @@ protected:
 };
 
 TEST_F(NaviSplash, TheNotFoundFormGoesOnATitleTapOrWhenAnotherWindowTakesOver) {
-  auto* splash = OpenWith<CNaviPreLoadDlg>(IDD_NAVIPRELOAD, FALSE);
+  auto* splash = Open<CNaviPreLoadDlg>(IDD_NAVIPRELOAD, FALSE);
   ShowAndPaint(splash);
   EXPECT_TRUE(Shows(120, 170, kNaviMissing));
   Tap(kHomeButton.x, kHomeButton.y);
@@ -207,7 +202,7 @@ TEST_F(NaviSplash, TheNotFoundFormGoesOnATitleTapOrWhenAnotherWindowTakesOver) {
 }
 
 TEST_F(NaviSplash, TheLoadingFormStaysWhateverIsTouched) {
-  auto* splash = OpenWith<CNaviPreLoadDlg>(IDD_NAVIPRELOAD, TRUE);
+  auto* splash = Open<CNaviPreLoadDlg>(IDD_NAVIPRELOAD, TRUE);
   ShowAndPaint(splash);
   EXPECT_TRUE(Shows(120, 170, kNaviLoading));
   Tap(kHomeButton.x, kHomeButton.y);

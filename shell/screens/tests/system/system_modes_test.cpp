@@ -2,6 +2,7 @@
 // home and destroyed by another mode; the modal ones run inside the mode switch until the leave
 // message; the calibration asked for by its prompt; the loading window over the media modes.
 #include "CeBrowserDlg.h"
+#include "TestSkin.h"
 #include "HomeDlg.h"
 #include "LoadingDlg.h"
 #include "ShellMessages.h"
@@ -15,10 +16,11 @@
 #include "mcu_line.h"
 #include "skin_doc.h"
 #include "skin_records.h"
-#include "system_fixture.h"
 
 namespace system_test {
 namespace {
+
+using screen_test::TestSkin;
 
 class SystemModes : public home_test::HomeFixture {
 protected:
