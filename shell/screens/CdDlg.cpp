@@ -254,12 +254,9 @@ void CCdDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
   switch (code) {
     case 2: OnElapsed(static_cast<const DWORD*>(record)); break;
     case 3: OnTrackInfo(static_cast<const BYTE*>(record)); break;
-    case 18: {
-      // The lines reach only a now-playing page made afterwards: nothing is drawn.
-      const auto* text = static_cast<const McuMediaTextRecord*>(record);
-      ApplyMediaText(m_texts, text->bKind, text->szText);
+    case 18:  // nothing drawn
+      ApplyMediaText(m_texts, *static_cast<const McuMediaTextRecord*>(record));
       break;
-    }
     default: break;  // the play state, repeat and list items are the now-playing page's
   }
 }

@@ -79,10 +79,10 @@ void BuildCdStartTexts(MediaTexts& texts) {
   }
 }
 
-void ApplyMediaText(MediaTexts& texts, BYTE kind, LPCWSTR text) {
-  switch (kind) {
-    case 2: BuildMediaLine(texts.szArtist, MEDIA_LABEL_ARTIST, text); break;
-    case 3: BuildMediaLine(texts.szAlbum, MEDIA_LABEL_ALBUM, text); break;
+void ApplyMediaText(MediaTexts& texts, const McuMediaTextRecord& text) {
+  switch (text.bKind) {
+    case 2: BuildMediaLine(texts.szArtist, MEDIA_LABEL_ARTIST, text.szText); break;
+    case 3: BuildMediaLine(texts.szAlbum, MEDIA_LABEL_ALBUM, text.szText); break;
     case 255:
       BuildMediaLine(texts.szArtist, MEDIA_LABEL_ARTIST, u"");
       BuildMediaLine(texts.szAlbum, MEDIA_LABEL_ALBUM, u"");

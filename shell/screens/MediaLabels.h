@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "McuRecords.h"
 #include "windows.h"
 
 enum MediaLabel { MEDIA_LABEL_SONG, MEDIA_LABEL_ARTIST, MEDIA_LABEL_NONAME, MEDIA_LABEL_ALBUM, MEDIA_LABEL_COUNT };
@@ -65,8 +66,9 @@ void BuildTrackLine(WCHAR (&line)[N], int track) {
 void BuildCdStartTexts(MediaTexts& texts);
 
 // A text report of the media module into the lines handed to a now-playing page: kind 2 the
-// artist, 3 the album, 255 both back to "unknown"; other kinds change nothing.
-void ApplyMediaText(MediaTexts& texts, BYTE kind, LPCWSTR text);
+// artist, 3 the album, 255 both back to "unknown"; other kinds change nothing. The lines reach
+// only a now-playing page made afterwards.
+void ApplyMediaText(MediaTexts& texts, const McuMediaTextRecord& text);
 
 // The characters of an MCU text up to its terminator, at most MCU_TEXT_CHARS.
 int McuTextLength(LPCWSTR text);

@@ -81,12 +81,9 @@ void CUSBDlg::OnMcuMedia(BYTE code, LPARAM lParam) {
     case 2: OnElapsed(static_cast<const DWORD*>(record)); break;
     case 3: OnPosition(static_cast<const BYTE*>(record)); break;
     case 17: OnListItem(static_cast<const MediaItemRecord*>(record)); break;
-    case 18: {
-      // The lines reach only a now-playing page made afterwards: nothing is drawn.
-      const auto* text = static_cast<const McuMediaTextRecord*>(record);
-      ApplyMediaText(m_texts, text->bKind, text->szText);
+    case 18:  // nothing drawn
+      ApplyMediaText(m_texts, *static_cast<const McuMediaTextRecord*>(record));
       break;
-    }
     case 19: OnFolder(static_cast<LPCWSTR>(record)); break;
     default: break;
   }

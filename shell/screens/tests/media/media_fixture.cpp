@@ -31,7 +31,8 @@ void WriteSourceBadges(TestSkin& skin) {
 void WriteDvdPlaySkin(const std::filesystem::path& root) {
   TestSkin page(root, "dvdplay", "dvdplay");
   const char* keys[7] = {"prev", "next", "key11", "key10", "key14", "key15", "audio"};
-  for (int i = 0; i < 7; ++i) page.Button(keys[i], 19000 + i, Box(14 + 112 * i, 412, 100, 58), ButtonUp(i), ButtonDown(i));
+  for (int i = 0; i < 7; ++i)
+    page.Button(keys[i], 19000 + i, Box(14 + 112 * i, 412, 100, 58), ButtonUp(i), ButtonDown(i));
   page.Button("repeat", 19007, Box(590, 130, 80, 50), ButtonUp(7), ButtonDown(7));
   page.Button("random", 19008, Box(680, 130, 80, 50), ButtonUp(8), ButtonDown(8));
   page.Image("title", 800, 480, kStrip).Image("btmbar", 800, 78, kBottomBar).Image("bar", 764, 324, kPanel);

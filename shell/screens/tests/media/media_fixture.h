@@ -21,9 +21,6 @@ constexpr COLORREF kPanel = RGB(60, 60, 70);
 constexpr COLORREF kBottomBar = RGB(70, 60, 60);
 constexpr COLORREF kRowIcon = RGB(0, 160, 160);
 constexpr COLORREF kHighlight = RGB(160, 160, 0);
-inline COLORREF ButtonUp(int i) { return RGB(100, 20 * i + 10, 250); }
-inline COLORREF ButtonDown(int i) { return RGB(250, 20 * i + 10, 100); }
-inline COLORREF ButtonSelected(int i) { return RGB(20 * i + 10, 250, 100); }
 inline COLORREF DiscFrame(int n) { return RGB(200, 100 + 40 * n, 30); }
 constexpr COLORREF kStopPicture = RGB(90, 90, 20);
 inline COLORREF RepeatPicture(int n) { return RGB(20, 100 + 20 * n, 200); }

@@ -29,8 +29,6 @@ constexpr COLORREF kBar = RGB(60, 60, 70);
 constexpr COLORREF kMenuBar = RGB(70, 60, 60);
 constexpr COLORREF kFreqBar = RGB(250, 250, 0);
 constexpr COLORREF kTitleStrip = RGB(30, 30, 40);
-inline COLORREF ButtonUp(int i) { return RGB(100, 20 * i + 10, 250); }
-inline COLORREF ButtonDown(int i) { return RGB(250, 20 * i + 10, 100); }
 
 // The skin's buttons in list order, where the device skin has them.
 struct RadioButton {

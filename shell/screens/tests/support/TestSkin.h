@@ -9,6 +9,11 @@
 
 namespace screen_test {
 
+// The looks of a skin's buttons by their place in the list, each one of its own colour.
+inline COLORREF ButtonUp(int i) { return RGB(100, 20 * i + 10, 250); }
+inline COLORREF ButtonDown(int i) { return RGB(250, 20 * i + 10, 100); }
+inline COLORREF ButtonSelected(int i) { return RGB(20 * i + 10, 250, 100); }
+
 class TestSkin {
 public:
   TestSkin(const std::filesystem::path& root, std::string folder, std::string section);
