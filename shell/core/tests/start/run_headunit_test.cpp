@@ -65,7 +65,7 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
     const fs::path log = m_dir / "btsim.log";  // beside the desktop folder
     fs::remove(log);
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-    const std::string expected = "start " + data + (scenario.empty() ? "full.phone" : scenario);
+    const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
     EXPECT_TRUE(e2e::WaitUntil([&] {
       std::ifstream in(log);
       std::string first;
