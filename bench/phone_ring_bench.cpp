@@ -24,48 +24,21 @@
 #include <thread>
 #include <vector>
 
+#include "device_processes.h"
 #include "thread_anchor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench::Bin;
+using bench::End;
+using bench::EndProgramsStartedFrom;
+using bench::Spawn;
 
 constexpr const char* kIncomingFrame = "< 55 03 10 02 04 E7";
 constexpr const char* kHungFrame = "< 55 03 10 02 02 E9";
 constexpr const char* kConnectFrame = "< 55 03 10 02 01 EA";
-
-std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
-
-pid_t Spawn(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
-  args.insert(args.begin(), path);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envCopy = env;
-  for (auto& e : envCopy) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  return pid;
-}
-
-void End(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-// The programs the shell started from the device copy end with it.
-void EndProgramsStartedFrom(const fs::path& device) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string program;
-    std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
-    if (program.rfind(device.string() + "/", 0) == 0) kill(std::stoi(name), SIGKILL);
-  }
-}
 
 // The MCU simulator's frame log, read line by line from its pipe.
 class FrameLog {

@@ -161,6 +161,7 @@ private:
   void StartCallClock();
   void ClearCallClock();
   void DropLinksOfTheKey();
+  void DropDunAndHeadset();
   void DropOtherLinks();
   void RestoreFromPad(const RECT& r);
   void DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down, BOOL bDown);

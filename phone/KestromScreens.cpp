@@ -151,14 +151,7 @@ void CKestromDlg::DropLinksOfTheKey() {
   if (core.m_fgCallAudio) stack.HFP_AudioConnection(0);
   stack.HFP_RemoveConnection();
   core.m_fgHfpConnected = 0;
-  if (core.m_fgDunConnected) {
-    stack.DUN_RemoveConnection();
-    core.SetDunConnected(0);
-  }
-  if (core.m_fgHspConnected) {
-    stack.HSPG_RemoveConnection();
-    core.m_fgHspConnected = 0;
-  }
+  DropDunAndHeadset();
   g_fgMusicReconnect = 0;
   stack.HSPG_RemoveConnection();
   stack.A2DP_Disconnect();
@@ -175,14 +168,7 @@ void CKestromDlg::DisconnectAll() {
     stack.HFP_RemoveConnection();
     core.m_fgHfpConnected = 0;
   }
-  if (core.m_fgDunConnected) {
-    stack.DUN_RemoveConnection();
-    core.SetDunConnected(0);
-  }
-  if (core.m_fgHspConnected) {
-    stack.HSPG_RemoveConnection();
-    core.m_fgHspConnected = 0;
-  }
+  DropDunAndHeadset();
   if (core.GetProfileFlags() & BT_PROFILE_A2DP_STREAM) {
     g_fgMusicReconnect = 0;
     stack.HSPG_RemoveConnection();
@@ -191,6 +177,18 @@ void CKestromDlg::DisconnectAll() {
   }
   DropOtherLinks();
   if (!hfp) core.SetMode(4);
+}
+
+void CKestromDlg::DropDunAndHeadset() {
+  BtAppPacket& core = *g_pBtAppPacket;
+  if (core.m_fgDunConnected) {
+    core.GetCommand().DUN_RemoveConnection();
+    core.SetDunConnected(0);
+  }
+  if (core.m_fgHspConnected) {
+    core.GetCommand().HSPG_RemoveConnection();
+    core.m_fgHspConnected = 0;
+  }
 }
 
 void CKestromDlg::DropOtherLinks() {

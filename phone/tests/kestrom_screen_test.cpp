@@ -11,12 +11,12 @@
 #include "BtToHome.h"
 #include "KestromApp.h"
 #include "KestromDlg.h"
-#include "KestromLayout.h"
 #include "PhoneMainSkin.h"
 #include "PhoneSkinHost.h"
 #include "ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
+#include "number_line.h"
 #include "phone_fixture.h"
 #include "screen_state.h"
 
@@ -43,30 +43,6 @@ LRESULT CALLBACK ShellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The text as the number line draws it, alone on black.
-hu::Surface NumberLineOf(LPCWSTR text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 800, 480);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  LOGFONTW logFont{};
-  logFont.lfHeight = 40;
-  logFont.lfWeight = 600;
-  lstrcpyW(logFont.lfFaceName, u"Arial");
-  HFONT font = CreateFontIndirectW(&logFont);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
-  RECT line = kestrom::kNumberRect;
-  DrawTextW(dc, text, -1, &line, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  hu::Surface surface = hu::gdi::BitmapSurface(bitmap);
-  DeleteObject(bitmap);
-  return surface;
 }
 
 class KestromScreen : public bttest::PhoneTest {
@@ -151,13 +127,8 @@ protected:
   }
   // The same on the UI thread (inside WaitFor).
   bool NumberLineShowsHere(LPCWSTR text) {
-    const hu::Surface expected = NumberLineOf(text);
-    const hu::Surface drawn = hu::gdi::BitmapSurface(static_cast<HBITMAP>(m_dlg->m_bmpMem.GetSafeHandle()));
-    const RECT& r = kestrom::kNumberRect;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        if ((expected.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF && (drawn.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF) return false;
-    return true;
+    return kestrom::testing::ShowsNumberLine(
+        hu::gdi::BitmapSurface(static_cast<HBITMAP>(m_dlg->m_bmpMem.GetSafeHandle())), text);
   }
   bool Visible() {
     BOOL visible = FALSE;

@@ -12,6 +12,7 @@
 #include "GVCardWriter.h"
 #include "PBLocalFiles.h"
 #include "device_processes.h"
+#include "number_line.h"
 
 namespace {
 
@@ -91,37 +92,7 @@ protected:
     const std::string pid = PhonePid();
     return !pid.empty() && Front().pid == pid;
   }
-  // The number line shows the text: every white pixel of it drawn alone is white on the screen.
-  bool NumberLineShows(const char16_t* text) {
-    const hu::Surface shot = Shot();
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 800, 480);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    LOGFONTW logFont{};
-    logFont.lfHeight = 40;
-    logFont.lfWeight = 600;
-    lstrcpyW(logFont.lfFaceName, u"Arial");
-    HFONT font = CreateFontIndirectW(&logFont);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
-    RECT line{40, 110, 540, 140};
-    DrawTextW(dc, text, -1, &line, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    const hu::Surface drawn = hu::gdi::BitmapSurface(bitmap);
-    DeleteObject(bitmap);
-    int white = 0, same = 0;
-    for (int y = line.top; y < line.bottom && y < shot.height; ++y)
-      for (int x = line.left; x < line.right && x < shot.width; ++x) {
-        if ((drawn.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF) continue;
-        ++white;
-        same += (shot.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF;
-      }
-    return white > 0 && same == white;
-  }
+  bool NumberLineShows(LPCWSTR text) { return kestrom::testing::ShowsNumberLine(Shot(), text); }
 };
 
 TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHungUp) {
