@@ -156,7 +156,7 @@ private:
   CDialog* CreateSubScreen(BYTE screen);
   void OpenSubScreen(CDialog*& screen, BYTE which);
   void ExeBtnCmd();
-  BOOL PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index);
+  void PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index);
   void SlideIn(CDC& windowDc);
   void StartCallClock();
   void ClearCallClock();

@@ -56,7 +56,7 @@ void CKestromDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
 }
 
 // The down picture shows for a moment, then the button is up again with its press pending.
-BOOL CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index) {
+void CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index) {
   const auto draw = [&] {
     if (bMenu) {
       DrawMenuButton(index);
@@ -70,7 +70,6 @@ BOOL CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int 
   Sleep(showMs);
   m_bPressPending = TRUE;
   draw();
-  return TRUE;
 }
 
 void CKestromDlg::ExeBtnCmd() {

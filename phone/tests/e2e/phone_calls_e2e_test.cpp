@@ -58,7 +58,7 @@ protected:
              ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos;
     }));
     ASSERT_EQ(BtCtl({"connect", "hfp"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 01 EA"); })) << "CONNECT: the hands-free link is up";
+    ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA"); })) << "CONNECT: the hands-free link is up";
   }
 
   // The unit knows the phone and keeps its contacts in its local files.
@@ -78,8 +78,6 @@ protected:
     return Program(e2e::Bin("btsim"), std::move(args), m_env).Wait();
   }
   int Tap(Key key) { return Winctl({"tap", key.x, key.y}); }
-  // The shell wrote this frame to the MCU (from the line count on).
-  bool Sent(const std::string& frame, int times = 1) { return LogCount("< " + frame) >= times; }
   std::string Stack() const { return ProgramLog("btsim"); }
 
   std::string PhonePid() {
@@ -98,7 +96,7 @@ protected:
 TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHungUp) {
   e2e::PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "105", "277"}), 0);  // the launcher's phone icon
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 20 04"); })) << "the shell reports the phone mode";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 04"); })) << "the shell reports the phone mode";
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); })) << "the phone program shows in front";
   ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\dial_dn.bmp", 10, 405); }));
 
@@ -106,15 +104,15 @@ TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHung
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"5551 234"); })) << "the typed number in groups of four";
   ASSERT_EQ(Tap(kDialKey), 0);
 
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 03 E8"); })) << "DIAL";
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the dialled number";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 03 E8"); })) << "DIAL";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the dialled number";
   EXPECT_NE(Stack().find("call HFP_Dial \"5551234\" 8"), std::string::npos) << Stack();
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"DiallingAnna Berg..."); })) << "the contact's name";
 
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 05 E6"); })) << "SPEAKING";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 02 E9"); })) << "HUNG";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
   EXPECT_EQ(LogCount("< 55 03 10 02 03"), 1) << "one DIAL state for the call";
 }
 
@@ -123,12 +121,12 @@ TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTh
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
   ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 04 E7"); })) << "INCOMING";
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the caller's number";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); })) << "INCOMING";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the caller's number";
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Incoming callAnna Berg..."); })) << "the caller's name";
 
   ASSERT_EQ(Tap(kAnswerKey), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 05 E6"); })) << "SPEAKING";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
   EXPECT_NE(Stack().find("call HFP_AnswerCall"), std::string::npos);
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"TalkingAnna Berg..."); }));
 
@@ -137,7 +135,7 @@ TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTh
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("call HFP_Dtmf \"5\"") != std::string::npos; })) << Stack();
 
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 02 E9"); })) << "HUNG";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
 }
 
 TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheMcu) {
@@ -145,7 +143,7 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
   ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 03 10 02 04 E7"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
   ASSERT_TRUE(WaitUntil([&] {
     const e2e::Listed front = Front();
@@ -157,8 +155,8 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   })) << "black over the camera's picture";
 
   ASSERT_EQ(Winctl({"tap", "700", "100"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 07 10 0E 02 BC 00 64 01 B8"); })) << "the press at (700, 100)";
-  ASSERT_TRUE(WaitUntil([&] { return Sent("55 07 10 0E 02 BC 00 64 00 B9"); })) << "its release";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 01 B8"); })) << "the press at (700, 100)";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 00 B9"); })) << "its release";
 
   ASSERT_EQ(McuCtl({"reverse", "off"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return ProgramLog("Kestrom").find("CBacksightDlg---") != std::string::npos; }))
