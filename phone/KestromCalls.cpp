@@ -1,5 +1,7 @@
 // The call screen: what the main window shows and tells the shell as a call rings, goes out,
 // becomes active and ends.
+#include <iterator>
+
 #include "BtSettings.h"
 #include "BtToHome.h"
 #include "GCallApp.h"
@@ -15,20 +17,25 @@ namespace {
 
 constexpr UINT kAutoAnswerMs = 3000;
 
-// The contact's name for a call number, else the number in the form given ("%S" or " %S").
+// The contact's name for a call number, else the number in the form given ("%S" or " %S"); a
+// name from the phone's cards may be longer than the text: it is cut.
 void NameOrNumber(const char* number, LPCWSTR numberFormat, WCHAR (&text)[64]) {
   WCHAR wide[CALL_NUMBER_BYTES];
-  int i = 0;
-  for (; number[i] && i + 1 < CALL_NUMBER_BYTES; ++i) wide[i] = static_cast<unsigned char>(number[i]);
-  wide[i] = 0;
+  WidenCallNumber(number, wide, CALL_NUMBER_BYTES);
   if (const GPBRecord* contact = FindContactByNumber(wide)) {
-    wsprintfW(text, u"%s", contact->GetName());
+    lstrcpynW(text, contact->GetName(), std::size(text));
   } else {
-    wsprintfW(text, numberFormat, number);
+    swprintf(text, std::size(text), numberFormat, number);
   }
 }
 
 }  // namespace
+
+void WidenCallNumber(const char* number, WCHAR* wide, size_t room) {
+  size_t i = 0;
+  for (; number[i] && i + 1 < room; ++i) wide[i] = static_cast<unsigned char>(number[i]);
+  wide[i] = 0;
+}
 
 BOOL CKestromDlg::OnCallShow(int kind) {
   m_nCallShowKind = kind;

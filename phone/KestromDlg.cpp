@@ -34,8 +34,6 @@ void Delete(HBITMAP& bitmap) {
   bitmap = nullptr;
 }
 
-bool IsDialKey(const SkinButton& button) { return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0; }
-
 const char* MainScreenPicture() { return g_pBtSkin ? g_pBtSkin->m_szBtTitle : nullptr; }
 
 void Trace(LPCWSTR format, int value) {
@@ -124,7 +122,7 @@ void CKestromDlg::LoadBitmaps() {
   }
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
     const SkinButton* button = SkinButtonAt(g_pBtSkin->m_lstDial, i);
-    if (!IsDialKey(*button)) continue;
+    if (!IsBtDialKey(*button)) continue;
     HBITMAP(&pair)[2] = m_ahPadKeyBmp[button->nID - BT_DIAL_FIRST_ID];
     pair[0] = LoadSkinBitmap(button->szUpBmpPath);
     pair[1] = LoadSkinBitmap(button->szDnBmpPath);
@@ -156,19 +154,13 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       WCHAR trace[96];
       wsprintfW(trace, u"[KESTROM]-----------------00---------CALL IN---%S\r\n", g_CallApp.m_szInNumber);
       OutputDebugStringW(trace);
-      SendHomeRecord(BT_TO_HOME_TYPE_INCOMING, reinterpret_cast<const BYTE*>(g_CallApp.m_szInNumber),
-                     static_cast<int>(std::strlen(g_CallApp.m_szInNumber)));
-      OnCallShow(KESTROM_SHOW_INCOMING);
-      ShowForCall();
+      ReportCall(BT_TO_HOME_TYPE_INCOMING, g_CallApp.m_szInNumber, KESTROM_SHOW_INCOMING);
       break;
     }
     case EVT_CALLOUT_IND_SHOWDLG:
       std::printf("\n------------------------EVT_CALLOUT_IND_SHOWDLG--------------------------------------\n");
       std::fflush(stdout);
-      SendHomeRecord(BT_TO_HOME_TYPE_DIAL, reinterpret_cast<const BYTE*>(g_CallApp.m_szOutNumber),
-                     static_cast<int>(std::strlen(g_CallApp.m_szOutNumber)));
-      OnCallShow(KESTROM_SHOW_DIALING);
-      ShowForCall();
+      ReportCall(BT_TO_HOME_TYPE_DIAL, g_CallApp.m_szOutNumber, KESTROM_SHOW_DIALING);
       break;
     case WM_BT_HFP_CONNECTED:
       // The sub-screens' lists are cleared for a new phone, not in the middle of a call.
@@ -224,6 +216,13 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MCU_BACKSIGHT: OnBacksight(LOBYTE(wParam)); break;
   }
   return FALSE;
+}
+
+// The shell hears of the call with its number first; then the call shows.
+void CKestromDlg::ReportCall(BYTE recordType, const char* number, int kind) {
+  SendHomeRecord(recordType, reinterpret_cast<const BYTE*>(number), static_cast<int>(std::strlen(number)));
+  OnCallShow(kind);
+  ShowForCall();
 }
 
 void CKestromDlg::OnHfpDisconnectInd() {

@@ -45,6 +45,9 @@ extern HBITMAP g_hMenubarBmp;
 // An automatic answer waits for its timer.
 extern BOOL g_fgAutoAnswerPending;
 
+// A call's 8-bit number as wide text, cut to the room there is.
+void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
+
 class CKestromDlg : public CCeBasicDlg {
 public:
   CKestromDlg();
@@ -146,6 +149,7 @@ protected:
 private:
   // The own handling of a message; TRUE with *pResult when it returns at once.
   BOOL OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  void ReportCall(BYTE recordType, const char* number, int kind);
   void OnHfpDisconnectInd();
   void OnHfpConnectInd();
   void OnShowMain(WPARAM wParam);

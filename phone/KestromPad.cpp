@@ -1,5 +1,5 @@
 // The dial pad: its pictures, its keys, the number line, the connection status and the call clock.
-#include <cstring>
+#include <iterator>
 
 #include "BtAppPacket.h"
 #include "BtSkin.h"
@@ -21,8 +21,6 @@ constexpr int kTypedLimit = 20;     // digits typed on the pad
 constexpr int kShownDigits = 25;    // the number line shows the last ones
 constexpr int kDialLimit = 32;      // the longest number the phone is asked to dial
 constexpr UINT kCallClockMs = 1000;
-
-bool IsDialKey(const SkinButton& button) { return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0; }
 
 CFont& NumberFont() {
   static CFont font;
@@ -52,12 +50,6 @@ bool HasNonBlank(LPCWSTR text) {
   return false;
 }
 
-void Widen(const char* number, WCHAR* out, size_t room) {
-  size_t i = 0;
-  for (; number[i] && i + 1 < room; ++i) out[i] = static_cast<unsigned char>(number[i]);
-  out[i] = 0;
-}
-
 void CopyCut(WCHAR (&field)[51], LPCWSTR text) { lstrcpynW(field, text, 51); }
 
 BtCommand* Stack() { return g_pBtAppPacket ? &g_pBtAppPacket->GetCommand() : nullptr; }
@@ -77,13 +69,13 @@ void CKestromDlg::PaintPad() {
   if (!g_pBtSkin) return;
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstBt.GetSize(); ++i) {
     const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstBt, i);
-    DrawButton(button, g_ahMenuBmp[i][0], g_ahMenuBmp[i][1], IsDialKey(button) || button.bPressed);
+    DrawButton(button, g_ahMenuBmp[i][0], g_ahMenuBmp[i][1], IsBtDialKey(button) || button.bPressed);
   }
   CClientDC windowDc(this);
   DrawTitleBar(&m_dcMem, &windowDc);
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
     const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
-    if (!IsDialKey(button)) continue;
+    if (!IsBtDialKey(button)) continue;
     const HBITMAP(&pair)[2] = m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
     DrawButton(button, pair[0], pair[1], button.bPressed);
   }
@@ -136,12 +128,12 @@ void CKestromDlg::DrawNumber(LPCWSTR text, int kind) {
   WCHAR shown[128];
   if (text) {
     WCHAR number[CALL_NUMBER_BYTES];
-    Widen(kind == KESTROM_SHOW_INCOMING ? g_CallApp.m_szInNumber : g_CallApp.m_szOutNumber, number, CALL_NUMBER_BYTES);
+    WidenCallNumber(kind == KESTROM_SHOW_INCOMING ? g_CallApp.m_szInNumber : g_CallApp.m_szOutNumber, number, CALL_NUMBER_BYTES);
     const char* key = PrefixKey(kind);
     WCHAR* prefix = key ? GetLanCharacter("bt", key) : nullptr;
     WCHAR cut[51];
     lstrcpynW(cut, text, 51);
-    wsprintfW(shown, u"%s%s...", prefix ? prefix : u"", HasNonBlank(cut) ? cut : number);
+    swprintf(shown, std::size(shown), u"%s%s...", prefix ? prefix : u"", HasNonBlank(cut) ? cut : number);
     delete[] prefix;
     CopyCut(m_szNumber, cut);
   } else {

@@ -1,6 +1,4 @@
 // The main window's touches, painting and slide-in.
-#include <cstring>
-
 #include "BtSkin.h"
 #include "GCallApp.h"
 #include "KestromApp.h"
@@ -16,14 +14,12 @@ constexpr DWORD kKeyPressShowMs = 100;
 constexpr RECT kSlideBand{0, 75, 800, 394};
 constexpr DWORD kSlideStepMs = 10;
 
-bool IsDialKey(const SkinButton& button) { return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0; }
-
 // The first button of the list that holds the point and is not pressed, of the pad's keys or of
 // the others; -1 for none.
 int HitButton(CPtrArray& list, CPoint pt, bool dialKeys) {
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
     const SkinButton& button = *SkinButtonAt(list, i);
-    if (IsDialKey(button) == dialKeys && !button.bPressed && PtInRect(&button.rc, pt)) return static_cast<int>(i);
+    if (IsBtDialKey(button) == dialKeys && !button.bPressed && PtInRect(&button.rc, pt)) return static_cast<int>(i);
   }
   return -1;
 }

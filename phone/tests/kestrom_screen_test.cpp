@@ -186,6 +186,17 @@ TEST_F(KestromScreen, AnIncomingCallShowsTheContactsNameAndTalkingKeepsItThrough
   EXPECT_EQ(Number(), L"A contact of twenty-five") << "tones leave the number line";
 }
 
+// Names come from the phone's cards and may be far longer than the line: the call keeps the first
+// fifty characters, as it keeps a number.
+TEST_F(KestromScreen, AContactsNameLongerThanTheNumberLineIsCutToItsFiftyCharacters) {
+  const std::u16string name = u"Anna Berg of the " + std::u16string(150, u'x');
+  AddContact(name.c_str(), u"5551234");
+  Ring();
+  ASSERT_TRUE(WaitFor([this] { return m_dlg->m_szNumber[0] != 0; }));
+  const std::u16string kept = name.substr(0, 50);
+  EXPECT_EQ(Number(), std::wstring(kept.begin(), kept.end()));
+}
+
 TEST_F(KestromScreen, TheLeaveRuleKeepsTheWindowForThePhoneModeAndDuringCalls) {
   const struct {
     const char* name;
