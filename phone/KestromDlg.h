@@ -8,7 +8,7 @@
 // the overlay; KestromTouch.cpp: touches, painting and the slide-in.
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "BacksightDlg.h"
 #include "CeBasicDlg.h"
@@ -122,7 +122,7 @@ public:
   CDialog* m_pPhoneBookDlg = nullptr;
   CDialog* m_pSettingDlg = nullptr;
   CDialog* m_pCallRecdDlg = nullptr;
-  std::optional<CBacksightDlg> m_backsight;  // the reverse-camera overlay, while there is one
+  std::unique_ptr<CBacksightDlg> m_pBacksightDlg;  // the reverse-camera overlay, while there is one
   BOOL m_bPainted = FALSE;
   BOOL m_bShown = FALSE;
   BOOL m_bMenuEnabled = FALSE;

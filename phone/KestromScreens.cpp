@@ -214,21 +214,21 @@ void CKestromDlg::OnBacksight(BYTE state) {
 }
 
 void CKestromDlg::ShowBacksight() {
-  if (!m_backsight) {
+  if (!m_pBacksightDlg) {
     // Topmost on its own: a window of another program as owner would tie the overlay to it.
-    m_backsight.emplace();
-    m_backsight->Create(kSubScreenTemplate, nullptr);
+    m_pBacksightDlg = std::make_unique<CBacksightDlg>();
+    m_pBacksightDlg->Create(kSubScreenTemplate, nullptr);
   }
-  m_backsight->ShowWindow(SW_SHOW);
-  m_backsight->SetForegroundWindow();
-  m_backsight->SetActiveWindow();
+  m_pBacksightDlg->ShowWindow(SW_SHOW);
+  m_pBacksightDlg->SetForegroundWindow();
+  m_pBacksightDlg->SetActiveWindow();
 }
 
 void CKestromDlg::DestroyBacksight() {
-  if (!m_backsight) return;
-  if (m_backsight->GetSafeHwnd()) {
-    m_backsight->ShowWindow(SW_HIDE);
-    m_backsight->DestroyWindow();
+  if (!m_pBacksightDlg) return;
+  if (m_pBacksightDlg->GetSafeHwnd()) {
+    m_pBacksightDlg->ShowWindow(SW_HIDE);
+    m_pBacksightDlg->DestroyWindow();
   }
-  m_backsight.reset();
+  m_pBacksightDlg.reset();
 }

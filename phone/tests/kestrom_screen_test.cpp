@@ -313,14 +313,14 @@ TEST_F(KestromScreen, AWallpaperIndexWithoutAPictureKeepsTheWallpaperThereIs) {
 
 TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouchesOn) {
   Send(WM_MCU_BACKSIGHT, 1);
-  OnUi([this] { EXPECT_FALSE(m_dlg->m_backsight) << "no call, no overlay"; });
+  OnUi([this] { EXPECT_FALSE(m_dlg->m_pBacksightDlg) << "no call, no overlay"; });
   OnUi([this] { m_dlg->ShowWindow(SW_HIDE); });
   Ring();
   // The call comes while reversing: the overlay, not the phone, goes in front of the camera.
-  ASSERT_TRUE(WaitFor([this] { return m_dlg->m_backsight.has_value(); }));
+  ASSERT_TRUE(WaitFor([this] { return m_dlg->m_pBacksightDlg != nullptr; }));
   EXPECT_FALSE(Visible());
   OnUi([this] {
-    const HWND overlay = m_dlg->m_backsight->GetSafeHwnd();
+    const HWND overlay = m_dlg->m_pBacksightDlg->GetSafeHwnd();
     EXPECT_TRUE(IsWindowVisible(overlay));
     EXPECT_EQ(GetWindow(overlay, GW_OWNER), nullptr);
     EXPECT_NE(GetWindowLongW(overlay, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -331,7 +331,7 @@ TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouc
   EXPECT_EQ(g_shell.records,
             (std::vector<BYTE>{BT_TO_HOME_TYPE_BEEP, BT_TO_HOME_TYPE_MCUPOINT, BT_TO_HOME_TYPE_MCUPOINT}));
   Send(WM_MCU_BACKSIGHT, 0);
-  OnUi([this] { EXPECT_FALSE(m_dlg->m_backsight); });
+  OnUi([this] { EXPECT_FALSE(m_dlg->m_pBacksightDlg); });
 }
 
 }  // namespace
