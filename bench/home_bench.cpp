@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HomeDlg.h"
+#include "device_processes.h"
 #include "Plavex.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
@@ -28,6 +29,10 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Bin;
+using bench::End;
+using bench::EndProgramsStartedFrom;
+using bench::Spawn;
 
 int g_flips = 0;
 
@@ -42,45 +47,12 @@ extern "C" unsigned FilpOverlayFrame(void) {
 
 namespace {
 
-pid_t Spawn(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
-  args.insert(args.begin(), path);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envCopy = env;
-  for (auto& e : envCopy) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
-  return pid;
-}
-
-void End(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 int Run(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
   const pid_t pid = Spawn(path, std::move(args), env);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// The programs the shell started from the device copy (the phone program) end with it: they are
-// the processes whose command line names a program of that copy.
-void EndProgramsStartedFrom(const fs::path& device) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string program;
-    std::getline(std::ifstream(entry.path() / "cmdline"), program, '\0');
-    if (program.rfind(device.string() + "/", 0) == 0) kill(std::stoi(name), SIGKILL);
-  }
-}
-
-std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
 bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {

@@ -29,11 +29,12 @@ void KeepFirst(CPtrArray& buttons, INT_PTR limit, const char* list) {
 }
 
 bool IsDialKeyOutOfRange(const SkinButton& button) {
-  return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0 &&
-         (button.nID < BT_DIAL_FIRST_ID || button.nID > BT_DIAL_LAST_ID);
+  return IsBtDialKey(button) && (button.nID < BT_DIAL_FIRST_ID || button.nID > BT_DIAL_LAST_ID);
 }
 
 }  // namespace
+
+bool IsBtDialKey(const SkinButton& button) { return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0; }
 
 CBtSkin::CBtSkin() {
   SkinSectionReader reader(g_pSkinDoc ? g_pSkinDoc->RootElement() : nullptr);

@@ -14,6 +14,9 @@
 #define BT_DIAL_FIRST_ID 12100
 #define BT_DIAL_LAST_ID 12119
 
+// A key of the dial pad, among the other buttons of the btdial and bt lists.
+bool IsBtDialKey(const SkinButton& button);
+
 // Buttons a section may hold.
 #define BT_MENU_MAX_BUTTONS 10
 #define BT_SETTING_MAX_BUTTONS 4

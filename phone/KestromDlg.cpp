@@ -1,16 +1,21 @@
 #include "KestromDlg.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "BtAppPacket.h"
+#include "BtMessages.h"
 #include "BtRouting.h"
+#include "BtSettings.h"
 #include "BtSkin.h"
+#include "BtToHome.h"
+#include "GCallApp.h"
 #include "GPhoneApp.h"
+#include "KestromLayout.h"
 #include "KestromApp.h"
+#include "SendToHome.h"
 #include "ShellMessages.h"
 #include "common.h"
-#include "draw_text.h"
-#include "language.h"
 #include "main_skin.h"
 #include "screen_state.h"
 #include "volume_skin.h"
@@ -21,27 +26,41 @@ HBITMAP g_hMenubarBmp = nullptr;
 namespace {
 
 constexpr UINT kMainTemplate = 102;
-constexpr UINT_PTR kCallClockTimer = 1;
-constexpr RECT kStatusRect{200, 110, 380, 140};
-constexpr RECT kCallClockRect{310, 0, 490, 60};
-constexpr POINT kDialBgAt{38, 75};
-constexpr POINT kLabelAt{72, 89};
-constexpr POINT kMenubarAt{0, 399};
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr UINT kCommandHome = 10200;
+constexpr UINT kCommandClose = 10201;
 
 void Delete(HBITMAP& bitmap) {
   if (bitmap) DeleteObject(bitmap);
   bitmap = nullptr;
 }
 
-bool IsDialKey(const SkinButton& button) { return std::strcmp(button.szName, BT_DIAL_KEY_NAME) == 0; }
-
 const char* MainScreenPicture() { return g_pBtSkin ? g_pBtSkin->m_szBtTitle : nullptr; }
+
+void Trace(LPCWSTR format, int value) {
+  WCHAR trace[128];
+  wsprintfW(trace, format, value);
+  OutputDebugStringW(trace);
+}
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CKestromDlg, CCeBasicDlg)
   ON_WM_DESTROY()
+  ON_WM_TIMER()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_ACTIVATE()
+  ON_COMMAND_RANGE(BT_DIAL_FIRST_ID, BT_DIAL_FIRST_ID + 11, &CKestromDlg::OnDigit)
+  ON_COMMAND(12113, &CKestromDlg::OnBtnAnswer)
+  ON_COMMAND(12117, &CKestromDlg::OnBtnAnswer)
+  ON_COMMAND(12114, &CKestromDlg::OnBtnRedial)
+  ON_COMMAND(12115, &CKestromDlg::OnBtnBackspace)
+  ON_COMMAND(12118, &CKestromDlg::OnBtnHangUp)
+  ON_COMMAND(12119, &CKestromDlg::OnBtnAudioTransfer)
+  ON_COMMAND(kCommandHome, &CKestromDlg::OnBtnBack)
+  ON_COMMAND(kCommandClose, &CKestromDlg::OnBtnClose)
+  ON_COMMAND_RANGE(12002, 12014, &CKestromDlg::OnMenuCommand)
 END_MESSAGE_MAP()
 
 CKestromDlg::CKestromDlg() : CCeBasicDlg(nullptr, kMainTemplate, "dail", MainScreenPicture()) {
@@ -68,10 +87,7 @@ BOOL CKestromDlg::OnInitDialog() {
     MoveWindow(0, 0, 1, 1);
     SendMessage(MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
   }
-  WCHAR trace[96];
-  wsprintfW(trace, u"[KESTROM]-----------------------------------------bt init %d\r\n",
-            static_cast<int>(GetTickCount() - started));
-  OutputDebugStringW(trace);
+  Trace(u"[KESTROM]-----------------------------------------bt init %d\r\n", static_cast<int>(GetTickCount() - started));
   return TRUE;
 }
 
@@ -106,70 +122,178 @@ void CKestromDlg::LoadBitmaps() {
   }
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
     const SkinButton* button = SkinButtonAt(g_pBtSkin->m_lstDial, i);
-    if (!IsDialKey(*button)) continue;
+    if (!IsBtDialKey(*button)) continue;
     HBITMAP(&pair)[2] = m_ahPadKeyBmp[button->nID - BT_DIAL_FIRST_ID];
     pair[0] = LoadSkinBitmap(button->szUpBmpPath);
     pair[1] = LoadSkinBitmap(button->szDnBmpPath);
   }
 }
 
-void CKestromDlg::DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down, BOOL bDown) {
-  if (HBITMAP image = bDown ? down : up) DrawTransBmp(m_dcMem, nullptr, image, button.rc.left, button.rc.top, 255);
+BOOL CKestromDlg::InCall() const {
+  const uint32_t state = g_CallApp.GetCallState();
+  return state == CALL_STATE_OUTGOING || state == CALL_STATE_INCOMING_QUERY || state == CALL_STATE_ACTIVE;
 }
 
-void CKestromDlg::PaintPad() {
-  DrawTransBmp(m_dcMem, nullptr, m_hDialBgBmp, kDialBgAt.x, kDialBgAt.y, 255);
-  DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
-  DrawTransBmp(m_dcMem, nullptr, m_hLabelBmp, kLabelAt.x, kLabelAt.y, 255);
-  DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  if (m_dcPad.GetSafeHdc()) m_dcPad.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
-  if (!g_pBtSkin) return;
-  for (INT_PTR i = 0; i < g_pBtSkin->m_lstBt.GetSize(); ++i) {
-    const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstBt, i);
-    DrawButton(button, g_ahMenuBmp[i][0], g_ahMenuBmp[i][1], IsDialKey(button) || button.bPressed);
-  }
-  CClientDC windowDc(this);
-  DrawTitleBar(&m_dcMem, &windowDc);
-  for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
-    const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
-    if (!IsDialKey(button)) continue;
-    const HBITMAP(&pair)[2] = m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
-    DrawButton(button, pair[0], pair[1], button.bPressed);
-  }
-}
-
-void CKestromDlg::RestoreFromPad(const RECT& r) {
-  if (m_dcPad.GetSafeHdc())
-    m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcPad, r.left, r.top, SRCCOPY);
-}
-
-void CKestromDlg::DrawState(int state) {
-  RestoreFromPad(kStatusRect);
-  const char* key = state == 0 ? "discon" : state == 2 ? "connected" : nullptr;
-  if (WCHAR* text = key ? GetLanCharacter("bt", key) : nullptr) {
-    DrawTextInRect(&m_dcMem, text, kStatusRect.left, kStatusRect.top, kStatusRect.right, kStatusRect.bottom,
-                   &g_fontName, kWhite);
-    delete[] text;
-  }
-  if (state == 0) {
-    KillTimer(kCallClockTimer);
-    m_wCallHour = m_wCallMin = m_wCallSec = 0;
-    RestoreFromPad(kCallClockRect);
-    InvalidateRect(&kCallClockRect, FALSE);
-    m_szNumber[0] = 0;
-  }
-  InvalidateRect(&kStatusRect, FALSE);
+BOOL CKestromDlg::HfpConnected() const {
+  return g_pBtAppPacket && (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_HFP_CONNECTED);
 }
 
 LRESULT CKestromDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The hands-free link's two indications get this window's own step before the layer's.
+  if (message == WM_BT_HFP_DISCONNECT_IND) OnHfpDisconnectInd();
+  if (message == WM_BT_HFP_CONNECT_IND) OnHfpConnectInd();
   RouteBtMessage(message, wParam, lParam);
+  LRESULT result = 0;
+  if (OnOwnMessage(message, wParam, lParam, &result)) return result;
   return CCeBasicDlg::WindowProc(message, wParam, lParam);
 }
 
+BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_BT_CALLIN: {
+      WCHAR trace[96];
+      wsprintfW(trace, u"[KESTROM]-----------------00---------CALL IN---%S\r\n", g_CallApp.m_szInNumber);
+      OutputDebugStringW(trace);
+      ReportCall(BT_TO_HOME_TYPE_INCOMING, g_CallApp.m_szInNumber, KESTROM_SHOW_INCOMING);
+      break;
+    }
+    case EVT_CALLOUT_IND_SHOWDLG:
+      std::printf("\n------------------------EVT_CALLOUT_IND_SHOWDLG--------------------------------------\n");
+      std::fflush(stdout);
+      ReportCall(BT_TO_HOME_TYPE_DIAL, g_CallApp.m_szOutNumber, KESTROM_SHOW_DIALING);
+      break;
+    case WM_BT_HFP_CONNECTED:
+      // The sub-screens' lists are cleared for a new phone, not in the middle of a call.
+      if (g_CallApp.GetCallState() == CALL_STATE_ACTIVE) {
+        *pResult = 0;
+        return TRUE;
+      }
+      break;
+    case MSG_BT_A2DP_STREAMING:
+      if (m_nCurScreen == KESTROM_SCREEN_MUSIC) {
+        OutputDebugStringW(u"[KESTROM]-------------------A2DP_SetVolume(xFFFFFFFF) open\r\n");
+      } else if (g_pBtAppPacket) {
+        // Outside the music screen the music stays silent.
+        g_pBtAppPacket->GetCommand().A2DP_SetVolume(A2DP_VOLUME_MUTE);
+        OutputDebugStringW(u"[KESTROM]-----------------A2DP_SetVolume(0) close\r\n");
+      }
+      break;
+    case WM_BT_SWITCH_SCREEN: OnSwitchScreen(LOBYTE(wParam)); break;
+    case WM_USER_HIDEWINDOW:
+      if (!OnLeave(wParam)) {
+        *pResult = 0;
+        return TRUE;
+      }
+      break;
+    case WM_TERMINIATE_CALL: OnTerminateCall(); break;
+    case WM_USER_CLOCKTICK:
+      if (IsWindowVisible()) DrawClock();
+      break;
+    case WM_BT_SPEAKING: OnSpeaking(wParam); break;
+    case WM_USER_SKINCHANGE: OnSkinChange(wParam); break;
+    case WM_MCU_BTKEY: OnPhoneKey(LOBYTE(wParam)); break;
+    case WM_USER_VOLUME: StoreVolumeOf(wParam, lParam); break;
+    case WM_BT_BACKTOMAIN: m_nCurScreen = KESTROM_SCREEN_NONE; break;
+    case MSG_HOME_TO_BT_SHOW_A2DP:
+      m_bMusicFromMenu = FALSE;
+      m_nCurScreen = KESTROM_SCREEN_MUSIC;
+      RunMusicScreen(TRUE);
+      break;
+    case MSG_HOME_TO_BT_DISCONNECT:
+      OutputDebugStringW(u"[KESTROM]--------------------------------蓝牙断开\r\n");
+      DisconnectAll();
+      break;
+    case MSG_HOME_TO_BT_SHOW_MAIN: OnShowMain(wParam); break;
+    case MSG_HOME_TO_BT_HIDE_MAIN: OnHideMain(); break;
+    case MSG_HOME_TO_BT_MODY_TESTMODE:
+      Trace(u"[KESTROM]----------------MSG_HOME_TO_BT_MODY_TESTMODE-----%d\r\n", static_cast<int>(wParam));
+      g_BtSettings.m_fgTestMode = LOBYTE(wParam);
+      break;
+    case MSG_HOME_TO_BT_FOREGROUND:
+      m_bSlideEnabled = FALSE;
+      SetForegroundWindow();
+      break;
+    case WM_MCU_BACKSIGHT: OnBacksight(LOBYTE(wParam)); break;
+  }
+  return FALSE;
+}
+
+// The shell hears of the call with its number first; then the call shows.
+void CKestromDlg::ReportCall(BYTE recordType, const char* number, int kind) {
+  SendHomeRecord(recordType, reinterpret_cast<const BYTE*>(number), static_cast<int>(std::strlen(number)));
+  OnCallShow(kind);
+  ShowForCall();
+}
+
+void CKestromDlg::OnHfpDisconnectInd() {
+  RestoreFromPad(kestrom::kNumberRect);
+  DrawState(0);
+  InvalidateRect(&kestrom::kNumberRect, FALSE);
+  SendHomeRecord(BT_TO_HOME_TYPE_DISCONNECT, nullptr, 0);
+}
+
+void CKestromDlg::OnHfpConnectInd() {
+  SendHomeRecord(BT_TO_HOME_TYPE_CONNECT, nullptr, 0);
+  DrawState(2);
+}
+
+void CKestromDlg::OnShowMain(WPARAM wParam) {
+  // With 1 the shell opens the music screen right after: this window paints nothing until then.
+  m_bShown = wParam == 0;
+  Trace(u"[KESTROM]-------------MSG_HOME_TO_BT_SHOW_MAIN-----bt main show :%d\r\n", m_bShown);
+  MoveWindow(0, 0, 800, 480);
+  ShowWindow(SW_SHOW);
+  SetForegroundWindow();
+  SetActiveWindow();
+  UpdateWindow();
+}
+
+void CKestromDlg::OnHideMain() {
+  OutputDebugStringW(u"[KESTROM]-----------------MSG_HOME_TO_BT_HIDE_MAIN-----bt main hide\r\n");
+  ShowWindow(SW_HIDE);
+  DestroySubDialogs();
+}
+
+// The volume comes from another program: a number the digit images cannot show is not taken.
+void CKestromDlg::StoreVolumeOf(WPARAM wParam, LPARAM lParam) {
+  if (lParam < 0 || lParam > MAX_VOLUME) return;
+  g_bMute = static_cast<BOOL>(wParam);
+  g_nVolume = static_cast<int>(lParam);
+  DrawVolume();
+}
+
+void CKestromDlg::OnMenuCommand(UINT nID) {
+  switch (nID) {
+    case 12014: PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK); break;
+    case 12004: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_SETTINGS); break;
+    case 12003: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC); break;
+    case 12002: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY); break;
+  }
+}
+
+void CKestromDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == KESTROM_TIMER_CALL_CLOCK) OnCallTimer();
+  if (nIDEvent == KESTROM_TIMER_AUTO_ANSWER) {
+    KillTimer(KESTROM_TIMER_AUTO_ANSWER);
+    // Only the call that rang is answered: one that ended meanwhile leaves nothing to answer.
+    if (g_fgAutoAnswerPending && g_CallApp.GetCallState() == CALL_STATE_INCOMING_QUERY && g_pBtAppPacket) {
+      g_fgAutoAnswerPending = FALSE;
+      g_pBtAppPacket->GetCommand().HFP_AnswerCall();
+    }
+  }
+  Default();
+}
+
 void CKestromDlg::OnDestroy() {
+  DestroyBacksight();
+  DestroySubDialogs();
   CCeBasicDlg::OnDestroy();
   Delete(m_hLabelBmp);
   Delete(g_hMenubarBmp);
+  for (auto& pair : g_ahMenuBmp) {
+    Delete(pair[0]);
+    Delete(pair[1]);
+  }
   Delete(m_hDialBgBmp);
   for (auto& pair : m_ahPadKeyBmp) {
     Delete(pair[0]);

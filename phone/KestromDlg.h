@@ -1,18 +1,52 @@
-// The phone program's main window: the dial pad, the receiver of every Bluetooth event the stack's
-// callbacks post, and the owner of the phone's other screens. This file pair holds what its
-// start-up needs: the worker thread that starts the stack, the volume and skin images, the clean
-// pad image and the connection status, and the routing of the Bluetooth layer's messages.
+// The phone program's main window: the dial pad and call screen, the receiver of every Bluetooth
+// event the stack's callbacks post and of the shell's and the MCU's broadcasts, and the owner of
+// the phone's other screens and of the reverse-camera overlay.
+//
+// KestromDlg.cpp: start-up, routing and the messages it acts on; KestromPad.cpp: the keys, the
+// number line, the status and the call clock; KestromCalls.cpp: the call displays and the end of
+// a call; KestromScreens.cpp: the sub-screens, the leave rule, the wallpaper, the phone keys and
+// the overlay; KestromTouch.cpp: touches, painting and the slide-in.
 #pragma once
 
+#include <memory>
+
+#include "BacksightDlg.h"
 #include "CeBasicDlg.h"
 
 #define KESTROM_DIAL_KEYS 20
 #define KESTROM_MENU_BUTTONS 10
 
+// The main window's own screen switch: wParam the sub-screen (KESTROM_SCREEN_*).
+#define WM_BT_SWITCH_SCREEN 0x4700
+// Sent to every top-level window by the music screen's home key: no sub-screen is current.
+#define WM_BT_BACKTOMAIN 0x5504
+
+// The sub-screen opened last.
+#define KESTROM_SCREEN_NONE 0
+#define KESTROM_SCREEN_PHONEBOOK 1
+#define KESTROM_SCREEN_MUSIC 2
+#define KESTROM_SCREEN_SETTINGS 3
+#define KESTROM_SCREEN_HISTORY 6
+
+// The kinds of a call display (DrawNumber, OnCallShow).
+#define KESTROM_SHOW_TALKING 0
+#define KESTROM_SHOW_DIALING 2
+#define KESTROM_SHOW_INCOMING 4
+#define KESTROM_SHOW_TYPED 6
+
+// The main window's timers.
+#define KESTROM_TIMER_CALL_CLOCK 1
+#define KESTROM_TIMER_AUTO_ANSWER 2
+
 // The menu bar that the main window, the call history, the settings and the phone book share:
 // each bt button's up and down image in list order, and the bar itself; loaded by the main window.
 extern HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2];
 extern HBITMAP g_hMenubarBmp;
+// An automatic answer waits for its timer.
+extern BOOL g_fgAutoAnswerPending;
+
+// A call's 8-bit number as wide text, cut to the room there is.
+void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
 
 class CKestromDlg : public CCeBasicDlg {
 public:
@@ -25,12 +59,56 @@ public:
   int InitBluetooth(HWND hwnd);
   void LoadVolumeSkin();
   void LoadBitmaps();
+
   // The pad's pictures into the memory image, kept as the clean pad image, then its buttons.
   void PaintPad();
-  // The connection status: 0 "discon" (the number and the call clock cleared), 2 "connected".
+  void DrawMenuButton(int i);
+  void DrawPadKey(int i);
+  // The connection status: 0 "discon" (the number and the call clock cleared), 2 "connected",
+  // anything else only erases it.
   void DrawState(int state);
+  // With a text: a call display of the kind; without: the typed number in groups of four.
+  void DrawNumber(LPCWSTR text, int kind);
+
+  // The call-history and phone-book screens dial (or answer a ringing call) with this.
+  void DialNumber(LPCWSTR number);
+  void OnDigit(UINT nID);
+  void OnBtnAnswer();
+  void Dial();
+  void OnBtnRedial();
+  void OnBtnHangUp();
+  void OnBtnBackspace();
+  void OnBtnAudioTransfer();
+  void OnBtnClose();
+  void OnBtnBack();
+  void SendDtmf(char digit);
+
+  // Call displays; OnCallShow returns 0 for a ringing call.
+  BOOL OnCallShow(int kind);
+  void ShowIncomingName();
+  void ShowSpeakingName();
+  void ShowDialedName();
+  void OnSpeaking(WPARAM wParam);
+  void OnTerminateCall();
+  void StartAutoAnswer();
+  void OnCallTimer();
+
+  void OnSwitchScreen(BYTE screen);
+  void ShowCallRecords();
+  // The leave-the-screen rule (WM_USER_HIDEWINDOW); 0 when a call keeps the window.
+  BOOL OnLeave(WPARAM mode);
+  void DestroySubDialogs();
+  void OnSkinChange(WPARAM wallpaper);
+  void OnPhoneKey(BYTE key);
+  void DisconnectAll();
+  void OnBacksight(BYTE state);
+  void ShowBacksight();
+  void DestroyBacksight();
+  // The music screen, run modally; bOpenedByShell when the shell chose the Bluetooth music source.
+  void RunMusicScreen(BOOL bOpenedByShell);
 
   WCHAR m_szNumber[51] = {};
+  int m_nCallShowKind = 0;
   WORD m_wCallHour = 0;
   WORD m_wCallMin = 0;
   WORD m_wCallSec = 0;
@@ -38,19 +116,59 @@ public:
   HBITMAP m_hDialBgBmp = nullptr;
   HBITMAP m_ahPadKeyBmp[KESTROM_DIAL_KEYS][2] = {};  // by id - 12100: up, down
   CDC m_dcPad;  // the clean pad image: it holds the window's wallpaper bitmap
+  BYTE m_nCurScreen = KESTROM_SCREEN_NONE;
   BOOL m_bSlidePending = FALSE;
+  // The modeless sub-screens, NULL until opened.
+  CDialog* m_pPhoneBookDlg = nullptr;
+  CDialog* m_pSettingDlg = nullptr;
+  CDialog* m_pCallRecdDlg = nullptr;
+  std::unique_ptr<CBacksightDlg> m_pBacksightDlg;  // the reverse-camera overlay, while there is one
+  BOOL m_bPainted = FALSE;
   BOOL m_bShown = FALSE;
   BOOL m_bMenuEnabled = FALSE;
+  BOOL m_bMusicFromMenu = TRUE;
   HANDLE m_hInitThread = nullptr;
   DWORD m_dwInitThreadId = 0;
+  BOOL m_bSlideEnabled = TRUE;
+  // A button's down picture has been shown; the release fires it (ExeBtnCmd).
+  BOOL m_bPressPending = FALSE;
+  BOOL m_bFirstPaintDone = FALSE;
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  void OnMenuCommand(UINT nID);
 
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The own handling of a message; TRUE with *pResult when it returns at once.
+  BOOL OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  void ReportCall(BYTE recordType, const char* number, int kind);
+  void OnHfpDisconnectInd();
+  void OnHfpConnectInd();
+  void OnShowMain(WPARAM wParam);
+  void OnHideMain();
+  void StoreVolumeOf(WPARAM wParam, LPARAM lParam);
+  void ShowForCall();
+  // The sub-screen's window; the phone book, the settings and the call history come here.
+  CDialog* CreateSubScreen(BYTE screen);
+  void OpenSubScreen(CDialog*& screen, BYTE which);
+  void ExeBtnCmd();
+  void PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index);
+  void SlideIn(CDC& windowDc);
+  void StartCallClock();
+  void ClearCallClock();
+  void DropLinksOfTheKey();
+  void DropDunAndHeadset();
+  void DropOtherLinks();
   void RestoreFromPad(const RECT& r);
   void DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down, BOOL bDown);
+  BOOL InCall() const;
+  BOOL HfpConnected() const;
 };

@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "BtToHome.h"
-#include "afxwin.h"
 
 LRESULT SendToHome(BYTE* rec) {
   rec[0] = BT_TO_HOME_MARKER;
   COPYDATASTRUCT data{0, BT_TO_HOME_SIZE, rec};
-  CWnd* sender = AfxGetMainWnd();
-  return ::SendMessageW(HWND_BROADCAST, WM_COPYDATA, reinterpret_cast<WPARAM>(sender ? sender->GetSafeHwnd() : nullptr),
-                        reinterpret_cast<LPARAM>(&data));
+  return ::SendMessageW(HWND_BROADCAST, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size) {

@@ -5,8 +5,8 @@
 #include "windows.h"
 
 // Marks the record (53 bytes, zero past its payload) and sends it to every top-level window as
-// WM_COPYDATA; returns when all have handled it. The program's main window goes with it as the
-// sender: the shell takes records only from the phone program's own windows.
+// WM_COPYDATA (wParam 0); returns when all have handled it. The shell learns from the window
+// system which program sent it.
 LRESULT SendToHome(BYTE* rec);
 // A record of the type with the payload's bytes (none when size is 0), zero after them.
 LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size);

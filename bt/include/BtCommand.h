@@ -45,6 +45,7 @@ class BtCommand {
   uint32_t A2DP_Connect(const uint64_t* pu8Address);
   uint32_t A2DP_Disconnect();
   uint32_t A2DP_FadeIn();
+  uint32_t A2DP_SetVolume(uint32_t u4Volume);
   uint32_t AVRCP_Connect(const uint64_t* pu8Address);
   uint32_t AVRCP_Disconnect(const uint64_t* pu8Address);
   uint32_t AVRCP_SendCommand(const uint64_t* pu8Address, uint32_t u4OperationId);

@@ -73,6 +73,7 @@ uint32_t BtCommand::HSPG_AudioConnection(uint32_t u4On) { return ::HSPG_AudioCon
 uint32_t BtCommand::A2DP_Connect(const uint64_t* pu8Address) { return ::A2DP_Connect(pu8Address); }
 uint32_t BtCommand::A2DP_Disconnect() { return ::A2DP_Disconnect(); }
 uint32_t BtCommand::A2DP_FadeIn() { return ::A2DP_FadeIn(); }
+uint32_t BtCommand::A2DP_SetVolume(uint32_t u4Volume) { return ::A2DP_SetVolume(u4Volume); }
 uint32_t BtCommand::AVRCP_Connect(const uint64_t* pu8Address) { return ::AVRCP_Connect(pu8Address); }
 uint32_t BtCommand::AVRCP_Disconnect(const uint64_t* pu8Address) { return ::AVRCP_Disconnect(pu8Address); }
 uint32_t BtCommand::AVRCP_SendCommand(const uint64_t* pu8Address, uint32_t u4OperationId) {

@@ -148,13 +148,14 @@ class CallStateActive : public GCallState {
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
 };
 
-// The states of more than one call: one of them left alone is the call in progress; none ends
-// them without a word to the windows.
+// The states of more than one call: one of them left alone is the call in progress; when all end
+// at once, the windows and the shell hear of it as of any call's end (the MCU would else keep the
+// audio with the phone).
 class CallStateSeveral : public GCallState {
  public:
   explicit CallStateSeveral(uint32_t u4StateId) : GCallState(u4StateId) {}
   void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
-  void OnAllEnded() override { GoTo(CALL_STATE_IDLE); }
+  void OnAllEnded() override { EndCall(); }
   void OnLinkLost() override {
     GoTo(CALL_STATE_IDLE);
     GoNoLink();

@@ -10,6 +10,7 @@
 #include "McuKeys.h"
 #include "ShellMessages.h"
 #include "ShellModes.h"
+#include "hu/message_sender.h"
 #include "screen_state.h"
 
 namespace {
@@ -35,9 +36,8 @@ BOOL CHomeDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData) {
     const auto* record = static_cast<const BYTE*>(pCopyData->lpData);
     // Records are outside input: only the phone program's own process may send them, whoever
     // started it (a copy already running when the shell started is not the one the shell knows).
-    DWORD pid = 0;
-    if (record[0] == BT_TO_HOME_MARKER && pWnd && GetWindowThreadProcessId(pWnd->GetSafeHwnd(), &pid) &&
-        m_phoneProcesses.Runs(pid))
+    // The window system names the sender; the window in wParam is whatever the sender put there.
+    if (record[0] == BT_TO_HOME_MARKER && m_phoneProcesses.Runs(hu::SentMessageProcess()))
       OnBtEvent(record, pCopyData->cbData);
   }
   return CCeBasicDlg::OnCopyData(pWnd, pCopyData);

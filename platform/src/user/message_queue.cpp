@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "hu/clock.h"
+#include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "hu/window_registry.h"
 #include "win/errors.h"
@@ -26,6 +27,7 @@ struct HandlingFrame {
   bool replied = false;
 };
 thread_local std::vector<HandlingFrame*> t_handling;
+thread_local std::vector<DWORD> t_senders;
 
 bool InRange(UINT message, UINT min, UINT max) { return (min == 0 && max == 0) || (message >= min && message <= max); }
 
@@ -162,7 +164,11 @@ void HandleOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   t_handling.push_back(&frame);
   SentMessage& rec = *entry.record;
   lock.unlock();
-  LRESULT result = rec.action ? rec.action(rec) : CallWindow(rec.hwnd, rec.message, rec.wParam, rec.lParam);
+  LRESULT result;
+  {
+    SenderScope sender(rec.fromProcess ? rec.fromProcess : GetCurrentProcessId());
+    result = rec.action ? rec.action(rec) : CallWindow(rec.hwnd, rec.message, rec.wParam, rec.lParam);
+  }
   lock.lock();
   t_handling.pop_back();
   if (!frame.replied) FinishSentLocked(rec, result);
@@ -175,6 +181,12 @@ void FinishSentLocked(SentMessage& rec, LRESULT result) {
   if (rec.sender && !rec.abandoned) WakeLocked(*rec.sender);
   if (rec.remoteReplyId) ReplyRemote(rec.remoteReplyId, result);
 }
+
+SenderScope::SenderScope(DWORD process) { t_senders.push_back(process); }
+
+SenderScope::~SenderScope() { t_senders.pop_back(); }
+
+const std::vector<DWORD>& SendersOfThisThread() { return t_senders; }
 
 }  // namespace hu::user
 
@@ -222,6 +234,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
       return 0;
     }
   }
+  SenderScope noSender(0);
   return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -301,6 +314,11 @@ LONG GetMessageTime() {
 }
 
 namespace hu {
+
+DWORD SentMessageProcess() {
+  const auto& senders = hu::user::SendersOfThisThread();
+  return senders.empty() ? 0 : senders.back();
+}
 
 void WaitThreadIdle(DWORD threadId) {
   UserState& s = State();

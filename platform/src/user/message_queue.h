@@ -15,6 +15,18 @@ struct CopyDataCopy {
 };
 // Records the result of a sent message and lets its sender (here or in another process) go on.
 void FinishSentLocked(SentMessage& rec, LRESULT result);
+
+// While it lives, the thread handles a message from this process (a sent one from another process
+// names that process; 0 for a posted message or input, which name no sender).
+class SenderScope {
+public:
+  explicit SenderScope(DWORD process);
+  ~SenderScope();
+  SenderScope(const SenderScope&) = delete;
+  SenderScope& operator=(const SenderScope&) = delete;
+};
+// The senders of the messages this thread is handling, innermost last.
+const std::vector<DWORD>& SendersOfThisThread();
 bool VisibleLocked(const Window* w);
 // Whether the queue holds a message of a kind in the QS_ mask (sent ones aside).
 bool HasInputLocked(const ThreadQueue& q, DWORD mask);

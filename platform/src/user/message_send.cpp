@@ -9,6 +9,7 @@
 #include "message_queue.h"
 #include "win/debug.h"
 #include "win/errors.h"
+#include "win/ids.h"
 #include "win/strings.h"
 
 namespace hu::user {
@@ -152,6 +153,7 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
   if (w->queue == me) {
     lock.unlock();
     CopyDataCopy copy;
+    SenderScope sender(GetCurrentProcessId());
     LRESULT r = CallWindow(hwnd, message, wParam, copy.Take(message, lParam));
     if (result) *result = r;
     return true;

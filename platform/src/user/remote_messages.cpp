@@ -75,6 +75,7 @@ void ReceiveSend(uint32_t id, const uint8_t* body, size_t size) {
   if (send.message == kRemoteShowWindow || send.message == kRemoteActivate || send.message == kRemoteSetWindowPos)
     rec->action = RunRemoteAction;
   rec->remoteReplyId = id;
+  rec->fromProcess = notice.fromProcess;
   w->queue->sent.push_back(SentEntry{rec.get(), rec});
   WakeLocked(*w->queue);
 }

@@ -36,6 +36,7 @@ struct SentMessage {
   bool replied = false;
   bool abandoned = false;  // the sender gave up (time-out); the result goes nowhere
   uint32_t remoteReplyId = 0;  // a send from another process: the server waits for this reply
+  DWORD fromProcess = 0;       // the sending process, as the window server names it; 0 for this one
   LRESULT (*action)(const SentMessage&) = nullptr;  // runs in place of the window procedure
 };
 

@@ -1,6 +1,7 @@
 // Sending, posting and broadcasting between threads.
 #include <cstring>
 
+#include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "spy.h"
 
@@ -195,6 +196,28 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
   EXPECT_EQ(SendMessageW(h, WM_USER, 0, 0), 9);
   finish.set_value();
   hu::WaitThreadIdle(t.id());
+}
+
+// Within one process every send names this process, also one nested in a posted message; a
+// posted message names nobody, whatever it carries.
+TEST_F(Messages, TheReceiverOfASentMessageLearnsWhichProcessSentIt) {
+  UiThread t;
+  std::vector<DWORD> seen;
+  HWND self = nullptr;
+  spy::Window w{"w", &log, [&](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                  if (m < WM_USER || m > WM_USER + 3) return std::nullopt;
+                  seen.push_back(hu::SentMessageProcess());
+                  if (m == WM_USER + 2) SendMessageW(hwnd, WM_USER + 3, 0, 0);
+                  return 0;
+                }};
+  self = t.Call([&] { return spy::Create(w); });
+  SendMessageW(self, WM_USER, 0, 0);                             // from another thread
+  t.Call([&] { return SendMessageW(self, WM_USER + 1, 0, 0); });  // from its own thread
+  PostMessageW(self, WM_USER + 2, 0x1234, 0);                     // posted, then a send inside it
+  hu::WaitThreadIdle(t.id());
+  const DWORD me = GetCurrentProcessId();
+  EXPECT_EQ(seen, (std::vector<DWORD>{me, me, 0, me}));
+  EXPECT_EQ(hu::SentMessageProcess(), 0u) << "nothing is being handled here";
 }
 
 }  // namespace

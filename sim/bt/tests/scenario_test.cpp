@@ -105,7 +105,7 @@ TEST(ScenarioTest, TheShippedScenariosRead) {
     size_t contacts;
     bool phoneBook;
   };
-  for (const Case& c : {Case{"full.phone", 8, true}, Case{"no-phonebook.phone", 0, false}, Case{"empty.phone", 0, true},
+  for (const Case& c : {Case{"full.phone", 8, true}, Case{"paired.phone", 3, true}, Case{"no-phonebook.phone", 0, false}, Case{"empty.phone", 0, true},
                         Case{"600-contacts.phone", 600, true}}) {
     const ScenarioResult result = LoadScenario(folder + c.file);
     ASSERT_TRUE(result.scenario) << result.error;

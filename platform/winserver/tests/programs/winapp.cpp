@@ -9,6 +9,7 @@
 //                                 0 when A's send failed and B answered (a count above 0)
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
+//                                 and each side learnt from the window system who sent to it
 //   activate NAME                 brings window NAME of another program to the foreground
 //   register FILE A B C...        registers the names and writes their numbers to FILE
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "hu/device_path.h"
+#include "hu/message_sender.h"
 #include "hu/screen.h"
 #include "hu/text.h"
 #include "windows.h"
@@ -34,6 +36,7 @@ COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
 int g_answers = 0;
+bool g_answerFromAnother = false;  // an answer came, sent from another program
 
 // Written beside the file and renamed over it: a test that sees the file sees all of its text.
 void WriteFile(const std::string& name, const std::string& text) {
@@ -43,7 +46,10 @@ void WriteFile(const std::string& name, const std::string& text) {
 }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == g_answer) return ++g_answers;
+  if (msg == g_answer) {
+    g_answerFromAnother = g_answerFromAnother || hu::SentMessageProcess() != GetCurrentProcessId();
+    return ++g_answers;
+  }
   if (msg == g_broadcast) {
     if (g_hang) {
       WriteFile("hanging", "1");
@@ -54,6 +60,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_COPYDATA: {
+      // The sender is the program of the window it names.
+      DWORD sender = 0;
+      GetWindowThreadProcessId(reinterpret_cast<HWND>(wParam), &sender);
+      if (hu::SentMessageProcess() != sender) return 0;
       // Answers its sender while the sender still waits for this send.
       SendMessageW(reinterpret_cast<HWND>(wParam), g_answer, 0, 0);
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -191,7 +201,7 @@ int main() {
     char bytes[] = "hello";
     COPYDATASTRUCT data{42, 5, bytes};
     LRESULT r = SendMessageW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&data));
-    return r == 1005 && g_answers == 1 ? 0 : 1;
+    return r == 1005 && g_answers == 1 && g_answerFromAnother ? 0 : 1;
   }
   if (verb == "activate") {
     std::string target;

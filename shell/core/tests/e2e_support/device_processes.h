@@ -114,6 +114,12 @@ class DeviceProcesses : public ::testing::Test {
 protected:
   // Starts the window server, the MCU simulator and the shell on a fresh copy of the device.
   void StartDevice(const char* tempName) {
+    MakeDevice(tempName);
+    StartPrograms();
+  }
+  // A fresh copy of the device, and the environment its programs run in (their traces go to the
+  // log folder, the stand-in stack's log too); a test may change both before StartPrograms.
+  void MakeDevice(const char* tempName) {
     std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
     m_dir = mkdtemp(pattern.data());
     // Links stay links: a program started through one writes its log under its own name.
@@ -122,7 +128,8 @@ protected:
     m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string(),
              "HU_LOG=" + (m_dir / "log").string()};
     hu::SetDeviceRoot(Device().string());
-
+  }
+  void StartPrograms() {
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);

@@ -1,7 +1,7 @@
-// The shell with the window server, the MCU simulator and the phone program's stand-in as real
-// processes: what the MCU's log and the phone program's log show.
+// The shell with the window server, the MCU simulator and the phone program over the stand-in
+// stack as real processes: what the MCU's log and the phone program's log show.
 #include <chrono>
-#include <memory>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../e2e_support/device_processes.h"
+#include "test_programs.h"
 
 namespace {
 
@@ -19,38 +20,39 @@ using Clock = std::chrono::steady_clock;
 class HomeNotificationsEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
-    StartDevice("hu-home");
+    MakeDevice("hu-home");
+    // A phone that paired before: it connects when told to.
+    std::ofstream(m_dir / "phone.phone") << "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\n"
+                                            "profiles = hfp hsp a2dp avrcp dun\npaired = yes\n";
+    m_env.push_back("BTSIM_SCENARIO=" + (m_dir / "phone.phone").string());
+    StartPrograms();
     ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 02 10 01 ED"); })) << "the shell polls the MCU";
-    // The shell starts the phone program at its start; started here too, one copy runs.
-    m_phone = std::make_unique<Program>(PhoneProgram(), std::vector<std::string>{}, PhoneEnv("Kestrom", "hide"));
-    ASSERT_TRUE(WaitUntil([&] { return WindowOf("Kestrom").has_value(); }));
-  }
-  void TearDown() override {
-    m_impostor.reset();
-    m_phone.reset();
-    DeviceProcesses::TearDown();
+    // The shell starts the phone program; it has started once the stack answered its mode.
+    ASSERT_TRUE(WaitUntil([&] {
+      return PhoneGot("bt init") && ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos;
+    }));
   }
 
-  std::string PhoneProgram() const { return (Device() / "ResidentFlash2" / "app" / "Kestrom.exe").string(); }
-  std::vector<std::string> PhoneEnv(const std::string& name, const std::string& commandLine) const {
+  // A program that sends one record (home_record_sender) as the program at this device path.
+  int SendRecordAs(const std::string& name, const std::string& wParam, int type, int size) {
     std::vector<std::string> env = m_env;
     env.push_back("HU_MODULE=\\ResidentFlash2\\app\\" + name + ".exe");
-    env.push_back("HU_COMMAND_LINE=" + commandLine);
-    return env;
+    return Program(hu::testing::TestProgram("home_record_sender").string(),
+                   {wParam, std::to_string(type), std::to_string(size)}, env)
+        .Wait();
   }
-  // The window whose title is the name.
-  std::optional<std::string> WindowOf(const std::string& title) {
-    for (const e2e::Listed& w : WindowsTitled(title)) return w.hwnd;
+  // A window of another program than the shell: the phone program's.
+  std::optional<std::string> PhoneWindow() {
+    for (const e2e::Listed& w : Windows())
+      if (w.pid != std::to_string(m_orvane->Pid())) return w.hwnd;
     return std::nullopt;
   }
   bool PhoneGot(const std::string& line, size_t count = 1) const {
-    const std::string log = ProgramLog("kestrom-sim");
+    const std::string log = ProgramLog("Kestrom");
     size_t seen = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
     return seen >= count;
   }
-
-  std::unique_ptr<Program> m_phone, m_impostor;
 };
 
 TEST_F(HomeNotificationsEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwoSecondsLaterEachTime) {
@@ -58,7 +60,7 @@ TEST_F(HomeNotificationsEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwo
     SCOPED_TRACE(round);
     const size_t from = LogMark();
     ASSERT_EQ(McuCtl({"power", "off"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] MSG_HOME_TO_BT_DISCONNECT 0", round); }));
+    ASSERT_TRUE(WaitUntil([&] { return PhoneGot("蓝牙断开", round); }));
     const auto disconnected = Clock::now();
     EXPECT_FALSE(Sent('<', "55 09 10 04", from)) << "the phone program disconnects first";
     ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 09 10 04", from); }));
@@ -68,39 +70,30 @@ TEST_F(HomeNotificationsEndToEnd, PowerOffDisconnectsThePhoneThenSendsTheTimeTwo
   }
 }
 
-TEST_F(HomeNotificationsEndToEnd, ReverseGearReachesEveryProgramsWindows) {
+TEST_F(HomeNotificationsEndToEnd, ReverseGearReachesThePhoneProgram) {
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_MCU_BACKSIGHT 1"); }));
-  // The shell's own window took it too: it told every screen that the reverse gear engaged.
-  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_USER_BACKSIGHT"); }));
+  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("g_bBacksight = 1"); }));
   ASSERT_EQ(McuCtl({"reverse", "off"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_MCU_BACKSIGHT 0"); }));
+  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("g_bBacksight = 0"); }));
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("[KESTROM-SIM] WM_USER_BACKSIGHT", 2); }));
+  ASSERT_TRUE(WaitUntil([&] { return PhoneGot("g_bBacksight = 1", 2); }));
 }
 
+// The shell asks the window system who sent a record: another program gets nowhere by naming the
+// phone program's window, nor the phone program with a record one byte short.
 TEST_F(HomeNotificationsEndToEnd, PhoneRecordsCountOnlyFromThePhoneProgramAndWholeRecords) {
-  const auto send = [&](const std::string& window, const std::string& wParam, const std::string& lParam) {
-    ASSERT_EQ(Winctl({"post", window, "KESTROM_SIM_SEND", wParam, lParam}), 0);
-  };
-  const std::string phone = *WindowOf("Kestrom");
-  // Another program with the same records: a window of a program that is not the phone program.
-  m_impostor = std::make_unique<Program>(PhoneProgram(), std::vector<std::string>{}, PhoneEnv("Impostor", "hide"));
-  ASSERT_TRUE(WaitUntil([&] { return WindowOf("Impostor").has_value(); }));
-  const std::string impostor = *WindowOf("Impostor");
-
-  size_t from = LogMark();
-  send(impostor, "7", "0");                       // CONNECT, from another program
-  send(phone, std::to_string(52 << 8 | 7), "0");  // CONNECT, one byte short
-  send(phone, "3", "5551234");                    // DIAL with its number
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34", from); }));
+  const std::optional<std::string> phone = PhoneWindow();
+  ASSERT_TRUE(phone);
+  const size_t from = LogMark();
+  ASSERT_EQ(SendRecordAs("Impostor", *phone, 7, 53), 0);  // CONNECT, from another program
+  ASSERT_EQ(SendRecordAs("Kestrom", "0", 7, 52), 0);      // CONNECT, one byte short
+  ASSERT_EQ(SendRecordAs("Kestrom", "0", 11, 53), 0);     // MUTE, whole, from the phone program
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 04 10 41 01 20", from); })) << "the mute key";
   EXPECT_FALSE(Sent('<', "55 03 10 02 01", from)) << "no connection was taken";
-  EXPECT_TRUE(Sent('<', "55 03 10 02 03 E8", from));
-  EXPECT_TRUE(Sent('>', "55 03 10 08 03", from)) << "the MCU echoed the dialling";
 
-  from = LogMark();
-  send(phone, "12", "0x02BC0064");  // MCUPOINT released at (700, 100)
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 00", from); }));
+  ASSERT_EQ(Program(e2e::Bin("btsim"), {"ctl", "connect", "hfp"}, m_env).Wait(), 0);  // the phone's own CONNECT
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA", from); }));
+  ASSERT_TRUE(WaitUntil([&] { return Sent('>', "55 03 10 08 01", from); })) << "the MCU echoed the connection";
 }
 
 }  // namespace

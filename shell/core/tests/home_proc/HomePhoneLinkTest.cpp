@@ -43,12 +43,10 @@ protected:
   static BT_TO_HOME Record(BYTE type, const std::string& number) {
     return Record(type, Bytes(number.begin(), number.end()));
   }
-  // Sent from a window of this program, as the phone program's SendToHome does.
+  // Sent from this program, with wParam 0, as the phone program's SendToHome does.
   void SendRecord(const void* data, DWORD size) {
     COPYDATASTRUCT copy{0, size, const_cast<void*>(data)};
-    m_ui.Run([&] {
-      m_home->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(m_spy.Hwnd()), reinterpret_cast<LPARAM>(&copy));
-    });
+    m_ui.Run([&] { m_home->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)); });
   }
   void SendRecord(const BT_TO_HOME& record) { SendRecord(&record, sizeof record); }
   // The MCU's echo of the phone state, through the line.

@@ -53,4 +53,29 @@ TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
   }
 }
 
+// The phone program runs over the stand-in stack: the phone of the default settings, or the one
+// BTSIM_SCENARIO names.
+TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrTheOneNamed) {
+  const std::string data = std::string(HU_SOURCE_DIR) + "/data/btsim/";
+  for (const std::string scenario : {"", "empty.phone"}) {
+    SCOPED_TRACE(scenario);
+    std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                    std::string("PATH=") + getenv("PATH")};
+    if (!scenario.empty()) env.push_back("BTSIM_SCENARIO=" + data + scenario);
+    const fs::path log = m_dir / "btsim.log";  // beside the desktop folder
+    fs::remove(log);
+    e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+    const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+      std::ifstream in(log);
+      std::string first;
+      std::getline(in, first);
+      return first.rfind(expected, 0) == 0;
+    }));
+    kill(script.Pid(), SIGTERM);
+    script.Wait();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
+  }
+}
+
 }  // namespace

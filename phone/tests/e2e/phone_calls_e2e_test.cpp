@@ -1,0 +1,166 @@
+// Calls end to end: the window server, the MCU simulator, the shell and the phone program over
+// the stand-in stack as real processes, driven as a person and the phone would (winctl taps,
+// `mcusim ctl`, `btsim ctl`); the MCU's frame log shows what the shell reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BtFiles.h"
+#include "GPBMgr.h"
+#include "GPBRecord.h"
+#include "GVCardWriter.h"
+#include "PBLocalFiles.h"
+#include "device_processes.h"
+#include "number_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Program;
+using e2e::WaitUntil;
+
+constexpr uint64_t kPhoneAddress = 0x5CF370123456ull;
+
+// The phone has paired before and its contacts are stored on the unit; it holds calls it places
+// until the far end answers.
+constexpr const char* kScenario =
+    "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\nprofiles = hfp hsp a2dp avrcp dun\n"
+    "phonebook = yes\npaired = yes\noutgoing = wait\n"
+    "[contacts]\nBEGIN:VCARD\nVERSION:2.1\nFN:Anna Berg\nTEL;CELL:5551234\nEND:VCARD\n";
+
+// The dial pad's keys: their middles.
+struct Key {
+  const char* x;
+  const char* y;
+};
+Key Digit(char digit) {
+  static const char* const kX[] = {"110", "220", "330"};
+  static const char* const kY[] = {"177", "237", "297", "357"};
+  const int index = digit == '0' ? 9 : digit - '1';
+  return {kX[index % 3], kY[index / 3]};
+}
+constexpr Key kDialKey{"440", "177"};
+constexpr Key kAnswerKey{"540", "237"};
+
+class PhoneCalls : public e2e::DeviceProcesses {
+protected:
+  void SetUp() override {
+    MakeDevice("hu-phone");
+    StoreContacts();
+    const fs::path scenario = m_dir / "phone.phone";
+    std::ofstream(scenario) << kScenario;
+    m_env.push_back("BTSIM_SCENARIO=" + scenario.string());
+    StartPrograms();
+    // The shell starts the phone program; it has started once the stack answered its mode.
+    ASSERT_TRUE(WaitUntil([&] {
+      return ProgramLog("Kestrom").find("bt init") != std::string::npos &&
+             ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos;
+    }));
+    ASSERT_EQ(BtCtl({"connect", "hfp"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA"); })) << "CONNECT: the hands-free link is up";
+  }
+
+  // The unit knows the phone and keeps its contacts in its local files.
+  void StoreContacts() {
+    SaveIniInt64("DeviceIpAddr", "devaddr", kPhoneAddress, BT_CONFIG_INI);
+    GPBMgrCommon& contacts = *GPBMgrContext::GetContactMgr();
+    GPBRecord* record = contacts.NewRecord(0);
+    record->AddField(PB_FIELD_NAME, u"Anna Berg");
+    record->AddField(PB_FIELD_CELL, u"5551234");
+    GVCardWriter writer;
+    PBWriteLocalList(writer, E_PB_CONTACT, contacts);
+    contacts.RemoveAll();
+  }
+
+  int BtCtl(std::vector<std::string> args) {
+    args.insert(args.begin(), "ctl");
+    return Program(e2e::Bin("btsim"), std::move(args), m_env).Wait();
+  }
+  int Tap(Key key) { return Winctl({"tap", key.x, key.y}); }
+  std::string Stack() const { return ProgramLog("btsim"); }
+
+  std::string PhonePid() {
+    for (const e2e::Listed& w : Windows())
+      if (w.pid != std::to_string(m_orvane->Pid()) && w.className == "Dialog" && w.rect == "0,0,800,480") return w.pid;
+    return {};
+  }
+  // The phone program's main window is the one in front.
+  bool PhoneInFront() {
+    const std::string pid = PhonePid();
+    return !pid.empty() && Front().pid == pid;
+  }
+  bool NumberLineShows(LPCWSTR text) { return kestrom::testing::ShowsNumberLine(Shot(), text); }
+};
+
+TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHungUp) {
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(Winctl({"tap", "105", "277"}), 0);  // the launcher's phone icon
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 04"); })) << "the shell reports the phone mode";
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); })) << "the phone program shows in front";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\dial_dn.bmp", 10, 405); }));
+
+  for (char digit : std::string("5551234")) ASSERT_EQ(Tap(Digit(digit)), 0);
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"5551 234"); })) << "the typed number in groups of four";
+  ASSERT_EQ(Tap(kDialKey), 0);
+
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 03 E8"); })) << "DIAL";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the dialled number";
+  EXPECT_NE(Stack().find("call HFP_Dial \"5551234\" 8"), std::string::npos) << Stack();
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"DiallingAnna Berg..."); })) << "the contact's name";
+
+  ASSERT_EQ(BtCtl({"remote-answer"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
+  ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
+  EXPECT_EQ(LogCount("< 55 03 10 02 03"), 1) << "one DIAL state for the call";
+}
+
+TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTheFarEnd) {
+  ASSERT_EQ(McuCtl({"mode", "4"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
+  ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
+  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); })) << "INCOMING";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the caller's number";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Incoming callAnna Berg..."); })) << "the caller's name";
+
+  ASSERT_EQ(Tap(kAnswerKey), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
+  EXPECT_NE(Stack().find("call HFP_AnswerCall"), std::string::npos);
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"TalkingAnna Berg..."); }));
+
+  // A tone while the name stands on the number line.
+  ASSERT_EQ(Tap(Digit('5')), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Stack().find("call HFP_Dtmf \"5\"") != std::string::npos; })) << Stack();
+
+  ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
+}
+
+TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheMcu) {
+  ASSERT_EQ(McuCtl({"mode", "4"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
+  ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
+  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
+  ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const e2e::Listed front = Front();
+    return front.pid == PhonePid() && front.rect == "0,0,800,480" && ProgramLog("Kestrom").find("BACKOFF") != std::string::npos;
+  })) << "the overlay lies in front";
+  ASSERT_TRUE(WaitUntil([&] {
+    const hu::Surface shot = Shot();
+    return shot.width == 800 && (shot.Row(240)[400] & 0xFFFFFF) == 0 && (shot.Row(120)[300] & 0xFFFFFF) == 0;
+  })) << "black over the camera's picture";
+
+  ASSERT_EQ(Winctl({"tap", "700", "100"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 01 B8"); })) << "the press at (700, 100)";
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 00 B9"); })) << "its release";
+
+  ASSERT_EQ(McuCtl({"reverse", "off"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ProgramLog("Kestrom").find("CBacksightDlg---") != std::string::npos; }))
+      << "the overlay goes with the gear";
+}
+
+}  // namespace
