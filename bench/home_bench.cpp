@@ -1,6 +1,7 @@
 // The home screen: how long the shell takes from its start to the first composed frame of the
-// launcher (window server and MCU simulator already running), and how many frames a page slide
-// delivers to the overlay per second, against the slide's own pace of one frame per step.
+// launcher (window server and MCU simulator already running) beyond the 100 ms that its timer 1
+// waits for the first status request, and how a page slide meets the display's refreshes: its
+// frames, its time, and the refreshes that passed without a new frame.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -9,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,11 +20,12 @@
 #include <vector>
 
 #include "HomeDlg.h"
-#include "device_processes.h"
 #include "Plavex.h"
+#include "device_processes.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "main_skin.h"
+#include "private_desktop.h"
 #include "skin_doc.h"
 
 extern char** environ;
@@ -34,25 +38,20 @@ using bench::End;
 using bench::EndProgramsStartedFrom;
 using bench::Spawn;
 
-int g_flips = 0;
+using Clock = std::chrono::steady_clock;
+std::vector<Clock::time_point> g_flips;  // when each flip of the slide returned
 
 }  // namespace
 
-// Counts the frames the shell hands to the overlay library, then lets the library flip them.
+// Notes the frames the shell hands to the overlay library, after the library flipped them.
 extern "C" unsigned FilpOverlayFrame(void) {
-  ++g_flips;
   static const auto library = reinterpret_cast<unsigned (*)()>(dlsym(RTLD_NEXT, "FilpOverlayFrame"));
-  return library ? library() : 1;
+  const unsigned result = library ? library() : 1;
+  g_flips.push_back(Clock::now());
+  return result;
 }
 
 namespace {
-
-int Run(const std::string& path, std::vector<std::string> args, const std::vector<std::string>& env) {
-  const pid_t pid = Spawn(path, std::move(args), env);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
 bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {
@@ -75,46 +74,52 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   const hu::Surface radio = hu::gdi::BitmapSurface(radioBitmap);
   DeleteObject(radioBitmap);
   const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(), "HU_DESKTOP=" + (dir / "desk").string()};
-  const std::string shotFile = (dir / "shot.png").string();
   bool reached = true;
+  std::vector<double> ms;
 
   for (auto _ : state) {
-    state.PauseTiming();
     const pid_t server = Spawn(Bin("winserver"), {"--display", "none"}, env);
     while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const pid_t mcu = Spawn(Bin("mcusim"), {}, env);
     while (!fs::exists(dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    state.ResumeTiming();
+    bench::RawClient camera((dir / "desk" / "socket").string());
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const pid_t orvane = Spawn(Bin("Orvane"), {}, env);
     reached = false;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-      if (Run(Bin("winctl"), {"shot", shotFile}, env) == 0) {
-        const auto shot = hu::screen::ReadPng(shotFile);
-        if (shot && LauncherShown(*shot, radio)) {
-          reached = true;
-          break;
-        }
+    while (Clock::now() - start < std::chrono::seconds(10)) {
+      hu::desk::ShotAnswer shot;
+      if (!camera.Call(hu::desk::Shot{}, shot) || shot.width != hu::screen::kWidth) break;
+      hu::Surface frame(shot.width, shot.height);
+      std::memcpy(frame.pixels.data(), shot.pixels.data(), std::min(shot.pixels.size(), frame.pixels.size() * 4));
+      if (LauncherShown(frame, radio)) {
+        reached = true;
+        break;
       }
     }
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    state.SetIterationTime(ms.back() / 1000);
 
-    state.PauseTiming();
     End(orvane);
     EndProgramsStartedFrom(dir / "device");
     End(mcu);
     End(server);
     fs::remove_all(dir / "desk");
-    state.ResumeTiming();
     if (!reached) break;
   }
   fs::remove_all(dir);
-  if (!reached) state.SkipWithError("the launcher never showed (the main window's mode switch or timers missing?)");
+  if (!reached) {
+    state.SkipWithError("the launcher never showed (the main window's mode switch or timers missing?)");
+    return;
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["beyond_timer1_ms"] = ms[ms.size() / 2] - 100;
 }
-BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
-// One adjacent page slide (34 frames) or a jump between the outer pages (52 frames), in-process
-// on the device image's skin.
+// One adjacent page slide (34 frames) or a jump between the outer pages (52 frames), drawn by
+// the home screen in this process onto the overlay of the benchmark's window server.
 void BM_PageSlide(benchmark::State& state) {
   hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
   LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml");
@@ -125,14 +130,25 @@ void BM_PageSlide(benchmark::State& state) {
   home->m_nMode = 1;
   const bool jump = state.range(0) != 0;
   const UINT there = jump ? 10021 : 10020;
-  g_flips = 0;
+  const double refreshMs = 1000.0 / 60;
+  int frames = 0, late = 0;
+  double slidesMs = 0;
   bool out = true;
   for (auto _ : state) {
+    g_flips.clear();
+    const auto start = Clock::now();
     home->SendMessage(WM_COMMAND, out ? there : 10019);
+    slidesMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     out = !out;
+    frames += static_cast<int>(g_flips.size());
+    // A refresh that passed without a new frame shows as a gap of more than one refresh.
+    for (size_t i = 1; i < g_flips.size(); ++i)
+      late += std::chrono::duration<double, std::milli>(g_flips[i] - g_flips[i - 1]).count() > 1.5 * refreshMs;
   }
-  state.counters["frames/slide"] = static_cast<double>(g_flips) / static_cast<double>(state.iterations());
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(g_flips), benchmark::Counter::kIsRate);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["frames/slide"] = frames / iterations;
+  state.counters["refreshes/slide"] = slidesMs / iterations / refreshMs;
+  state.counters["refreshes_missed/slide"] = late / iterations;
   home->DestroyWindow();
   FreeSkinButtons(home->m_arrButtons);
   delete home;
@@ -142,4 +158,9 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::PrivateDesktop desktop(true);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

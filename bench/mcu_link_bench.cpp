@@ -1,6 +1,7 @@
 // The MCU link: reassembly and dispatch throughput, the time from a frame's last byte on the pty
 // to the frame callback on the reader thread, and to its notification handled by a window on the
-// UI thread.
+// UI thread, with a window server running as on the device (median against a raw stream
+// ping-pong of the same run; the p99 against one display refresh).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "ComPort.h"
+#include "anchors.h"
+#include "private_desktop.h"
 #include "McuDispatcher.h"
 #include "McuPostedData.h"
 #include "McuReassembler.h"
@@ -114,8 +117,11 @@ void BM_PtyToWindowHandler(benchmark::State& state) {
   port.Close();
   DestroyWindow(receiver);
   std::sort(micros.begin(), micros.end());
+  const double anchor = bench::StreamPingPongNs() / 1000;
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["anchor_us"] = anchor;
+  state.counters["x_stream"] = micros[micros.size() / 2] / anchor;
 }
 BENCHMARK(BM_PtyToWindowHandler)->UseRealTime();
 
@@ -138,4 +144,10 @@ BENCHMARK(BM_DispatchFrames);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::PrivateDesktop desktop(true);
+  MarkShellMessagesForTheLayer();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

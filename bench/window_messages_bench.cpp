@@ -1,11 +1,14 @@
-// Message traffic between threads of one process: a send's round trip and a broadcast.
+// Message traffic between threads of one process: a send's round trip (against a condition-variable
+// ping-pong between two threads of the same run) and a broadcast (against one such send).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "anchors.h"
 #include "windows.h"
 
 namespace {
@@ -53,11 +56,25 @@ private:
   DWORD id_ = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double SendNs(HWND target, int count) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(SendMessageW(target, WM_USER, 0, 0));
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
+}
+
 void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
   WindowThread other(1);
   HWND target = other.First();
+  const double anchor = bench::CondVarPingPongNs();
   WPARAM n = 0;
+  const auto start = Clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(n = static_cast<WPARAM>(SendMessageW(target, WM_USER, n, 0)));
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                    static_cast<double>(state.iterations());
+  state.counters["anchor_us"] = anchor / 1000;
+  state.counters["x_condvar"] = ns / anchor;
 }
 BENCHMARK(BM_CrossThreadSendRoundTrip);
 
@@ -66,8 +83,13 @@ void BM_BroadcastTo20WindowsOn3Threads(benchmark::State& state) {
   threads.push_back(std::make_unique<WindowThread>(7));
   threads.push_back(std::make_unique<WindowThread>(7));
   threads.push_back(std::make_unique<WindowThread>(6));
+  const double send = SendNs(threads.front()->First(), 2000);
+  const auto start = Clock::now();
   for (auto _ : state) SendMessageW(HWND_BROADCAST, WM_USER, 0, 0);
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                    static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * 20);
+  state.counters["x_send"] = ns / send;
 }
 BENCHMARK(BM_BroadcastTo20WindowsOn3Threads);
 

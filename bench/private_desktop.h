@@ -1,0 +1,82 @@
+// A window server of the benchmark's own on a private desktop folder, the programs started on
+// it, and a raw connection to it that speaks the protocol as winctl does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hu/desktop_protocol.h"
+
+namespace hu::desk {
+class FrameReader;
+}
+
+namespace bench {
+
+class PrivateDesktop {
+public:
+  // Starts `winserver --display none` on a fresh folder and waits until it listens. When
+  // linkThisProcess is set, HU_DESKTOP names it, so that this process links to it on first use.
+  explicit PrivateDesktop(bool linkThisProcess);
+  ~PrivateDesktop();
+  PrivateDesktop(const PrivateDesktop&) = delete;
+  PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+  // Starts a program on this desktop (and the same device root as the folder); killed at the end.
+  pid_t Spawn(const std::vector<std::string>& args);
+  const std::string& Folder() const { return m_folder; }
+  std::string SocketPath() const { return m_folder + "/desktop/socket"; }
+
+private:
+  std::string m_folder;
+  std::vector<pid_t> m_children;
+};
+
+// A connection of its own to a window server, as winctl makes one.
+class RawClient {
+public:
+  explicit RawClient(const std::string& socketPath);
+  ~RawClient();
+  bool Connected() const { return m_fd >= 0; }
+  // Writes a frame without waiting for anything.
+  void Write(const std::vector<uint8_t>& frame);
+  // The body of the next frame the server sends (answers come in the order of the requests).
+  bool ReadAnswer(hu::desk::FrameHeader& header, std::vector<uint8_t>& body);
+  template <class A, class M>
+  bool Call(const M& request, A& answer) {
+    Write(hu::desk::Frame(request, m_nextId++));
+    hu::desk::FrameHeader header;
+    std::vector<uint8_t> body;
+    return ReadAnswer(header, body) && hu::desk::Decode(body.data(), body.size(), answer);
+  }
+
+private:
+  int m_fd = -1;
+  uint32_t m_nextId = 1;
+  std::unique_ptr<hu::desk::FrameReader> m_in;
+};
+
+// winctl's finger: a child process with a connection of its own to the server that presses and
+// releases at a point on command, and notes the monotonic time at which it wrote each touch.
+class Finger {
+public:
+  Finger(const std::string& socketPath, int x, int y);
+  ~Finger();
+  // Makes the child write the touch; returns at once. TouchedAt then gives the time of the write.
+  void Press() { Command('p'); }
+  void Release() { Command('r'); }
+  std::chrono::steady_clock::time_point TouchedAt() const;
+
+private:
+  void Command(char c);
+  pid_t m_child = -1;
+  int m_commands = -1;
+  int64_t* m_touchedAtNs = nullptr;  // shared with the child
+};
+
+}  // namespace bench
