@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <chrono>
 #include <filesystem>
@@ -60,7 +61,7 @@ pid_t PrivateDesktop::Spawn(const std::vector<std::string>& args) {
 }
 
 RawClient::RawClient(const std::string& socketPath) : m_fd(hu::desk::ConnectUnix(socketPath)) {
-  if (m_fd >= 0) m_in = std::make_unique<hu::desk::FrameReader>(m_fd);
+  if (m_fd >= 0) m_in = std::make_unique<hu::desk::FrameBuffer>();
   hu::desk::Hello hello;
   hello.processId = static_cast<uint32_t>(getpid());
   hu::desk::Ack ack;
@@ -77,7 +78,22 @@ RawClient::~RawClient() {
 void RawClient::Write(const std::vector<uint8_t>& frame) { hu::desk::WriteAll(m_fd, frame.data(), frame.size()); }
 
 bool RawClient::ReadAnswer(hu::desk::FrameHeader& header, std::vector<uint8_t>& body) {
-  return m_in && m_in->Next(header, body);
+  if (!m_in) return false;
+  std::vector<int> fds;
+  for (;;) {
+    const uint8_t* at = nullptr;
+    switch (m_in->Take(header, at)) {
+      case hu::desk::FrameBuffer::Next::Frame:
+        body.assign(at, at + header.length);
+        return true;
+      case hu::desk::FrameBuffer::Next::Fault:
+        return false;
+      case hu::desk::FrameBuffer::Next::None:
+        break;
+    }
+    pollfd in{m_fd, POLLIN, 0};
+    if (::poll(&in, 1, -1) < 0 || !m_in->ReadAvailable(m_fd, fds)) return false;
+  }
 }
 
 Finger::Finger(const std::string& socketPath, int x, int y) {

@@ -13,7 +13,7 @@
 #include "hu/desktop_protocol.h"
 
 namespace hu::desk {
-class FrameReader;
+class FrameBuffer;
 }
 
 namespace bench {
@@ -58,7 +58,7 @@ public:
 private:
   int m_fd = -1;
   uint32_t m_nextId = 1;
-  std::unique_ptr<hu::desk::FrameReader> m_in;
+  std::unique_ptr<hu::desk::FrameBuffer> m_in;
 };
 
 // winctl's finger: a child process with a connection of its own to the server that presses and

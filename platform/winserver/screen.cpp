@@ -27,11 +27,7 @@ bool Screen::AttachOverlay(int buffer, int fd) {
   return true;
 }
 
-void Screen::SetOverlay(bool shown, int front, uint16_t key) {
-  m_overlay.shown = shown;
-  m_overlay.front = front;
-  m_overlay.key = key;
-}
+void Screen::SetOverlay(bool shown, int front, uint16_t key) { m_overlay.next = Setting{shown, front, key}; }
 
 void Screen::DetachOverlay() { m_overlay = {}; }
 
@@ -45,8 +41,9 @@ void Screen::Compose() {
     layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, surface->second});
   }
   hu::screen::OverlayPicture overlay;
-  const auto& front = m_overlay.buffers[m_overlay.front];
-  if (m_overlay.shown && front) overlay = {reinterpret_cast<const uint16_t*>(front->pixels.data()), m_overlay.key};
+  const Setting& now = m_overlay.now;
+  const auto& front = m_overlay.buffers[now.front];
+  if (now.shown && front) overlay = {reinterpret_cast<const uint16_t*>(front->pixels.data()), now.key};
   hu::screen::ComposeInto(m_frame, layers, overlay);
 }
 

@@ -1,6 +1,7 @@
 // The device's screen in the server: the programs' window surfaces (shared memory they draw
 // into) composed in z-order, by the layer's own composition, into the 800 x 480 frame, with the
-// overlay plane of the program that owns it above them.
+// overlay plane of the program that owns it above them. What the overlay shows changes at the
+// display's refreshes only, as a hardware plane's registers do.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +21,26 @@ public:
   // The overlay's buffer 0 or 1 (an RGB 565 file of the screen's size); false when the file
   // does not hold that many pixels.
   bool AttachOverlay(int buffer, int fd);
+  // What the overlay shows from the next refresh on.
   void SetOverlay(bool shown, int front, uint16_t key);
   void DetachOverlay();
-  // Composes the registry's visible windows into the frame.
+  // A refresh: the overlay's last setting takes effect.
+  void Refresh() { m_overlay.now = m_overlay.next; }
+  // Composes the registry's visible windows and the overlay as the last refresh left it.
   void Compose();
   const hu::Surface& Frame() const { return m_frame; }
 
 private:
   std::unordered_map<uint64_t, std::shared_ptr<hu::Surface>> m_surfaces;
-  struct Overlay {
-    std::shared_ptr<hu::Surface> buffers[2];  // two 565 pixels a word
+  struct Setting {
     bool shown = false;
     int front = 0;
     uint16_t key = 0;
+  };
+  struct Overlay {
+    std::shared_ptr<hu::Surface> buffers[2];  // two 565 pixels a word
+    Setting now;   // on the screen
+    Setting next;  // from the next refresh on
   } m_overlay;
   hu::Surface m_frame;
 };

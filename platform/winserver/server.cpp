@@ -4,12 +4,15 @@
 #include <sys/epoll.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "display.h"
+#include "hu/clock.h"
+#include "hu/screen.h"
 #include "socket_io.h"
 
 namespace winserver {
@@ -20,9 +23,12 @@ namespace {
 
 // A program that stops reading may fall this far behind before it is cut off.
 constexpr size_t kMaxPendingOut = 64u << 20;
+// An answer this large (a screenshot) keeps its buffer for the next one.
+constexpr size_t kSpareFrameBytes = 1u << 20;
 constexpr int kListenTag = -1;
 constexpr int kSignalTag = -2;
 constexpr int kDisplayTag = -3;
+constexpr int kRefreshTag = -4;
 
 void Watch(int epollFd, int fd, int tag, uint32_t events) {
   epoll_event ev{};
@@ -36,6 +42,7 @@ void Watch(int epollFd, int fd, int tag, uint32_t events) {
 Server::Server(int listenFd, Display& display)
     : m_listenFd(listenFd),
       m_epollFd(epoll_create1(EPOLL_CLOEXEC)),
+      m_refreshFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
       m_display(display),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
   sigset_t signals;
@@ -46,11 +53,13 @@ Server::Server(int listenFd, Display& display)
   m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
   Watch(m_epollFd, m_listenFd, kListenTag, EPOLLIN);
   Watch(m_epollFd, m_signalFd, kSignalTag, EPOLLIN);
+  Watch(m_epollFd, m_refreshFd, kRefreshTag, EPOLLIN);
   if (int fd = m_display.EventFd(); fd >= 0) Watch(m_epollFd, fd, kDisplayTag, EPOLLIN);
 }
 
 Server::~Server() {
   for (auto& [fd, session] : m_sessions) ::close(fd);
+  ::close(m_refreshFd);
   ::close(m_signalFd);
   ::close(m_epollFd);
 }
@@ -58,11 +67,18 @@ Server::~Server() {
 void Server::Run() {
   epoll_event events[64];
   for (;;) {
-    // The screen is presented when the loop is idle, so a burst of updates gives one frame.
-    int timeout = m_dirty ? 0 : m_display.PollIntervalMs();
-    int n = epoll_wait(m_epollFd, events, 64, timeout);
+    // The screen changes at the display's refreshes only; the timer is set while something
+    // waits for one, so an unchanging screen costs no wake-ups.
+    if ((m_changed || !m_flips.empty() || !m_shots.empty()) && !m_refreshDue) {
+      const uint64_t at = hu::screen::NextRefreshMs(hu::clock::NowMs());
+      itimerspec when{};
+      when.it_value.tv_sec = static_cast<time_t>(at / 1000);
+      when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1000000L;
+      timerfd_settime(m_refreshFd, TFD_TIMER_ABSTIME, &when, nullptr);
+      m_refreshDue = true;
+    }
+    int n = epoll_wait(m_epollFd, events, 64, m_display.PollIntervalMs());
     if (n == 0) {
-      if (m_dirty) Present();
       for (const Input& input : m_display.TakeInput()) RouteInput(input);
       continue;
     }
@@ -73,6 +89,10 @@ void Server::Run() {
         Accept();
       } else if (tag == kSignalTag) {
         return;
+      } else if (tag == kRefreshTag) {
+        uint64_t expirations;
+        [[maybe_unused]] ssize_t r = ::read(m_refreshFd, &expirations, sizeof expirations);
+        Refresh();
       } else if (tag == kDisplayTag) {
         for (const Input& input : m_display.TakeInput()) RouteInput(input);
       } else if (auto it = m_sessions.find(fd); it != m_sessions.end()) {
@@ -108,39 +128,31 @@ void Server::Accept() {
   }
 }
 
+// One read per wake: epoll tells again while more waits.
 void Server::Read(Session& session) {
-  uint8_t buffer[65536];
-  for (;;) {
-    long n = ReceiveSome(session.fd, buffer, sizeof buffer, session.fds);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
-      session.dropping = true;
-      return;
-    }
-    session.in.insert(session.in.end(), buffer, buffer + n);
-    // A short read took all there was; the loop hears of more from epoll, without another call.
-    if (static_cast<size_t>(n) < sizeof buffer) break;
-  }
-  size_t offset = 0;
-  while (!session.dropping && session.in.size() - offset >= sizeof(FrameHeader)) {
-    FrameHeader header;
-    std::memcpy(&header, session.in.data() + offset, sizeof header);
-    if (header.length > kMaxBody) {
+  const bool open = session.in.ReadAvailable(session.fd, session.fds);
+  FrameHeader header;
+  const uint8_t* body = nullptr;
+  while (!session.dropping) {
+    const FrameBuffer::Next next = session.in.Take(header, body);
+    if (next == FrameBuffer::Next::None) break;
+    if (next == FrameBuffer::Next::Fault) {
       std::fprintf(stderr, "winserver: process %d sent an oversized frame; dropped\n", session.pid);
       session.dropping = true;
       return;
     }
-    if (session.in.size() - offset - sizeof header < header.length) break;
-    Handle(session, header, session.in.data() + offset + sizeof header);
-    offset += sizeof header + header.length;
+    Handle(session, header, body);
   }
-  session.in.erase(session.in.begin(), session.in.begin() + static_cast<long>(offset));
+  if (!open) session.dropping = true;
 }
 
-void Server::Queue(Session& session, std::vector<uint8_t> frame) {
-  if (session.dropping) return;
+void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd) {
+  if (session.dropping) {
+    if (passFd >= 0) ::close(passFd);
+    return;
+  }
   session.outBytes += frame.size();
-  session.out.push_back(std::move(frame));
+  session.out.push_back(OutFrame{std::move(frame), passFd});
   if (session.outBytes > kMaxPendingOut) {
     std::fprintf(stderr, "winserver: process %d stopped reading; dropped\n", session.pid);
     session.dropping = true;
@@ -151,17 +163,24 @@ void Server::Queue(Session& session, std::vector<uint8_t> frame) {
 
 void Server::Flush(Session& session) {
   while (!session.out.empty()) {
-    const std::vector<uint8_t>& front = session.out.front();
-    ssize_t n = ::send(session.fd, front.data() + session.outOffset, front.size() - session.outOffset,
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
+    OutFrame& front = session.out.front();
+    // The descriptor goes with the frame's first byte and is ours to close once it went.
+    const int passFd = session.outOffset == 0 ? front.fd : -1;
+    const long n = SendSome(session.fd, front.bytes.data() + session.outOffset, front.bytes.size() - session.outOffset,
+                            passFd);
     if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       session.dropping = true;
       return;
     }
+    if (n == 0) break;
+    if (passFd >= 0) {
+      ::close(passFd);
+      front.fd = -1;
+    }
     session.outOffset += static_cast<size_t>(n);
-    if (session.outOffset == front.size()) {
-      session.outBytes -= front.size();
+    if (session.outOffset == front.bytes.size()) {
+      session.outBytes -= front.bytes.size();
+      if (front.bytes.size() >= kSpareFrameBytes && m_spareFrame.empty()) m_spareFrame = std::move(front.bytes);
       session.out.pop_front();
       session.outOffset = 0;
     }
@@ -180,27 +199,21 @@ void Server::Drop(Session& session) {
   int fd = session.fd;
   WindowsGoneWith(session);
   m_objects.Forget(session);
-  // Sends waiting on this process end now; its own sends are answered to nobody.
-  for (auto it = m_sends.begin(); it != m_sends.end();) {
-    if (it->second.to == &session) {
-      if (it->second.from != &session) Answer(*it->second.from, it->second.fromId, SendDoneNotice{0, 0});
-      it = m_sends.erase(it);
-    } else if (it->second.from == &session) {
-      it = m_sends.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(m_introduced, [&](const auto& pair) { return pair.first == &session || pair.second == &session; });
+  std::erase_if(m_flips, [&](const AtRefresh& flip) { return flip.session == &session; });
+  std::erase_if(m_shots, [&](const AtRefresh& shot) { return shot.session == &session; });
   if (m_touchTarget == &session) m_touchTarget = nullptr;
   if (m_overlayOwner == &session) {
     m_overlayOwner = nullptr;
     m_screen.DetachOverlay();
   }
   for (int passed : session.fds) ::close(passed);
+  for (const OutFrame& frame : session.out)
+    if (frame.fd >= 0) ::close(frame.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
   m_sessions.erase(fd);
-  m_dirty = true;
+  Changed();
 }
 
 Session* Server::SessionOfProcess(uint32_t pid) {
@@ -254,49 +267,84 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
       Answer(session, header.id, Ack{});
       return;
     }
-    case Op::Send: {
-      Send send;
-      if (!Decode(body, header.length, send)) return fault();
-      RouteSend(session, header.id, std::move(send));
-      return;
-    }
-    case Op::SendReply: {
-      SendReply reply;
-      if (!Decode(body, header.length, reply)) return fault();
-      auto it = m_sends.find(reply.sendId);
-      if (it == m_sends.end() || it->second.to != &session) return;  // the sender is gone
-      Answer(*it->second.from, it->second.fromId, SendDoneNotice{1, reply.result});
-      m_sends.erase(it);
+    case Op::Introduce: {
+      hu::desk::Introduce request;
+      if (!Decode(body, header.length, request)) return fault();
+      Introduce(session, header.id, request.hwnd);
       return;
     }
     case Op::Input: {
       Input input;
-      if (!Decode(body, header.length, input)) return fault();
+      if (!Decode(body, header.length, input) || input.touch < Touch::Press || input.touch > Touch::Release)
+        return fault();
       RouteInput(input);
       Answer(session, header.id, Ack{});
       return;
     }
-    case Op::Shot: {
-      Present();
-      const hu::Surface& frame = m_screen.Frame();
-      ShotAnswer shot;
-      shot.width = frame.width;
-      shot.height = frame.height;
-      shot.pixels.assign(reinterpret_cast<const uint8_t*>(frame.pixels.data()),
-                         reinterpret_cast<const uint8_t*>(frame.pixels.data() + frame.pixels.size()));
-      Answer(session, header.id, shot);
+    case Op::Shot:
+      // The screen as the panel shows it: a change waits for the refresh that shows it.
+      if (m_changed) {
+        m_shots.push_back(AtRefresh{&session, header.id});
+      } else {
+        SendShot(session, header.id);
+      }
       return;
-    }
     default:
       if (!HandleWindowRequest(session, header, body)) fault();
       return;
   }
 }
 
-void Server::Present() {
-  m_dirty = false;
+// The two processes get the two ends of a socket pair once; the owner of the window hears of it
+// first, so that its link is in place before the first message on it can matter.
+void Server::Introduce(Session& from, uint32_t id, uint64_t hwnd) {
+  Session* owner = SessionOfWindow(hwnd);
+  if (!owner) return Answer(from, id, Introduction{0, 0, 0});
+  const uint32_t ownerPid = static_cast<uint32_t>(owner->pid);
+  const Session* a = &from;
+  const Session* b = owner;
+  const std::pair<const Session*, const Session*> pair = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  if (owner == &from || m_introduced.count(pair)) return Answer(from, id, Introduction{1, ownerPid, 0});
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Answer(from, id, Introduction{0, 0, 0});
+  m_introduced.insert(pair);
+  Answer(*owner, 0, Introduction{1, static_cast<uint32_t>(from.pid), 1}, ends[0]);
+  Answer(from, id, Introduction{1, ownerPid, 1}, ends[1]);
+}
+
+void Server::Changed() { m_changed = true; }
+
+// The display's refresh: the overlay takes its last setting, the frame is composed and shown,
+// and the flips it shows are answered, so that their programs may draw into the buffer that
+// just left the screen.
+void Server::Refresh() {
+  m_refreshDue = false;
+  m_screen.Refresh();
   m_screen.Compose();
   m_display.Show(m_screen.Frame());
+  m_changed = false;
+  for (const AtRefresh& flip : m_flips) Answer(*flip.session, flip.id, Ack{});
+  m_flips.clear();
+  for (const AtRefresh& shot : m_shots) SendShot(*shot.session, shot.id);
+  m_shots.clear();
+}
+
+// The frame as the display shows it, straight into the answer's buffer (kept for the next one).
+void Server::SendShot(Session& session, uint32_t id) {
+  const hu::Surface& frame = m_screen.Frame();
+  const uint32_t bytes = static_cast<uint32_t>(frame.pixels.size() * sizeof(uint32_t));
+  std::vector<uint8_t> out = std::move(m_spareFrame);
+  m_spareFrame.clear();
+  out.resize(sizeof(FrameHeader) + 3 * sizeof(uint32_t) + bytes);
+  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(Op::ShotAnswer),
+                           0, id};
+  const int32_t size[2] = {frame.width, frame.height};
+  uint8_t* p = out.data();
+  std::memcpy(p, &header, sizeof header);
+  std::memcpy(p += sizeof header, size, sizeof size);
+  std::memcpy(p += sizeof size, &bytes, sizeof bytes);
+  std::memcpy(p + sizeof bytes, frame.pixels.data(), bytes);
+  Queue(session, std::move(out));
 }
 
 }  // namespace winserver

@@ -1,11 +1,13 @@
 // The window server: one thread, one epoll loop over the listening socket, the programs'
-// sockets and the display. It holds the device's shared truth (the window registry, named
-// objects, registered messages, the clock offset, the screen) and routes messages between
-// the programs.
+// sockets, the display and its refresh. It holds the device's shared truth (the window registry,
+// named objects, registered messages, the clock offset, the screen) and introduces programs to
+// each other, which then exchange their messages directly.
 #pragma once
 
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "object_table.h"
 #include "screen.h"
@@ -30,37 +32,44 @@ private:
   void Drop(Session& session);
   void Handle(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
   bool HandleWindowRequest(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
-  void Queue(Session& session, std::vector<uint8_t> frame);
+  void Queue(Session& session, std::vector<uint8_t> frame, int passFd = -1);
   template <class M>
-  void Answer(Session& session, uint32_t id, const M& message) {
-    Queue(session, hu::desk::Frame(message, id));
+  void Answer(Session& session, uint32_t id, const M& message, int passFd = -1) {
+    Queue(session, hu::desk::Frame(message, id), passFd);
   }
   Session* SessionOfWindow(uint64_t hwnd);
   Session* SessionOfProcess(uint32_t pid);
-  void RouteSend(Session& from, uint32_t id, hu::desk::Send&& send);
+  void Introduce(Session& from, uint32_t id, uint64_t hwnd);
+  hu::desk::WindowOrder OrderOf(const Session& session);
+  void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
   void RouteInput(const hu::desk::Input& input);
   void WindowsGoneWith(Session& session);
-  void Present();
+  void Changed();
+  void Refresh();
+  void SendShot(Session& session, uint32_t id);
 
   int m_listenFd;
   int m_epollFd;
   int m_signalFd;
+  int m_refreshFd;  // a timer at the display's next refresh, set while something waits for one
   Display& m_display;
   Screen m_screen;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ObjectTable m_objects;
   int64_t m_clockOffsetMs = 0;
 
-  struct PendingSend {
-    Session* from;
-    uint32_t fromId;
-    Session* to;
-  };
-  std::unordered_map<uint32_t, PendingSend> m_sends;
-  uint32_t m_nextSendId = 1;
+  std::set<std::pair<const Session*, const Session*>> m_introduced;  // each pair once, lower first
   Session* m_overlayOwner = nullptr;  // the program whose overlay plane is on the screen
   Session* m_touchTarget = nullptr;  // the program that got the press keeps the finger until release
-  bool m_dirty = true;
+  struct AtRefresh {  // a request answered at the next refresh
+    Session* session;
+    uint32_t id;
+  };
+  std::vector<AtRefresh> m_flips;  // overlay flips, answered once the refresh shows them
+  std::vector<AtRefresh> m_shots;  // screenshots asked while a change waits for the refresh
+  bool m_changed = true;      // the screen differs from what the display shows
+  bool m_refreshDue = false;  // the timer is set
+  std::vector<uint8_t> m_spareFrame;  // a large answer's buffer, kept for the next screenshot
 };
 
 }  // namespace winserver

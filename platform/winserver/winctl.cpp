@@ -14,7 +14,9 @@
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/text.h"
+#include "hu/window_record.h"
 #include "winctl_touchpanel.h"
+#include "windows.h"
 
 using namespace hu::desk;
 
@@ -98,18 +100,6 @@ int WaitWindow(const char* name, double seconds) {
   }
 }
 
-bool SendTo(uint64_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam, int64_t& result) {
-  Send send;
-  send.hwnd = hwnd;
-  send.message = message;
-  send.wParam = wParam;
-  send.lParam = lParam;
-  auto done = Request<SendDoneNotice>(send);
-  if (!done || !done->delivered) return false;
-  result = done->result;
-  return true;
-}
-
 void UseDefaultDesktop(const char* argv0) {
   if (std::getenv("HU_DESKTOP")) return;
   std::error_code error;
@@ -149,37 +139,30 @@ int main(int argc, char** argv) {
   if (command == "wait-window" && (argc == 3 || argc == 4))
     return WaitWindow(argv[2], argc == 4 ? std::atof(argv[3]) : 10.0);
 
+  // Messages go as any program's do, straight to the program that owns the window.
   if ((command == "send" || command == "post") && argc == 6) {
     long long hwnd, wParam, lParam;
     uint32_t message;
     if (!Number(argv[2], hwnd) || !MessageNumber(argv[3], message) || !Number(argv[4], wParam) ||
         !Number(argv[5], lParam))
       return Usage();
+    const HWND target = ToHwnd(static_cast<uint64_t>(hwnd));
     if (command == "post") {
-      Notify(Frame(Post{static_cast<uint64_t>(hwnd), message, static_cast<uint32_t>(wParam),
-                        static_cast<uint32_t>(lParam)},
-                   0));
-      // The server reads in order: once it answers this, it has routed the post.
-      return Request<ClockAnswer>(GetClockOffset{}).has_value() ? 0 : 1;
+      if (PostMessageW(target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) return 0;
+    } else if (DWORD_PTR result = 0; SendMessageTimeoutW(target, message, static_cast<WPARAM>(wParam),
+                                                         static_cast<LPARAM>(lParam), SMTO_NORMAL, 10000, &result)) {
+      std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(result)));
+      return 0;
     }
-    int64_t result = 0;
-    if (!SendTo(static_cast<uint64_t>(hwnd), message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam),
-                result)) {
-      std::fprintf(stderr, "winctl: no such window\n");
-      return 1;
-    }
-    std::printf("%lld\n", static_cast<long long>(result));
-    return 0;
+    std::fprintf(stderr, "winctl: no such window\n");
+    return 1;
   }
   if (command == "broadcast" && argc == 5) {
     long long wParam, lParam;
     uint32_t message;
     if (!MessageNumber(argv[2], message) || !Number(argv[3], wParam) || !Number(argv[4], lParam)) return Usage();
-    // Like a synchronous broadcast: every window, top first, each handled before the next.
-    for (const WindowRecord& w : Windows()) {
-      int64_t ignored;
-      SendTo(w.hwnd, message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), ignored);
-    }
+    // Every window, top first, each handled before the next.
+    SendMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     return 0;
   }
   return Usage();

@@ -1,8 +1,9 @@
 // The window registry's requests, answered from the one registry implementation of the layer
-// (the same that serves a program running on its own), and the routing of messages and touches.
+// (the same that serves a program running on its own), and the routing of touches.
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 
 #include "hu/screen.h"
 #include "hu/window_record.h"
@@ -11,12 +12,6 @@
 namespace winserver {
 
 using namespace hu::desk;
-
-namespace {
-
-constexpr uint64_t kBroadcast = 0xFFFF;
-
-}  // namespace
 
 Session* Server::SessionOfWindow(uint64_t hwnd) {
   hu::TopLevelWindow w;
@@ -35,6 +30,7 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
     case Op::UpdateWindow: {
       AddWindow request;
       if (!Decode(body, header.length, request)) return false;
+      if (static_cast<Op>(header.op) == Op::AddWindow) ++session.orderChanges;
       // A program speaks for its own windows only.
       request.window.processId = pid;
       hu::TopLevelWindow w = FromRecord(request.window);
@@ -46,17 +42,18 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       } else if (known) {
         registry.Update(w);
       }
-      m_dirty = true;
+      Changed();
       return true;
     }
     case Op::RemoveWindow: {
       WindowCall call;
       if (!Decode(body, header.length, call)) return false;
+      ++session.orderChanges;
       hu::TopLevelWindow w;
       if (registry.Get(ToHwnd(call.hwnd), &w) && w.processId == pid) {
         registry.Remove(w.hwnd);
         m_screen.Detach(call.hwnd);
-        m_dirty = true;
+        Changed();
       }
       return true;
     }
@@ -73,9 +70,14 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
     case Op::PlaceWindow: {
       PlaceWindow request;
       if (!Decode(body, header.length, request)) return false;
-      registry.Place(ToHwnd(request.hwnd), ToHwnd(request.insertAfter));
-      m_dirty = true;
-      Answer(session, header.id, Ack{});
+      ++session.orderChanges;
+      hu::TopLevelWindow w;
+      if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == pid) {
+        registry.Place(w.hwnd, ToHwnd(request.insertAfter));
+        TellOwnedWindowsMoved(request.hwnd, session);
+        Changed();
+      }
+      Answer(session, header.id, OrderOf(session));
       return true;
     }
     case Op::ListWindows: {
@@ -105,19 +107,6 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       Answer(session, header.id, NumberAnswer{registry.RegisterMessage(request.name)});
       return true;
     }
-    case Op::Post: {
-      Post post;
-      if (!Decode(body, header.length, post)) return false;
-      if (post.hwnd == kBroadcast) {
-        for (HWND h : registry.HandlesTopFirst()) {
-          post.hwnd = FromHwnd(h);
-          if (Session* to = SessionOfWindow(post.hwnd)) Answer(*to, 0, PostNotice{post, pid});
-        }
-      } else if (Session* to = SessionOfWindow(post.hwnd)) {
-        Answer(*to, 0, PostNotice{post, pid});
-      }
-      return true;
-    }
     case Op::AttachSurface: {
       AttachSurface request;
       if (!Decode(body, header.length, request) || session.fds.empty()) return false;
@@ -126,13 +115,13 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       hu::TopLevelWindow w;
       if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == pid) {
         m_screen.Attach(request.hwnd, fd, request.width, request.height);
-        m_dirty = true;
+        Changed();
       }
       ::close(fd);
       return true;
     }
     case Op::SurfaceChanged:
-      m_dirty = true;
+      Changed();
       return true;
     case Op::AttachOverlay: {
       AttachOverlay request;
@@ -149,7 +138,7 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       }
       bool mapped = m_screen.AttachOverlay(request.buffer, fd);
       ::close(fd);
-      m_dirty = true;
+      Changed();
       return mapped;
     }
     case Op::SetOverlay: {
@@ -157,7 +146,10 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       if (!Decode(body, header.length, request) || request.front > 1) return false;
       if (m_overlayOwner == &session) {
         m_screen.SetOverlay(request.shown != 0, request.front, request.key);
-        m_dirty = true;
+        Changed();
+        if (header.id) m_flips.push_back(AtRefresh{&session, header.id});
+      } else if (header.id) {
+        Answer(session, header.id, Ack{});  // not on the screen: nothing to wait for
       }
       return true;
     }
@@ -166,27 +158,43 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
   }
 }
 
-void Server::RouteSend(Session& from, uint32_t id, Send&& send) {
-  Session* to = SessionOfWindow(send.hwnd);
-  if (!to) {
-    Answer(from, id, SendDoneNotice{0, 0});
-    return;
-  }
-  uint32_t sendId = m_nextSendId++;
-  if (sendId == 0) sendId = m_nextSendId++;
-  m_sends[sendId] = PendingSend{&from, id, to};
-  Answer(*to, sendId, SendNotice{std::move(send), static_cast<uint32_t>(from.pid)});
+// The finger goes to the process that owns the topmost window under the press, and stays with
+// it until the release; the process hears which of its windows is under the point (none when the
+// finger moved off them) and which window is active, so that it posts the touch without asking.
+void Server::RouteInput(const Input& input) {
+  hu::WindowRegistry& registry = hu::Registry();
+  const HWND under = registry.WindowAt(POINT{input.x, input.y});
+  Session* to = m_touchTarget;
+  if (input.touch == Touch::Press || !to) to = under ? SessionOfWindow(FromHwnd(under)) : nullptr;
+  m_touchTarget = input.touch == Touch::Release ? nullptr : to;
+  if (!to) return;
+  hu::TopLevelWindow w;
+  const bool ours = under && registry.Get(under, &w) && w.processId == static_cast<uint32_t>(to->pid);
+  Answer(*to, 0, TouchNotice{input.touch, input.x, input.y, ours ? FromHwnd(under) : 0, FromHwnd(registry.Active())});
 }
 
-void Server::RouteInput(const Input& input) {
-  Session* to = m_touchTarget;
-  if (input.touch == Touch::Press || !to) {
-    hu::TopLevelWindow w;
-    HWND hwnd = hu::Registry().WindowAt(POINT{input.x, input.y});
-    to = hwnd && hu::Registry().Get(hwnd, &w) ? SessionOfProcess(w.processId) : nullptr;
+WindowOrder Server::OrderOf(const Session& session) {
+  WindowOrder order{session.orderChanges, {}};
+  for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst())
+    if (w.processId == static_cast<uint32_t>(session.pid)) order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.topmost});
+  return order;
+}
+
+// Windows owned by the placed one move with it; when they belong to other processes, those
+// processes hear of their windows' new order.
+void Server::TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer) {
+  const std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
+  std::set<uint64_t> tree{hwnd};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const hu::TopLevelWindow& w : windows)
+      if (tree.count(FromHwnd(w.owner)) && tree.insert(FromHwnd(w.hwnd)).second) grew = true;
   }
-  m_touchTarget = input.touch == Touch::Release ? nullptr : to;
-  if (to) Answer(*to, 0, input);
+  std::set<uint32_t> moved;
+  for (const hu::TopLevelWindow& w : windows)
+    if (tree.count(FromHwnd(w.hwnd)) && w.processId != static_cast<uint32_t>(placer.pid)) moved.insert(w.processId);
+  for (uint32_t pid : moved)
+    if (Session* other = SessionOfProcess(pid)) Answer(*other, 0, OrderOf(*other));
 }
 
 void Server::WindowsGoneWith(Session& session) {

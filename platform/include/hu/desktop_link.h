@@ -1,7 +1,11 @@
-// The link of a program to the window server: one socket per process, read by one thread at a
-// time, which matches answers to requests and hands notices to the areas that subscribe to them.
-// The receiver thread reads whenever no waiting thread (a sender waiting for its answer, a UI
-// thread idle in its message loop) reads for itself; see TryReadTurn.
+// The links of a program: one socket to the window server, and one to each program it exchanges
+// messages with, which the server introduced (see hu/desktop_protocol.h).
+//
+// One thread at a time reads all of them (it holds the read turn): a thread that waits for an
+// answer, or idles in its message loop, reads for itself whenever no other thread reads, so that
+// what it waits for reaches it without a hand-over between threads. The link's receiver thread
+// reads only when no such thread has taken the turn for a little while, and lets it go as soon as
+// one wants it; it never watches the sockets while another thread does.
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.
@@ -9,7 +13,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,40 +28,94 @@ std::string SocketPathFromEnvironment();
 // True when this process works through the window server (connecting on the first call).
 bool Linked();
 
-// An answer frame: its op and body. An empty op means the server went away before answering.
+// A new request id, for building frames.
+uint32_t NextId();
+
+// An answer frame: its op and body. An empty op means the server or the peer went away first.
 struct Answer {
   Op op{};
   std::vector<uint8_t> body;
 };
-using AnswerCallback = std::function<void(Answer&&)>;
 
-// Sends a request; callback runs on the receiver thread with the answer. passFd travels along.
-void Start(std::vector<uint8_t> frame, AnswerCallback callback, int passFd = -1);
-// A new request id, for building frames.
-uint32_t NextId();
-
-// Sends a request and waits for its answer of type A. Empty when the server is gone or the
-// answer does not decode.
+// Sends a request to the server and waits for its answer of type A, reading it itself when no
+// other thread reads. Empty when the server is gone or the answer does not decode.
 template <class A, class M>
 std::optional<A> Request(const M& message, Op op = M::kOp, int passFd = -1);
 
-// Sends a frame that has no answer.
+// Sends a frame to the server that has no answer.
 void Notify(std::vector<uint8_t> frame, int passFd = -1);
 
-// Subscriptions to the server's notices (id 0, or the id of a SendNotice). Called on the receiver
-// thread, in the order the notices came; set once at start-up by the area that serves them.
-using NoticeHandler = std::function<void(uint32_t id, const uint8_t* body, size_t size)>;
+// --- links to other programs ---
+
+// The link to another program; the server vouched for its process.
+class Peer;
+using PeerRef = std::shared_ptr<Peer>;
+uint32_t ProcessOf(const Peer& peer);
+
+// The link to the process that owns the window, asked of the server the first time a window
+// of that process is named. Null when the window is gone, or is (was) one of this process's own.
+PeerRef PeerOfWindow(uint64_t hwnd);
+// The same when the window's process is known (from a window list): no question to the server
+// while a link to that process exists.
+PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd);
+
+// Sends a frame to the peer without waiting; false when the link is gone or the peer has stopped
+// reading for too long. answer (when set) runs in the reading thread with the peer's answer
+// (PeerReply with the frame's id), or with an empty Answer when the peer goes first.
+using AnswerCallback = std::function<void(Answer&&)>;
+bool SendToPeer(Peer& peer, std::vector<uint8_t> frame, AnswerCallback answer = nullptr);
+
+// --- what comes in ---
+
+// A notice of the server (id 0) or a frame of a peer (from set) that no request waits for.
+struct Incoming {
+  Op op;
+  uint32_t id;  // a peer's request id, for its answer
+  const uint8_t* body;
+  size_t size;
+  const PeerRef& from;  // null for the server
+};
+// Called on the reading thread, in the order the frames came; set once at start-up by the area
+// that serves them. A handler never waits for the server or a peer. It returns false for a frame
+// that does not decode: the link it came on is then closed.
+using NoticeHandler = std::function<bool(const Incoming&)>;
 void OnNotice(Op op, NoticeHandler handler);
 
-// A thread waiting for the answer to its send, or idle in its message loop, may read the server's
-// frames itself when no other thread does, so that what it waits for needs no hand-over from the
-// receiver thread. TryReadTurn gives the right to read (never waiting for it, so that it may be
-// taken under other locks); it is empty when another thread reads or the server is gone.
-// ReadWithTurn then waits up to timeoutMs (-1: no limit) for frames or InterruptReader and
-// handles every frame read as the receiver thread would (answers to their requests, notices to
-// their subscribers); release the turn afterwards.
-std::unique_lock<std::mutex> TryReadTurn();
-void ReadWithTurn(std::unique_lock<std::mutex>& turn, int timeoutMs);
+// --- the read turn ---
+
+// Someone who waits for frames and would read them itself: told when the turn is let go.
+class TurnWanter {
+public:
+  virtual ~TurnWanter() = default;
+  // Called with no lock of the link held.
+  virtual void TurnFree() = 0;
+};
+
+class Turn {
+public:
+  Turn() = default;
+  Turn(Turn&& other) noexcept : m_held(other.m_held) { other.m_held = false; }
+  Turn& operator=(Turn&& other) noexcept;
+  ~Turn() { Release(); }
+  explicit operator bool() const { return m_held; }
+  // Lets the turn go; the threads that wanted it are told.
+  void Release();
+
+private:
+  friend Turn TakeTurn(const std::shared_ptr<TurnWanter>& wanter);
+  bool m_held = false;
+};
+
+// The read turn, when no other thread reads. Otherwise wanter (when set) is told once the turn is
+// let go; the receiver thread lets it go at once. Never waits, so that it may be taken under
+// other locks: the caller waits on its own condition, which the reading thread's hand-over or
+// TurnFree meets.
+Turn TakeTurn(const std::shared_ptr<TurnWanter>& wanter);
+// The wanter no longer waits for the turn.
+void ForgetWanter(const TurnWanter* wanter);
+// Turn held: waits up to timeoutMs (-1: no limit) for frames or InterruptReader, and handles
+// every frame read: answers to their requests, the rest to their subscribers.
+void ReadWithTurn(Turn& turn, int timeoutMs);
 // Ends the ReadWithTurn in progress, if any: something else woke its thread.
 void InterruptReader();
 

@@ -7,7 +7,13 @@
 // peer that sent it is dropped.
 //
 // A request carries an id; its answer comes back as a frame of the answer's type with the same
-// id. Frames from the server with id 0 are notices (posts, sends, object states).
+// id. Frames from the server with id 0 are notices (touches, object states, introductions).
+//
+// Messages between two programs do not pass through the server: on the first message from one
+// to the other, the server introduces the two processes (Introduce) with the two ends of a
+// socket pair, passed along with an Introduction frame to each; the programs then speak the Peer
+// frames below on it, and the server stays the authority on windows, z-order and lifetime. Each
+// side knows the other's process from the server, never from what the other says.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +24,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 2;
+constexpr uint32_t kProtocolVersion = 3;
 // The composed screen is the largest body (800 x 480 x 4 bytes).
 constexpr uint32_t kMaxBody = 4u << 20;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
@@ -44,9 +50,7 @@ enum class Op : uint16_t {
   ObjectCall,
   GetClockOffset,
   SetClockOffset,
-  Post,
-  Send,
-  SendReply,
+  Introduce,
   AttachSurface,
   SurfaceChanged,
   AttachOverlay,
@@ -62,12 +66,16 @@ enum class Op : uint16_t {
   ObjectAnswer,
   ClockAnswer,
   ShotAnswer,
-  PostNotice,
-  SendNotice,
-  SendDoneNotice,
   ObjectNotice,
   ObjectCallAnswer,
   GrantNotice,
+  Introduction,
+  TouchNotice,
+  WindowOrder,
+  // --- between two programs, on the socket the server gave them ---
+  PeerSend = 200,
+  PeerPost,
+  PeerReply,
 };
 
 struct FrameHeader {
@@ -313,38 +321,14 @@ struct SetClockOffset {
   void Fields(A& a) { a(offsetMs); }
 };
 
-// A message to a window of another process (or, from winctl, to any window, or to every one
-// when hwnd is 0xFFFF). Only the low 32 bits of the parameters travel.
-struct Post {
-  static constexpr Op kOp = Op::Post;
+// Asks for the link to the process that owns the window. The answer is an Introduction (with the
+// requester's end of a new socket pair when the two processes had none); the owner gets the
+// other end in an Introduction notice first.
+struct Introduce {
+  static constexpr Op kOp = Op::Introduce;
   uint64_t hwnd = 0;
-  uint32_t message = 0;
-  uint32_t wParam = 0;
-  uint32_t lParam = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(message), a(wParam), a(lParam); }
-};
-
-// Answered by SendDoneNotice with the same id once the receiver has handled it (or is gone).
-struct Send {
-  static constexpr Op kOp = Op::Send;
-  uint64_t hwnd = 0;
-  uint32_t message = 0;
-  uint32_t wParam = 0;
-  uint32_t lParam = 0;
-  uint32_t copyDataTag = 0;       // WM_COPYDATA's dwData
-  std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes
-  template <class A>
-  void Fields(A& a) { a(hwnd), a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData); }
-};
-
-// The receiver's answer to a SendNotice, carrying the notice's id.
-struct SendReply {
-  static constexpr Op kOp = Op::SendReply;
-  uint32_t sendId = 0;
-  int64_t result = 0;
-  template <class A>
-  void Fields(A& a) { a(sendId), a(result); }
+  void Fields(A& a) { a(hwnd); }
 };
 
 // The window's surface: a shared memory file (passed along with the frame) of width x height
@@ -376,7 +360,9 @@ struct AttachOverlay {
 };
 
 // What the overlay shows: the buffer on the screen and the colour that lets the windows below
-// show through. Sent on every show, hide, flip and key change.
+// show through. Sent on every show, hide, flip and key change; it takes effect at the display's
+// next refresh. A flip carries an id: its Ack comes once that refresh has composed the new
+// front buffer, so that the old one, the program's next back buffer, is off the screen.
 struct SetOverlay {
   static constexpr Op kOp = Op::SetOverlay;
   uint8_t shown = 0;
@@ -388,6 +374,7 @@ struct SetOverlay {
 
 enum class Touch : uint8_t { Press = 1, Move, Release };
 
+// A touch from winctl or the display, answered by an Ack once the server has routed it.
 struct Input {
   static constexpr Op kOp = Op::Input;
   Touch touch = Touch::Press;
@@ -465,31 +452,6 @@ struct ShotAnswer {
   void Fields(A& a) { a(width), a(height), a(pixels); }
 };
 
-struct PostNotice {
-  static constexpr Op kOp = Op::PostNotice;
-  Post post;
-  uint32_t fromProcess = 0;
-  template <class A>
-  void Fields(A& a) { a(post), a(fromProcess); }
-};
-
-// A send for a window of this process; the frame's id names it in the SendReply.
-struct SendNotice {
-  static constexpr Op kOp = Op::SendNotice;
-  Send send;
-  uint32_t fromProcess = 0;
-  template <class A>
-  void Fields(A& a) { a(send), a(fromProcess); }
-};
-
-struct SendDoneNotice {
-  static constexpr Op kOp = Op::SendDoneNotice;
-  uint8_t delivered = 0;  // 0 when the window or its process was gone
-  int64_t result = 0;
-  template <class A>
-  void Fields(A& a) { a(delivered), a(result); }
-};
-
 // The answer to an ObjectCall with an id.
 struct ObjectCallAnswer {
   static constexpr Op kOp = Op::ObjectCallAnswer;
@@ -516,6 +478,90 @@ struct ObjectNotice {
   uint8_t pulse = 0;  // release the waits blocked now, then reset
   template <class A>
   void Fields(A& a) { a(object), a(state), a(pulse); }
+};
+
+// The answer to Introduce (found 0: no such window), and the notice to the owner of the window
+// that another process was introduced to it (with the socket passed along). processId is the
+// other side's process as the server knows it from the socket's credentials; withLink tells
+// that a socket travels with the frame.
+struct Introduction {
+  static constexpr Op kOp = Op::Introduction;
+  uint8_t found = 0;
+  uint32_t processId = 0;
+  uint8_t withLink = 0;
+  template <class A>
+  void Fields(A& a) { a(found), a(processId), a(withLink); }
+};
+
+// A touch for a window of this process: the top-level window under the point (0 when the finger
+// moved off this process's windows while it held them) and the device's active window, both as
+// the server saw them when it routed the touch.
+struct TouchNotice {
+  static constexpr Op kOp = Op::TouchNotice;
+  Touch touch = Touch::Press;
+  int32_t x = 0, y = 0;
+  uint64_t hwnd = 0;
+  uint64_t active = 0;
+  template <class A>
+  void Fields(A& a) { a(touch), a(x), a(y), a(hwnd), a(active); }
+};
+
+// The z-order of one process's own top-level windows, top first: the answer to PlaceWindow, and
+// a notice when another process's placement moved them (windows owned across processes).
+// changes counts the AddWindow, RemoveWindow and PlaceWindow frames of that process that the
+// server had handled when it wrote this: the process takes the order as it stands only when it
+// sent no more of them since.
+struct OrderEntry {
+  uint64_t hwnd = 0;
+  uint8_t topmost = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(topmost); }
+};
+
+struct WindowOrder {
+  static constexpr Op kOp = Op::WindowOrder;
+  uint64_t changes = 0;
+  std::vector<OrderEntry> windows;
+  template <class A>
+  void Fields(A& a) { a(changes), a(windows); }
+};
+
+// --- between two programs ---
+
+// A message sent to windows of the receiving process, handled one window after the other in
+// the order given, each before the next starts (a single send, or a run of consecutive windows
+// of a broadcast). With an id the sender waits for the PeerReply; with id 0 nobody waits.
+// Only the low 32 bits of the parameters travel; WM_COPYDATA's bytes travel with it.
+struct PeerSend {
+  static constexpr Op kOp = Op::PeerSend;
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  uint32_t lParam = 0;
+  uint32_t copyDataTag = 0;       // WM_COPYDATA's dwData
+  std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes
+  std::vector<uint64_t> hwnds;
+  template <class A>
+  void Fields(A& a) { a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData), a(hwnds); }
+};
+
+// delivered: some window of the send was there to take it; result: the last one's answer.
+struct PeerReply {
+  static constexpr Op kOp = Op::PeerReply;
+  uint8_t delivered = 0;
+  int64_t result = 0;
+  template <class A>
+  void Fields(A& a) { a(delivered), a(result); }
+};
+
+// A message posted to windows of the receiving process, in the order given.
+struct PeerPost {
+  static constexpr Op kOp = Op::PeerPost;
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  uint32_t lParam = 0;
+  std::vector<uint64_t> hwnds;
+  template <class A>
+  void Fields(A& a) { a(message), a(wParam), a(lParam), a(hwnds); }
 };
 
 // The frame for one message.

@@ -43,6 +43,10 @@ void ComposeInto(Surface& frame, const std::vector<ScreenLayer>& layers);
 // The screen as it is now: the window system's visible windows and the overlay.
 Surface Compose();
 
+// The display refreshes HU_REFRESH_HZ times a second (60 unless set), at fixed instants of the
+// platform clock (hu/clock.h): the first refresh after nowMs.
+uint64_t NextRefreshMs(uint64_t nowMs);
+
 // The overlay plane: 800 x 480 RGB 565 with one back buffer, hidden until shown. Pixels equal to
 // the source colour key (black unless set otherwise) let the windows below show through.
 // Its buffers are bitmaps owned by the screen (DeleteObject leaves them alone): draw into one by
@@ -50,7 +54,9 @@ Surface Compose();
 HBITMAP OverlayFrontBitmap();  // the buffer on the screen
 HBITMAP OverlayBackBitmap();
 uint16_t* OverlayPixels(HBITMAP buffer);  // row-major, kWidth pixels a row; null for other bitmaps
-void FlipOverlay();                       // the back buffer's picture goes on the screen
+// The back buffer's picture goes on the screen at the display's next refresh; the call returns
+// then, so the buffer that left the screen, now the back buffer, is never drawn into while shown.
+void FlipOverlay();
 void ShowOverlay(bool show);
 bool OverlayShown();
 void SetOverlayColorKey(uint16_t key);

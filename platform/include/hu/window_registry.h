@@ -44,6 +44,8 @@ public:
   virtual void Place(HWND hwnd, HWND insertAfter) = 0;
   virtual std::vector<HWND> HandlesTopFirst() const = 0;
   virtual std::vector<TopLevelWindow> WindowsTopFirst() const = 0;
+  // This process's own windows in the same order, known without asking anyone.
+  virtual std::vector<HWND> OwnHandlesTopFirst() const = 0;
   // The topmost visible, enabled window whose rectangle holds the point.
   virtual HWND WindowAt(POINT point) const = 0;
 

@@ -31,17 +31,19 @@ private:
 class SharedObjectNames final : public ObjectNames {
 public:
   SharedObjectNames() {
-    desk::OnNotice(desk::Op::ObjectNotice, [this](uint32_t, const uint8_t* body, size_t size) {
+    desk::OnNotice(desk::Op::ObjectNotice, [this](const desk::Incoming& in) {
       desk::ObjectNotice notice;
-      if (!desk::Decode(body, size, notice)) return;
+      if (!desk::Decode(in.body, in.size, notice)) return false;
       auto object = ById(notice.object);
       if (auto* shared = dynamic_cast<SharedObject*>(object.get())) shared->Apply(notice.state, notice.pulse != 0);
+      return true;
     });
-    desk::OnNotice(desk::Op::GrantNotice, [this](uint32_t, const uint8_t* body, size_t size) {
+    desk::OnNotice(desk::Op::GrantNotice, [this](const desk::Incoming& in) {
       desk::GrantNotice notice;
-      if (!desk::Decode(body, size, notice)) return;
+      if (!desk::Decode(in.body, in.size, notice)) return false;
       auto object = ById(notice.object);
       if (auto* shared = dynamic_cast<SharedObject*>(object.get())) shared->Grant(notice.units);
+      return true;
     });
   }
 

@@ -9,6 +9,30 @@
 #include <cstring>
 
 namespace hu::desk {
+namespace {
+
+// A message with the descriptor in its control part.
+struct WithDescriptor {
+  msghdr msg{};
+  iovec iov{};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+
+  WithDescriptor(const uint8_t* data, size_t size, int passFd) {
+    iov = iovec{const_cast<uint8_t*>(data), size};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    if (passFd < 0) return;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* cmsg = CMSG_FIRSTHDR(&msg);
+    cmsg->cmsg_level = SOL_SOCKET;
+    cmsg->cmsg_type = SCM_RIGHTS;
+    cmsg->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(cmsg), &passFd, sizeof(int));
+  }
+};
+
+}  // namespace
 
 int ConnectUnix(const std::string& path) {
   sockaddr_un address{};
@@ -26,21 +50,8 @@ int ConnectUnix(const std::string& path) {
 
 bool WriteAll(int fd, const uint8_t* data, size_t size, int passFd) {
   while (size > 0) {
-    iovec iov{const_cast<uint8_t*>(data), size};
-    msghdr msg{};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    if (passFd >= 0) {
-      msg.msg_control = control;
-      msg.msg_controllen = sizeof control;
-      cmsghdr* cmsg = CMSG_FIRSTHDR(&msg);
-      cmsg->cmsg_level = SOL_SOCKET;
-      cmsg->cmsg_type = SCM_RIGHTS;
-      cmsg->cmsg_len = CMSG_LEN(sizeof(int));
-      std::memcpy(CMSG_DATA(cmsg), &passFd, sizeof(int));
-    }
-    ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+    WithDescriptor m(data, size, passFd);
+    ssize_t n = ::sendmsg(fd, &m.msg, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -50,6 +61,16 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int passFd) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+long SendSome(int fd, const uint8_t* data, size_t size, int passFd) {
+  WithDescriptor m(data, size, passFd);
+  for (;;) {
+    ssize_t n = ::sendmsg(fd, &m.msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  }
 }
 
 long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
@@ -62,7 +83,7 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
   msg.msg_controllen = sizeof control;
   ssize_t n;
   do {
-    n = ::recvmsg(fd, &msg, MSG_CMSG_CLOEXEC);
+    n = ::recvmsg(fd, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return n;
   for (cmsghdr* cmsg = CMSG_FIRSTHDR(&msg); cmsg; cmsg = CMSG_NXTHDR(&msg, cmsg)) {
@@ -77,73 +98,39 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
   return n;
 }
 
-void FrameReader::MakeRoom(size_t n) {
-  if (m_buffer.size() - m_begin >= n) return;
-  std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
-  m_end -= m_begin;
-  m_begin = 0;
-}
-
-bool FrameReader::ReadAvailable() {
-  MakeRoom(m_buffer.size());
-  if (m_end == m_buffer.size()) return true;  // full: Next takes the rest
-  for (;;) {
-    ssize_t got = ::recv(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end, MSG_DONTWAIT);
-    if (got > 0) {
-      m_end += static_cast<size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+bool FrameBuffer::ReadAvailable(int fd, std::vector<int>& fds) {
+  // What is left of the last read moves to the front, and the buffer grows to hold the whole of
+  // a frame whose header is in (a screenshot, a large WM_COPYDATA).
+  if (m_begin > 0) {
+    std::memmove(m_data.data(), m_data.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
   }
+  if (m_end >= sizeof(FrameHeader)) {
+    FrameHeader header;
+    std::memcpy(&header, m_data.data(), sizeof header);
+    const size_t whole = sizeof header + std::min<size_t>(header.length, kMaxBody);
+    if (m_data.size() < whole) m_data.resize(whole);
+  }
+  if (m_end == m_data.size()) return true;  // a whole frame waits to be taken
+  const long n = ReceiveSome(fd, m_data.data() + m_end, m_data.size() - m_end, fds);
+  if (n > 0) {
+    m_end += static_cast<size_t>(n);
+    return true;
+  }
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
-bool FrameReader::Ready() const {
+FrameBuffer::Next FrameBuffer::Take(FrameHeader& header, const uint8_t*& body) {
   const size_t buffered = m_end - m_begin;
-  if (buffered < sizeof(FrameHeader)) return false;
-  FrameHeader header;
-  std::memcpy(&header, m_buffer.data() + m_begin, sizeof header);
-  return buffered - sizeof header >= header.length || sizeof header + header.length > m_buffer.size();
-}
-
-bool FrameReader::Fill(size_t n) {
-  if (m_end - m_begin >= n) return true;
-  MakeRoom(n);
-  while (m_end - m_begin < n) {
-    ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    m_end += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool FrameReader::Next(FrameHeader& header, std::vector<uint8_t>& body) {
-  if (!Fill(sizeof header)) return false;
-  std::memcpy(&header, m_buffer.data() + m_begin, sizeof header);
-  m_begin += sizeof header;
-  if (header.length > kMaxBody) return false;
-  body.resize(header.length);
-  // A body larger than the buffer (a screen shot) is read straight into place after what is buffered.
-  size_t buffered = std::min<size_t>(header.length, m_end - m_begin);
-  if (buffered) std::memcpy(body.data(), m_buffer.data() + m_begin, buffered);
-  m_begin += buffered;
-  size_t at = buffered;
-  while (at < body.size()) {
-    size_t want = body.size() - at;
-    if (want <= m_buffer.size()) {
-      if (!Fill(want)) return false;
-      std::memcpy(body.data() + at, m_buffer.data() + m_begin, want);
-      m_begin += want;
-      break;
-    }
-    ssize_t got = ::read(m_fd, body.data() + at, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    at += static_cast<size_t>(got);
-  }
+  if (buffered < sizeof header) return Next::None;
+  std::memcpy(&header, m_data.data() + m_begin, sizeof header);
+  if (header.length > kMaxBody) return Next::Fault;
+  if (buffered - sizeof header < header.length) return Next::None;
+  body = m_data.data() + m_begin + sizeof header;
+  m_begin += sizeof header + header.length;
   if (m_begin == m_end) m_begin = m_end = 0;
-  return true;
+  return Next::Frame;
 }
 
 }  // namespace hu::desk

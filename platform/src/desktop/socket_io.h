@@ -1,4 +1,5 @@
-// Frames on a Unix stream socket, with a file descriptor riding along where needed (surfaces).
+// Frames on Unix stream sockets, with a file descriptor riding along where needed (surfaces,
+// the links between programs).
 #pragma once
 
 #include <cstddef>
@@ -14,31 +15,30 @@ namespace hu::desk {
 int ConnectUnix(const std::string& path);
 // Blocking write of the whole buffer; passFd (when >= 0) goes with its first byte.
 bool WriteAll(int fd, const uint8_t* data, size_t size, int passFd = -1);
-// Frames read from a stream socket through a buffer, so that one read brings in every small
-// frame that has arrived.
-class FrameReader {
+// One write that never waits: the bytes the socket took (0 when it is full), or -1 when it is
+// broken. passFd (when >= 0) goes with the first byte.
+long SendSome(int fd, const uint8_t* data, size_t size, int passFd = -1);
+// One read that never waits: the bytes read, 0 at the end of the stream, -1 on an error (errno
+// EAGAIN when there is nothing yet). Descriptors passed along are appended to fds.
+long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds);
+
+// The frames that have come in on a stream socket: one read takes in every small frame that has
+// arrived, and whole frames are handed out in place, without a copy.
+class FrameBuffer {
 public:
-  explicit FrameReader(int fd) : m_fd(fd), m_buffer(64 * 1024) {}
-  // Blocking read of the next frame; false at the end of the stream or on a frame over the limit.
-  bool Next(FrameHeader& header, std::vector<uint8_t>& body);
-  // Takes in what the socket holds now, without waiting; false at the end of the stream.
-  bool ReadAvailable();
-  // Next can run without waiting for more: a whole frame is buffered (or the header of one too
-  // large for the buffer, whose body Next reads straight into place).
-  bool Ready() const;
+  // Takes in what the socket holds now, with one read that never waits. False at the end of the
+  // stream or on an error.
+  bool ReadAvailable(int fd, std::vector<int>& fds);
+  enum class Next { None, Frame, Fault };
+  // The next whole frame: its header, and its body, valid until the next call of either
+  // function. Fault: a frame longer than the protocol allows; the stream cannot go on.
+  Next Take(FrameHeader& header, const uint8_t*& body);
+  bool Empty() const { return m_begin == m_end; }
 
 private:
-  // Reads until at least n bytes (no more than the buffer holds) are buffered.
-  bool Fill(size_t n);
-  // Moves what is buffered to the front when fewer than n bytes are free after it.
-  void MakeRoom(size_t n);
-
-  int m_fd;
-  std::vector<uint8_t> m_buffer;
+  std::vector<uint8_t> m_data = std::vector<uint8_t>(64 * 1024);
   size_t m_begin = 0;
   size_t m_end = 0;
 };
-// One recvmsg: bytes into buffer, any descriptors passed appended to fds. -1 on error, 0 at end.
-long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds);
 
 }  // namespace hu::desk

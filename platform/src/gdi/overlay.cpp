@@ -1,5 +1,6 @@
 #include "overlay.h"
 
+#include "hu/clock.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/shared_surface.h"
@@ -35,10 +36,12 @@ Overlay& TheOverlay() {
   return *overlay;
 }
 
+desk::SetOverlay Setting(const Overlay& o, const void* frontPixels) {
+  return desk::SetOverlay{static_cast<uint8_t>(o.shown), static_cast<uint8_t>(frontPixels == o.buffer0 ? 0 : 1), o.key};
+}
+
 void Publish(const Overlay& o) {
-  if (!o.linked) return;
-  const uint8_t front = o.front->Bits() == o.buffer0 ? 0 : 1;
-  desk::Notify(desk::Frame(desk::SetOverlay{static_cast<uint8_t>(o.shown), front, o.key}, 0));
+  if (o.linked) desk::Notify(desk::Frame(Setting(o, o.front->Bits()), 0));
 }
 
 }  // namespace hu::gdi
@@ -59,11 +62,23 @@ uint16_t* OverlayPixels(HBITMAP buffer) {
   return nullptr;
 }
 
+// The buffers change places once the refresh has come: before it the old front is on the
+// screen, and the new one is not drawn into, its caller being here.
 void FlipOverlay() {
   auto& o = TheOverlay();
+  std::lock_guard<std::mutex> flipping(o.flipping);
+  if (o.linked) {
+    // The server answers at the refresh that shows the new front; meanwhile no other call may
+    // tell it a setting with the old one.
+    std::lock_guard<std::mutex> guard(o.lock);
+    desk::Request<desk::Ack>(Setting(o, o.back->Bits()));
+    o.front->SwapStorage(*o.back);
+    return;
+  }
+  const uint64_t now = clock::NowMs();
+  clock::SleepMs(static_cast<uint32_t>(NextRefreshMs(now) - now));
   std::lock_guard<std::mutex> guard(o.lock);
   o.front->SwapStorage(*o.back);
-  Publish(o);
 }
 
 void ShowOverlay(bool show) {

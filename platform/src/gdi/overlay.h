@@ -9,6 +9,7 @@ namespace hu::gdi {
 
 struct Overlay {
   std::mutex lock;
+  std::mutex flipping;  // one flip at a time, held while it waits for the refresh
   std::shared_ptr<Bitmap> front;
   std::shared_ptr<Bitmap> back;
   HBITMAP frontHandle = nullptr;

@@ -87,6 +87,9 @@ public:
     return order_;
   }
 
+  // Every window of the registry is this process's own.
+  std::vector<HWND> OwnHandlesTopFirst() const override { return HandlesTopFirst(); }
+
   std::vector<TopLevelWindow> WindowsTopFirst() const override {
     std::lock_guard<std::mutex> g(lock_);
     std::vector<TopLevelWindow> out;

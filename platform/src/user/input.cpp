@@ -21,33 +21,45 @@ Window* DeepestAtLocked(Window* w, POINT p) {
 
 bool g_buttonDown = false;  // guarded by the user lock
 
+// A press activates its window on the window's own thread before the press reaches it.
+LRESULT ClickActivate(const SentMessage& rec) {
+  ActivateWindow(rec.hwnd, WA_CLICKACTIVE, true);
+  return 0;
+}
+
 void Route(UINT message, int x, int y) {
   POINT p{x, y};
   HWND top = nullptr;
   {
     std::lock_guard<std::mutex> g(State().lock);
-    State().cursor = p;
-    if (message == WM_LBUTTONDOWN) g_buttonDown = true;
-    if (message == WM_LBUTTONUP) g_buttonDown = false;
     if (Window* captured = FindLocked(State().capture)) top = RootLocked(captured)->hwnd;
   }
   if (!top) top = hu::Registry().WindowAt(p);
-  if (!top) return;
-  if (message == WM_LBUTTONDOWN && hu::Registry().Active() != top) ActivateWindow(top, WA_CLICKACTIVE, true);
-
-  std::lock_guard<std::mutex> g(State().lock);
-  Window* target = FindLocked(State().capture);
-  if (!target) {
-    Window* root = FindLocked(top);
-    if (!root) return;  // gone while it was being activated
-    target = DeepestAtLocked(root, p);
-  }
-  RECT r = ScreenRectLocked(target);
-  WPARAM keys = (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && g_buttonDown)) ? MK_LBUTTON : 0;
-  PostLocked(*target->queue, target->hwnd, message, keys, MAKELPARAM(x - r.left, y - r.top));
+  DeliverTouch(message, p, top, hu::Registry().Active());
 }
 
 }  // namespace
+
+void DeliverTouch(UINT message, POINT p, HWND top, HWND active) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().cursor = p;
+  if (message == WM_LBUTTONDOWN) g_buttonDown = true;
+  if (message == WM_LBUTTONUP) g_buttonDown = false;
+  Window* target = FindLocked(State().capture);
+  Window* root = target ? RootLocked(target) : FindLocked(top);
+  if (!root || !root->queue->alive) return;  // not ours (the finger moved off), or gone meanwhile
+  if (!target) target = DeepestAtLocked(root, p);
+  if (message == WM_LBUTTONDOWN && active != root->hwnd) {
+    auto activate = std::make_shared<SentMessage>();
+    activate->hwnd = root->hwnd;
+    activate->action = ClickActivate;
+    root->queue->sent.push_back(SentEntry{activate.get(), activate});
+  }
+  RECT r = ScreenRectLocked(target);
+  WPARAM keys = (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && g_buttonDown)) ? MK_LBUTTON : 0;
+  PostLocked(*target->queue, target->hwnd, message, keys, MAKELPARAM(p.x - r.left, p.y - r.top));
+}
+
 }  // namespace hu::user
 
 namespace hu::input {

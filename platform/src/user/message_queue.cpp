@@ -83,20 +83,12 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   uint64_t due = UINT64_MAX;
   for (const Timer& t : q.timers) due = std::min(due, t.dueMs);
   // On the manual clock, advances wake the queue (hu::clock advance listener); in real time the
-  // nearest timer sets the wait. A program linked to the server reads its frames here when no
+  // nearest timer sets the wait. A program linked to the server reads its links here when no
   // other thread does, so that a message from another program reaches this thread directly.
   const bool unbounded = due == UINT64_MAX || hu::clock::IsManual();
   const uint64_t now = hu::clock::NowMs();
   const int timeoutMs = unbounded ? -1 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, INT32_MAX));
-  if (ReadLinkLocked(lock, q, timeoutMs)) {
-    q.idle = false;
-    return;
-  }
-  if (unbounded) {
-    q.wake.wait(lock);
-  } else if (timeoutMs > 0) {
-    q.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
-  }
+  WaitOnQueueLocked(lock, q, timeoutMs, true);
   q.idle = false;
 }
 
@@ -179,7 +171,7 @@ void FinishSentLocked(SentMessage& rec, LRESULT result) {
   rec.result = result;
   rec.done = true;
   if (rec.sender && !rec.abandoned) WakeLocked(*rec.sender);
-  if (rec.remoteReplyId) ReplyRemote(rec.remoteReplyId, result);
+  if (rec.completion) rec.completion->DoneLocked(result);
 }
 
 SenderScope::SenderScope(DWORD process) { t_senders.push_back(process); }
@@ -246,20 +238,23 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   UserState& s = State();
   if (hwnd == HWND_BROADCAST) {
-    std::vector<HWND> targets = hu::Registry().HandlesTopFirst();
-    std::lock_guard<std::mutex> g(s.lock);
-    for (HWND h : targets) {
-      if (Window* w = FindLocked(h)) {
-        PostLocked(*w->queue, h, message, wParam, lParam);
-      } else if (LinkedToServer()) {
-        PostRemote(h, message, wParam, lParam);
+    for (const BroadcastRun& run : BroadcastRuns(message)) {
+      if (!run.local) {
+        PostRemoteRun(run, message, wParam, lParam);
+        continue;
       }
+      std::lock_guard<std::mutex> g(s.lock);
+      for (HWND h : run.windows)
+        if (Window* w = FindLocked(h); w && w->queue->alive) PostLocked(*w->queue, h, message, wParam, lParam);
     }
     return TRUE;
   }
-  std::lock_guard<std::mutex> g(s.lock);
+  std::unique_lock<std::mutex> lock(s.lock);
   Window* w = FindLocked(hwnd);
-  if (!w && LinkedToServer()) return PostRemote(hwnd, message, wParam, lParam);
+  if (!w && LinkedToServer()) {
+    lock.unlock();  // the server may be asked where the window lives
+    return PostRemote(hwnd, message, wParam, lParam);
+  }
   if (!w || !w->queue->alive) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;

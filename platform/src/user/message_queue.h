@@ -32,5 +32,9 @@ bool VisibleLocked(const Window* w);
 bool HasInputLocked(const ThreadQueue& q, DWORD mask);
 // Appends to a thread's posted messages (refused when its queue is full) and wakes it.
 bool PostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A touch at the screen point for the top-level window under it, while `active` is the device's
+// active window: posted to the capture window, else to the deepest visible, enabled window there,
+// after a press has activated its window on that window's own thread. Nothing waits.
+void DeliverTouch(UINT message, POINT point, HWND top, HWND active);
 
 }  // namespace hu::user

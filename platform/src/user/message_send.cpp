@@ -1,10 +1,11 @@
 // Sending: a direct call on the window's own thread; to another thread a record in its queue,
 // while the sender keeps serving the messages sent to its own windows (never posted ones).
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "hu/desktop_link.h"
-#include "hu/window_registry.h"
+#include "hu/window_record.h"
 #include "remote_messages.h"
 #include "message_queue.h"
 #include "win/debug.h"
@@ -52,80 +53,73 @@ void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
 }
 
 // Waits until the record is done, handling the sends that reach this thread meanwhile (never
-// posted messages). False when the time-out passed first.
+// posted messages). readLink: the answer comes from another process, whose frames this thread
+// reads itself when no other thread does. False when the time-out passed first.
 bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
-                    const SendOptions& options) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
-  while (!rec.done) {
-    if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
-      HandleOneSentLocked(lock, me);
-      continue;
-    }
-    if (options.timeoutMs == INFINITE) {
-      me.wake.wait(lock);
-    } else if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The same for a send to another process: while no other thread of ours reads the server's
-// frames, this one reads them itself, so that its answer needs no hand-over between threads.
-bool WaitRemoteDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
-                          const SendOptions& options) {
+                    const SendOptions& options, bool readLink) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+  const bool bounded = options.timeoutMs != INFINITE;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(bounded ? options.timeoutMs : 0);
   while (!rec.done) {
     if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
       HandleOneSentLocked(lock, me);
       continue;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    if (ReadLinkLocked(lock, me, static_cast<int>(left))) continue;
-    if (me.wake.wait_until(lock, deadline) == std::cv_status::timeout && !rec.done) return false;
+    int waitMs = -1;
+    if (bounded) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      waitMs = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    }
+    WaitOnQueueLocked(lock, me, waitMs, readLink);
   }
   return true;
 }
 
-// A send to a window of another process, through the window server; the lock is held on entry
-// and on return.
-bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, HWND hwnd,
-                      UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
+// Sends to windows of another process, one after the other (a single send, or a run of a
+// broadcast), on the link to that process; processId 0 when the process is not known yet. The
+// lock is held on entry and on return.
+bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
+                      const std::vector<HWND>& windows, UINT message, WPARAM wParam, LPARAM lParam,
+                      const SendOptions& options, LRESULT* result) {
   struct RemoteSend : SentMessage {
     bool delivered = false;
   };
   const uint32_t id = options.notify ? 0 : hu::desk::NextId();
-  auto frame = OutgoingSend(hwnd, message, wParam, lParam, id);
+  auto frame = OutgoingSend(windows, message, wParam, lParam, id);
   if (!frame) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  lock.unlock();
-  if (options.notify) {
-    hu::desk::Notify(std::move(*frame));
+  lock.unlock();  // the server may be asked where the windows live
+  const uint64_t first = hu::desk::FromHwnd(windows.front());
+  hu::desk::PeerRef peer = processId ? hu::desk::PeerOfProcess(processId, first) : hu::desk::PeerOfWindow(first);
+  if (!peer || options.notify) {
+    if (peer) hu::desk::SendToPeer(*peer, std::move(*frame));
     lock.lock();
-    return true;
+    if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return peer != nullptr;
   }
   auto rec = std::make_shared<RemoteSend>();
   rec->sender = me;
-  hu::desk::Start(std::move(*frame), [rec](hu::desk::Answer&& answer) {
-    hu::desk::SendDoneNotice done;
-    bool ok = answer.op == hu::desk::Op::SendDoneNotice &&
-              hu::desk::Decode(answer.body.data(), answer.body.size(), done);
+  hu::desk::SendToPeer(*peer, std::move(*frame), [rec](hu::desk::Answer&& answer) {
+    hu::desk::PeerReply reply;
+    const bool ok = answer.op == hu::desk::Op::PeerReply &&
+                    hu::desk::Decode(answer.body.data(), answer.body.size(), reply);
     std::lock_guard<std::mutex> g(State().lock);
-    rec->delivered = ok && done.delivered;
-    FinishSentLocked(*rec, ok ? static_cast<LRESULT>(done.result) : 0);
+    rec->delivered = ok && reply.delivered;
+    FinishSentLocked(*rec, ok ? static_cast<LRESULT>(reply.result) : 0);
   });
   lock.lock();
+  // A run gives each of its windows the time one send has.
   SendOptions bounded = options;
-  if (options.timeoutMs == INFINITE) bounded.timeoutMs = RemoteGiveUpMs();
-  if (!WaitRemoteDoneLocked(lock, *me, *rec, bounded)) {
+  const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
+  bounded.timeoutMs = static_cast<UINT>(std::min<uint64_t>(perWindow * windows.size(), INFINITE - 1));
+  if (!WaitDoneLocked(lock, *me, *rec, bounded, true)) {
     rec->abandoned = true;
     if (options.timeoutMs == INFINITE) {
       lock.unlock();
-      TraceGivenUp(hwnd, message, bounded.timeoutMs);
+      TraceGivenUp(windows.front(), message, bounded.timeoutMs);
       lock.lock();
     }
     SetLastError(ERROR_TIMEOUT);
@@ -139,22 +133,21 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
   return true;
 }
 
-// False when the window is gone or the send timed out.
-bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
-  const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
-  UserState& s = State();
-  std::unique_lock<std::mutex> lock(s.lock);
-  Window* w = FindLocked(hwnd);
-  if (!w && LinkedToServer()) return SendRemoteLocked(lock, me, hwnd, message, wParam, lParam, options, result);
+// A send to a window of this process (w, null when it is gone); the lock is held on entry and on
+// return. False when the window is gone or the send timed out.
+bool SendLocalLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, Window* w,
+                     UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
   if (!w || !w->queue->alive) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
+  const HWND hwnd = w->hwnd;
   if (w->queue == me) {
     lock.unlock();
     CopyDataCopy copy;
     SenderScope sender(GetCurrentProcessId());
     LRESULT r = CallWindow(hwnd, message, wParam, copy.Take(message, lParam));
+    lock.lock();
     if (result) *result = r;
     return true;
   }
@@ -186,13 +179,38 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
   WakeLocked(*target);
   if (options.notify) return true;
 
-  if (!WaitDoneLocked(lock, *me, *rec, options)) {
+  if (!WaitDoneLocked(lock, *me, *rec, options, false)) {
     AbandonLocked(*target, rec);
     SetLastError(ERROR_TIMEOUT);
     return false;
   }
   if (result) *result = rec->result;
   return true;
+}
+
+// False when the window is gone or the send timed out.
+bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
+  const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
+  std::unique_lock<std::mutex> lock(State().lock);
+  Window* w = FindLocked(hwnd);
+  if (!w && LinkedToServer())
+    return SendRemoteLocked(lock, me, 0, {hwnd}, message, wParam, lParam, options, result);
+  return SendLocalLocked(lock, me, w, message, wParam, lParam, options, result);
+}
+
+// A broadcast: one window after the other in z-order, top first, each handled before the next
+// starts; a run of windows of another process costs one round trip to it. Windows destroyed
+// meanwhile are skipped.
+void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options) {
+  const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
+  for (const BroadcastRun& run : BroadcastRuns(message)) {
+    std::unique_lock<std::mutex> lock(State().lock);
+    if (!run.local) {
+      SendRemoteLocked(lock, me, run.processId, run.windows, message, wParam, lParam, options, nullptr);
+      continue;
+    }
+    for (HWND h : run.windows) SendLocalLocked(lock, me, FindLocked(h), message, wParam, lParam, options, nullptr);
+  }
 }
 
 LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options,
@@ -202,8 +220,7 @@ LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, c
     *ok = SendOne(hwnd, message, wParam, lParam, options, &result);
     return result;
   }
-  // A snapshot in z-order; windows destroyed meanwhile are skipped by SendOne.
-  for (HWND h : hu::Registry().HandlesTopFirst()) SendOne(h, message, wParam, lParam, options, nullptr);
+  Broadcast(message, wParam, lParam, options);
   *ok = true;
   return 0;
 }

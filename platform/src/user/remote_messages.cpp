@@ -2,17 +2,14 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <thread>
 
-#include "hu/desktop_link.h"
 #include "hu/in_process_messages.h"
-#include "hu/input.h"
 #include "hu/window_record.h"
+#include "hu/window_registry.h"
 #include "message_queue.h"
 #include "win/errors.h"
+#include "win/ids.h"
 
 namespace hu::user {
 namespace {
@@ -27,10 +24,23 @@ Crossing CrossingOf(UINT message) {
                                      : kCrosses;
 }
 
+// The one place where this process decides what it takes from another one. fromProcess is the
+// sender as the server knows it, never what the sender says of itself.
+bool AcceptsFrom(UINT message, uint32_t fromProcess) {
+  return CrossingOf(message) != kInProcessOnly;
+}
+
 // Only the low 32 bits of the parameters travel; lParam comes back with its sign.
 LPARAM WideLParam(uint32_t value) { return static_cast<LPARAM>(static_cast<int32_t>(value)); }
 
 bool CarriesBytes(UINT message) { return message == WM_COPYDATA || message == kRemoteSetWindowPos; }
+
+std::vector<uint64_t> Handles(const std::vector<HWND>& windows) {
+  std::vector<uint64_t> out;
+  out.reserve(windows.size());
+  for (HWND h : windows) out.push_back(FromHwnd(h));
+  return out;
+}
 
 LRESULT RunRemoteAction(const SentMessage& rec) {
   switch (rec.message) {
@@ -55,91 +65,100 @@ struct IncomingSend : SentMessage {
   CopyDataCopy copy;
 };
 
-void ReceiveSend(uint32_t id, const uint8_t* body, size_t size) {
-  SendNotice notice;
-  if (!Decode(body, size, notice)) return ReplyRemote(id, 0);
-  const Send& send = notice.send;
-  std::lock_guard<std::mutex> g(State().lock);
-  Window* w = FindLocked(ToHwnd(send.hwnd));
-  if (!w || !w->queue->alive || CrossingOf(send.message) == kInProcessOnly) return ReplyRemote(id, 0);
-  auto rec = std::make_shared<IncomingSend>();
-  rec->hwnd = w->hwnd;
-  rec->message = send.message;
-  rec->wParam = send.wParam;
-  rec->lParam = WideLParam(send.lParam);
-  if (CarriesBytes(send.message)) {
-    COPYDATASTRUCT bytes{send.copyDataTag, static_cast<DWORD>(send.copyData.size()),
-                         const_cast<uint8_t*>(send.copyData.data())};
-    rec->lParam = rec->copy.Take(WM_COPYDATA, reinterpret_cast<LPARAM>(&bytes));
-  }
-  if (send.message == kRemoteShowWindow || send.message == kRemoteActivate || send.message == kRemoteSetWindowPos)
-    rec->action = RunRemoteAction;
-  rec->remoteReplyId = id;
-  rec->fromProcess = notice.fromProcess;
-  w->queue->sent.push_back(SentEntry{rec.get(), rec});
-  WakeLocked(*w->queue);
-}
-
-void ReceivePost(uint32_t, const uint8_t* body, size_t size) {
-  PostNotice notice;
-  if (!Decode(body, size, notice) || CrossingOf(notice.post.message) == kInProcessOnly) return;
-  std::lock_guard<std::mutex> g(State().lock);
-  Window* w = FindLocked(ToHwnd(notice.post.hwnd));
-  if (w && w->queue->alive)
-    PostLocked(*w->queue, w->hwnd, notice.post.message, notice.post.wParam, WideLParam(notice.post.lParam));
-}
-
-// Touches from the server are routed on a thread of their own: routing asks the server where the
-// point is, and the link's receiver thread must stay free to bring that answer.
-class TouchFeed {
+// A send from another process to windows of this one: each window still here gets it in turn,
+// on its own thread, once the one before has handled it; then the sender has its answer.
+class IncomingRun final : public SentCompletion, public std::enable_shared_from_this<IncomingRun> {
 public:
-  void Push(const Input& input) {
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!m_started) {
-      m_started = true;
-      std::thread([this] { Run(); }).detach();
+  IncomingRun(PeerRef from, uint32_t id, PeerSend&& send) : m_from(std::move(from)), m_id(id), m_send(std::move(send)) {}
+
+  void StartLocked() {
+    while (m_next < m_send.hwnds.size()) {
+      Window* w = FindLocked(ToHwnd(m_send.hwnds[m_next++]));
+      if (!w || !w->queue->alive) continue;  // gone since the sender looked
+      auto rec = std::make_shared<IncomingSend>();
+      rec->hwnd = w->hwnd;
+      rec->message = m_send.message;
+      rec->wParam = m_send.wParam;
+      rec->lParam = WideLParam(m_send.lParam);
+      if (CarriesBytes(m_send.message)) {
+        COPYDATASTRUCT bytes{m_send.copyDataTag, static_cast<DWORD>(m_send.copyData.size()),
+                             m_send.copyData.data()};
+        rec->lParam = rec->copy.Take(WM_COPYDATA, reinterpret_cast<LPARAM>(&bytes));
+      }
+      if (m_send.message == kRemoteShowWindow || m_send.message == kRemoteActivate ||
+          m_send.message == kRemoteSetWindowPos)
+        rec->action = RunRemoteAction;
+      rec->completion = shared_from_this();
+      rec->fromProcess = ProcessOf(*m_from);
+      m_delivered = true;
+      w->queue->sent.push_back(SentEntry{rec.get(), rec});
+      WakeLocked(*w->queue);
+      return;
     }
-    m_touches.push_back(input);
-    m_wake.notify_one();
+    if (m_id) SendToPeer(*m_from, Frame(PeerReply{m_delivered, m_result}, m_id));
+  }
+
+  void DoneLocked(LRESULT result) override {
+    m_result = result;
+    StartLocked();
   }
 
 private:
-  void Run() {
-    for (;;) {
-      Input input;
-      {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_wake.wait(lock, [&] { return !m_touches.empty(); });
-        input = m_touches.front();
-        m_touches.pop_front();
-      }
-      switch (input.touch) {
-        case Touch::Press: hu::input::Press(input.x, input.y); break;
-        case Touch::Move: hu::input::Move(input.x, input.y); break;
-        case Touch::Release: hu::input::Release(input.x, input.y); break;
-      }
-    }
-  }
-
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  std::deque<Input> m_touches;
-  bool m_started = false;
+  const PeerRef m_from;
+  const uint32_t m_id;  // 0: nobody waits
+  PeerSend m_send;
+  size_t m_next = 0;
+  bool m_delivered = false;
+  LRESULT m_result = 0;
 };
 
-void ReceiveTouch(uint32_t, const uint8_t* body, size_t size) {
-  static auto* feed = new TouchFeed;  // its thread runs until the process ends
-  Input input;
-  if (Decode(body, size, input)) feed->Push(input);
+bool ReceiveSend(const Incoming& in) {
+  PeerSend send;
+  if (!Decode(in.body, in.size, send)) return false;
+  if (!AcceptsFrom(send.message, ProcessOf(*in.from))) {
+    if (in.id) SendToPeer(*in.from, Frame(PeerReply{1, 0}, in.id));  // answered, as a window that ignores it
+    return true;
+  }
+  std::lock_guard<std::mutex> g(State().lock);
+  std::make_shared<IncomingRun>(in.from, in.id, std::move(send))->StartLocked();
+  return true;
+}
+
+bool ReceivePost(const Incoming& in) {
+  PeerPost post;
+  if (!Decode(in.body, in.size, post)) return false;
+  if (!AcceptsFrom(post.message, ProcessOf(*in.from))) return true;
+  std::lock_guard<std::mutex> g(State().lock);
+  for (uint64_t hwnd : post.hwnds) {
+    Window* w = FindLocked(ToHwnd(hwnd));
+    if (w && w->queue->alive) PostLocked(*w->queue, w->hwnd, post.message, post.wParam, WideLParam(post.lParam));
+  }
+  return true;
+}
+
+// The server found the window under the finger; the reading thread posts the touch at once.
+bool ReceiveTouch(const Incoming& in) {
+  TouchNotice touch;
+  if (!Decode(in.body, in.size, touch) || touch.touch < Touch::Press || touch.touch > Touch::Release) return false;
+  const UINT message = touch.touch == Touch::Press  ? WM_LBUTTONDOWN
+                       : touch.touch == Touch::Move ? WM_MOUSEMOVE
+                                                    : WM_LBUTTONUP;
+  DeliverTouch(message, POINT{touch.x, touch.y}, ToHwnd(touch.hwnd), ToHwnd(touch.active));
+  return true;
 }
 
 // Subscribed as the layer loads, before any link is made.
 [[maybe_unused]] const bool g_subscribed = [] {
-  OnNotice(Op::SendNotice, ReceiveSend);
-  OnNotice(Op::PostNotice, ReceivePost);
-  OnNotice(Op::Input, ReceiveTouch);
+  OnNotice(Op::PeerSend, ReceiveSend);
+  OnNotice(Op::PeerPost, ReceivePost);
+  OnNotice(Op::TouchNotice, ReceiveTouch);
   return true;
 }();
+
+PeerPost OutgoingPost(const std::vector<HWND>& windows, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (CrossingOf(message) == kWithoutParameters) wParam = lParam = 0;
+  return PeerPost{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), Handles(windows)};
+}
 
 }  // namespace
 
@@ -150,11 +169,27 @@ bool LinkedToServer() {
 
 bool OtherProcessWindow(HWND hwnd) { return hwnd && LinkedToServer() && !FindShared(hwnd); }
 
-std::optional<std::vector<uint8_t>> OutgoingSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t id) {
+std::vector<BroadcastRun> BroadcastRuns(UINT message) {
+  std::vector<BroadcastRun> runs;
+  const DWORD self = GetCurrentProcessId();
+  if (!LinkedToServer() || CrossingOf(message) == kInProcessOnly) {
+    runs.push_back(BroadcastRun{self, true, hu::Registry().OwnHandlesTopFirst()});
+    return runs;
+  }
+  for (const TopLevelWindow& w : hu::Registry().WindowsTopFirst()) {
+    if (runs.empty() || runs.back().processId != w.processId)
+      runs.push_back(BroadcastRun{w.processId, w.processId == self, {}});
+    runs.back().windows.push_back(w.hwnd);
+  }
+  return runs;
+}
+
+std::optional<std::vector<uint8_t>> OutgoingSend(const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, uint32_t id) {
   Crossing crossing = CrossingOf(message);
   if (crossing == kInProcessOnly) return std::nullopt;
   if (crossing == kWithoutParameters) wParam = lParam = 0;
-  Send send{FromHwnd(hwnd), message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), 0, {}};
+  PeerSend send{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), 0, {}, Handles(windows)};
   if (CarriesBytes(message) && lParam) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (data->cbData > kMaxCopyData) return std::nullopt;
@@ -169,15 +204,19 @@ std::optional<std::vector<uint8_t>> OutgoingSend(HWND hwnd, UINT message, WPARAM
 }
 
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Crossing crossing = CrossingOf(message);
-  if (crossing == kInProcessOnly) return TRUE;  // dropped, as a post to a window that cannot take it
-  if (crossing == kWithoutParameters) wParam = lParam = 0;
-  Notify(Frame(Post{FromHwnd(hwnd), message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)}, 0));
+  if (CrossingOf(message) == kInProcessOnly) return TRUE;  // dropped, as a post to a window that cannot take it
+  PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
+  if (!peer || !SendToPeer(*peer, Frame(OutgoingPost({hwnd}, message, wParam, lParam), 0))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
   return TRUE;
 }
 
-void ReplyRemote(uint32_t sendId, LRESULT result) {
-  Notify(Frame(SendReply{sendId, static_cast<int64_t>(result)}, 0));
+void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (CrossingOf(message) == kInProcessOnly) return;
+  if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front())))
+    SendToPeer(*peer, Frame(OutgoingPost(run.windows, message, wParam, lParam), 0));
 }
 
 }  // namespace hu::user

@@ -1,12 +1,13 @@
-// The transport of the window system in shared mode: messages to windows of other processes go
-// through the window server, and the ones it brings are turned into records of this process's
-// queues, exactly like messages from another thread of the process.
+// The window system between programs: messages to windows of another process go straight to it
+// on the link the server introduced, and the ones that come in are turned into records of this
+// process's queues, exactly like messages from another thread of the process.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "hu/desktop_link.h"
 #include "user_state.h"
 
 namespace hu::user {
@@ -14,16 +15,28 @@ namespace hu::user {
 // Whether this process is linked to the window server (decided once, on first use).
 bool LinkedToServer();
 
-// The frame of a send to a window of another process; empty when the message may not leave
-// this process (it points into our memory, or its copied bytes are too many).
-std::optional<std::vector<uint8_t>> OutgoingSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t id);
-// Posts to a window of another process; a message that may not leave is dropped.
-BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Answers a send that came from another process.
-void ReplyRemote(uint32_t sendId, LRESULT result);
-
 // A window this process does not hold while linked: the server knows where it lives.
 bool OtherProcessWindow(HWND hwnd);
+
+// The windows a broadcast reaches, top of the z-order first, in runs of consecutive windows of
+// one process. A message that never leaves this process reaches its own windows only, and the
+// server is not asked.
+struct BroadcastRun {
+  DWORD processId = 0;
+  bool local = false;  // windows of this process
+  std::vector<HWND> windows;
+};
+std::vector<BroadcastRun> BroadcastRuns(UINT message);
+
+// The frame that sends the message to the windows (of one other process), to be handled one
+// after the other; empty when the message may not leave this process (it points into our memory,
+// or its copied bytes are too many).
+std::optional<std::vector<uint8_t>> OutgoingSend(const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, uint32_t id);
+// Posts to windows of another process, in order; a message that may not leave is dropped (TRUE).
+// FALSE with ERROR_INVALID_WINDOW_HANDLE when the window and its process are gone.
+BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Operations on a window of another process, carried out by the process that owns it.
 constexpr UINT kRemoteShowWindow = 0x03F0;

@@ -1,7 +1,10 @@
 #include "shared_registry.h"
 
+#include <mutex>
+
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
+#include "win/ids.h"
 
 namespace hu::user {
 namespace {
@@ -10,14 +13,39 @@ using namespace hu::desk;
 
 class ServerRegistry final : public WindowRegistry {
 public:
+  ServerRegistry() {
+    OnNotice(Op::WindowOrder, [this](const Incoming& in) {
+      desk::WindowOrder order;
+      if (!Decode(in.body, in.size, order)) return false;
+      TakeOrder(order);
+      return true;
+    });
+  }
+
   HWND NewHandle() override {
     auto answer = Request<HandleAnswer>(desk::NewHandle{});
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
 
-  void Add(const TopLevelWindow& window) override { Notify(Frame(AddWindow{ToRecord(window)}, 0)); }
+  // A new window goes on top of its band, among this process's windows as among all.
+  void Add(const TopLevelWindow& window) override {
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      ++m_changes;
+      auto at = m_own.begin();
+      if (!window.topmost)
+        while (at != m_own.end() && at->topmost) ++at;
+      m_own.insert(at, OrderEntry{FromHwnd(window.hwnd), window.topmost});
+    }
+    Notify(Frame(AddWindow{ToRecord(window)}, 0));
+  }
 
   void Remove(HWND hwnd) override {
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      ++m_changes;
+      std::erase_if(m_own, [&](const OrderEntry& e) { return e.hwnd == FromHwnd(hwnd); });
+    }
     Notify(Frame(WindowCall{Op::RemoveWindow, FromHwnd(hwnd)}, 0, Op::RemoveWindow));
   }
 
@@ -31,7 +59,11 @@ public:
   }
 
   void Place(HWND hwnd, HWND insertAfter) override {
-    Request<Ack>(PlaceWindow{FromHwnd(hwnd), FromHwnd(insertAfter)});
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      ++m_changes;
+    }
+    if (auto order = Request<desk::WindowOrder>(PlaceWindow{FromHwnd(hwnd), FromHwnd(insertAfter)})) TakeOrder(*order);
   }
 
   std::vector<HWND> HandlesTopFirst() const override {
@@ -44,6 +76,25 @@ public:
     std::vector<TopLevelWindow> windows;
     for (const WindowRecord& r : List()) windows.push_back(FromRecord(r));
     return windows;
+  }
+
+  std::vector<HWND> OwnHandlesTopFirst() const override {
+    uint64_t changes;
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      if (m_orderKnown) return Handles(m_own);
+      changes = m_changes;
+    }
+    // A placement raced with another window change of ours: the server tells how things stand.
+    std::vector<OrderEntry> own;
+    for (const WindowRecord& r : List())
+      if (r.processId == GetCurrentProcessId()) own.push_back(OrderEntry{r.hwnd, r.topmost});
+    std::lock_guard<std::mutex> g(m_orderLock);
+    if (m_changes == changes) {
+      m_own = own;
+      m_orderKnown = true;
+    }
+    return Handles(own);
   }
 
   HWND WindowAt(POINT point) const override {
@@ -60,6 +111,18 @@ public:
   }
 
 private:
+  // The server's word on the order of our windows holds when it had seen every change we made.
+  void TakeOrder(const desk::WindowOrder& order) {
+    std::lock_guard<std::mutex> g(m_orderLock);
+    m_orderKnown = order.changes == m_changes;
+    if (m_orderKnown) m_own = order.windows;
+  }
+  static std::vector<HWND> Handles(const std::vector<OrderEntry>& entries) {
+    std::vector<HWND> handles;
+    handles.reserve(entries.size());
+    for (const OrderEntry& e : entries) handles.push_back(ToHwnd(e.hwnd));
+    return handles;
+  }
   static std::vector<WindowRecord> List() {
     auto list = Request<WindowList>(ListWindows{});
     return list ? std::move(list->windows) : std::vector<WindowRecord>{};
@@ -68,6 +131,12 @@ private:
     auto answer = Request<HandleAnswer>(WindowCall{op, FromHwnd(hwnd)}, op);
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
+
+  // This process's windows top first, as its own changes and the server's answers leave them.
+  mutable std::mutex m_orderLock;
+  mutable std::vector<OrderEntry> m_own;
+  mutable bool m_orderKnown = true;
+  uint64_t m_changes = 0;  // AddWindow, RemoveWindow and PlaceWindow frames sent
 };
 
 }  // namespace

@@ -48,6 +48,22 @@ void EndThread(const std::shared_ptr<ThreadQueue>& q) {
   for (HWND h : gone) Registry().Remove(h);
 }
 
+// A thread that waits for its queue and would read the links itself: woken when the read turn
+// is let go, so that it takes it.
+class QueueWanter final : public desk::TurnWanter {
+public:
+  explicit QueueWanter(const std::shared_ptr<ThreadQueue>& queue) : m_queue(queue) {}
+  void TurnFree() override {
+    auto queue = m_queue.lock();
+    if (!queue) return;
+    std::lock_guard<std::mutex> g(State().lock);
+    WakeLocked(*queue);
+  }
+
+private:
+  std::weak_ptr<ThreadQueue> m_queue;
+};
+
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
@@ -78,6 +94,7 @@ const std::shared_ptr<ThreadQueue>& CurrentQueue() {
     auto q = std::make_shared<ThreadQueue>();
     q->threadId = GetCurrentThreadId();
     q->lastPumpRealMs = RealNowMs();
+    q->turnWanter = std::make_shared<QueueWanter>(q);
     UserState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
     s.queues[q->threadId] = q;
@@ -140,18 +157,27 @@ void WakeLocked(ThreadQueue& q) {
   if (q.readsLink && q.threadId != GetCurrentThreadId()) desk::InterruptReader();
 }
 
-bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs) {
-  if (!LinkedToServer()) return false;
-  // Taken before the state lock is let go, so that a false answer has missed no wake.
-  std::unique_lock<std::mutex> turn = desk::TryReadTurn();
-  if (!turn) return false;
-  q.readsLink = true;
-  lock.unlock();
-  desk::ReadWithTurn(turn, timeoutMs);
-  if (turn) turn.unlock();
-  lock.lock();
-  q.readsLink = false;
-  return true;
+void WaitOnQueueLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs, bool readLink) {
+  readLink = readLink && LinkedToServer();
+  if (readLink) {
+    // Taken before the lock is let go, so that a wake meanwhile ends the read (readsLink).
+    desk::Turn turn = desk::TakeTurn(q.turnWanter);
+    if (turn) {
+      q.readsLink = true;
+      lock.unlock();
+      desk::ReadWithTurn(turn, timeoutMs);
+      turn.Release();
+      lock.lock();
+      q.readsLink = false;
+      return;
+    }
+  }
+  if (timeoutMs < 0) {
+    q.wake.wait(lock);
+  } else if (timeoutMs > 0) {
+    q.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+  }
+  if (readLink) desk::ForgetWanter(q.turnWanter.get());
 }
 
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -17,12 +17,25 @@
 #include "hu/waitable.h"
 #include "win/user.h"
 
+namespace hu::desk {
+class TurnWanter;
+}
+
 namespace hu::user {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 480;
 
 struct ThreadQueue;
+struct SentMessage;
+
+// What happens once a sent message has been handled, besides waking its sender: the answer to
+// another process, the next window of a broadcast run. Called with the user lock held.
+class SentCompletion {
+public:
+  virtual ~SentCompletion() = default;
+  virtual void DoneLocked(LRESULT result) = 0;
+};
 
 // A message sent to a window of another thread, waiting in (or being handled by) its queue.
 struct SentMessage {
@@ -35,8 +48,8 @@ struct SentMessage {
   bool done = false;
   bool replied = false;
   bool abandoned = false;  // the sender gave up (time-out); the result goes nowhere
-  uint32_t remoteReplyId = 0;  // a send from another process: the server waits for this reply
-  DWORD fromProcess = 0;       // the sending process, as the window server names it; 0 for this one
+  std::shared_ptr<SentCompletion> completion;       // a send from another process
+  DWORD fromProcess = 0;                            // its process, as the window system knows it
   LRESULT (*action)(const SentMessage&) = nullptr;  // runs in place of the window procedure
 };
 
@@ -66,7 +79,8 @@ struct ThreadQueue {
   std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
   bool idle = false;              // blocked waiting for a message with nothing to deliver
   hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
-  bool readsLink = false;         // reading the server link (desk::ReadWithTurn)
+  bool readsLink = false;         // reading the links to the server and other programs
+  std::shared_ptr<desk::TurnWanter> turnWanter;  // wakes the queue when the read turn is let go
   uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
   MSG lastMessage{};              // for GetMessagePos / GetMessageTime
 };
@@ -141,10 +155,10 @@ void PublishLocked(const Window& w);
 
 // The queue has something to do: wake its thread.
 void WakeLocked(ThreadQueue& q);
-// Lock held on entry and return: waits up to timeoutMs (-1 no limit) for the server's frames,
-// reading and handling them on this thread, or for a WakeLocked; false at once when another
-// thread reads them (or the program runs on its own): wait on the queue's condition instead.
-bool ReadLinkLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs);
+// Lock held on entry and return: waits up to timeoutMs (-1 no limit) for a WakeLocked of the
+// queue. With readLink, a thread of a linked program reads the frames of its links meanwhile
+// when no other thread does, so that what comes for it needs no hand-over between threads.
+void WaitOnQueueLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, int timeoutMs, bool readLink);
 
 // Calls the window procedure with the lock released; 0 for a window that is gone.
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -8,10 +8,12 @@
 namespace {
 
 // Each frame handed to the overlay library: row 100 of the picture about to be shown (it crosses
-// the first row of icons), and whether the overlay was on the screen at that moment.
+// the first row of icons), whether the overlay was on the screen at that moment, and the time on
+// the clock once the library's flip had put it on the screen.
 struct OverlayFrame {
   std::vector<uint16_t> row;
   bool shown;
+  uint64_t shownAtMs = 0;
 };
 std::vector<OverlayFrame> g_frames;
 
@@ -23,7 +25,9 @@ extern "C" unsigned FilpOverlayFrame(void) {
   const uint16_t* back = hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap());
   g_frames.push_back({std::vector<uint16_t>(back + 100 * 800, back + 101 * 800), hu::screen::OverlayShown()});
   static const auto library = reinterpret_cast<unsigned (*)()>(dlsym(RTLD_NEXT, "FilpOverlayFrame"));
-  return library ? library() : 1;
+  const unsigned result = library ? library() : 1;
+  g_frames.back().shownAtMs = hu::clock::NowMs();
+  return result;
 }
 
 namespace home_test {
@@ -72,6 +76,14 @@ protected:
     return d;
   }
 
+  // Every frame reached the screen at the display's refresh after the one that showed the frame
+  // before: the slide takes the time the panel gives it, and no frame is lost.
+  static bool OneRefreshEach() {
+    for (size_t i = 1; i < g_frames.size(); ++i)
+      if (g_frames[i].shownAtMs != hu::screen::NextRefreshMs(g_frames[i - 1].shownAtMs)) return false;
+    return true;
+  }
+
   int IconLeft(int entry) const { return static_cast<SkinButton*>(m_home->m_arrButtons[entry])->rc.left; }
 
   std::vector<uint16_t> m_stripRow;
@@ -87,6 +99,7 @@ TEST_F(PageTest, PageButtonSlidesToTheNextPageOnTheOverlay) {
   EXPECT_EQ(IconLeft(19), 300) << "the page buttons stay";
 
   EXPECT_EQ(FrameOffsets(), Leg(0, 1));
+  EXPECT_TRUE(OneRefreshEach());
   ASSERT_FALSE(g_frames.empty());
   EXPECT_FALSE(g_frames[0].shown) << "the first picture is ready before the overlay shows";
   EXPECT_TRUE(g_frames.back().shown);
@@ -116,7 +129,10 @@ TEST_F(PageTest, JumpBetweenTheOuterPagesPassesTheMiddleOne) {
     std::vector<int> first = Steps(80, 760, 40);
     for (int& v : first) v = 800 * from + direction * v;
     EXPECT_EQ(FrameOffsets(), Join({first, Leg(1, to)}));
-    EXPECT_EQ(hu::clock::NowMs() - before, to == 0 ? 20u : 0u) << "a short pause only on the way to page 0";
+    EXPECT_TRUE(OneRefreshEach());
+    ASSERT_FALSE(g_frames.empty());
+    EXPECT_EQ(g_frames[0].shownAtMs, hu::screen::NextRefreshMs(before + (to == 0 ? 20u : 0u)))
+        << "a short pause only on the way to page 0";
     EXPECT_EQ(m_home->m_nPage, to);
   }
   const RECT icon1 = SlotRect(0);
