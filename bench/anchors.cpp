@@ -16,8 +16,6 @@
 namespace bench {
 namespace {
 
-constexpr int kBatches = 7;
-constexpr int kRoundTrips = 2000;
 constexpr size_t kMessage = 32;
 
 bool Transfer(int fd, char* buffer, bool write) {
@@ -30,20 +28,7 @@ bool Transfer(int fd, char* buffer, bool write) {
   return true;
 }
 
-template <class RoundTrip>
-double MedianNs(RoundTrip roundTrip) {
-  std::vector<double> batches;
-  for (int b = 0; b < kBatches; ++b) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRoundTrips; ++i) roundTrip();
-    batches.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      kRoundTrips);
-  }
-  std::sort(batches.begin(), batches.end());
-  return batches[batches.size() / 2];
-}
-
-// The echoing child lives as long as the benchmark: it ends when its end of the stream closes.
+// The echoing child lives as long as the benchmark: it ends with it.
 int EchoChild() {
   static const int fd = [] {
     int pair[2];
@@ -62,42 +47,63 @@ int EchoChild() {
   return fd;
 }
 
+// Two threads that hand a turn back and forth; the other one lives as long as the benchmark.
+class TurnPair {
+public:
+  TurnPair() {
+    std::thread([this] {
+      std::unique_lock<std::mutex> g(m_lock);
+      for (;;) {
+        m_changed.wait(g, [&] { return m_theirs; });
+        m_theirs = false;
+        m_changed.notify_all();
+      }
+    }).detach();
+  }
+  void RoundTrip() {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_theirs = true;
+    m_changed.notify_all();
+    m_changed.wait(g, [&] { return !m_theirs; });
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_theirs = false;
+};
+
 }  // namespace
 
-double StreamPingPongNs() {
-  const int fd = EchoChild();
-  char buffer[kMessage] = {};
-  return MedianNs([&] {
-    if (!Transfer(fd, buffer, true) || !Transfer(fd, buffer, false)) std::abort();
-  });
+double NsPerCall(const std::function<void()>& work, int count) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) work();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
 }
 
-double CondVarPingPongNs() {
-  std::mutex lock;
-  std::condition_variable changed;
-  int turn = 0;  // 0: the caller's, 1: the other thread's, 2: stop
-  std::thread other([&] {
-    std::unique_lock<std::mutex> g(lock);
-    for (;;) {
-      changed.wait(g, [&] { return turn != 0; });
-      if (turn == 2) return;
-      turn = 0;
-      changed.notify_all();
-    }
-  });
-  const double ns = MedianNs([&] {
-    std::unique_lock<std::mutex> g(lock);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(g, [&] { return turn == 0; });
-  });
-  {
-    std::lock_guard<std::mutex> g(lock);
-    turn = 2;
+double StreamPingPongNs(int count) {
+  const int fd = EchoChild();
+  char buffer[kMessage] = {};
+  return NsPerCall(
+      [&] {
+        if (!Transfer(fd, buffer, true) || !Transfer(fd, buffer, false)) std::abort();
+      },
+      count);
+}
+
+double CondVarPingPongNs(int count) {
+  static auto* pair = new TurnPair;
+  return NsPerCall([] { pair->RoundTrip(); }, count);
+}
+
+double MedianRatio(const std::function<double()>& work, const std::function<double()>& reference, int rounds) {
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) {
+    const double anchor = reference();
+    ratios.push_back(work() / anchor);
   }
-  changed.notify_all();
-  other.join();
-  return ns;
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 }  // namespace bench

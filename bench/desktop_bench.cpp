@@ -41,22 +41,16 @@ double NsPerIteration(Clock::duration elapsed, int64_t iterations) {
   return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
 }
 
-double SendNs(HWND echo, UINT answer, int count) {
-  const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(SendMessageW(echo, answer, 0, 0));
-  return NsPerIteration(Clock::now() - start, count);
-}
-
 void SendRoundTrip(benchmark::State& state) {
   HWND echo = FindWindowW(u"Echo", nullptr);
   UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
-  SendNs(echo, answer, 100);  // the introduction and first touches stay out of the figure
-  const double anchor = bench::StreamPingPongNs();
+  auto send = [&] { benchmark::DoNotOptimize(SendMessageW(echo, answer, 0, 0)); };
+  state.counters["x_stream"] = bench::MedianRatio([&] { return bench::NsPerCall(send, 1000); },
+                                                  [] { return bench::StreamPingPongNs(1000); });
   const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(echo, answer, 0, 0));
-  const double ns = NsPerIteration(Clock::now() - start, state.iterations());
-  state.counters["anchor_us"] = anchor / 1000;
-  state.counters["x_stream"] = ns / anchor;
+  for (auto _ : state) send();
+  state.counters["anchor_us"] = bench::StreamPingPongNs() / 1000;
+  state.counters["send_us"] = NsPerIteration(Clock::now() - start, state.iterations()) / 1000;
 }
 BENCHMARK(SendRoundTrip)->UseRealTime();
 
@@ -65,13 +59,11 @@ BENCHMARK(SendRoundTrip)->UseRealTime();
 void BroadcastThreeProcesses(benchmark::State& state) {
   HWND echo = FindWindowW(u"Echo", nullptr);
   UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
-  SendMessageW(HWND_BROADCAST, answer, 0, 0);
-  const double send = SendNs(echo, answer, 2000);
-  const auto start = Clock::now();
-  for (auto _ : state) SendMessageW(HWND_BROADCAST, answer, 0, 0);
-  const double ns = NsPerIteration(Clock::now() - start, state.iterations());
-  state.counters["send_us"] = send / 1000;
-  state.counters["x_send"] = ns / send;
+  auto broadcast = [&] { SendMessageW(HWND_BROADCAST, answer, 0, 0); };
+  auto send = [&] { SendMessageW(echo, answer, 0, 0); };
+  state.counters["x_send"] = bench::MedianRatio([&] { return bench::NsPerCall(broadcast, 100); },
+                                                [&] { return bench::NsPerCall(send, 1000); });
+  for (auto _ : state) broadcast();
 }
 BENCHMARK(BroadcastThreeProcesses)->UseRealTime();
 
@@ -103,23 +95,23 @@ void PumpUntilTouched() {
 void TouchToHandler(benchmark::State& state) {
   HWND target = MakeWindow(u"BenchTouch", RECT{600, 300, 700, 400});
   bench::Finger finger(g_desktop->SocketPath(), 650, 350);
-  finger.Press();  // activates the window; the timed presses find it active
-  PumpUntilTouched();
-  finger.Release();
-  PumpUntilTouched();
-  const double anchor = bench::StreamPingPongNs();
-  std::vector<double> ns;
-  for (auto _ : state) {
+  auto pressNs = [&] {
     finger.Press();
     PumpUntilTouched();
-    ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - finger.TouchedAt()).count());
-    state.SetIterationTime(ns.back() / 1e9);
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - finger.TouchedAt()).count();
     finger.Release();
     PumpUntilTouched();
-  }
-  std::sort(ns.begin(), ns.end());
-  state.counters["anchor_us"] = anchor / 1000;
-  state.counters["x_stream"] = ns[ns.size() / 2] / anchor;
+    return ns;
+  };
+  pressNs();  // activates the window; the timed presses find it active
+  auto medianPressNs = [&] {
+    std::vector<double> ns;
+    for (int i = 0; i < 51; ++i) ns.push_back(pressNs());
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+  };
+  state.counters["x_stream"] = bench::MedianRatio(medianPressNs, [] { return bench::StreamPingPongNs(1000); });
+  for (auto _ : state) state.SetIterationTime(pressNs() / 1e9);
   DestroyWindow(target);
 }
 BENCHMARK(TouchToHandler)->UseManualTime();

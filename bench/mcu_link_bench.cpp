@@ -105,23 +105,30 @@ void BM_PtyToWindowHandler(benchmark::State& state) {
     return;
   }
   const std::vector<unsigned char> menu{0x55, 0x03, 0x10, 0x10, 0x02, 0xDB};
-  std::vector<double> micros;
-  for (auto _ : state) {
+  std::vector<double> all;
+  auto frameNs = [&] {
     g_bHandled = false;
     const auto start = std::chrono::steady_clock::now();
     line.Send(menu);
     MSG m;
     while (!g_bHandled && GetMessageW(&m, NULL, 0, 0)) DispatchMessageW(&m);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
+    all.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    return all.back();
+  };
+  auto medianFrameNs = [&] {
+    std::vector<double> ns;
+    for (int i = 0; i < 101; ++i) ns.push_back(frameNs());
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+  };
+  const double ratio = bench::MedianRatio(medianFrameNs, [] { return bench::StreamPingPongNs(1000); });
+  for (auto _ : state) frameNs();
   port.Close();
   DestroyWindow(receiver);
-  std::sort(micros.begin(), micros.end());
-  const double anchor = bench::StreamPingPongNs() / 1000;
-  state.counters["median_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  state.counters["anchor_us"] = anchor;
-  state.counters["x_stream"] = micros[micros.size() / 2] / anchor;
+  std::sort(all.begin(), all.end());
+  state.counters["median_us"] = all[all.size() / 2] / 1000;
+  state.counters["p99_us"] = all[all.size() * 99 / 100] / 1000;
+  state.counters["x_stream"] = ratio;
 }
 BENCHMARK(BM_PtyToWindowHandler)->UseRealTime();
 

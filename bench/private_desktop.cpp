@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <fcntl.h>
-#include <poll.h>
 
 #include <chrono>
 #include <filesystem>
@@ -61,7 +60,6 @@ pid_t PrivateDesktop::Spawn(const std::vector<std::string>& args) {
 }
 
 RawClient::RawClient(const std::string& socketPath) : m_fd(hu::desk::ConnectUnix(socketPath)) {
-  if (m_fd >= 0) m_in = std::make_unique<hu::desk::FrameBuffer>();
   hu::desk::Hello hello;
   hello.processId = static_cast<uint32_t>(getpid());
   hu::desk::Ack ack;
@@ -78,22 +76,17 @@ RawClient::~RawClient() {
 void RawClient::Write(const std::vector<uint8_t>& frame) { hu::desk::WriteAll(m_fd, frame.data(), frame.size()); }
 
 bool RawClient::ReadAnswer(hu::desk::FrameHeader& header, std::vector<uint8_t>& body) {
-  if (!m_in) return false;
-  std::vector<int> fds;
-  for (;;) {
-    const uint8_t* at = nullptr;
-    switch (m_in->Take(header, at)) {
-      case hu::desk::FrameBuffer::Next::Frame:
-        body.assign(at, at + header.length);
-        return true;
-      case hu::desk::FrameBuffer::Next::Fault:
-        return false;
-      case hu::desk::FrameBuffer::Next::None:
-        break;
+  auto readAll = [&](void* to, size_t size) {
+    for (size_t done = 0; done < size;) {
+      const ssize_t n = ::read(m_fd, static_cast<uint8_t*>(to) + done, size - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
     }
-    pollfd in{m_fd, POLLIN, 0};
-    if (::poll(&in, 1, -1) < 0 || !m_in->ReadAvailable(m_fd, fds)) return false;
-  }
+    return true;
+  };
+  if (!readAll(&header, sizeof header) || header.length > hu::desk::kMaxBody) return false;
+  body.resize(header.length);
+  return readAll(body.data(), body.size());
 }
 
 Finger::Finger(const std::string& socketPath, int x, int y) {

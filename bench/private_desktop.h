@@ -6,15 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "hu/desktop_protocol.h"
-
-namespace hu::desk {
-class FrameBuffer;
-}
 
 namespace bench {
 
@@ -58,7 +53,6 @@ public:
 private:
   int m_fd = -1;
   uint32_t m_nextId = 1;
-  std::unique_ptr<hu::desk::FrameBuffer> m_in;
 };
 
 // winctl's finger: a child process with a connection of its own to the server that presses and

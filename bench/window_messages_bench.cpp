@@ -2,7 +2,6 @@
 // ping-pong between two threads of the same run) and a broadcast (against one such send).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -56,25 +55,13 @@ private:
   DWORD id_ = 0;
 };
 
-using Clock = std::chrono::steady_clock;
-
-double SendNs(HWND target, int count) {
-  const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(SendMessageW(target, WM_USER, 0, 0));
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / count;
-}
-
 void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
   WindowThread other(1);
   HWND target = other.First();
-  const double anchor = bench::CondVarPingPongNs();
-  WPARAM n = 0;
-  const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(n = static_cast<WPARAM>(SendMessageW(target, WM_USER, n, 0)));
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
-  state.counters["anchor_us"] = anchor / 1000;
-  state.counters["x_condvar"] = ns / anchor;
+  auto send = [&] { benchmark::DoNotOptimize(SendMessageW(target, WM_USER, 0, 0)); };
+  state.counters["x_condvar"] = bench::MedianRatio([&] { return bench::NsPerCall(send, 2000); },
+                                                   [] { return bench::CondVarPingPongNs(2000); });
+  for (auto _ : state) send();
 }
 BENCHMARK(BM_CrossThreadSendRoundTrip);
 
@@ -83,13 +70,12 @@ void BM_BroadcastTo20WindowsOn3Threads(benchmark::State& state) {
   threads.push_back(std::make_unique<WindowThread>(7));
   threads.push_back(std::make_unique<WindowThread>(7));
   threads.push_back(std::make_unique<WindowThread>(6));
-  const double send = SendNs(threads.front()->First(), 2000);
-  const auto start = Clock::now();
-  for (auto _ : state) SendMessageW(HWND_BROADCAST, WM_USER, 0, 0);
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
+  HWND one = threads.front()->First();
+  auto broadcast = [] { SendMessageW(HWND_BROADCAST, WM_USER, 0, 0); };
+  state.counters["x_send"] = bench::MedianRatio([&] { return bench::NsPerCall(broadcast, 100); },
+                                                [&] { return bench::NsPerCall([&] { SendMessageW(one, WM_USER, 0, 0); }, 2000); });
+  for (auto _ : state) broadcast();
   state.SetItemsProcessed(state.iterations() * 20);
-  state.counters["x_send"] = ns / send;
 }
 BENCHMARK(BM_BroadcastTo20WindowsOn3Threads);
 

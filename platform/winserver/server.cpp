@@ -130,7 +130,7 @@ void Server::Accept() {
 
 // One read per wake: epoll tells again while more waits.
 void Server::Read(Session& session) {
-  const bool open = session.in.ReadAvailable(session.fd, session.fds);
+  const bool open = session.in.ReadAvailable(session.fd, &session.fds);
   FrameHeader header;
   const uint8_t* body = nullptr;
   while (!session.dropping) {

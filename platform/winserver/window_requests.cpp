@@ -86,6 +86,13 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       Answer(session, header.id, list);
       return true;
     }
+    case Op::ListOrder: {
+      WindowOrder order{session.orderChanges, {}};
+      for (const hu::WindowPlace& w : registry.PlacesTopFirst())
+        order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
+      Answer(session, header.id, order);
+      return true;
+    }
     case Op::WindowAt: {
       WindowAt request;
       if (!Decode(body, header.length, request)) return false;
@@ -175,8 +182,9 @@ void Server::RouteInput(const Input& input) {
 
 WindowOrder Server::OrderOf(const Session& session) {
   WindowOrder order{session.orderChanges, {}};
-  for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst())
-    if (w.processId == static_cast<uint32_t>(session.pid)) order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.topmost});
+  for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
+    if (w.processId == static_cast<uint32_t>(session.pid))
+      order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
   return order;
 }
 

@@ -59,11 +59,16 @@ PeerRef PeerOfWindow(uint64_t hwnd);
 // while a link to that process exists.
 PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd);
 
+// Told, on the reading thread, of the answer to a frame sent to a peer (PeerReply with the
+// frame's id; the body is valid during the call), or of the peer going first (op 0).
+class AnswerSink {
+public:
+  virtual ~AnswerSink() = default;
+  virtual void Answered(Op op, const uint8_t* body, size_t size) = 0;
+};
 // Sends a frame to the peer without waiting; false when the link is gone or the peer has stopped
-// reading for too long. answer (when set) runs in the reading thread with the peer's answer
-// (PeerReply with the frame's id), or with an empty Answer when the peer goes first.
-using AnswerCallback = std::function<void(Answer&&)>;
-bool SendToPeer(Peer& peer, std::vector<uint8_t> frame, AnswerCallback answer = nullptr);
+// reading for too long (then answer, when set, has been told already).
+bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
 
 // --- what comes in ---
 

@@ -41,6 +41,7 @@ enum class Op : uint16_t {
   GetWindow,
   PlaceWindow,
   ListWindows,
+  ListOrder,
   WindowAt,
   GetActive,
   SetActive,
@@ -238,6 +239,14 @@ struct PlaceWindow {
 
 struct ListWindows {
   static constexpr Op kOp = Op::ListWindows;
+  template <class A>
+  void Fields(A&) {}
+};
+
+// Every window's handle and process, top first, without the rest of its record: answered by a
+// WindowOrder.
+struct ListOrder {
+  static constexpr Op kOp = Op::ListOrder;
   template <class A>
   void Fields(A&) {}
 };
@@ -506,16 +515,17 @@ struct TouchNotice {
   void Fields(A& a) { a(touch), a(x), a(y), a(hwnd), a(active); }
 };
 
-// The z-order of one process's own top-level windows, top first: the answer to PlaceWindow, and
-// a notice when another process's placement moved them (windows owned across processes).
-// changes counts the AddWindow, RemoveWindow and PlaceWindow frames of that process that the
-// server had handled when it wrote this: the process takes the order as it stands only when it
-// sent no more of them since.
+// Top-level windows in z-order, top first: all of them in the answer to ListOrder; one process's
+// own in the answer to its PlaceWindow, and in a notice when another process's placement moved
+// them (windows owned across processes). changes counts the AddWindow, RemoveWindow and
+// PlaceWindow frames of the process told that the server had handled when it wrote this: the
+// process takes the order of its windows as it stands only when it sent no more of them since.
 struct OrderEntry {
   uint64_t hwnd = 0;
+  uint32_t processId = 0;
   uint8_t topmost = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(topmost); }
+  void Fields(A& a) { a(hwnd), a(processId), a(topmost); }
 };
 
 struct WindowOrder {
@@ -564,16 +574,21 @@ struct PeerPost {
   void Fields(A& a) { a(message), a(wParam), a(lParam), a(hwnds); }
 };
 
-// The frame for one message.
+// The frame for one message, into a buffer that may be reused from frame to frame.
 template <class M>
-std::vector<uint8_t> Frame(const M& message, uint32_t id, Op op = M::kOp) {
-  std::vector<uint8_t> out;
-  out.reserve(sizeof(FrameHeader) + 64);
+void FrameInto(std::vector<uint8_t>& out, const M& message, uint32_t id, Op op = M::kOp) {
   out.resize(sizeof(FrameHeader));
   Encoder enc(out);
   enc(message);
   FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(op), 0, id};
   std::memcpy(out.data(), &header, sizeof header);
+}
+
+template <class M>
+std::vector<uint8_t> Frame(const M& message, uint32_t id, Op op = M::kOp) {
+  std::vector<uint8_t> out;
+  out.reserve(sizeof(FrameHeader) + 64);
+  FrameInto(out, message, id, op);
   return out;
 }
 

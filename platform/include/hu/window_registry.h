@@ -27,6 +27,13 @@ struct TopLevelWindow {
   bool topmost = false;
 };
 
+// A window's place in z-order: its handle, its process and its band, as a broadcast needs them.
+struct WindowPlace {
+  HWND hwnd = nullptr;
+  DWORD processId = 0;
+  bool topmost = false;
+};
+
 class WindowRegistry {
 public:
   virtual ~WindowRegistry() = default;
@@ -44,6 +51,7 @@ public:
   virtual void Place(HWND hwnd, HWND insertAfter) = 0;
   virtual std::vector<HWND> HandlesTopFirst() const = 0;
   virtual std::vector<TopLevelWindow> WindowsTopFirst() const = 0;
+  virtual std::vector<WindowPlace> PlacesTopFirst() const = 0;
   // This process's own windows in the same order, known without asking anyone.
   virtual std::vector<HWND> OwnHandlesTopFirst() const = 0;
   // The topmost visible, enabled window whose rectangle holds the point.

@@ -1,16 +1,16 @@
 #include "hu/desktop_link.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -26,60 +26,63 @@ namespace hu::desk {
 // A socket to the server (process 0) or to another program.
 class Peer {
 public:
-  Peer(int fd, uint32_t processId) : fd(fd), processId(processId) {}
+  Peer(int fd, uint32_t processId, int epollFd) : fd(fd), processId(processId), m_epollFd(epollFd) {}
   ~Peer() {
     for (int passed : fds) ::close(passed);
     ::close(fd);
   }
 
-  // Queues what the socket does not take at once; false when the link is broken or the peer has
-  // left too much unread. needsRoom: bytes wait for the socket to take them.
-  bool Send(std::vector<uint8_t>&& frame, bool& needsRoom) {
-    std::lock_guard<std::mutex> g(writeLock);
-    if (broken) return false;
-    if (out.empty()) {
-      const long n = SendSome(fd, frame.data(), frame.size());
+  // What the socket does not take at once waits, and the reading thread writes it as room comes;
+  // false when the link is broken or the peer has left too much unread.
+  bool Send(const uint8_t* data, size_t size) {
+    std::lock_guard<std::mutex> g(m_writeLock);
+    if (m_broken) return false;
+    if (m_out.empty()) {
+      const long n = SendSome(fd, data, size);
       if (n < 0) {
-        broken = true;
+        m_broken = true;
         return false;
       }
-      if (static_cast<size_t>(n) == frame.size()) return true;
-      outOffset = static_cast<size_t>(n);
-    } else if (outBytes + frame.size() > kMaxBacklog) {
+      if (static_cast<size_t>(n) == size) return true;
+      m_outOffset = static_cast<size_t>(n);
+      Watch(EPOLLIN | EPOLLOUT);
+    } else if (m_outBytes + size > kMaxBacklog) {
       return false;
     }
-    outBytes += frame.size();
-    out.push_back(std::move(frame));
-    needsRoom = true;
+    m_outBytes += size;
+    m_out.emplace_back(data, data + size);
     return true;
   }
   // Writes what waits, as far as the socket takes it; false when the link is broken.
   bool Flush() {
-    std::lock_guard<std::mutex> g(writeLock);
-    while (!out.empty()) {
-      const std::vector<uint8_t>& front = out.front();
-      const long n = SendSome(fd, front.data() + outOffset, front.size() - outOffset);
+    std::lock_guard<std::mutex> g(m_writeLock);
+    while (!m_out.empty()) {
+      const std::vector<uint8_t>& front = m_out.front();
+      const long n = SendSome(fd, front.data() + m_outOffset, front.size() - m_outOffset);
       if (n < 0) {
-        broken = true;
+        m_broken = true;
         return false;
       }
       if (n == 0) return true;
-      outOffset += static_cast<size_t>(n);
-      if (outOffset < front.size()) continue;
-      outBytes -= front.size();
-      out.pop_front();
-      outOffset = 0;
+      m_outOffset += static_cast<size_t>(n);
+      if (m_outOffset < front.size()) continue;
+      m_outBytes -= front.size();
+      m_out.pop_front();
+      m_outOffset = 0;
     }
+    Watch(EPOLLIN);
     return true;
   }
-  bool WaitsForRoom() {
-    std::lock_guard<std::mutex> g(writeLock);
-    return !out.empty();
-  }
   void Break() {
-    std::lock_guard<std::mutex> g(writeLock);
-    broken = true;
-    out.clear();
+    std::lock_guard<std::mutex> g(m_writeLock);
+    m_broken = true;
+    m_out.clear();
+  }
+  void Watch(uint32_t events) {
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.ptr = this;
+    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, fd, &ev);
   }
 
   const int fd;
@@ -92,11 +95,12 @@ public:
 private:
   // A peer that leaves this much unread has stopped; messages to it fail from then on.
   static constexpr size_t kMaxBacklog = 8u << 20;
-  std::mutex writeLock;
-  std::deque<std::vector<uint8_t>> out;
-  size_t outOffset = 0;
-  size_t outBytes = 0;
-  bool broken = false;
+  const int m_epollFd;
+  std::mutex m_writeLock;
+  std::deque<std::vector<uint8_t>> m_out;
+  size_t m_outOffset = 0;
+  size_t m_outBytes = 0;
+  bool m_broken = false;
 };
 
 namespace {
@@ -106,6 +110,44 @@ namespace {
 // more than twice this.
 constexpr auto kIdleLook = std::chrono::milliseconds(4);
 
+// A request to the server: its answer, as the reading thread hands it over.
+class Slot final : public AnswerSink, public TurnWanter {
+public:
+  void Answered(Op op, const uint8_t* body, size_t size) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_answer.op = op;
+    m_answer.body.assign(body, body + size);
+    m_finished = true;
+    m_changed.notify_all();
+  }
+  void TurnFree() override {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_turnFree = true;
+    m_changed.notify_all();
+  }
+  bool Finished() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_finished;
+  }
+  // Until the answer comes or the turn is let go.
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [&] { return m_finished || m_turnFree; });
+    m_turnFree = false;
+  }
+  Answer Take() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return std::move(m_answer);
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_finished = false;
+  bool m_turnFree = false;
+  Answer m_answer;
+};
+
 class Link {
 public:
   ~Link() = delete;  // lives until the process ends; its receiver thread may still run
@@ -113,9 +155,13 @@ public:
   bool Connect(const std::string& path) {
     const int fd = ConnectUnix(path);
     if (fd < 0) return false;
-    m_server = std::make_shared<Peer>(fd, 0);
-    m_reading.push_back(m_server);
+    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
     m_interrupt = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = nullptr;
+    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_interrupt, &ev);
+    m_server = Open(fd, 0);
     std::thread([this] { Receive(); }).detach();
     Hello hello;
     hello.processId = GetCurrentProcessId();
@@ -129,36 +175,14 @@ public:
   }
 
   // A request to the server; its thread reads the answer itself when no other thread reads.
-  Answer Call(std::vector<uint8_t> frame, int passFd) {
-    struct Slot final : TurnWanter {
-      std::mutex lock;
-      std::condition_variable changed;
-      bool finished = false;
-      bool turnFree = false;
-      Answer answer;
-      void TurnFree() override {
-        std::lock_guard<std::mutex> g(lock);
-        turnFree = true;
-        changed.notify_all();
-      }
-      bool Finished() {
-        std::lock_guard<std::mutex> g(lock);
-        return finished;
-      }
-    };
+  Answer Call(const std::vector<uint8_t>& frame, int passFd) {
     auto slot = std::make_shared<Slot>();
     FrameHeader header;
     std::memcpy(&header, frame.data(), sizeof header);
     {
       std::lock_guard<std::mutex> g(m_lock);
       if (m_serverGone) return Answer{};
-      m_pending[header.id] = Pending{[slot](Answer&& answer) {
-                                       std::lock_guard<std::mutex> g(slot->lock);
-                                       slot->answer = std::move(answer);
-                                       slot->finished = true;
-                                       slot->changed.notify_all();
-                                     },
-                                     m_server.get()};
+      m_pending.push_back(Pending{header.id, slot, m_server.get()});
     }
     Notify(frame, passFd);
     while (!slot->Finished()) {
@@ -167,14 +191,10 @@ public:
         ReleaseTurn();
         break;
       }
-      {
-        std::unique_lock<std::mutex> lock(slot->lock);
-        slot->changed.wait(lock, [&] { return slot->finished || slot->turnFree; });
-        slot->turnFree = false;
-      }
+      slot->Wait();
       ForgetWanter(slot.get());
     }
-    return std::move(slot->answer);
+    return slot->Take();
   }
 
   void Notify(const std::vector<uint8_t>& frame, int passFd) {
@@ -183,27 +203,16 @@ public:
     WriteAll(m_server->fd, frame.data(), frame.size(), passFd);
   }
 
-  bool SendToPeer(Peer& peer, std::vector<uint8_t>&& frame, AnswerCallback answer) {
+  bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
     FrameHeader header;
     std::memcpy(&header, frame.data(), sizeof header);
     if (answer) {
       std::lock_guard<std::mutex> g(m_lock);
-      m_pending[header.id] = Pending{answer, &peer};
+      m_pending.push_back(Pending{header.id, answer, &peer});
     }
-    bool needsRoom = false;
-    if (!peer.Send(std::move(frame), needsRoom)) {
-      if (answer) {
-        std::unique_lock<std::mutex> g(m_lock);
-        auto pending = m_pending.find(header.id);
-        if (pending == m_pending.end()) return false;  // its failure is told already
-        m_pending.erase(pending);
-        g.unlock();
-        answer(Answer{});
-      }
-      return false;
-    }
-    if (needsRoom) Interrupt();  // the reading thread watches for room from now on
-    return true;
+    if (peer.Send(frame.data(), frame.size())) return true;
+    if (answer && TakePending(header.id, &peer)) answer->Answered(Op{}, nullptr, 0);  // else told already
+    return false;
   }
 
   PeerRef PeerOfWindow(uint64_t hwnd) {
@@ -262,7 +271,7 @@ public:
       std::lock_guard<std::mutex> g(m_lock);
       m_reader = Reader::None;
       ++m_turns;
-      told.swap(m_wanters);
+      if (!m_wanters.empty()) told.swap(m_wanters);
       if (m_receiverParked) m_receiverWake.notify_one();
     }
     for (const auto& wanter : told) wanter->TurnFree();
@@ -280,32 +289,61 @@ public:
 
   // Turn held: one wait for frames, then every frame that came is handled.
   void ReadOnce(int timeoutMs) {
-    m_watched.assign(m_reading.begin(), m_reading.end());
-    m_pollfds.clear();
-    m_pollfds.push_back(pollfd{m_interrupt, POLLIN, 0});
-    for (const PeerRef& peer : m_watched)
-      m_pollfds.push_back(pollfd{peer->fd, static_cast<short>(POLLIN | (peer->WaitsForRoom() ? POLLOUT : 0)), 0});
-    if (::poll(m_pollfds.data(), m_pollfds.size(), timeoutMs) <= 0) return;
-    if (m_pollfds[0].revents) {
-      uint64_t count;
-      [[maybe_unused]] ssize_t n = ::read(m_interrupt, &count, sizeof count);
-    }
-    for (size_t i = 0; i < m_watched.size(); ++i) {
-      const short events = m_pollfds[i + 1].revents;
-      const PeerRef& peer = m_watched[i];
-      if ((events & POLLOUT) && !peer->Flush()) Close(peer);
-      if (events & (POLLIN | POLLHUP | POLLERR)) ReadFrom(peer);
+    epoll_event events[16];
+    const int n = epoll_wait(m_epollFd, events, 16, timeoutMs);
+    for (int i = 0; i < n; ++i) {
+      auto* peer = static_cast<Peer*>(events[i].data.ptr);
+      if (!peer) {
+        uint64_t count;
+        [[maybe_unused]] ssize_t r = ::read(m_interrupt, &count, sizeof count);
+        continue;
+      }
+      // Held while it is handled: a frame may close its link.
+      PeerRef held = Find(peer);
+      if (!held) continue;
+      if ((events[i].events & EPOLLOUT) && !held->Flush()) Close(held);
+      if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) ReadFrom(held);
     }
   }
 
 private:
+  // A request waiting for its answer: a handful at a time, so a short list.
   struct Pending {
-    AnswerCallback callback;
+    uint32_t id;
+    std::shared_ptr<AnswerSink> sink;
     const Peer* to;
   };
   enum class Reader : uint8_t { None, Receiver, Thread };
 
   static constexpr size_t kMaxKnownWindows = 4096;
+
+  // The request waiting for the answer with that id on that link, taken off the list.
+  std::shared_ptr<AnswerSink> TakePending(uint32_t id, const Peer* to) {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
+    if (it == m_pending.end()) return nullptr;
+    std::shared_ptr<AnswerSink> sink = std::move(it->sink);
+    *it = std::move(m_pending.back());
+    m_pending.pop_back();
+    return sink;
+  }
+
+  // Turn held, or before anyone reads: a socket joins those read.
+  PeerRef Open(int fd, uint32_t processId) {
+    auto peer = std::make_shared<Peer>(fd, processId, m_epollFd);
+    m_reading.push_back(peer);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = peer.get();
+    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &ev);
+    return peer;
+  }
+
+  PeerRef Find(const Peer* peer) const {
+    for (const PeerRef& p : m_reading)
+      if (p.get() == peer) return p;
+    return nullptr;
+  }
 
   // The receiver thread reads whenever the turn has lain unused for a while.
   void Receive() {
@@ -344,7 +382,8 @@ private:
   // Turn held: takes in what the socket holds and handles every whole frame.
   void ReadFrom(const PeerRef& peer) {
     if (peer->closed) return;
-    const bool open = peer->in.ReadAvailable(peer->fd, peer->fds);
+    // Only the server passes sockets and files along.
+    const bool open = peer->in.ReadAvailable(peer->fd, peer == m_server ? &peer->fds : nullptr);
     FrameHeader header;
     const uint8_t* body = nullptr;
     for (;;) {
@@ -363,16 +402,8 @@ private:
     if (server && op == Op::Introduction && !Introduced(body, header.length)) return false;
     // The server's answers carry their request's id; a peer answers only with PeerReply.
     if (server ? header.id != 0 : op == Op::PeerReply) {
-      AnswerCallback callback;
-      {
-        std::lock_guard<std::mutex> g(m_lock);
-        auto pending = m_pending.find(header.id);
-        if (pending == m_pending.end() || pending->second.to != from.get()) return true;  // given up
-        callback = std::move(pending->second.callback);
-        m_pending.erase(pending);
-      }
-      callback(Answer{op, std::vector<uint8_t>(body, body + header.length)});
-      return true;
+      if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get())) sink->Answered(op, body, header.length);
+      return true;  // else given up
     }
     if (!server && op != Op::PeerSend && op != Op::PeerPost) return false;
     NoticeHandler handler;
@@ -390,9 +421,8 @@ private:
     if (!Decode(body, size, intro)) return false;
     if (!intro.withLink) return true;
     if (m_server->fds.empty() || intro.processId == 0) return false;
-    auto peer = std::make_shared<Peer>(m_server->fds.front(), intro.processId);
+    PeerRef peer = Open(m_server->fds.front(), intro.processId);
     m_server->fds.erase(m_server->fds.begin());
-    m_reading.push_back(peer);
     PeerRef replaced;
     {
       std::lock_guard<std::mutex> g(m_lock);
@@ -407,36 +437,30 @@ private:
     if (peer->closed) return;
     peer->closed = true;
     peer->Break();
+    epoll_ctl(m_epollFd, EPOLL_CTL_DEL, peer->fd, nullptr);
     std::erase(m_reading, peer);
-    std::vector<AnswerCallback> failed;
+    std::vector<std::shared_ptr<AnswerSink>> failed;
     {
       std::lock_guard<std::mutex> g(m_lock);
       if (peer == m_server) m_serverGone = true;
       if (auto it = m_peers.find(peer->processId); it != m_peers.end() && it->second == peer) m_peers.erase(it);
-      for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->second.to == peer.get()) {
-          failed.push_back(std::move(it->second.callback));
-          it = m_pending.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      for (Pending& pending : m_pending)
+        if (pending.to == peer.get()) failed.push_back(std::move(pending.sink));
+      std::erase_if(m_pending, [&](const Pending& pending) { return pending.to == peer.get(); });
     }
     if (peer == m_server) {
       OutputDebugStringW(u"desktop: lost the window server\r\n");
       ::shutdown(peer->fd, SHUT_RDWR);
     }
-    for (auto& callback : failed) callback(Answer{});
+    for (auto& sink : failed) sink->Answered(Op{}, nullptr, 0);
   }
 
   PeerRef m_server;
   std::mutex m_serverWrite;
+  int m_epollFd = -1;    // every socket read, and the interrupt (data.ptr null)
   int m_interrupt = -1;  // eventfd that ends a ReadOnce
 
-  // Used only by the thread that holds the read turn.
-  std::vector<PeerRef> m_reading;  // the sockets read
-  std::vector<PeerRef> m_watched;  // those of the poll in progress
-  std::vector<pollfd> m_pollfds;
+  std::vector<PeerRef> m_reading;  // the sockets read; changed only by the thread holding the turn
 
   std::mutex m_lock;
   Reader m_reader = Reader::None;
@@ -445,7 +469,7 @@ private:
   bool m_receiverParked = false;  // asleep until a thread lets the turn go
   std::condition_variable m_receiverWake;
   bool m_serverGone = false;
-  std::unordered_map<uint32_t, Pending> m_pending;
+  std::vector<Pending> m_pending;
   std::unordered_map<uint16_t, NoticeHandler> m_handlers;
   std::unordered_map<uint32_t, PeerRef> m_peers;            // by process
   std::unordered_map<uint64_t, uint32_t> m_windowProcess;  // from the server's introductions
@@ -456,7 +480,8 @@ std::atomic<uint32_t> g_nextId{1};
 struct LinkState {
   std::mutex lock;
   bool decided = false;
-  Link* link = nullptr;  // never freed: the receiver thread runs until the process ends
+  std::atomic<Link*> link{nullptr};  // never freed: the receiver thread runs until the process ends
+  std::atomic<bool> known{false};    // decided, and link set accordingly
   std::unordered_map<uint16_t, NoticeHandler> early;  // subscriptions made before the link
 };
 
@@ -467,6 +492,7 @@ LinkState& S() {
 
 Link* TheLink() {
   LinkState& s = S();
+  if (s.known.load(std::memory_order_acquire)) return s.link.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.decided) {
     s.decided = true;
@@ -480,8 +506,9 @@ Link* TheLink() {
         OutputDebugStringW(u"desktop: no window server at HU_DESKTOP; running on our own\r\n");
       }
     }
+    s.known.store(true, std::memory_order_release);
   }
-  return s.link;
+  return s.link.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -503,7 +530,7 @@ uint32_t NextId() {
 
 Answer RequestRaw(std::vector<uint8_t> frame, int passFd) {
   Link* link = TheLink();
-  return link ? link->Call(std::move(frame), passFd) : Answer{};
+  return link ? link->Call(frame, passFd) : Answer{};
 }
 
 void Notify(std::vector<uint8_t> frame, int passFd) {
@@ -520,16 +547,16 @@ PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd) {
   return link ? link->PeerOfProcess(processId, hwnd) : nullptr;
 }
 
-bool SendToPeer(Peer& peer, std::vector<uint8_t> frame, AnswerCallback answer) {
+bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
   Link* link = TheLink();
-  return link && link->SendToPeer(peer, std::move(frame), std::move(answer));
+  return link && link->SendToPeer(peer, frame, std::move(answer));
 }
 
 void OnNotice(Op op, NoticeHandler handler) {
   LinkState& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.early[static_cast<uint16_t>(op)] = handler;
-  if (s.link) s.link->Subscribe(op, std::move(handler));
+  if (Link* link = s.link.load()) link->Subscribe(op, std::move(handler));
 }
 
 Turn& Turn::operator=(Turn&& other) noexcept {
@@ -569,6 +596,7 @@ void ResetForTest() {
   LinkState& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.decided = false;
+  s.known.store(false);
   s.link = nullptr;
 }
 

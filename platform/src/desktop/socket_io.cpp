@@ -66,14 +66,22 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int passFd) {
 long SendSome(int fd, const uint8_t* data, size_t size, int passFd) {
   WithDescriptor m(data, size, passFd);
   for (;;) {
-    ssize_t n = ::sendmsg(fd, &m.msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = passFd >= 0 ? ::sendmsg(fd, &m.msg, MSG_NOSIGNAL | MSG_DONTWAIT)
+                            : ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
   }
 }
 
-long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
+long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>* fds) {
+  if (!fds) {
+    ssize_t n;
+    do {
+      n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
   iovec iov{buffer, size};
   msghdr msg{};
   msg.msg_iov = &iov;
@@ -92,13 +100,13 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds) {
     for (size_t i = 0; i < count; ++i) {
       int passed;
       std::memcpy(&passed, CMSG_DATA(cmsg) + i * sizeof(int), sizeof(int));
-      fds.push_back(passed);
+      fds->push_back(passed);
     }
   }
   return n;
 }
 
-bool FrameBuffer::ReadAvailable(int fd, std::vector<int>& fds) {
+bool FrameBuffer::ReadAvailable(int fd, std::vector<int>* fds) {
   // What is left of the last read moves to the front, and the buffer grows to hold the whole of
   // a frame whose header is in (a screenshot, a large WM_COPYDATA).
   if (m_begin > 0) {

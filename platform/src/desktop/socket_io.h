@@ -19,16 +19,17 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int passFd = -1);
 // broken. passFd (when >= 0) goes with the first byte.
 long SendSome(int fd, const uint8_t* data, size_t size, int passFd = -1);
 // One read that never waits: the bytes read, 0 at the end of the stream, -1 on an error (errno
-// EAGAIN when there is nothing yet). Descriptors passed along are appended to fds.
-long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>& fds);
+// EAGAIN when there is nothing yet). Descriptors passed along are appended to fds; a socket that
+// never carries any (fds null) is read with the plainer call.
+long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>* fds);
 
 // The frames that have come in on a stream socket: one read takes in every small frame that has
 // arrived, and whole frames are handed out in place, without a copy.
 class FrameBuffer {
 public:
   // Takes in what the socket holds now, with one read that never waits. False at the end of the
-  // stream or on an error.
-  bool ReadAvailable(int fd, std::vector<int>& fds);
+  // stream or on an error. fds as for ReceiveSome.
+  bool ReadAvailable(int fd, std::vector<int>* fds);
   enum class Next { None, Frame, Fault };
   // The next whole frame: its header, and its body, valid until the next call of either
   // function. Fault: a frame longer than the protocol allows; the stream cannot go on.

@@ -87,6 +87,17 @@ public:
     return order_;
   }
 
+  std::vector<WindowPlace> PlacesTopFirst() const override {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<WindowPlace> out;
+    out.reserve(order_.size());
+    for (HWND h : order_) {
+      const TopLevelWindow& w = windows_.at(h);
+      out.push_back(WindowPlace{h, w.processId, w.topmost});
+    }
+    return out;
+  }
+
   // Every window of the registry is this process's own.
   std::vector<HWND> OwnHandlesTopFirst() const override { return HandlesTopFirst(); }
 

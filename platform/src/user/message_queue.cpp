@@ -65,6 +65,7 @@ bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, MSG* out, H
     *out = MSG{h, WM_PAINT, 0, 0, GetTickCount(), State().cursor};
     return true;
   }
+  if (q.timers.empty()) return false;
   uint64_t now = hu::clock::NowMs();
   for (Timer& t : q.timers) {
     if (now < t.dueMs || !Matches(t.hwnd, WM_TIMER, filter, min, max)) continue;
@@ -86,7 +87,7 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   // nearest timer sets the wait. A program linked to the server reads its links here when no
   // other thread does, so that a message from another program reaches this thread directly.
   const bool unbounded = due == UINT64_MAX || hu::clock::IsManual();
-  const uint64_t now = hu::clock::NowMs();
+  const uint64_t now = unbounded ? 0 : hu::clock::NowMs();
   const int timeoutMs = unbounded ? -1 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, INT32_MAX));
   WaitOnQueueLocked(lock, q, timeoutMs, true);
   q.idle = false;

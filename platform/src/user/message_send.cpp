@@ -76,18 +76,28 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
   return true;
 }
 
+// A send to windows of another process, waiting for the answer that the reading thread hands in.
+class RemoteSend final : public SentMessage, public hu::desk::AnswerSink {
+public:
+  bool delivered = false;
+  void Answered(hu::desk::Op op, const uint8_t* body, size_t size) override {
+    hu::desk::PeerReply reply;
+    const bool ok = op == hu::desk::Op::PeerReply && hu::desk::Decode(body, size, reply);
+    std::lock_guard<std::mutex> g(State().lock);
+    delivered = ok && reply.delivered;
+    FinishSentLocked(*this, ok ? static_cast<LRESULT>(reply.result) : 0);
+  }
+};
+
 // Sends to windows of another process, one after the other (a single send, or a run of a
 // broadcast), on the link to that process; processId 0 when the process is not known yet. The
 // lock is held on entry and on return.
 bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
                       const std::vector<HWND>& windows, UINT message, WPARAM wParam, LPARAM lParam,
                       const SendOptions& options, LRESULT* result) {
-  struct RemoteSend : SentMessage {
-    bool delivered = false;
-  };
+  thread_local std::vector<uint8_t> frame;  // written before any nested send of this thread
   const uint32_t id = options.notify ? 0 : hu::desk::NextId();
-  auto frame = OutgoingSend(windows, message, wParam, lParam, id);
-  if (!frame) {
+  if (!OutgoingSend(frame, windows, message, wParam, lParam, id)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -95,21 +105,14 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
   const uint64_t first = hu::desk::FromHwnd(windows.front());
   hu::desk::PeerRef peer = processId ? hu::desk::PeerOfProcess(processId, first) : hu::desk::PeerOfWindow(first);
   if (!peer || options.notify) {
-    if (peer) hu::desk::SendToPeer(*peer, std::move(*frame));
+    if (peer) hu::desk::SendToPeer(*peer, frame);
     lock.lock();
     if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return peer != nullptr;
   }
   auto rec = std::make_shared<RemoteSend>();
   rec->sender = me;
-  hu::desk::SendToPeer(*peer, std::move(*frame), [rec](hu::desk::Answer&& answer) {
-    hu::desk::PeerReply reply;
-    const bool ok = answer.op == hu::desk::Op::PeerReply &&
-                    hu::desk::Decode(answer.body.data(), answer.body.size(), reply);
-    std::lock_guard<std::mutex> g(State().lock);
-    rec->delivered = ok && reply.delivered;
-    FinishSentLocked(*rec, ok ? static_cast<LRESULT>(reply.result) : 0);
-  });
+  hu::desk::SendToPeer(*peer, frame, rec);
   lock.lock();
   // A run gives each of its windows the time one send has.
   SendOptions bounded = options;

@@ -61,6 +61,12 @@ LRESULT RunRemoteAction(const SentMessage& rec) {
   return 0;
 }
 
+void Reply(Peer& to, uint32_t id, const PeerReply& reply) {
+  thread_local std::vector<uint8_t> frame;
+  FrameInto(frame, reply, id);
+  SendToPeer(to, frame);
+}
+
 struct IncomingSend : SentMessage {
   CopyDataCopy copy;
 };
@@ -95,7 +101,7 @@ public:
       WakeLocked(*w->queue);
       return;
     }
-    if (m_id) SendToPeer(*m_from, Frame(PeerReply{m_delivered, m_result}, m_id));
+    if (m_id) Reply(*m_from, m_id, PeerReply{m_delivered, m_result});
   }
 
   void DoneLocked(LRESULT result) override {
@@ -116,7 +122,7 @@ bool ReceiveSend(const Incoming& in) {
   PeerSend send;
   if (!Decode(in.body, in.size, send)) return false;
   if (!AcceptsFrom(send.message, ProcessOf(*in.from))) {
-    if (in.id) SendToPeer(*in.from, Frame(PeerReply{1, 0}, in.id));  // answered, as a window that ignores it
+    if (in.id) Reply(*in.from, in.id, PeerReply{1, 0});  // answered, as a window that ignores it
     return true;
   }
   std::lock_guard<std::mutex> g(State().lock);
@@ -176,7 +182,7 @@ std::vector<BroadcastRun> BroadcastRuns(UINT message) {
     runs.push_back(BroadcastRun{self, true, hu::Registry().OwnHandlesTopFirst()});
     return runs;
   }
-  for (const TopLevelWindow& w : hu::Registry().WindowsTopFirst()) {
+  for (const WindowPlace& w : hu::Registry().PlacesTopFirst()) {
     if (runs.empty() || runs.back().processId != w.processId)
       runs.push_back(BroadcastRun{w.processId, w.processId == self, {}});
     runs.back().windows.push_back(w.hwnd);
@@ -184,15 +190,15 @@ std::vector<BroadcastRun> BroadcastRuns(UINT message) {
   return runs;
 }
 
-std::optional<std::vector<uint8_t>> OutgoingSend(const std::vector<HWND>& windows, UINT message, WPARAM wParam,
-                                                 LPARAM lParam, uint32_t id) {
+bool OutgoingSend(std::vector<uint8_t>& frame, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+                  LPARAM lParam, uint32_t id) {
   Crossing crossing = CrossingOf(message);
-  if (crossing == kInProcessOnly) return std::nullopt;
+  if (crossing == kInProcessOnly) return false;
   if (crossing == kWithoutParameters) wParam = lParam = 0;
   PeerSend send{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), 0, {}, Handles(windows)};
   if (CarriesBytes(message) && lParam) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (data->cbData > kMaxCopyData) return std::nullopt;
+    if (data->cbData > kMaxCopyData) return false;
     send.lParam = 0;
     send.copyDataTag = static_cast<uint32_t>(data->dwData);
     if (data->lpData && data->cbData) {
@@ -200,7 +206,8 @@ std::optional<std::vector<uint8_t>> OutgoingSend(const std::vector<HWND>& window
       send.copyData.assign(bytes, bytes + data->cbData);
     }
   }
-  return Frame(send, id);
+  FrameInto(frame, send, id);
+  return true;
 }
 
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "hu/desktop_link.h"
@@ -29,10 +28,10 @@ struct BroadcastRun {
 std::vector<BroadcastRun> BroadcastRuns(UINT message);
 
 // The frame that sends the message to the windows (of one other process), to be handled one
-// after the other; empty when the message may not leave this process (it points into our memory,
+// after the other; false when the message may not leave this process (it points into our memory,
 // or its copied bytes are too many).
-std::optional<std::vector<uint8_t>> OutgoingSend(const std::vector<HWND>& windows, UINT message, WPARAM wParam,
-                                                 LPARAM lParam, uint32_t id);
+bool OutgoingSend(std::vector<uint8_t>& frame, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+                  LPARAM lParam, uint32_t id);
 // Posts to windows of another process, in order; a message that may not leave is dropped (TRUE).
 // FALSE with ERROR_INVALID_WINDOW_HANDLE when the window and its process are gone.
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

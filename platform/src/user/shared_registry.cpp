@@ -35,7 +35,7 @@ public:
       auto at = m_own.begin();
       if (!window.topmost)
         while (at != m_own.end() && at->topmost) ++at;
-      m_own.insert(at, OrderEntry{FromHwnd(window.hwnd), window.topmost});
+      m_own.insert(at, OrderEntry{FromHwnd(window.hwnd), GetCurrentProcessId(), window.topmost});
     }
     Notify(Frame(AddWindow{ToRecord(window)}, 0));
   }
@@ -66,10 +66,12 @@ public:
     if (auto order = Request<desk::WindowOrder>(PlaceWindow{FromHwnd(hwnd), FromHwnd(insertAfter)})) TakeOrder(*order);
   }
 
-  std::vector<HWND> HandlesTopFirst() const override {
-    std::vector<HWND> handles;
-    for (const WindowRecord& r : List()) handles.push_back(ToHwnd(r.hwnd));
-    return handles;
+  std::vector<HWND> HandlesTopFirst() const override { return Handles(Order()); }
+
+  std::vector<WindowPlace> PlacesTopFirst() const override {
+    std::vector<WindowPlace> places;
+    for (const OrderEntry& e : Order()) places.push_back(WindowPlace{ToHwnd(e.hwnd), e.processId, e.topmost != 0});
+    return places;
   }
 
   std::vector<TopLevelWindow> WindowsTopFirst() const override {
@@ -86,9 +88,8 @@ public:
       changes = m_changes;
     }
     // A placement raced with another window change of ours: the server tells how things stand.
-    std::vector<OrderEntry> own;
-    for (const WindowRecord& r : List())
-      if (r.processId == GetCurrentProcessId()) own.push_back(OrderEntry{r.hwnd, r.topmost});
+    std::vector<OrderEntry> own = Order();
+    std::erase_if(own, [](const OrderEntry& e) { return e.processId != GetCurrentProcessId(); });
     std::lock_guard<std::mutex> g(m_orderLock);
     if (m_changes == changes) {
       m_own = own;
@@ -122,6 +123,10 @@ private:
     handles.reserve(entries.size());
     for (const OrderEntry& e : entries) handles.push_back(ToHwnd(e.hwnd));
     return handles;
+  }
+  static std::vector<OrderEntry> Order() {
+    auto order = Request<desk::WindowOrder>(ListOrder{});
+    return order ? std::move(order->windows) : std::vector<OrderEntry>{};
   }
   static std::vector<WindowRecord> List() {
     auto list = Request<WindowList>(ListWindows{});
