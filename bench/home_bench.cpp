@@ -153,8 +153,9 @@ void BM_PageSlide(benchmark::State& state) {
   FreeSkinButtons(home->m_arrButtons);
   delete home;
   DeleteSkinRecord(g_pMainSkin);
+  EndProgramsStartedFrom(HU_DEVICE_IMAGE_DIR);  // the home screen starts the phone program
 }
-BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -27,7 +28,12 @@ SharedFiles& Files() {
 uint32_t* PixelAllocator::allocate(std::size_t n) {
   const std::size_t bytes = n * sizeof(uint32_t);
   switch (m_mode) {
-    case Mode::Heap: return static_cast<uint32_t*>(::operator new(bytes));
+    case Mode::Heap:
+      if (void* zeroed = std::calloc(n ? n : 1, sizeof(uint32_t))) return static_cast<uint32_t*>(zeroed);
+      throw std::bad_alloc();
+    case Mode::Unwritten:
+      if (void* unwritten = std::malloc(bytes ? bytes : 1)) return static_cast<uint32_t*>(unwritten);
+      throw std::bad_alloc();
     case Mode::Adopted: return static_cast<uint32_t*>(m_mapping);
     case Mode::Shared: break;
   }
@@ -51,7 +57,8 @@ uint32_t* PixelAllocator::allocate(std::size_t n) {
 void PixelAllocator::deallocate(uint32_t* p, std::size_t n) noexcept {
   const std::size_t bytes = n * sizeof(uint32_t);
   switch (m_mode) {
-    case Mode::Heap: ::operator delete(p); return;
+    case Mode::Heap:
+    case Mode::Unwritten: std::free(p); return;
     case Mode::Adopted: munmap(p, bytes ? bytes : 1); return;
     case Mode::Shared: break;
   }

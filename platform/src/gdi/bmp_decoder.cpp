@@ -157,8 +157,9 @@ std::optional<Surface> DecodeBmp(const uint8_t* data, size_t size) {
   auto header = ReadHeader(data, size);
   if (!header) return std::nullopt;
   // A picture of legal size may still be more than the memory left: a file like any it refuses.
+  // Every pixel is decoded: the picture's memory is not cleared first.
   try {
-    Surface picture(header->width, header->height);
+    Surface picture(header->width, header->height, PixelAllocator::Unwritten());
     for (int row = 0; row < header->height; ++row) {
       int y = header->bottomUp ? header->height - 1 - row : row;
       DecodeRow(*header, data + header->pixelOffset + header->rowBytes * static_cast<size_t>(row), picture.Row(y));

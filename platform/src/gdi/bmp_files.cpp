@@ -15,7 +15,13 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(LPCWSTR devicePath) {
+// The file's bytes, read into memory that nothing wrote before.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+std::optional<FileBytes> ReadWholeFile(LPCWSTR devicePath) {
   std::unique_ptr<FILE, FileCloser> file(OpenDeviceFile(devicePath, "rb"));
   if (!file) return std::nullopt;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
@@ -23,25 +29,21 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(LPCWSTR devicePath) {
   if (size < 0 || static_cast<unsigned long>(size) > kMaxBmpFileBytes) return std::nullopt;
   std::rewind(file.get());
   try {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
+    FileBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size)), static_cast<size_t>(size)};
+    if (std::fread(bytes.data.get(), 1, bytes.size, file.get()) != bytes.size) return std::nullopt;
     return bytes;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
+// Decoded straight into the bitmap's own pixels.
 std::shared_ptr<Bitmap> LoadBitmapFile(LPCWSTR devicePath) {
   if (devicePath == nullptr) return nullptr;
   auto bytes = ReadWholeFile(devicePath);
   if (!bytes) return nullptr;
-  auto picture = DecodeBmp(bytes->data(), bytes->size());
-  if (!picture) return nullptr;
-  auto bitmap = Bitmap::Create(PixelFormat::Xrgb8888, picture->width, picture->height);
-  if (!bitmap) return nullptr;
-  PixelBuffer px = bitmap->Pixels();
-  for (int y = 0; y < picture->height; ++y) WritePixels(px, 0, y, picture->width, picture->Row(y));
-  return bitmap;
+  auto picture = DecodeBmp(bytes->data.get(), bytes->size);
+  return picture ? Bitmap::FromPicture(std::move(*picture)) : nullptr;
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ ObjectTable<GdiObject>& TheTable() {
 
 }  // namespace
 
-Bitmap::Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, PixelAllocator storage)
-    : format(f), width(w), height(h), bottomUp(up), rowBytes_(rowBytes),
-      storage_(static_cast<size_t>(rowBytes) / 4 * static_cast<size_t>(h), 0, storage) {}
+Bitmap::Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, std::vector<uint32_t, PixelAllocator>&& storage)
+    : format(f), width(w), height(h), bottomUp(up), rowBytes_(rowBytes), storage_(std::move(storage)) {}
 
 std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height, bool bottomUp,
                                        PixelAllocator storage) {
@@ -31,7 +30,23 @@ std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height
   // A picture of legal size may still be more than the memory left: then it is not made, as
   // when any other creation fails.
   try {
-    return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes, storage));
+    std::vector<uint32_t, PixelAllocator> pixels(static_cast<size_t>(rowBytes) / 4 * static_cast<size_t>(height),
+                                                 storage);
+    return std::shared_ptr<Bitmap>(new Bitmap(format, width, height, bottomUp, rowBytes, std::move(pixels)));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+std::shared_ptr<Bitmap> Bitmap::FromPicture(Surface&& picture) {
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxBitmapSide || picture.height > kMaxBitmapSide ||
+      static_cast<long long>(picture.width) * picture.height > kMaxBitmapPixels) {
+    return nullptr;
+  }
+  try {
+    return std::shared_ptr<Bitmap>(new Bitmap(PixelFormat::Xrgb8888, picture.width, picture.height, false,
+                                              picture.width * 4, std::move(picture.pixels)));
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

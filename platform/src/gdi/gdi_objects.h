@@ -52,9 +52,12 @@ struct Font : GdiObject {
 class Bitmap : public GdiObject {
 public:
   // Null when the size is not positive or too large to be a picture of this device. The pixels
-  // go where storage puts them (the overlay of a linked program: shared with the server).
+  // start black and go where storage puts them (the overlay of a linked program: shared with the
+  // server).
   static std::shared_ptr<Bitmap> Create(PixelFormat format, int width, int height, bool bottomUp = false,
                                         PixelAllocator storage = {});
+  // A 32-bit bitmap that takes over a decoded picture's pixels, without a copy.
+  static std::shared_ptr<Bitmap> FromPicture(Surface&& picture);
   DWORD Type() const override { return OBJ_BITMAP; }
 
   PixelBuffer Pixels();
@@ -73,7 +76,7 @@ public:
   HDC selectedInto = nullptr;
 
 private:
-  Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, PixelAllocator storage);
+  Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, std::vector<uint32_t, PixelAllocator>&& storage);
   int rowBytes_;
   std::vector<uint32_t, PixelAllocator> storage_;  // words, so every row starts 4-byte aligned as DIB rows do
 };
