@@ -124,9 +124,6 @@ void ReadWithTurn(Turn& turn, int timeoutMs);
 // Ends the ReadWithTurn in progress, if any: something else woke its thread.
 void InterruptReader();
 
-// For the layer's tests: forget the link so that the next use connects again (to HU_DESKTOP).
-void ResetForTest();
-
 // --- implementation of the template ---
 Answer RequestRaw(std::vector<uint8_t> frame, int passFd);
 

@@ -479,9 +479,8 @@ std::atomic<uint32_t> g_nextId{1};
 
 struct LinkState {
   std::mutex lock;
-  bool decided = false;
   std::atomic<Link*> link{nullptr};  // never freed: the receiver thread runs until the process ends
-  std::atomic<bool> known{false};    // decided, and link set accordingly
+  std::atomic<bool> decided{false};  // link is set for good
   std::unordered_map<uint16_t, NoticeHandler> early;  // subscriptions made before the link
 };
 
@@ -492,10 +491,9 @@ LinkState& S() {
 
 Link* TheLink() {
   LinkState& s = S();
-  if (s.known.load(std::memory_order_acquire)) return s.link.load(std::memory_order_relaxed);
+  if (s.decided.load(std::memory_order_acquire)) return s.link.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> g(s.lock);
-  if (!s.decided) {
-    s.decided = true;
+  if (!s.decided.load(std::memory_order_relaxed)) {
     std::string path = SocketPathFromEnvironment();
     if (!path.empty()) {
       auto* link = new Link;
@@ -506,7 +504,7 @@ Link* TheLink() {
         OutputDebugStringW(u"desktop: no window server at HU_DESKTOP; running on our own\r\n");
       }
     }
-    s.known.store(true, std::memory_order_release);
+    s.decided.store(true, std::memory_order_release);
   }
   return s.link.load(std::memory_order_relaxed);
 }
@@ -592,12 +590,5 @@ void InterruptReader() {
   if (Link* link = TheLink()) link->Interrupt();
 }
 
-void ResetForTest() {
-  LinkState& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.decided = false;
-  s.known.store(false);
-  s.link = nullptr;
-}
 
 }  // namespace hu::desk

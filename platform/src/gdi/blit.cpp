@@ -168,14 +168,21 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
     if (from.format == PixelFormat::Xrgb1555) k = PixelFromRgb555(Rgb555FromPixel(k));
     keyPixel = k;
   }
-  int width = d.right - d.left, sourceWidth = area.right - area.left;
-  ScratchRow sourceRow(sourceWidth);
+  // Only the columns the destination takes are read from each source row.
+  int width = d.right - d.left, firstColumn = area.right, lastColumn = area.left - 1;
+  for (int xsrc : columns) {
+    if (xsrc < 0) continue;
+    firstColumn = std::min(firstColumn, xsrc);
+    lastColumn = std::max(lastColumn, xsrc);
+  }
+  if (firstColumn > lastColumn) return TRUE;
+  ScratchRow sourceRow(lastColumn - firstColumn + 1);
   int loadedRow = -1;
   for (int i = 0; i < d.bottom - d.top; ++i) {
     int ysrc = rows[static_cast<size_t>(i)];
     if (ysrc < 0) continue;
     if (ysrc != loadedRow) {
-      ReadPixels(from, area.left, ysrc, sourceWidth, sourceRow.data());
+      ReadPixels(from, firstColumn, ysrc, lastColumn - firstColumn + 1, sourceRow.data());
       loadedRow = ysrc;
     }
     RowAccess row(to, d.left, d.top + i, width);
@@ -183,7 +190,7 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
     for (int k = 0; k < width; ++k) {
       int xsrc = columns[static_cast<size_t>(k)];
       if (xsrc < 0) continue;
-      uint32_t s = sourceRow.data()[xsrc - area.left];
+      uint32_t s = sourceRow.data()[xsrc - firstColumn];
       if (keyPixel && s == *keyPixel) continue;
       p[k] = code == RopCode(SRCCOPY) ? s : ApplyRop(code, pattern, s, p[k]);
     }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
 #include "canvas.h"
+#include "hu/clock.h"
 
 using gdi_test::Px;
 
@@ -107,6 +112,42 @@ TEST_F(Screen, FlipPutsTheBackBufferOnTheScreen) {
   HBITMAP other = CreateCompatibleBitmap(nullptr, 1, 1);
   EXPECT_EQ(hu::screen::OverlayPixels(other), nullptr);
   DeleteObject(other);
+}
+
+// On the manual clock: a flip takes effect at the display's next refresh, and until then the old
+// front stays on the screen and its caller waits, so nobody draws into what the screen shows.
+TEST_F(Screen, AFlipTakesEffectAtTheNextRefreshAndEachFlipTakesOne) {
+  hu::clock::UseManual(1000);
+  uint16_t* back = hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap());
+  std::fill_n(back, kWidth * kHeight, static_cast<uint16_t>(0x07E0));
+  hu::screen::ShowOverlay(true);
+  std::atomic<bool> flipped{false};
+  std::thread flipper([&] {
+    hu::screen::FlipOverlay();  // not the clock's driver: waits for the refresh
+    flipped = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (hu::clock::ManualWaiters() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  hu::Surface frame;
+  hu::screen::ComposeInto(frame, layers);
+  EXPECT_FALSE(flipped);
+  EXPECT_EQ(frame.Row(2)[3], Wallpaper(3, 2)) << "the old front until the refresh";
+  const uint64_t refresh = hu::screen::NextRefreshMs(hu::clock::NowMs());
+  hu::clock::Advance(refresh - hu::clock::NowMs());
+  flipper.join();
+  hu::screen::ComposeInto(frame, layers);
+  EXPECT_EQ(frame.Row(2)[3], Px(0, 255, 0));
+
+  // On the driving thread a flip moves the clock on to the refresh: a slide of 34 frames takes
+  // 34 refreshes, about 567 ms at 60 Hz.
+  uint64_t expected = hu::clock::NowMs();
+  for (int i = 0; i < 34; ++i) {
+    hu::screen::FlipOverlay();
+    expected = hu::screen::NextRefreshMs(expected);
+    EXPECT_EQ(hu::clock::NowMs(), expected);
+  }
+  EXPECT_NEAR(static_cast<double>(expected - refresh), 34 * 1000.0 / 60, 1);
+  hu::clock::UseReal();
 }
 
 TEST_F(Screen, WindowsPartlyOffTheScreenAreClippedAndUncoveredScreenIsBlack) {

@@ -2,6 +2,8 @@
 // device root, starts the test programs as a person would, and looks at the screen with winctl.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,7 +37,11 @@ class DesktopTest : public ::testing::Test {
 protected:
   void SetUp() override {
     desktop = root.Path() / "desktop";
-    server = Spawn({Bin("winserver"), "--display", "none"});
+    StartServer({});
+  }
+
+  void StartServer(const std::vector<std::string>& settings) {
+    server = Spawn({Bin("winserver"), "--display", "none"}, {}, settings);
     ASSERT_TRUE(WaitFor([&] {
       int fd = hu::desk::ConnectUnix((desktop / "socket").string());
       if (fd >= 0) ::close(fd);
@@ -153,6 +159,26 @@ TEST_F(DesktopTest, SynchronousBroadcastIsHandledByEveryProcessBeforeItReturns) 
   EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 4);
 }
 
+// Runs of consecutive windows of one program go as one message to it, but every window still
+// takes its turn in z-order: P1, Q1 and P2 are three runs, P's windows on both sides of Q's.
+TEST_F(DesktopTest, BroadcastReachesTheWindowsOfSeveralProgramsOneAfterTheOtherInZOrder) {
+  Spawn({Program("hu_winapp"), "windows", "P1", "P2"});
+  ASSERT_EQ(Winctl({"wait-window", "P2", "20"}), 0);
+  Spawn({Program("hu_winapp"), "windows", "Q1"});
+  ASSERT_EQ(Winctl({"wait-window", "Q1", "20"}), 0);
+  ASSERT_EQ(Run({Program("hu_winapp"), "activate", "P1"}), 0);
+  ASSERT_EQ(Winctl({"windows"}, (root.Path() / "windows.txt").string()), 0);
+  std::string zOrder;
+  std::istringstream listing(root.Read("windows.txt"));
+  for (std::string line; std::getline(listing, line);) {
+    const size_t start = line.find('"') + 1;
+    zOrder += line.substr(start, line.find('"', start) - start) + "\n";
+  }
+  ASSERT_EQ(zOrder, "P1\nQ1\nP2\n");
+  ASSERT_EQ(Run({Program("hu_winapp"), "order-broadcast"}), 0);
+  EXPECT_EQ(root.Read("order"), "Caster\n" + zOrder);
+}
+
 TEST_F(DesktopTest, CopyDataReceiverSendsBackInsideItsHandler) {
   Window("Receiver", "FF0000", 0, 0, 10, 10);
   EXPECT_EQ(Run({Program("hu_winapp"), "copydata", "Receiver"}), 0);
@@ -199,6 +225,20 @@ TEST_F(DesktopTest, SendToAProgramThatStoppedReadingGivesUpWithATrace) {
   EXPECT_NE(root.Read("hu_winapp.log").find("no answer from window"), std::string::npos);
   // The server and the other programs keep working.
   EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
+}
+
+TEST_F(DesktopTest, ASendToAProgramThatEndsWhileHandlingItIsAnsweredAndTheSenderGoesOn) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  Spawn({Program("hu_winapp"), "dying", "Dies"});
+  ASSERT_EQ(Winctl({"wait-window", "Dies", "20"}), 0);
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Dies", "Steady"}), 0);
+}
+
+// The sender knows the program from the first send; the window it names is gone by the next.
+TEST_F(DesktopTest, ASendToAWindowDestroyedSinceItsProgramWasIntroducedFailsAsToNoWindow) {
+  Spawn({Program("hu_winapp"), "windows", "Leaving", "Staying"});
+  ASSERT_EQ(Winctl({"wait-window", "Staying", "20"}), 0);
+  EXPECT_EQ(Run({Program("hu_winapp"), "send-destroyed", "Leaving", "Staying"}), 0);
 }
 
 TEST_F(DesktopTest, ForegroundChangeFromAThirdProgramActivatesAcrossProcesses) {
@@ -257,6 +297,73 @@ TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
     EXPECT_EQ(frame.Row(150)[200] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(frame.Row(300)[600] & 0xFFFFFF, 0u);
   }
+}
+
+// A buffer of the overlay plane as a program passes it: a sealed file of 800 x 480 RGB 565 pixels.
+int OverlayBuffer() {
+  const int fd = memfd_create("overlay", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0 || ftruncate(fd, hu::screen::kWidth * hu::screen::kHeight * 2) != 0) return -1;
+  fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+  return fd;
+}
+
+// The next frame from the server on a connection of the test's own.
+hu::desk::FrameHeader NextFrame(int fd, hu::desk::FrameBuffer& in) {
+  hu::desk::FrameHeader header{};
+  const uint8_t* body = nullptr;
+  while (in.Take(header, body) != hu::desk::FrameBuffer::Next::Frame) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) != 1 || !in.ReadAvailable(fd, nullptr)) return {};
+  }
+  return header;
+}
+
+// At one refresh a second, a flip waits for the refresh: a request written after it, in the same
+// write, is answered first. Until that answer the old front is on the screen, and the program
+// may not draw into it.
+TEST_F(DesktopTest, AFlipIsAnsweredAtTheRefreshThatShowsIt) {
+  kill(server, SIGKILL);
+  Wait(server);
+  StartServer({"HU_REFRESH_HZ=1"});
+  const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+  ASSERT_GE(fd, 0);
+  hu::desk::FrameBuffer in;
+  auto send = [&](const std::vector<uint8_t>& frame, int passFd = -1) {
+    ASSERT_TRUE(hu::desk::WriteAll(fd, frame.data(), frame.size(), passFd));
+  };
+  send(hu::desk::Frame(hu::desk::Hello{}, 1));
+  ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
+  for (uint8_t buffer : {0, 1}) {
+    const int file = OverlayBuffer();
+    send(hu::desk::Frame(hu::desk::AttachOverlay{buffer, hu::screen::kWidth, hu::screen::kHeight}, 0), file);
+    ::close(file);
+  }
+  std::vector<uint8_t> both = hu::desk::Frame(hu::desk::SetOverlay{1, 1, 0}, 2);
+  const auto after = hu::desk::Frame(hu::desk::GetClockOffset{}, 3);
+  both.insert(both.end(), after.begin(), after.end());
+  send(both);
+  EXPECT_EQ(NextFrame(fd, in).id, 3u);
+  const hu::desk::FrameHeader flip = NextFrame(fd, in);
+  EXPECT_EQ(flip.id, 2u);
+  EXPECT_EQ(flip.op, static_cast<uint16_t>(hu::desk::Op::Ack));
+  ::close(fd);
+}
+
+// The program draws each frame in two halves; a flip waits for the refresh that shows it, so the
+// buffer it draws next is never the one on the screen.
+TEST_F(DesktopTest, TheScreenNeverShowsAnOverlayFrameHalfDrawn) {
+  Spawn({Program("hu_winapp"), "flip-loop"});
+  std::string file = (root.Path() / "shot.png").string();
+  int coloured = 0;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(Winctl({"shot", file}), 0);
+    auto shot = hu::screen::ReadPng(file);
+    ASSERT_TRUE(shot);
+    const uint32_t top = shot->Row(100)[400] & 0xFFFFFF, bottom = shot->Row(400)[400] & 0xFFFFFF;
+    EXPECT_EQ(top, bottom) << "shot " << i;
+    coloured += top != 0;
+  }
+  EXPECT_GT(coloured, 0) << "the overlay never showed";
 }
 
 TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {

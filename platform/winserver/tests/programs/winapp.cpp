@@ -2,12 +2,21 @@
 // command line; it reports through its exit code and files in the device root:
 //   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
 //                                 are written to tap-NAME; it answers the tests' messages
+//   windows A B C...              a window of each name, made in that order, in one program
 //   many N NAME                   N windows of class NAME (for the benchmarks)
+//   dying NAME                    a window whose program ends inside its handler of the answer message
 //   hang NAME                     a window that never returns from the tests' broadcast
 //   stall NAME                    a window whose program never reads its queue again (stalled-NAME)
 //   send A B                      sends the tests' answer message to window A, then to window B;
 //                                 0 when A's send failed and B answered (a count above 0)
+//   send-destroyed A B            sends the answer message to window A, has A destroy itself, sends
+//                                 to A again and then to B (a window of A's program); 0 when the send
+//                                 to the destroyed window failed as one to no window and B answered
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
+//   order-broadcast               a window Caster, then a broadcast after which every window has
+//                                 written its name, one a line, to the file order
+//   flip-loop                     shows the overlay and flips for ever between frames filled red and
+//                                 blue, each drawn in two halves with a pause between
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
 //                                 and each side learnt from the window system who sent to it
 //   activate NAME                 brings window NAME of another program to the foreground
@@ -15,6 +24,9 @@
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
 //                                 it (overlay-1); on the named event OverlayFlip flips to a blue square
 //                                 (300,60)-(360,120) (overlay-2); on OverlayHide hides it (overlay-3)
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,9 +44,12 @@ namespace {
 
 UINT g_broadcast;  // "HU_TEST_BROADCAST": wParam is the sender's window, which gets an answer
 UINT g_answer;     // "HU_TEST_ANSWER": counted by the sender
+UINT g_destroy;    // "HU_TEST_DESTROY": the window destroys itself
+UINT g_order;      // "HU_TEST_ORDER": the window appends its title to the file order
 COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
+bool g_dying = false;
 int g_answers = 0;
 bool g_answerFromAnother = false;  // an answer came, sent from another program
 
@@ -46,9 +61,17 @@ void WriteFile(const std::string& name, const std::string& text) {
 }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == g_answer && g_dying) _exit(0);
   if (msg == g_answer) {
     g_answerFromAnother = g_answerFromAnother || hu::SentMessageProcess() != GetCurrentProcessId();
     return ++g_answers;
+  }
+  if (msg == g_destroy) return DestroyWindow(hwnd);
+  if (msg == g_order) {
+    WCHAR title[64];
+    GetWindowTextW(hwnd, title, 64);
+    std::ofstream(hu::HostPath("order"), std::ios::app) << hu::ToUtf8(title) << "\n";
+    return 0;
   }
   if (msg == g_broadcast) {
     if (g_hang) {
@@ -142,6 +165,20 @@ int ShowOverlayStages() {
   return 0;
 }
 
+// Every frame is one colour; a screenshot showing two never saw a finished frame.
+int FlipForEver() {
+  hu::screen::ShowOverlay(true);
+  for (int frame = 0;; ++frame) {
+    uint16_t* back = hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap());
+    const uint16_t color = frame % 2 ? 0xF800 : 0x001F;
+    const int half = hu::screen::kWidth * hu::screen::kHeight / 2;
+    std::fill_n(back, half, color);
+    Sleep(3);
+    std::fill_n(back + half, half, color);
+    hu::screen::FlipOverlay();
+  }
+}
+
 int Pump() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
@@ -156,6 +193,8 @@ int main() {
   words >> verb;
   g_broadcast = RegisterWindowMessageW(u"HU_TEST_BROADCAST");
   g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+  g_destroy = RegisterWindowMessageW(u"HU_TEST_DESTROY");
+  g_order = RegisterWindowMessageW(u"HU_TEST_ORDER");
   if (verb == "window" || verb == "hang") {
     std::string color = "000000";
     RECT r{0, 0, 100, 100};
@@ -165,6 +204,17 @@ int main() {
     unsigned rgb = static_cast<unsigned>(std::stoul(color, nullptr, 16));
     g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
     MakeWindow(g_name, r);
+    return Pump();
+  }
+  if (verb == "windows") {
+    std::string name;
+    while (words >> name) MakeWindow(name, RECT{0, 0, 10, 10});
+    return Pump();
+  }
+  if (verb == "dying") {
+    words >> g_name;
+    g_dying = true;
+    MakeWindow(g_name, RECT{0, 0, 10, 10});
     return Pump();
   }
   if (verb == "stall") {
@@ -180,6 +230,22 @@ int main() {
     LRESULT second = SendMessageW(FindWindowW(hu::FromUtf8(b).c_str(), nullptr), g_answer, 0, 0);
     return first == 0 && second > 0 ? 0 : 1;
   }
+  if (verb == "send-destroyed") {
+    std::string a, b;
+    words >> a >> b;
+    HWND first = FindWindowW(hu::FromUtf8(a).c_str(), nullptr);
+    HWND second = FindWindowW(hu::FromUtf8(b).c_str(), nullptr);
+    if (SendMessageW(first, g_answer, 0, 0) <= 0 || !SendMessageW(first, g_destroy, 0, 0)) return 1;
+    SetLastError(0);
+    const bool gone = SendMessageW(first, g_answer, 0, 0) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE;
+    return gone && SendMessageW(second, g_answer, 0, 0) > 0 ? 0 : 1;
+  }
+  if (verb == "order-broadcast") {
+    MakeWindow("Caster", RECT{0, 0, 10, 10});
+    SendMessageW(HWND_BROADCAST, g_order, 0, 0);
+    return 0;
+  }
+  if (verb == "flip-loop") return FlipForEver();
   if (verb == "many") {
     int count = 0;
     words >> count >> g_name;
