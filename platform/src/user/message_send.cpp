@@ -93,7 +93,7 @@ public:
 // broadcast), on the link to that process; processId 0 when the process is not known yet. The
 // lock is held on entry and on return.
 bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
-                      const std::vector<HWND>& windows, UINT message, WPARAM wParam, LPARAM lParam,
+                      std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam,
                       const SendOptions& options, LRESULT* result) {
   thread_local std::vector<uint8_t> frame;  // written before any nested send of this thread
   const uint32_t id = options.notify ? 0 : hu::desk::NextId();
@@ -197,7 +197,7 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
   std::unique_lock<std::mutex> lock(State().lock);
   Window* w = FindLocked(hwnd);
   if (!w && LinkedToServer())
-    return SendRemoteLocked(lock, me, 0, {hwnd}, message, wParam, lParam, options, result);
+    return SendRemoteLocked(lock, me, 0, {&hwnd, 1}, message, wParam, lParam, options, result);
   return SendLocalLocked(lock, me, w, message, wParam, lParam, options, result);
 }
 

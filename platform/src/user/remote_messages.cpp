@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <span>
 
 #include "hu/in_process_messages.h"
 #include "hu/window_record.h"
@@ -35,11 +36,9 @@ LPARAM WideLParam(uint32_t value) { return static_cast<LPARAM>(static_cast<int32
 
 bool CarriesBytes(UINT message) { return message == WM_COPYDATA || message == kRemoteSetWindowPos; }
 
-std::vector<uint64_t> Handles(const std::vector<HWND>& windows) {
-  std::vector<uint64_t> out;
-  out.reserve(windows.size());
+void Handles(std::span<const HWND> windows, std::vector<uint64_t>& out) {
+  out.clear();
   for (HWND h : windows) out.push_back(FromHwnd(h));
-  return out;
 }
 
 LRESULT RunRemoteAction(const SentMessage& rec) {
@@ -161,9 +160,17 @@ bool ReceiveTouch(const Incoming& in) {
   return true;
 }();
 
-PeerPost OutgoingPost(const std::vector<HWND>& windows, UINT message, WPARAM wParam, LPARAM lParam) {
+// The frame of a post to windows of another program.
+const std::vector<uint8_t>& OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
+  thread_local PeerPost post;
+  thread_local std::vector<uint8_t> frame;
   if (CrossingOf(message) == kWithoutParameters) wParam = lParam = 0;
-  return PeerPost{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), Handles(windows)};
+  post.message = message;
+  post.wParam = static_cast<uint32_t>(wParam);
+  post.lParam = static_cast<uint32_t>(lParam);
+  Handles(windows, post.hwnds);
+  FrameInto(frame, post, 0);
+  return frame;
 }
 
 }  // namespace
@@ -190,12 +197,18 @@ std::vector<BroadcastRun> BroadcastRuns(UINT message) {
   return runs;
 }
 
-bool OutgoingSend(std::vector<uint8_t>& frame, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,
                   LPARAM lParam, uint32_t id) {
   Crossing crossing = CrossingOf(message);
   if (crossing == kInProcessOnly) return false;
   if (crossing == kWithoutParameters) wParam = lParam = 0;
-  PeerSend send{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), 0, {}, Handles(windows)};
+  thread_local PeerSend send;  // keeps its vectors' room from send to send
+  send.message = message;
+  send.wParam = static_cast<uint32_t>(wParam);
+  send.lParam = static_cast<uint32_t>(lParam);
+  send.copyDataTag = 0;
+  send.copyData.clear();
+  Handles(windows, send.hwnds);
   if (CarriesBytes(message) && lParam) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (data->cbData > kMaxCopyData) return false;
@@ -213,7 +226,7 @@ bool OutgoingSend(std::vector<uint8_t>& frame, const std::vector<HWND>& windows,
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (CrossingOf(message) == kInProcessOnly) return TRUE;  // dropped, as a post to a window that cannot take it
   PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
-  if (!peer || !SendToPeer(*peer, Frame(OutgoingPost({hwnd}, message, wParam, lParam), 0))) {
+  if (!peer || !SendToPeer(*peer, OutgoingPost({&hwnd, 1}, message, wParam, lParam))) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -223,7 +236,7 @@ BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam) {
   if (CrossingOf(message) == kInProcessOnly) return;
   if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front())))
-    SendToPeer(*peer, Frame(OutgoingPost(run.windows, message, wParam, lParam), 0));
+    SendToPeer(*peer, OutgoingPost(run.windows, message, wParam, lParam));
 }
 
 }  // namespace hu::user

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "hu/desktop_link.h"
@@ -30,7 +31,7 @@ std::vector<BroadcastRun> BroadcastRuns(UINT message);
 // The frame that sends the message to the windows (of one other process), to be handled one
 // after the other; false when the message may not leave this process (it points into our memory,
 // or its copied bytes are too many).
-bool OutgoingSend(std::vector<uint8_t>& frame, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,
                   LPARAM lParam, uint32_t id);
 // Posts to windows of another process, in order; a message that may not leave is dropped (TRUE).
 // FALSE with ERROR_INVALID_WINDOW_HANDLE when the window and its process are gone.
