@@ -14,9 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "desktop_program.h"
 #include "socket_io.h"
-
-extern char** environ;
 
 namespace bench {
 
@@ -45,16 +44,8 @@ PrivateDesktop::~PrivateDesktop() {
 }
 
 pid_t PrivateDesktop::Spawn(const std::vector<std::string>& args) {
-  std::vector<std::string> env = {"HU_DESKTOP=" + m_folder + "/desktop", "HU_ROOT=" + m_folder};
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) std::abort();
+  const pid_t pid = hu::testing::SpawnOnDesktop(args, m_folder + "/desktop", m_folder);
+  if (pid <= 0) std::abort();
   m_children.push_back(pid);
   return pid;
 }

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "../../tests/desktop_program.h"
 #include "../../tests/temp_device_root.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "socket_io.h"
-
-extern char** environ;
 
 namespace {
 
@@ -59,21 +57,8 @@ protected:
   // Starts a program on this desktop and device root; stdout goes to the file when one is named.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {},
               const std::vector<std::string>& settings = {}) {
-    std::vector<std::string> env = {"HU_DESKTOP=" + desktop.string(), "HU_ROOT=" + root.Path().string()};
-    env.insert(env.end(), settings.begin(), settings.end());
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = hu::testing::SpawnOnDesktop(args, desktop.string(), root.Path().string(), settings, out);
+    EXPECT_GT(pid, 0);
     running.push_back(pid);
     return pid;
   }

@@ -2,7 +2,6 @@
 // that holds the SD-card driver's event, and the card's folder seen at \SDMMC.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +14,8 @@
 #include <vector>
 
 #include "desktop_listening.h"
+#include "desktop_program.h"
 #include "temp_device_root.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,16 +41,8 @@ protected:
   }
 
   pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> env = {"HU_DESKTOP=" + (root.Path() / "desktop").string(), "HU_ROOT=" + root.Path().string()};
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).substr(0, 3) != "HU_") env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t pid = hu::testing::SpawnOnDesktop(args, (root.Path() / "desktop").string(), root.Path().string());
+    EXPECT_GT(pid, 0);
     running.push_back(pid);
     return pid;
   }
