@@ -15,35 +15,52 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// The file's bytes, read into memory that nothing wrote before.
-struct FileBytes {
-  std::unique_ptr<uint8_t[]> data;
-  size_t size = 0;
+// Memory for a file's bytes that the thread keeps from file to file (up to a size), so that the
+// next picture is read where the last one was, with no fresh memory to fault in.
+class FileBuffer {
+public:
+  uint8_t* Room(size_t size) {
+    if (size > kKept) {
+      m_once = std::make_unique_for_overwrite<uint8_t[]>(size);
+      return m_once.get();
+    }
+    if (size > m_capacity) {
+      m_kept = std::make_unique_for_overwrite<uint8_t[]>(size);
+      m_capacity = size;
+    }
+    return m_kept.get();
+  }
+  // A larger file's memory goes once it is decoded.
+  void Done() { m_once.reset(); }
+
+private:
+  static constexpr size_t kKept = 4u << 20;
+  std::unique_ptr<uint8_t[]> m_kept;
+  size_t m_capacity = 0;
+  std::unique_ptr<uint8_t[]> m_once;
 };
 
-std::optional<FileBytes> ReadWholeFile(LPCWSTR devicePath) {
-  std::unique_ptr<FILE, FileCloser> file(OpenDeviceFile(devicePath, "rb"));
-  if (!file) return std::nullopt;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  long size = std::ftell(file.get());
-  if (size < 0 || static_cast<unsigned long>(size) > kMaxBmpFileBytes) return std::nullopt;
-  std::rewind(file.get());
-  try {
-    FileBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size)), static_cast<size_t>(size)};
-    if (std::fread(bytes.data.get(), 1, bytes.size, file.get()) != bytes.size) return std::nullopt;
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-}
-
-// Decoded straight into the bitmap's own pixels.
+// Read whole, then decoded straight into the bitmap's own pixels.
 std::shared_ptr<Bitmap> LoadBitmapFile(LPCWSTR devicePath) {
   if (devicePath == nullptr) return nullptr;
-  auto bytes = ReadWholeFile(devicePath);
-  if (!bytes) return nullptr;
-  auto picture = DecodeBmp(bytes->data.get(), bytes->size);
-  return picture ? Bitmap::FromPicture(std::move(*picture)) : nullptr;
+  std::unique_ptr<FILE, FileCloser> file(OpenDeviceFile(devicePath, "rb"));
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+  const long length = std::ftell(file.get());
+  if (length < 0 || static_cast<unsigned long>(length) > kMaxBmpFileBytes) return nullptr;
+  std::rewind(file.get());
+  const size_t size = static_cast<size_t>(length);
+  thread_local FileBuffer buffer;
+  uint8_t* bytes = nullptr;
+  try {
+    bytes = buffer.Room(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // a file like any it refuses, when the memory left cannot hold it
+  }
+  std::shared_ptr<Bitmap> bitmap;
+  if (std::fread(bytes, 1, size, file.get()) == size)
+    if (auto picture = DecodeBmp(bytes, size)) bitmap = Bitmap::FromPicture(std::move(*picture));
+  buffer.Done();
+  return bitmap;
 }
 
 }  // namespace
