@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "anchors.h"
@@ -55,14 +56,23 @@ void SendRoundTrip(benchmark::State& state) {
 BENCHMARK(SendRoundTrip)->UseRealTime();
 
 // 20 windows in three processes, in three runs of z-order; the broadcast returns after the last
-// has answered.
+// has answered. x_rotating_send shows what a send costs when each goes to another of the three
+// programs, as a broadcast's runs do, against sends to one program.
 void BroadcastThreeProcesses(benchmark::State& state) {
   HWND echo = FindWindowW(u"Echo", nullptr);
   UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+  std::vector<HWND> oneEach;  // the top window of each program
+  DWORD last = 0;
+  for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
+    if (std::exchange(last, w.processId) != w.processId) oneEach.push_back(w.hwnd);
+  size_t next = 0;
   auto broadcast = [&] { SendMessageW(HWND_BROADCAST, answer, 0, 0); };
   auto send = [&] { SendMessageW(echo, answer, 0, 0); };
+  auto rotating = [&] { SendMessageW(oneEach[next++ % oneEach.size()], answer, 0, 0); };
   state.counters["x_send"] = bench::MedianRatio([&] { return bench::NsPerCall(broadcast, 100); },
                                                 [&] { return bench::NsPerCall(send, 1000); });
+  state.counters["x_rotating_send"] = bench::MedianRatio([&] { return bench::NsPerCall(rotating, 999); },
+                                                         [&] { return bench::NsPerCall(send, 999); });
   for (auto _ : state) broadcast();
 }
 BENCHMARK(BroadcastThreeProcesses)->UseRealTime();
