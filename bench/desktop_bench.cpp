@@ -63,7 +63,7 @@ void BroadcastThreeProcesses(benchmark::State& state) {
   UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
   std::vector<HWND> oneEach;  // the top window of each program
   DWORD last = 0;
-  for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
+  for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst())
     if (std::exchange(last, w.processId) != w.processId) oneEach.push_back(w.hwnd);
   size_t next = 0;
   auto broadcast = [&] { SendMessageW(HWND_BROADCAST, answer, 0, 0); };
@@ -126,10 +126,13 @@ void TouchToHandler(benchmark::State& state) {
 }
 BENCHMARK(TouchToHandler)->UseManualTime();
 
+// server_cpu_ms: the time a screenshot takes of the server's single thread.
 void ShotRoundTrip(benchmark::State& state) {
+  const double before = g_desktop->ServerCpuMs();
   for (auto _ : state) benchmark::DoNotOptimize(hu::desk::Request<hu::desk::ShotAnswer>(hu::desk::Shot{}));
+  state.counters["server_cpu_ms"] = (g_desktop->ServerCpuMs() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(ShotRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShotRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 // A full-screen window fills itself and tells the server; the server composes the frame and
 // hands it back (the 1.5 MB answer included).

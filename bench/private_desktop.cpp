@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "desktop_program.h"
@@ -41,6 +43,18 @@ PrivateDesktop::~PrivateDesktop() {
   for (pid_t pid : m_children) waitpid(pid, nullptr, 0);
   std::error_code ignored;
   std::filesystem::remove_all(m_folder, ignored);
+}
+
+double PrivateDesktop::ServerCpuMs() const {
+  std::ifstream stat("/proc/" + std::to_string(m_children.front()) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);  // utime and stime
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 pid_t PrivateDesktop::Spawn(const std::vector<std::string>& args) {

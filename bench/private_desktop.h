@@ -25,6 +25,8 @@ public:
   // Starts a program on this desktop (and the same device root as the folder); killed at the end.
   pid_t Spawn(const std::vector<std::string>& args);
   const std::string& Folder() const { return m_folder; }
+  // CPU time the window server has used so far (user and system), in milliseconds.
+  double ServerCpuMs() const;
   std::string SocketPath() const { return m_folder + "/desktop/socket"; }
 
 private:
