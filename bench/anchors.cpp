@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace bench {
@@ -47,32 +44,6 @@ int EchoChild() {
   return fd;
 }
 
-// Two threads that hand a turn back and forth; the other one lives as long as the benchmark.
-class TurnPair {
-public:
-  TurnPair() {
-    std::thread([this] {
-      std::unique_lock<std::mutex> g(m_lock);
-      for (;;) {
-        m_changed.wait(g, [&] { return m_theirs; });
-        m_theirs = false;
-        m_changed.notify_all();
-      }
-    }).detach();
-  }
-  void RoundTrip() {
-    std::unique_lock<std::mutex> g(m_lock);
-    m_theirs = true;
-    m_changed.notify_all();
-    m_changed.wait(g, [&] { return !m_theirs; });
-  }
-
-private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  bool m_theirs = false;
-};
-
 }  // namespace
 
 double NsPerCall(const std::function<void()>& work, int count) {
@@ -89,11 +60,6 @@ double StreamPingPongNs(int count) {
         if (!Transfer(fd, buffer, true) || !Transfer(fd, buffer, false)) std::abort();
       },
       count);
-}
-
-double CondVarPingPongNs(int count) {
-  static auto* pair = new TurnPair;
-  return NsPerCall([] { pair->RoundTrip(); }, count);
 }
 
 double MedianRatio(const std::function<double()>& work, const std::function<double()>& reference, int rounds) {
