@@ -538,12 +538,12 @@ struct WindowOrder {
 
 // --- between two programs ---
 
-// A message sent to windows of the receiving process, handled one window after the other in
-// the order given, each before the next starts (a single send, or a run of consecutive windows
-// of a broadcast). With an id the sender waits for the PeerReply; with id 0 nobody waits.
-// Only the low 32 bits of the parameters travel; WM_COPYDATA's bytes travel with it.
-struct PeerSend {
-  static constexpr Op kOp = Op::PeerSend;
+// A message to windows of the receiving process, in the order given. Sent (Op::PeerSend): handled
+// one window after the other, each before the next starts (a single send, or a run of consecutive
+// windows of a broadcast); with an id the sender waits for the PeerReply, with id 0 nobody waits.
+// Posted (Op::PeerPost): posted to each, without WM_COPYDATA's bytes. Only the low 32 bits of the
+// parameters travel; WM_COPYDATA's bytes travel with a send.
+struct PeerMessage {
   uint32_t message = 0;
   uint32_t wParam = 0;
   uint32_t lParam = 0;
@@ -561,17 +561,6 @@ struct PeerReply {
   int64_t result = 0;
   template <class A>
   void Fields(A& a) { a(delivered), a(result); }
-};
-
-// A message posted to windows of the receiving process, in the order given.
-struct PeerPost {
-  static constexpr Op kOp = Op::PeerPost;
-  uint32_t message = 0;
-  uint32_t wParam = 0;
-  uint32_t lParam = 0;
-  std::vector<uint64_t> hwnds;
-  template <class A>
-  void Fields(A& a) { a(message), a(wParam), a(lParam), a(hwnds); }
 };
 
 // The frame for one message, into a buffer that may be reused from frame to frame.

@@ -74,7 +74,7 @@ struct IncomingSend : SentMessage {
 // on its own thread, once the one before has handled it; then the sender has its answer.
 class IncomingRun final : public SentCompletion, public std::enable_shared_from_this<IncomingRun> {
 public:
-  IncomingRun(PeerRef from, uint32_t id, PeerSend&& send) : m_from(std::move(from)), m_id(id), m_send(std::move(send)) {}
+  IncomingRun(PeerRef from, uint32_t id, PeerMessage&& send) : m_from(std::move(from)), m_id(id), m_send(std::move(send)) {}
 
   void StartLocked() {
     while (m_next < m_send.hwnds.size()) {
@@ -111,14 +111,14 @@ public:
 private:
   const PeerRef m_from;
   const uint32_t m_id;  // 0: nobody waits
-  PeerSend m_send;
+  PeerMessage m_send;
   size_t m_next = 0;
   bool m_delivered = false;
   LRESULT m_result = 0;
 };
 
 bool ReceiveSend(const Incoming& in) {
-  PeerSend send;
+  PeerMessage send;
   if (!Decode(in.body, in.size, send)) return false;
   if (!AcceptsFrom(send.message, ProcessOf(*in.from))) {
     if (in.id) Reply(*in.from, in.id, PeerReply{1, 0});  // answered, as a window that ignores it
@@ -130,7 +130,7 @@ bool ReceiveSend(const Incoming& in) {
 }
 
 bool ReceivePost(const Incoming& in) {
-  PeerPost post;
+  PeerMessage post;
   if (!Decode(in.body, in.size, post)) return false;
   if (!AcceptsFrom(post.message, ProcessOf(*in.from))) return true;
   std::lock_guard<std::mutex> g(State().lock);
@@ -162,14 +162,14 @@ bool ReceiveTouch(const Incoming& in) {
 
 // The frame of a post to windows of another program.
 const std::vector<uint8_t>& OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
-  thread_local PeerPost post;
+  thread_local PeerMessage post;
   thread_local std::vector<uint8_t> frame;
   if (CrossingOf(message) == kWithoutParameters) wParam = lParam = 0;
   post.message = message;
   post.wParam = static_cast<uint32_t>(wParam);
   post.lParam = static_cast<uint32_t>(lParam);
   Handles(windows, post.hwnds);
-  FrameInto(frame, post, 0);
+  FrameInto(frame, post, 0, Op::PeerPost);
   return frame;
 }
 
@@ -202,7 +202,7 @@ bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UI
   Crossing crossing = CrossingOf(message);
   if (crossing == kInProcessOnly) return false;
   if (crossing == kWithoutParameters) wParam = lParam = 0;
-  thread_local PeerSend send;  // keeps its vectors' room from send to send
+  thread_local PeerMessage send;  // keeps its vectors' room from send to send
   send.message = message;
   send.wParam = static_cast<uint32_t>(wParam);
   send.lParam = static_cast<uint32_t>(lParam);
@@ -219,7 +219,7 @@ bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UI
       send.copyData.assign(bytes, bytes + data->cbData);
     }
   }
-  FrameInto(frame, send, id);
+  FrameInto(frame, send, id, Op::PeerSend);
   return true;
 }
 
