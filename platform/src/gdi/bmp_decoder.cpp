@@ -138,12 +138,15 @@ void DecodeRow(const Header& h, const uint8_t* in, uint32_t* out) {
     case 16:
       for (int x = 0; x < h.width; ++x) out[x] = fromFields(U16(in + 2 * x));
       break;
-    case 24:
-      for (int x = 0; x < h.width; ++x) {
-        const uint8_t* p = in + 3 * x;
-        out[x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-      }
+    case 24: {
+      // Blue, green, red in a row: a little-endian word read at each pixel holds it in its low
+      // three bytes. The last pixel is read byte by byte: its word would run past the row.
+      const int last = h.width - 1;
+      for (int x = 0; x < last; ++x) out[x] = U32(in + 3 * x) & 0xFFFFFFu;
+      const uint8_t* p = in + 3 * last;
+      out[last] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
       break;
+    }
     case 32:
       for (int x = 0; x < h.width; ++x) out[x] = fromFields(U32(in + 4 * x));
       break;
