@@ -96,6 +96,9 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
         reached = true;
         break;
       }
+      // A screenshot costs the server a frame's copy: the camera looks every millisecond, not
+      // all the time, so that it leaves the shell the machine.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     state.SetIterationTime(ms.back() / 1000);

@@ -65,7 +65,7 @@ private:
       created = false;
       return existing;
     }
-    // The lock is not held while the server answers: the receiver thread needs it for notices.
+    // The lock is not held while the server answers: the thread reading the links needs it for notices.
     desk::OpenObject request;
     std::shared_ptr<Waitable> mine;
     if (make) {
