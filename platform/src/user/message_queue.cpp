@@ -3,7 +3,6 @@
 #include "message_queue.h"
 #include "remote_messages.h"
 
-
 #include "hu/clock.h"
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
