@@ -206,6 +206,7 @@ void Server::Drop(Session& session) {
   if (m_overlayOwner == &session) {
     m_overlayOwner = nullptr;
     m_screen.DetachOverlay();
+    Changed();
   }
   for (int passed : session.fds) ::close(passed);
   for (const OutFrame& frame : session.out)
@@ -213,7 +214,6 @@ void Server::Drop(Session& session) {
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
   m_sessions.erase(fd);
-  Changed();
 }
 
 Session* Server::SessionOfProcess(uint32_t pid) {

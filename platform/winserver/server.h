@@ -44,6 +44,8 @@ private:
   void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
   void RouteInput(const hu::desk::Input& input);
   void WindowsGoneWith(Session& session);
+  // The screen differs from the last composed frame. Only what shows changes it: a program that
+  // ends without windows (every winctl command) costs no composition.
   void Changed();
   void Refresh();
   void SendShot(Session& session, uint32_t id);

@@ -211,6 +211,7 @@ void Server::WindowsGoneWith(Session& session) {
     if (w.processId != static_cast<uint32_t>(session.pid)) continue;
     registry.Remove(w.hwnd);
     m_screen.Detach(FromHwnd(w.hwnd));
+    Changed();
   }
 }
 

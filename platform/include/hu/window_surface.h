@@ -25,8 +25,12 @@ struct ScreenLayer {
 std::vector<ScreenLayer> VisibleLayersBottomUp();
 
 // Implemented by GDI: a device context drawing into a window's client area (clipped to it
-// and, when clip is given, to that client rectangle), and its release.
+// and, when clip is given, to that client rectangle), and its release, which reports the drawing.
 HDC OpenWindowDC(HWND hwnd, const RECT* clip);
 void CloseWindowDC(HDC hdc);
+
+// Something was drawn into the window's surface: the screen shows it from the next refresh on.
+// Linked, it costs the server one notice and no answer.
+void WindowSurfaceDrawn(HWND hwnd);
 
 }  // namespace hu

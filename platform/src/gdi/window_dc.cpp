@@ -1,6 +1,7 @@
 // Device contexts of windows and of the screen. A window DC draws straight into the window's
 // surface at its client origin; whether that reaches the screen is the composition's business
-// (a hidden window's surface is not composed).
+// (a hidden window's surface is not composed). Releasing a window DC, inside WM_PAINT or not, tells
+// the window system that the surface changed, so what was drawn shows at the next refresh.
 #include "device_context.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
@@ -45,15 +46,21 @@ HDC WindowDC(HWND hwnd, bool whole, const RECT* clip) {
   return OpenDC(std::move(dc));
 }
 
+// False for a handle that is no window or screen DC.
+bool CloseDC(HDC hdc) {
+  auto dc = FindDC(hdc);
+  if (!dc || dc->kind == DeviceContext::Kind::Memory) return false;
+  RemoveDC(hdc);
+  if (dc->kind == DeviceContext::Kind::Window) WindowSurfaceDrawn(dc->hwnd);
+  return true;
+}
+
 }  // namespace
 }  // namespace gdi
 
 HDC OpenWindowDC(HWND hwnd, const RECT* clip) { return gdi::WindowDC(hwnd, false, clip); }
 
-void CloseWindowDC(HDC hdc) {
-  auto dc = gdi::FindDC(hdc);
-  if (dc && dc->kind != gdi::DeviceContext::Kind::Memory) gdi::RemoveDC(hdc);
-}
+void CloseWindowDC(HDC hdc) { gdi::CloseDC(hdc); }
 
 }  // namespace hu
 
@@ -61,9 +68,4 @@ HDC GetDC(HWND hwnd) { return hwnd ? hu::OpenWindowDC(hwnd, nullptr) : hu::gdi::
 
 HDC GetWindowDC(HWND hwnd) { return hwnd ? hu::gdi::WindowDC(hwnd, true, nullptr) : hu::gdi::ScreenDC(); }
 
-int ReleaseDC(HWND, HDC hdc) {
-  auto dc = hu::gdi::FindDC(hdc);
-  if (!dc || dc->kind == hu::gdi::DeviceContext::Kind::Memory) return 0;
-  hu::gdi::RemoveDC(hdc);
-  return 1;
-}
+int ReleaseDC(HWND, HDC hdc) { return hu::gdi::CloseDC(hdc) ? 1 : 0; }

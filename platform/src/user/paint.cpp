@@ -130,8 +130,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return ps->hdc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) hu::CloseWindowDC(ps->hdc);
-  SurfaceDrawn(hwnd);
   return TRUE;
 }

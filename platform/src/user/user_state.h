@@ -175,7 +175,5 @@ uint64_t RealNowMs();
 
 // A top-level window's surface; in shared mode its pixels are shared with the server. Lock held.
 std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height);
-// The window's process drew into its surface: the server shows it on the next frame.
-void SurfaceDrawn(HWND hwnd);
 
 }  // namespace hu::user

@@ -34,19 +34,19 @@ std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height
   return surface;
 }
 
-void SurfaceDrawn(HWND hwnd) {
+}  // namespace user
+
+void WindowSurfaceDrawn(HWND hwnd) {
   if (!desk::Linked()) return;
   HWND root;
   {
-    std::lock_guard<std::mutex> g(State().lock);
-    Window* w = RootLocked(FindLocked(hwnd));
+    std::lock_guard<std::mutex> g(user::State().lock);
+    user::Window* w = user::RootLocked(user::FindLocked(hwnd));
     if (!w) return;
     root = w->hwnd;
   }
   desk::Notify(desk::Frame(desk::SurfaceChanged{desk::FromHwnd(root)}, 0));
 }
-
-}  // namespace user
 
 std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> g(user::State().lock);

@@ -253,6 +253,21 @@ TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
 }
 
+// Drawing through GetDC outside WM_PAINT (the radio's digits as a frame comes in) is on the
+// screen from the next refresh, with no repaint of the window to carry it.
+TEST_F(DesktopTest, DrawingThroughAWindowDCShowsWithoutARepaint) {
+  Window("Drawn", "FF0000", 0, 0, 200, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Drawn"); }));
+  const std::string file = (root.Path() / "shot.png").string();
+  ASSERT_EQ(Winctl({"shot", file}), 0);
+  ASSERT_EQ(hu::screen::ReadPng(file).value_or(hu::Surface(1, 1)).Row(0)[0] & 0xFFFFFF, 0xFF0000u);
+  ASSERT_EQ(Run({Program("hu_winapp"), "redraw", "Drawn", "00FF00"}), 0);
+  ASSERT_EQ(Winctl({"shot", file}), 0);
+  auto shot = hu::screen::ReadPng(file);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->Row(100)[100] & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
   Window("Under", "FF0000", 0, 0, 400, 200);
   ASSERT_TRUE(WaitFor([&] { return Exists("painted-Under"); }));

@@ -19,6 +19,8 @@
 //                                 blue, each drawn in two halves with a pause between
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
 //                                 and each side learnt from the window system who sent to it
+//   redraw NAME RRGGBB            has window NAME fill its client area with the colour through GetDC
+//                                 and ReleaseDC, outside WM_PAINT; 0 once it has
 //   activate NAME                 brings window NAME of another program to the foreground
 //   register FILE A B C...        registers the names and writes their numbers to FILE
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
@@ -46,6 +48,7 @@ UINT g_broadcast;  // "HU_TEST_BROADCAST": wParam is the sender's window, which 
 UINT g_answer;     // "HU_TEST_ANSWER": counted by the sender
 UINT g_destroy;    // "HU_TEST_DESTROY": the window destroys itself
 UINT g_order;      // "HU_TEST_ORDER": the window appends its title to the file order
+UINT g_redraw;     // "HU_TEST_REDRAW": the window fills its client area with the COLORREF wParam
 COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
@@ -60,6 +63,20 @@ void WriteFile(const std::string& name, const std::string& text) {
   std::rename((path + ".part").c_str(), path.c_str());
 }
 
+// RRGGBB, as the command line gives colours.
+COLORREF ParseColor(const std::string& hex) {
+  const unsigned rgb = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+  return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+}
+
+void FillClient(HWND hwnd, HDC dc, COLORREF color) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == g_answer && g_dying) _exit(0);
   if (msg == g_answer) {
@@ -72,6 +89,12 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     GetWindowTextW(hwnd, title, 64);
     std::ofstream(hu::HostPath("order"), std::ios::app) << hu::ToUtf8(title) << "\n";
     return 0;
+  }
+  if (msg == g_redraw) {
+    HDC dc = GetDC(hwnd);
+    FillClient(hwnd, dc, static_cast<COLORREF>(wParam));
+    ReleaseDC(hwnd, dc);
+    return 1;
   }
   if (msg == g_broadcast) {
     if (g_hang) {
@@ -95,12 +118,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      HBRUSH brush = CreateSolidBrush(g_color);
-      FillRect(dc, &r, brush);
-      DeleteObject(brush);
+      FillClient(hwnd, BeginPaint(hwnd, &ps), g_color);
       EndPaint(hwnd, &ps);
       WriteFile("painted-" + g_name, "1");
       return 0;
@@ -195,14 +213,14 @@ int main() {
   g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
   g_destroy = RegisterWindowMessageW(u"HU_TEST_DESTROY");
   g_order = RegisterWindowMessageW(u"HU_TEST_ORDER");
+  g_redraw = RegisterWindowMessageW(u"HU_TEST_REDRAW");
   if (verb == "window" || verb == "hang") {
     std::string color = "000000";
     RECT r{0, 0, 100, 100};
     words >> g_name;
     if (verb == "window") words >> color >> r.left >> r.top >> r.right >> r.bottom;
     g_hang = verb == "hang";
-    unsigned rgb = static_cast<unsigned>(std::stoul(color, nullptr, 16));
-    g_color = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    g_color = ParseColor(color);
     MakeWindow(g_name, r);
     return Pump();
   }
@@ -268,6 +286,12 @@ int main() {
     COPYDATASTRUCT data{42, 5, bytes};
     LRESULT r = SendMessageW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&data));
     return r == 1005 && g_answers == 1 && g_answerFromAnother ? 0 : 1;
+  }
+  if (verb == "redraw") {
+    std::string target, color;
+    words >> target >> color;
+    HWND to = FindWindowW(hu::FromUtf8(target).c_str(), nullptr);
+    return SendMessageW(to, g_redraw, ParseColor(color), 0) == 1 ? 0 : 1;
   }
   if (verb == "activate") {
     std::string target;
