@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -60,6 +63,31 @@ double StreamPingPongNs(int count) {
         if (!Transfer(fd, buffer, true) || !Transfer(fd, buffer, false)) std::abort();
       },
       count);
+}
+
+double CondVarPingPongNs(int count) {
+  std::mutex lock;
+  std::condition_variable wake;
+  int turn = 0;  // even: this thread's, odd: the ponger's
+  std::thread ponger([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    for (int i = 0; i < count; ++i) {
+      wake.wait(guard, [&] { return turn % 2 == 1; });
+      ++turn;
+      wake.notify_one();
+    }
+  });
+  std::unique_lock<std::mutex> guard(lock);
+  const double ns = NsPerCall(
+      [&] {
+        ++turn;
+        wake.notify_one();
+        wake.wait(guard, [&] { return turn % 2 == 0; });
+      },
+      count);
+  guard.unlock();
+  ponger.join();
+  return ns;
 }
 
 double MedianRatio(const std::function<double()>& work, const std::function<double()>& reference, int rounds) {

@@ -23,9 +23,9 @@
 #include "GCallApp.h"
 #include "GPBMgr.h"
 #include "PBGlobals.h"
+#include "anchors.h"
 #include "btsim_control.h"
 #include "hu/device_path.h"
-#include "thread_anchor.h"
 #include "ui_thread.h"
 #include "windows.h"
 
@@ -135,9 +135,9 @@ void BM_Download600Contacts(benchmark::State& state) {
     if (!rig.Download()) state.SkipWithError("the list does not hold the phone's contacts");
     totalNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   }
-  const double anchorNs = AnchorRoundTripNs();
+  const double anchorNs = bench::CondVarPingPongNs();
   state.counters["anchor_ns"] = anchorNs;
-  state.counters["x_anchor"] = totalNs / static_cast<double>(state.iterations()) / anchorNs;
+  state.counters["x_condvar"] = totalNs / static_cast<double>(state.iterations()) / anchorNs;
 }
 // The phone's pacing between its batches of 50: none, and 5 ms.
 BENCHMARK(BM_Download600Contacts)->ArgName("pace_ms")->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();

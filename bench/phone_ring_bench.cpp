@@ -2,7 +2,8 @@
 // identification right behind it (outside the phone mode the shell reports a call once the phone
 // program can name the caller), to the shell's MCU frame that reports the incoming call, over the real programs (window server, MCU simulator, shell, phone
 // program with the stand-in stack). The MCU simulator's frame log is a pipe read as frames come.
-// x_anchor: the median over the thread anchor (thread_anchor.h), measured in the same run.
+// x_condvar: the median over one condition-variable round trip between two threads (anchors.h),
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,8 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "anchors.h"
 #include "device_processes.h"
-#include "thread_anchor.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void BM_RingToIncomingFrame(benchmark::State& state) {
   const double median = latencies[latencies.size() / 2];
   state.counters["median_ms"] = median * 1000.0;
   state.counters["max_ms"] = latencies.back() * 1000.0;
-  state.counters["x_anchor"] = median * 1e9 / AnchorRoundTripNs();
+  state.counters["x_condvar"] = median * 1e9 / bench::CondVarPingPongNs();
 }
 BENCHMARK(BM_RingToIncomingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 

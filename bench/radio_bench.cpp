@@ -15,12 +15,12 @@
 
 #include "ComPort.h"
 #include "DlgRadio.h"
+#include "anchors.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
 #include "pty_pair.h"
 #include "skin_doc.h"
 #include "skin_records.h"
-#include "thread_anchor.h"
 
 namespace {
 
@@ -122,12 +122,12 @@ void Latency(benchmark::State& state, Bytes (*frame)(unsigned)) {
     micros.push_back(radio.Measure(frame(kFreqs[i]), i));
   }
   std::sort(micros.begin(), micros.end());
-  const double anchorUs = AnchorRoundTripNs() / 1000.0;
+  const double anchorUs = bench::CondVarPingPongNs() / 1000.0;
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   state.counters["anchor_us"] = anchorUs;
-  state.counters["median_x_anchor"] = micros[micros.size() / 2] / anchorUs;
-  state.counters["p99_x_anchor"] = micros[micros.size() * 99 / 100] / anchorUs;
+  state.counters["median_x_condvar"] = micros[micros.size() / 2] / anchorUs;
+  state.counters["p99_x_condvar"] = micros[micros.size() * 99 / 100] / anchorUs;
 }
 
 void BM_RadioFrameToDigits(benchmark::State& state) { Latency(state, Tuning); }

@@ -1,5 +1,5 @@
 // Message traffic between threads of one process: a send's round trip (against a condition-variable
-// round trip between two threads of the same run, thread_anchor.h) and a broadcast (against one
+// round trip between two threads of the same run, anchors.h) and a broadcast (against one
 // such send).
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "anchors.h"
-#include "thread_anchor.h"
 #include "windows.h"
 
 namespace {
@@ -62,7 +61,7 @@ void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
   HWND target = other.First();
   auto send = [&] { benchmark::DoNotOptimize(SendMessageW(target, WM_USER, 0, 0)); };
   state.counters["x_condvar"] = bench::MedianRatio([&] { return bench::NsPerCall(send, 2000); },
-                                                   [] { return AnchorRoundTripNs(2000); });
+                                                   [] { return bench::CondVarPingPongNs(2000); });
   for (auto _ : state) send();
 }
 BENCHMARK(BM_CrossThreadSendRoundTrip);
