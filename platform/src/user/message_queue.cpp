@@ -237,15 +237,17 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   UserState& s = State();
   if (hwnd == HWND_BROADCAST) {
-    for (const BroadcastRun& run : BroadcastRuns(message)) {
-      if (!run.local) {
-        PostRemoteRun(run, message, wParam, lParam);
-        continue;
-      }
+    // This process's windows first, from what it knows of them itself, so that they have the
+    // message without waiting for the server's list (every MCU notification the shell posts);
+    // then the other programs' windows. A post waits for no handling, so which queue had it
+    // first is no more seen here than between the threads of one process.
+    const std::vector<HWND> own = hu::Registry().OwnHandlesTopFirst();
+    {
       std::lock_guard<std::mutex> g(s.lock);
-      for (HWND h : run.windows)
+      for (HWND h : own)
         if (Window* w = FindLocked(h); w && w->queue->alive) PostLocked(*w->queue, h, message, wParam, lParam);
     }
+    for (const BroadcastRun& run : OtherProgramRuns(message)) PostRemoteRun(run, message, wParam, lParam);
     return TRUE;
   }
   std::unique_lock<std::mutex> lock(s.lock);

@@ -182,19 +182,33 @@ bool LinkedToServer() {
 
 bool OtherProcessWindow(HWND hwnd) { return hwnd && LinkedToServer() && !FindShared(hwnd); }
 
-std::vector<BroadcastRun> BroadcastRuns(UINT message) {
+namespace {
+
+bool LeavesProcess(UINT message) { return LinkedToServer() && CrossingOf(message) != kInProcessOnly; }
+
+// Every top-level window in z-order, as the server has it, in runs of one process; without this
+// process's own windows unless withOwn.
+std::vector<BroadcastRun> RunsFromServer(bool withOwn) {
   std::vector<BroadcastRun> runs;
   const DWORD self = GetCurrentProcessId();
-  if (!LinkedToServer() || CrossingOf(message) == kInProcessOnly) {
-    runs.push_back(BroadcastRun{self, true, hu::Registry().OwnHandlesTopFirst()});
-    return runs;
-  }
   for (const WindowPlace& w : hu::Registry().PlacesTopFirst()) {
+    if (w.processId == self && !withOwn) continue;
     if (runs.empty() || runs.back().processId != w.processId)
       runs.push_back(BroadcastRun{w.processId, w.processId == self, {}});
     runs.back().windows.push_back(w.hwnd);
   }
   return runs;
+}
+
+}  // namespace
+
+std::vector<BroadcastRun> BroadcastRuns(UINT message) {
+  if (!LeavesProcess(message)) return {BroadcastRun{GetCurrentProcessId(), true, hu::Registry().OwnHandlesTopFirst()}};
+  return RunsFromServer(true);
+}
+
+std::vector<BroadcastRun> OtherProgramRuns(UINT message) {
+  return LeavesProcess(message) ? RunsFromServer(false) : std::vector<BroadcastRun>{};
 }
 
 bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,

@@ -27,6 +27,9 @@ struct BroadcastRun {
   std::vector<HWND> windows;
 };
 std::vector<BroadcastRun> BroadcastRuns(UINT message);
+// The runs of the other programs' windows only, in z-order (none for a message that never leaves
+// this process): what a posted broadcast reaches after this process's own windows.
+std::vector<BroadcastRun> OtherProgramRuns(UINT message);
 
 // The frame that sends the message to the windows (of one other process), to be handled one
 // after the other; false when the message may not leave this process (it points into our memory,

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,26 @@ TEST_F(DesktopTest, BroadcastReachesTheWindowsOfSeveralProgramsOneAfterTheOtherI
   ASSERT_EQ(zOrder, "P1\nQ1\nP2\n");
   ASSERT_EQ(Run({Program("hu_winapp"), "order-broadcast"}), 0);
   EXPECT_EQ(root.Read("order"), "Caster\n" + zOrder);
+}
+
+// A posted broadcast reaches the poster's own windows without the server's list, and every
+// window of the other programs from it: each window once.
+TEST_F(DesktopTest, APostedBroadcastReachesEveryWindowOfEveryProgramOnce) {
+  Spawn({Program("hu_winapp"), "windows", "P1", "P2"});
+  ASSERT_EQ(Winctl({"wait-window", "P2", "20"}), 0);
+  Spawn({Program("hu_winapp"), "windows", "Q1"});
+  ASSERT_EQ(Winctl({"wait-window", "Q1", "20"}), 0);
+  ASSERT_EQ(Run({Program("hu_winapp"), "post-broadcast"}), 0);
+  auto reached = [&] {
+    std::vector<std::string> names;
+    std::istringstream lines(root.Read("order"));
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> everyWindow{"Caster", "P1", "P2", "Q1"};
+  EXPECT_TRUE(WaitFor([&] { return reached().size() >= everyWindow.size(); }));
+  EXPECT_EQ(reached(), everyWindow);
 }
 
 TEST_F(DesktopTest, CopyDataReceiverSendsBackInsideItsHandler) {

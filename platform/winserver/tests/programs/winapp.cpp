@@ -15,6 +15,8 @@
 //   broadcast                     sends the tests' broadcast; exit code: the windows that answered
 //   order-broadcast               a window Caster, then a broadcast after which every window has
 //                                 written its name, one a line, to the file order
+//   post-broadcast                a window Caster, then a posted broadcast after which every window
+//                                 writes its name to the file order; 0 once Caster has handled it
 //   flip-loop                     shows the overlay and flips for ever between frames filled red and
 //                                 blue, each drawn in two halves with a pause between
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
@@ -261,6 +263,13 @@ int main() {
   if (verb == "order-broadcast") {
     MakeWindow("Caster", RECT{0, 0, 10, 10});
     SendMessageW(HWND_BROADCAST, g_order, 0, 0);
+    return 0;
+  }
+  if (verb == "post-broadcast") {
+    MakeWindow("Caster", RECT{0, 0, 10, 10});
+    if (!PostMessageW(HWND_BROADCAST, g_order, 0, 0)) return 1;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     return 0;
   }
   if (verb == "flip-loop") return FlipForEver();
