@@ -96,20 +96,21 @@ void DrainQueue() {
 }
 
 // The whole path: pty, reader, reassembler, dispatcher, broadcast post, the UI thread's handler.
-void BM_PtyToWindowHandler(benchmark::State& state) {
+// Frames follow each other as fast as they are handled, far faster than the line's 38400 baud.
+void BM_PtyToWindowHandler(benchmark::State& state, std::vector<unsigned char> frame) {
   hu::testing::PtyPair line(12);
   HWND receiver = MakeReceiver();
+  AttachMcuPostedData();
   CComPort port(McuFrameCallback);
   if (!port.Open(NULL, 12, 38400, 0, 8, 1)) {
     state.SkipWithError("port did not open");
     return;
   }
-  const std::vector<unsigned char> menu{0x55, 0x03, 0x10, 0x10, 0x02, 0xDB};
   std::vector<double> all;
   auto frameNs = [&] {
     g_bHandled = false;
     const auto start = std::chrono::steady_clock::now();
-    line.Send(menu);
+    line.Send(frame);
     MSG m;
     while (!g_bHandled && GetMessageW(&m, NULL, 0, 0)) DispatchMessageW(&m);
     all.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
@@ -124,13 +125,21 @@ void BM_PtyToWindowHandler(benchmark::State& state) {
   const double ratio = bench::MedianRatio(medianFrameNs, [] { return bench::StreamPingPongNs(1000); });
   for (auto _ : state) frameNs();
   port.Close();
+  DetachMcuPostedData();
   DestroyWindow(receiver);
   std::sort(all.begin(), all.end());
   state.counters["median_us"] = all[all.size() / 2] / 1000;
   state.counters["p99_us"] = all[all.size() * 99 / 100] / 1000;
   state.counters["x_stream"] = ratio;
 }
-BENCHMARK(BM_PtyToWindowHandler)->UseRealTime();
+// A volume frame: its notification never leaves the shell, as most of the MCU's frames.
+BENCHMARK_CAPTURE(BM_PtyToWindowHandler, volume, std::vector<unsigned char>{0x55, 0x03, 0x10, 0x40, 0x19, 0x94})
+    ->UseRealTime();
+// A menu frame: its notification reaches every program, so after posting it to the shell's own
+// windows the reader asks the server for the others' windows, a round trip that the next frame
+// waits for when it comes at once.
+BENCHMARK_CAPTURE(BM_PtyToWindowHandler, menu, std::vector<unsigned char>{0x55, 0x03, 0x10, 0x10, 0x02, 0xDB})
+    ->UseRealTime();
 
 // Decoding and delivery of accepted frames on one thread: posts with their data copies, and
 // synchronous sends, to one window of the thread.
