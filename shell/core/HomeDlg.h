@@ -159,7 +159,6 @@ public:
   BOOL OnRegisteredMessage(UINT message);
   void PowerOff();
   void OnMcuStatus(const McuStatusRecord* status);
-  void OnMcuAudio(const BYTE* data, LPARAM count);
   void OnMcuVolume(const BYTE* data);
   void OnMcuBacklight(BYTE value);
   void OnMcuBacksight(BYTE value);

@@ -5,6 +5,7 @@
 #include "BtToHome.h"
 #include "HomeDlg.h"
 #include "HomeTimers.h"
+#include "McuAudio.h"
 #include "McuFrame.h"
 #include "Plavex.h"
 #include "RegisteredMessages.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr DWORD kPowerOffWaitMs = 2000;
 
-constexpr BYTE kMcuSettingVolume = 14;
 constexpr int kMcuInfoOption = 0;
 constexpr int kMcuInfoMcuVersion = 1;
 constexpr int kMcuInfoDvdVersion = 5;
@@ -92,7 +92,7 @@ LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (DataOf(wParam)[0] == 1) g_McuInfo[kMcuInfoOption] = DataOf(wParam)[1];
       break;
     case WM_MCU_STATUS: OnMcuStatus(reinterpret_cast<const McuStatusRecord*>(wParam)); break;
-    case WM_MCU_AUDIO: OnMcuAudio(DataOf(wParam), lParam); break;
+    case WM_MCU_AUDIO: StoreMcuAudio(DataOf(wParam), lParam); break;
     case WM_USER_BEEP: Beep(); break;
     case WM_MCU_VOLUME: OnMcuVolume(DataOf(wParam)); break;
     case WM_MCU_MEDIASTATE: {
@@ -210,32 +210,6 @@ void CHomeDlg::OnMcuStatus(const McuStatusRecord* status) {
   g_McuInfo[kMcuInfoTftVersion + 1] = static_cast<BYTE>(status->wTftVersion >> 8);
   g_McuInfo[kMcuInfoIapVersion] = status->bIapVersion;
   g_McuSettings[MCU_SETTING_LOUDNESS] = status->bLoudness;
-}
-
-// count: the frame's data bytes. The slot is zero past them, so a short frame would otherwise
-// overwrite the settings with zeros.
-void CHomeDlg::OnMcuAudio(const BYTE* data, LPARAM count) {
-  switch (data[0]) {
-    case 0x80:
-      if (count < MCU_SETTINGS_SIZE) return;
-      std::copy_n(data, MCU_SETTINGS_SIZE, g_McuSettings.begin());
-      StoreVolume(g_McuSettings[kMcuSettingVolume]);
-      break;
-    case 0x81:
-      if (count < 7) return;
-      g_McuSettings[11] = data[1];
-      g_McuSettings[13] = data[2];
-      g_McuSettings[12] = data[3];
-      g_McuSettings[9] = data[4];
-      g_McuSettings[10] = data[5];
-      g_McuSettings[16] = data[6];
-      break;
-    case 0x82:
-      if (count < 5) return;
-      std::copy_n(data + 1, 4, g_McuSettings.begin() + 1);
-      break;
-    default: break;
-  }
 }
 
 void CHomeDlg::OnMcuVolume(const BYTE* data) {
