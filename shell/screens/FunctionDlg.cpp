@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ButtonFire.h"
 #include "McuAudio.h"
 #include "McuFrame.h"
 #include "McuKeys.h"
@@ -474,17 +475,9 @@ void CFunctionDlg::OnLButtonUp(UINT, CPoint pt) {
 // A title button first, else the page's own: synchronously, as the page's buttons have always
 // fired.
 void CFunctionDlg::Fire() {
-  if (SkinButton* title = TakeReleasedTitleButton()) {
-    Beep();
-    SendMessage(WM_COMMAND, static_cast<WPARAM>(title->nID));
-    return;
-  }
-  for (INT_PTR i = 0; i < ButtonCount(); ++i) {
-    SkinButton* button = Button(i);
-    if (!button->bPressed) continue;
-    Beep();
-    button->bPressed = 0;
-    SendMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
-    return;
-  }
+  SkinButton* button = TakeReleasedTitleButton();
+  if (!button && g_pFunctionSkin) button = TakePressedButton(g_pFunctionSkin->m_lstButtons, ButtonCount());
+  if (!button) return;
+  Beep();
+  SendMessage(WM_COMMAND, static_cast<WPARAM>(button->nID));
 }

@@ -20,7 +20,16 @@ std::string TestSkin::Picture(const std::string& name, int w, int h, COLORREF co
 }
 
 TestSkin& TestSkin::Image(const std::string& name, int w, int h, COLORREF color) {
-  m_images += "<" + name + ">" + Picture(name, w, h, color) + "</" + name + ">";
+  const size_t slash = name.find('/');
+  if (slash == std::string::npos) {
+    m_images += "<" + name + ">" + Picture(name, w, h, color) + "</" + name + ">";
+    return *this;
+  }
+  const std::string group = name.substr(0, slash), element = name.substr(slash + 1);
+  auto it = m_groups.begin();
+  while (it != m_groups.end() && it->first != group) ++it;
+  if (it == m_groups.end()) it = m_groups.insert(it, {group, {}});
+  it->second += "<" + element + ">" + Picture(group + "_" + element, w, h, color) + "</" + element + ">";
   return *this;
 }
 
@@ -44,9 +53,15 @@ TestSkin& TestSkin::Button(const std::string& name, int id, const RECT& r, COLOR
   return *this;
 }
 
+std::string TestSkin::Groups() const {
+  std::string xml;
+  for (const auto& [group, elements] : m_groups) xml += "<" + group + ">" + elements + "</" + group + ">";
+  return xml;
+}
+
 void TestSkin::Write(const std::string& file) {
   std::ofstream(m_folder / (file.empty() ? m_section + ".xml" : file))
-      << "<skin><" << m_section << ">" << m_images << "<buttons>" << m_buttons << "</buttons></" << m_section
+      << "<skin><" << m_section << ">" << m_images << Groups() << "<buttons>" << m_buttons << "</buttons></" << m_section
       << "></skin>";
 }
 

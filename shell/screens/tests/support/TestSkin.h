@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "windows.h"
 
@@ -18,7 +20,8 @@ class TestSkin {
 public:
   TestSkin(const std::filesystem::path& root, std::string folder, std::string section);
 
-  // A picture element: "<name>path</name>", the picture w x h of one colour.
+  // A picture element: "<name>path</name>", the picture w x h of one colour. A name
+  // "group/name" puts the element inside the section's element "group", with the group's others.
   TestSkin& Image(const std::string& name, int w, int h, COLORREF color);
   // A position element: "<name LocX=.. LocY=../>".
   TestSkin& Position(const std::string& name, int x, int y);
@@ -30,11 +33,13 @@ public:
 
 private:
   std::string Picture(const std::string& name, int w, int h, COLORREF color);
+  std::string Groups() const;
 
   std::filesystem::path m_folder;
   std::string m_devicePath;
   std::string m_section;
   std::string m_images;
+  std::vector<std::pair<std::string, std::string>> m_groups;  // name, elements
   std::string m_buttons;
 };
 
