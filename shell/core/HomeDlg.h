@@ -53,6 +53,10 @@ BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 
 class CCdDlg;
 class CUSBDlg;
+class CATVDlg;
+class CAVInDlg;
+class CBacklightoffDlg;
+class CFunctionDlg;
 class CLoadingDlg;
 class CNaviPreLoadDlg;
 class CWarning;
@@ -132,6 +136,16 @@ public:
   void ShowRadioScreen();             // mode 2
   void ShowWheelScreen();             // mode 16
   void ShowWarningScreen();           // mode 18
+  void ShowAvinDlg();                 // mode 5: a new AV-input screen
+  void ShowAtvDlg();                  // mode 37: a new TV screen
+  void ShowAudioMode();               // mode 32
+  // The audio page made when it does not exist: from the audio mode (bFromMode: no auto-close,
+  // closing sends home) or from the EQ key (closing after 5 s, back to the source).
+  void ShowEqDlg(BOOL bFromMode);
+  void OpenAudioScreenFromEqKey();            // audio page: made, or shown again for the EQ key
+  HWND VisibleAudioScreen();                  // audio page: its window while shown
+  void HideAudioScreenUnlessReturning();      // audio page: reverse gear off
+  void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
   void CloseSourceDialogs(int mode);
   void RunTouchCalibration(int nFlag);        // touch calibration, modal: flag 1 checks the stored one
   void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
@@ -171,10 +185,6 @@ public:
   void ShowNaviWindowFullScreen(HWND hNavi);
   // Screens not built yet: each hook is where that screen plugs in; until then it only traces
   // what the screen was asked to do.
-  void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
-  HWND VisibleAudioScreen();                  // audio screen: its window while shown
-  void HideAudioScreenUnlessReturning();      // audio screen: reverse gear off
-  void OpenAudioScreenFromEqKey();            // audio screen: created or brought back
   void ShowDvdScreen();                       // DVD screen
   BOOL DvdScreenShown();                      // DVD screen: made and visible
   void HideDvdScreen();                       // DVD screen: the leave message with 0
@@ -266,6 +276,10 @@ public:
   CWarning* m_pWarningDlg = nullptr;
   CLoadingDlg* m_pLoadingDlg = nullptr;
   CNaviPreLoadDlg* m_pNaviPreLoadDlg = nullptr;
+  CAVInDlg* m_pAvinDlg = nullptr;
+  CATVDlg* m_pAtvDlg = nullptr;
+  CFunctionDlg* m_pFunctionDlg = nullptr;
+  CBacklightoffDlg* m_pBacklightoffDlg = nullptr;
 
 protected:
   DECLARE_MESSAGE_MAP()

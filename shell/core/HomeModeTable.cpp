@@ -13,6 +13,8 @@ using enum ModeTarget;
 constexpr ModeEntry kIgnored{None, Nothing, false, false, false};
 
 void BuildRadioSkin() { BuildSkinRecord(g_pRadioSkin); }
+void BuildAvinSkin() { BuildSkinRecord(g_pAvinSkin); }
+void BuildAtvSkin() { BuildSkinRecord(g_pAtvSkin); }
 void BuildWheelSkin() { BuildSkinRecord(g_pWheelSkin); }
 void BuildBrowserSkin() { BuildSkinRecord(g_pBrowserSkin); }
 void BuildTouchTipSkin() { BuildSkinRecord(g_pTouchTipSkin); }
@@ -24,7 +26,7 @@ constexpr ModeEntry kModes[] = {
     {Last, Screen, true, true, true, BuildRadioSkin},  // 2 radio
     {First, Nothing, true, false, false},     // 3
     {First, Phone, true, true, true},         // 4 phone
-    {First, Screen, true, true, true},        // 5 AV input
+    {First, Screen, true, true, true, BuildAvinSkin},   // 5 AV input
     {First, Nothing, true, true, false},      // 6 disc: the media browser follows the media notifications
     {First, Screen, true, false, false},      // 7 iPod play page
     {First, Screen, true, false, false},      // 8 iPod list page
@@ -56,7 +58,7 @@ constexpr ModeEntry kModes[] = {
     {First, Screen, true, true, true},        // 34 calendar (modal)
     {First, Screen, true, true, true, BuildTouchTipSkin},   // 35 calibration tip (modal)
     {First, Screen, true, true, true, BuildSysInfoSkin},    // 36 system information (modal)
-    {First, Screen, true, true, false},       // 37 TV
+    {First, Screen, true, true, false, BuildAtvSkin},   // 37 TV
     kIgnored,                                 // 38
     kIgnored,                                 // 39
     {First, TileGame, true, true, true},      // 40 tile game

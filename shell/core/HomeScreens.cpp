@@ -2,11 +2,16 @@
 // each screen is made, shown, hidden and destroyed. A screen hides itself on the leave message
 // that the mode command broadcasts (HomeModes.cpp); the main window destroys it here, either when
 // its mode is left (CloseSourceDialogs) or when the main window ends (DestroyChildDialogs).
+#include "ATVDlg.h"
+#include "AVInDlg.h"
+#include "BacklightoffDlg.h"
 #include "CdDlg.h"
 #include "CeBrowserDlg.h"
+#include "FunctionDlg.h"
 #include "DlgRadio.h"
 #include "HomeDlg.h"
 #include "LoadingDlg.h"
+#include "McuFrame.h"
 #include "ModelessScreen.h"
 #include "NaviPreLoadDlg.h"
 #include "ShellMessages.h"
@@ -36,6 +41,15 @@ void ShowModeless(Screen*& slot, UINT nTemplate, CHomeDlg& home) {
   slot->SendMessage(WM_SHOWWINDOW, SW_SHOW);
 }
 
+// The video screens are new on every entry of their mode, and the MCU hears the mode once more
+// as the screen stands.
+template <class Screen>
+void ShowVideoScreen(Screen*& slot, UINT nTemplate, CHomeDlg& home, int mode) {
+  DestroyScreen(slot);
+  ShowModeless(slot, nTemplate, home);
+  home.ReportMode(mode);
+}
+
 }  // namespace
 
 // Each screen of the mode table's "Screen" rows joins here: the radio (2), AV input (5), iPod
@@ -47,11 +61,14 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_RADIO: ShowRadioScreen(); break;
     case MODE_DVD: ShowMediaList(); break;
     case MODE_CD: ShowCdDlg(); break;
+    case MODE_AVIN: ShowAvinDlg(); break;
     case MODE_WHEEL: ShowWheelScreen(); break;
     case MODE_WARNING: ShowWarningScreen(); break;
     case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
+    case MODE_AUDIO: ShowAudioMode(); break;
     case MODE_CALIBRATION_TIP: RunModal<CTouchTipDlg>(*this); break;
     case MODE_SYSTEM_INFO: RunModal<CSysInfoDlg>(*this); break;
+    case MODE_TV: ShowAtvDlg(); break;
     default: break;
   }
 }
@@ -72,6 +89,53 @@ void CHomeDlg::ShowWheelScreen() { ShowModeless(m_pWheelDlg, IDD_WHEEL, *this); 
 
 void CHomeDlg::ShowWarningScreen() { ShowModeless(m_pWarningDlg, IDD_WARNING, *this); }
 
+void CHomeDlg::ShowAvinDlg() { ShowVideoScreen(m_pAvinDlg, IDD_AVIN, *this, MODE_AVIN); }
+
+void CHomeDlg::ShowAtvDlg() { ShowVideoScreen(m_pAtvDlg, IDD_ATV, *this, MODE_TV); }
+
+// The page is made once and kept; it hides itself when it closes.
+void CHomeDlg::ShowEqDlg(BOOL bFromMode) {
+  BuildSkinRecord(g_pFunctionSkin);
+  if (m_pFunctionDlg) return;
+  CreateScreen(m_pFunctionDlg, IDD_FUNCTION, this, !bFromMode, bFromMode ? 1 : 0);
+  m_pFunctionDlg->ShowWindow(SW_SHOW);
+  m_pFunctionDlg->SetForegroundWindow();
+}
+
+void CHomeDlg::ShowAudioMode() {
+  if (!m_pFunctionDlg) return ShowEqDlg(TRUE);
+  m_pFunctionDlg->SetCloseMode(1, FALSE);
+  m_pFunctionDlg->ShowWindow(SW_SHOWNORMAL);
+  m_pFunctionDlg->SetForegroundWindow();
+}
+
+void CHomeDlg::OpenAudioScreenFromEqKey() {
+  if (!m_pFunctionDlg) return ShowEqDlg(FALSE);
+  m_pFunctionDlg->SetCloseMode(0, TRUE);
+  m_pFunctionDlg->ShowWindow(SW_SHOWNORMAL);
+  m_pFunctionDlg->SetForegroundWindow();
+}
+
+HWND CHomeDlg::VisibleAudioScreen() {
+  return m_pFunctionDlg && m_pFunctionDlg->IsWindowVisible() ? m_pFunctionDlg->GetSafeHwnd() : nullptr;
+}
+
+void CHomeDlg::HideAudioScreenUnlessReturning() {
+  if (m_pFunctionDlg) m_pFunctionDlg->HideIfNotReturn();
+}
+
+// Made on the first backlight-off report, shown on every one; gone when the light comes back.
+void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
+  if (!bShow) {
+    if (m_pBacklightoffDlg && m_pBacklightoffDlg->GetSafeHwnd()) m_pBacklightoffDlg->ShowWindow(SW_HIDE);
+    DestroyScreen(m_pBacklightoffDlg);
+    return;
+  }
+  if (!m_pBacklightoffDlg) CreateScreen(m_pBacklightoffDlg, IDD_BACKLIGHTOFF, this);
+  m_pBacklightoffDlg->ShowWindow(SW_SHOWNORMAL);
+  m_pBacklightoffDlg->SetForegroundWindow();
+}
+
 void CHomeDlg::CloseSourceDialogs(int mode) {
   // The source screens are destroyed here as they are built, in this order: CD (unless the new
   // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
@@ -79,6 +143,8 @@ void CHomeDlg::CloseSourceDialogs(int mode) {
   if (mode != MODE_CD) DestroyScreen(m_pCdDlg);
   DestroyScreen(m_pWheelDlg);
   DestroyScreen(m_pWarningDlg);
+  DestroyScreen(m_pAvinDlg);
+  DestroyScreen(m_pAtvDlg);
   if (mode != MODE_DISC_LOADING) RemoveLoadingWindow();
   HideNaviPreload(FALSE);
   CloseGames();
@@ -127,4 +193,8 @@ void CHomeDlg::DestroyChildDialogs() {
   DestroyScreen(m_pWarningDlg);
   DestroyScreen(m_pLoadingDlg);
   DestroyScreen(m_pNaviPreLoadDlg);
+  DestroyScreen(m_pAvinDlg);
+  DestroyScreen(m_pAtvDlg);
+  DestroyScreen(m_pFunctionDlg);
+  DestroyScreen(m_pBacklightoffDlg);
 }

@@ -363,12 +363,6 @@ void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
 }
 
 // Hooks of the screens not built yet.
-void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
-  ScreenHook(bShow ? u"backlight-off screen shown" : u"backlight-off screen removed");
-}
-HWND CHomeDlg::VisibleAudioScreen() { return nullptr; }
-void CHomeDlg::HideAudioScreenUnlessReturning() { ScreenHook(u"audio screen hidden for reverse gear"); }
-void CHomeDlg::OpenAudioScreenFromEqKey() { ScreenHook(u"audio screen opened by the EQ key"); }
 void CHomeDlg::ShowDvdScreen() { ScreenHook(u"DVD screen shown"); }
 BOOL CHomeDlg::DvdScreenShown() { return FALSE; }
 void CHomeDlg::HideDvdScreen() { ScreenHook(u"DVD screen hidden"); }

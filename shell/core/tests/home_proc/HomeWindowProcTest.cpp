@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BacklightoffDlg.h"
+#include "FunctionDlg.h"
 #include "HomeFixture.h"
 #include "UsbDlg.h"
 #include "McuRecords.h"
@@ -205,8 +207,8 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
     m_home->m_nMode = c.mode;
     m_home->m_byBtState = c.btState;
     SendData(WM_MCU_EQKEY, {c.key});
-    EXPECT_EQ(ScreenHooks(), c.opens ? std::vector<std::u16string>{u"audio screen opened by the EQ key"}
-                                     : std::vector<std::u16string>{});
+    EXPECT_EQ(m_home->VisibleAudioScreen() != nullptr, c.opens);
+    if (m_home->m_pFunctionDlg) m_ui.Run([&] { m_home->m_pFunctionDlg->SendMessage(WM_USER_HIDEWINDOW); });
   }
 }
 
@@ -317,16 +319,17 @@ TEST_F(HomeWindowProc, OptionByteComesOnlyWithItsSubcode) {
 }
 
 TEST_F(HomeWindowProc, BacklightOffShowsItsScreenAndOnBringsBackWhatThePhoneShowed) {
-  Post(WM_MCU_BACKLIGHT, 0x100);  // the low byte counts
-  EXPECT_EQ(g_BacklightStatus, 0);
-  EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"backlight-off screen shown"});
   for (int mode : {4, 24, 1}) {
     SCOPED_TRACE(mode);
+    Post(WM_MCU_BACKLIGHT, 0x100);  // the low byte counts
+    EXPECT_EQ(g_BacklightStatus, 0);
+    ASSERT_NE(m_home->m_pBacklightoffDlg, nullptr);
+    EXPECT_TRUE(m_home->m_pBacklightoffDlg->IsWindowVisible());
     m_home->m_nMode = mode;
     Post(WM_MCU_BACKLIGHT, 1);
     EXPECT_EQ(g_BacklightStatus, 1);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_FOREGROUND).size(), mode == 1 ? 0u : 1u);
-    EXPECT_EQ(ScreenHooks(), std::vector<std::u16string>{u"backlight-off screen removed"});
+    EXPECT_EQ(m_home->m_pBacklightoffDlg, nullptr) << "the black screen goes with the light's return";
   }
 }
 

@@ -1,0 +1,115 @@
+#include "ATVDlg.h"
+
+#include "FunctionDlg.h"
+#include "McuFrame.h"
+#include "ShellMessages.h"
+#include "draw_text.h"
+#include "program_settings.h"
+#include "screen_state.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+
+namespace {
+
+constexpr BYTE kTvInput = 0x81;
+constexpr RECT kNoSignalCell{280, 195, 540, 245};
+constexpr COLORREF kNoSignalColor = RGB(255, 255, 255);
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CATVDlg, CCeBasicDlg)
+  ON_WM_DESTROY()
+  ON_WM_TIMER()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+CATVDlg::CATVDlg(CWnd* pParent) : CCeBasicDlg(pParent, IDD_ATV, "tv", nullptr) {}
+
+BOOL CATVDlg::OnInitDialog() {
+  CCeBasicDlg::OnInitDialog();
+  return TRUE;
+}
+
+void CATVDlg::OnDestroy() {
+  EndAudioPage();
+  CCeBasicDlg::OnDestroy();
+}
+
+void CATVDlg::OnTimer(UINT_PTR) {}
+
+LRESULT CATVDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsWindowVisible()) {
+    switch (message) {
+      case WM_USER_HIDEWINDOW:
+        ShowWindow(SW_HIDE);
+        EndAudioPage();
+        break;
+      case WM_MCU_VIDEOSIGNAL:
+        // Another program's copy crosses without its pointer.
+        if (wParam) OnVideoSignal(reinterpret_cast<const BYTE*>(wParam));
+        break;
+      case WM_USER_SHOWEQ:
+        if (!RunAudioPage()) return 0;
+        break;
+      default: break;
+    }
+  }
+  return CCeBasicDlg::WindowProc(message, wParam, lParam);
+}
+
+void CATVDlg::OnVideoSignal(const BYTE* data) {
+  if (data[0] != kTvInput) return;
+  m_bySignal = data[1];
+  if (m_bySignal == 1) {
+    SendStrToMcu(COM_CPU_TO_MCU_NOSIGNAL, nullptr);
+    DrawTextInRect(&m_dcMem, g_nLanguage != 0 ? u"无信号" : u"No Signal", kNoSignalCell.left, kNoSignalCell.top,
+                   kNoSignalCell.right, kNoSignalCell.bottom, &g_fontButton, kNoSignalColor);
+  } else if (m_bySignal == 0) {
+    RestoreBgRect(&kNoSignalCell);
+  } else {
+    return;
+  }
+  InvalidateRect(&kNoSignalCell, FALSE);
+}
+
+BOOL CATVDlg::RunAudioPage() {
+  BuildSkinRecord(g_pFunctionSkin);
+  const std::weak_ptr<char> alive = m_alive;
+  CFunctionDlg page(this, TRUE, 0);
+  m_pAudioPage = &page;
+  page.DoModal();
+  if (alive.expired()) return FALSE;
+  m_pAudioPage = nullptr;
+  return TRUE;
+}
+
+// The page's loop would otherwise outlive this screen, which the main window destroys once it
+// has hidden it; the platform keeps the object's memory until its handler has returned.
+void CATVDlg::EndAudioPage() {
+  if (m_pAudioPage && m_pAudioPage->GetSafeHwnd()) m_pAudioPage->EndDialog(IDOK);
+}
+
+// The TV module takes the point in 0..255 on both axes as well; the beep comes with the release.
+void CATVDlg::SendTouchToMcu(BOOL bUp, CPoint pt) {
+  const BYTE touch[5] = {static_cast<BYTE>(pt.x >> 8), static_cast<BYTE>(pt.x & 0xFF), static_cast<BYTE>(pt.y >> 8),
+                         static_cast<BYTE>(pt.y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
+  if (bUp) {
+    Beep();
+    SendToMcu(sizeof touch, COM_CPU_TO_MCU_TOUCH, touch);
+    return;
+  }
+  SendToMcu(sizeof touch, COM_CPU_TO_MCU_TOUCH, touch);
+  const int x = pt.x * 255 / 800, y = pt.y * 255 / 480;
+  const BYTE scaled[4] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
+                          static_cast<BYTE>(y & 0xFF)};
+  SendToMcu(sizeof scaled, COM_CPU_TO_MCU_TVTOUCH, scaled);
+}
+
+void CATVDlg::OnLButtonDown(UINT, CPoint pt) {
+  if (!g_bBacksight) SendTouchToMcu(FALSE, pt);
+}
+
+void CATVDlg::OnLButtonUp(UINT, CPoint pt) {
+  if (!g_bBacksight) SendTouchToMcu(TRUE, pt);
+}
