@@ -1,0 +1,90 @@
+// The video screens in the main window's modes: a new screen on every entry of its mode, gone with
+// the next mode; and a mode change that comes while the TV screen runs the audio page, which
+// destroys the TV screen under its own handler.
+#include <algorithm>
+
+#include "ATVDlg.h"
+#include "AVInDlg.h"
+#include "FunctionDlg.h"
+#include "HomeDlg.h"
+#include "ShellMessages.h"
+#include "home_fixture.h"
+#include "mcu_line.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+
+namespace video_test {
+namespace {
+
+using namespace shell_test;
+
+class VideoModes : public home_test::HomeFixture {
+protected:
+  void SetUp() override {
+    HomeFixture::SetUp();
+    Open();
+    m_ui.Run([&] { m_home->KillTimer(1); });  // as if the MCU had answered the start poll
+    m_line.Drain();
+  }
+  void TearDown() override {
+    HomeFixture::TearDown();
+    DeleteSkinRecord(g_pAvinSkin);
+    DeleteSkinRecord(g_pAtvSkin);
+    DeleteSkinRecord(g_pFunctionSkin);
+  }
+  void Menu(int mode) {
+    m_home->PostMessage(WM_MCU_MENU, mode);
+    m_ui.Idle();
+  }
+  static CWnd* InFront() { return CWnd::FromHandlePermanent(::GetForegroundWindow()); }
+  static Bytes ModeReport(BYTE mode) { return McuFrame(COM_CPU_TO_MCU_MODE, {mode}); }
+};
+
+TEST_F(VideoModes, EachEntryMakesANewScreenAndTellsTheMcuHomeHidesItAnotherSourceDestroysIt) {
+  for (int mode : {5, 37}) {
+    SCOPED_TRACE(mode);
+    const auto screen = [&]() -> CWnd* {
+      return mode == 5 ? static_cast<CWnd*>(m_home->m_pAvinDlg) : static_cast<CWnd*>(m_home->m_pAtvDlg);
+    };
+    Menu(mode);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(InFront(), screen());
+    const Bytes sent = m_line.Drain();
+    const Bytes report = ModeReport(static_cast<BYTE>(mode));
+    EXPECT_NE(std::search(sent.begin(), sent.end(), report.begin(), report.end()), sent.end());
+    const HWND first = screen()->GetSafeHwnd();
+    Menu(1);
+    ASSERT_NE(screen(), nullptr) << "home only hides it";
+    EXPECT_FALSE(::IsWindowVisible(first));
+    Menu(mode);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_NE(screen()->GetSafeHwnd(), first) << "a new screen";
+    EXPECT_FALSE(::IsWindow(first));
+    Menu(2);
+    EXPECT_EQ(screen(), nullptr) << "another source's mode destroys it";
+  }
+}
+
+// The TV screen's handler of the audio page is still running when the mode change destroys the
+// screen: the page's loop ends, and the handler that comes back to a screen that has gone does
+// nothing more with it.
+TEST_F(VideoModes, AModeChangeWhileTheTvRunsTheAudioPageEndsThePageAndTheScreen) {
+  Menu(37);
+  ASSERT_NE(m_home->m_pAtvDlg, nullptr);
+  m_home->m_pAtvDlg->PostMessage(WM_USER_SHOWEQ);
+  m_ui.Idle();
+  ASSERT_NE(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
+  Menu(2);
+  EXPECT_EQ(m_home->m_pAtvDlg, nullptr);
+  EXPECT_EQ(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
+  Menu(37);
+  ASSERT_NE(m_home->m_pAtvDlg, nullptr) << "the main window goes on";
+  m_home->m_pAtvDlg->PostMessage(WM_USER_SHOWEQ);
+  m_ui.Idle();
+  EXPECT_NE(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
+  ::SendMessageW(m_home->m_pAtvDlg->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
+  m_ui.Idle();
+}
+
+}  // namespace
+}  // namespace video_test
