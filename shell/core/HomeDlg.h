@@ -56,6 +56,7 @@ class CUSBDlg;
 class CATVDlg;
 class CAVInDlg;
 class CBacklightoffDlg;
+class CDlgIpod;
 class CFunctionDlg;
 class CLoadingDlg;
 class CNaviPreLoadDlg;
@@ -137,6 +138,7 @@ public:
   void ShowWheelScreen();             // mode 16
   void ShowWarningScreen();           // mode 18
   void ShowAvinDlg();                 // mode 5: a new AV-input screen
+  void ShowIpodScreen(int mode);      // modes 7 and 8: the iPod screen on its play or list page
   void ShowAtvDlg();                  // mode 37: a new TV screen
   void ShowAudioMode();               // mode 32
   // The audio page made when it does not exist: from the audio mode (bFromMode: no auto-close,
@@ -277,6 +279,7 @@ public:
   CLoadingDlg* m_pLoadingDlg = nullptr;
   CNaviPreLoadDlg* m_pNaviPreLoadDlg = nullptr;
   CAVInDlg* m_pAvinDlg = nullptr;
+  CDlgIpod* m_pIpodDlg = nullptr;
   CATVDlg* m_pAtvDlg = nullptr;
   CFunctionDlg* m_pFunctionDlg = nullptr;
   CBacklightoffDlg* m_pBacklightoffDlg = nullptr;

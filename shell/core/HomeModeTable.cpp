@@ -15,6 +15,7 @@ constexpr ModeEntry kIgnored{None, Nothing, false, false, false};
 void BuildRadioSkin() { BuildSkinRecord(g_pRadioSkin); }
 void BuildAvinSkin() { BuildSkinRecord(g_pAvinSkin); }
 void BuildAtvSkin() { BuildSkinRecord(g_pAtvSkin); }
+void BuildIpodSkin() { BuildSkinRecord(g_pIpodSkin); }
 void BuildWheelSkin() { BuildSkinRecord(g_pWheelSkin); }
 void BuildBrowserSkin() { BuildSkinRecord(g_pBrowserSkin); }
 void BuildTouchTipSkin() { BuildSkinRecord(g_pTouchTipSkin); }
@@ -28,8 +29,8 @@ constexpr ModeEntry kModes[] = {
     {First, Phone, true, true, true},         // 4 phone
     {First, Screen, true, true, true, BuildAvinSkin},   // 5 AV input
     {First, Nothing, true, true, false},      // 6 disc: the media browser follows the media notifications
-    {First, Screen, true, false, false},      // 7 iPod play page
-    {First, Screen, true, false, false},      // 8 iPod list page
+    {First, Screen, true, false, false, BuildIpodSkin},  // 7 iPod play page
+    {First, Screen, true, false, false, BuildIpodSkin},  // 8 iPod list page
     {First, Nothing, true, false, false},     // 9
     {First, Nothing, true, false, false},     // 10
     {Last, Screen, true, true, false},        // 11 settings

@@ -7,6 +7,7 @@
 #include "BacklightoffDlg.h"
 #include "CdDlg.h"
 #include "CeBrowserDlg.h"
+#include "DlgIpod.h"
 #include "FunctionDlg.h"
 #include "DlgRadio.h"
 #include "HomeDlg.h"
@@ -62,6 +63,8 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_DVD: ShowMediaList(); break;
     case MODE_CD: ShowCdDlg(); break;
     case MODE_AVIN: ShowAvinDlg(); break;
+    case MODE_IPOD_PLAY:
+    case MODE_IPOD_LIST: ShowIpodScreen(mode); break;
     case MODE_WHEEL: ShowWheelScreen(); break;
     case MODE_WARNING: ShowWarningScreen(); break;
     case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
@@ -92,6 +95,19 @@ void CHomeDlg::ShowWarningScreen() { ShowModeless(m_pWarningDlg, IDD_WARNING, *t
 void CHomeDlg::ShowAvinDlg() { ShowVideoScreen(m_pAvinDlg, IDD_AVIN, *this, MODE_AVIN); }
 
 void CHomeDlg::ShowAtvDlg() { ShowVideoScreen(m_pAtvDlg, IDD_ATV, *this, MODE_TV); }
+
+// Made once and kept: later entries switch its page; the list page's request shows it as well.
+void CHomeDlg::ShowIpodScreen(int mode) {
+  if (!m_pIpodDlg) {
+    CreateScreen(m_pIpodDlg, IDD_IPOD, this);
+  } else if (mode == MODE_IPOD_LIST) {
+    m_pIpodDlg->SendMessage(WM_USER_IPODLIST);
+    return;
+  } else {
+    m_pIpodDlg->SendMessage(WM_USER_IPODPLAY);
+  }
+  m_pIpodDlg->SendMessage(WM_SHOWWINDOW, SW_SHOW);
+}
 
 // The page is made once and kept; it hides itself when it closes.
 void CHomeDlg::ShowEqDlg(BOOL bFromMode) {
@@ -195,6 +211,7 @@ void CHomeDlg::DestroyChildDialogs() {
   DestroyScreen(m_pNaviPreLoadDlg);
   DestroyScreen(m_pAvinDlg);
   DestroyScreen(m_pAtvDlg);
+  DestroyScreen(m_pIpodDlg);
   DestroyScreen(m_pFunctionDlg);
   DestroyScreen(m_pBacklightoffDlg);
 }

@@ -1,0 +1,58 @@
+// The iPod screen in the main window's modes: made on the first entry of either iPod mode and
+// kept, its page switched by the later entries, hidden and not destroyed by another mode.
+#include "HomeDlg.h"
+#include "home_fixture.h"
+#include "ipod_fixture.h"
+#include "skin_doc.h"
+#include "skin_records.h"
+
+namespace ipod_test {
+namespace {
+
+class IpodModes : public home_test::HomeFixture {
+protected:
+  void SetUp() override {
+    HomeFixture::SetUp();
+    WriteIpodSkin(m_line.Root());
+    Open();
+    m_ui.Run([&] { m_home->KillTimer(1); });  // as if the MCU had answered the start poll
+    m_line.Drain();
+  }
+  void TearDown() override {
+    HomeFixture::TearDown();
+    DeleteSkinRecord(g_pIpodSkin);
+  }
+  void Menu(int mode) {
+    m_home->PostMessage(WM_MCU_MENU, mode);
+    m_ui.Idle();
+  }
+  bool ListPageShown() { return At(ButtonPoint(9).x, ButtonPoint(9).y) == Pixel(ButtonUp(9)); }
+};
+
+TEST_F(IpodModes, MadeOnceItsPageFollowsTheModeAndAnotherModeOnlyHidesIt) {
+  Menu(8);
+  CDlgIpod* ipod = m_home->m_pIpodDlg;
+  ASSERT_NE(ipod, nullptr);
+  EXPECT_TRUE(ipod->IsWindowVisible());
+  EXPECT_FALSE(ListPageShown()) << "a new screen starts on the play page; the MCU asks for the list";
+  EXPECT_EQ(m_line.Drain(), Join({McuFrame(COM_CPU_TO_MCU_MODE, {8}), McuFrame(COM_CPU_TO_MCU_MODE, {7})}))
+      << "the mode, then the screen's own iPod mode";
+  Menu(7);
+  Menu(8);
+  EXPECT_TRUE(ListPageShown());
+  Menu(2);
+  EXPECT_EQ(m_home->m_pIpodDlg, ipod) << "kept";
+  EXPECT_FALSE(ipod->IsWindowVisible());
+  Menu(7);
+  EXPECT_EQ(m_home->m_pIpodDlg, ipod);
+  EXPECT_TRUE(ipod->IsWindowVisible());
+  EXPECT_FALSE(ListPageShown());
+  Menu(1);
+  EXPECT_FALSE(ipod->IsWindowVisible());
+  Menu(8);
+  EXPECT_TRUE(ipod->IsWindowVisible()) << "the list page's request shows it";
+  EXPECT_TRUE(ListPageShown());
+}
+
+}  // namespace
+}  // namespace ipod_test
