@@ -257,14 +257,14 @@ void CFunctionDlg::OnMcuAudio(const BYTE* data, LPARAM count) {
   HighlightPreset(m_nEqLevel);
 }
 
-// The MCU's volume, told by the main window. A drag of the volume slider sends values whose echo
-// comes back here: the thumb moves only for a value that differs from the one it shows, so the
-// echo never pulls the thumb back from where the finger took it since.
+// The MCU's volume, told by the main window. A drag of the volume slider sends values whose echoes
+// come back here, each behind the finger by then: while the finger holds the thumb it stays where
+// the finger took it, and otherwise it moves only for a value that differs from the one it shows.
 void CFunctionDlg::OnVolume() {
   if (m_bAutoClose && IsWindowVisible()) RestartAutoClose();
   const int volume = SharedValue(kVolume);
   if (!m_pSlider[kVolume]) return;
-  if (volume != m_nValue[kVolume]) MoveSlider(kVolume, volume);
+  if (volume != m_nValue[kVolume] && !m_pSlider[kVolume]->IsPressed()) MoveSlider(kVolume, volume);
   DrawVolume();
 }
 

@@ -220,6 +220,21 @@ void PathBar(Canvas& c) {
   Key(c, RECT{637, 10, 747, 66}, u"Open", kStrip);
 }
 
+// The audio page's panel, drawn at (38, 75): the five preset keys and the OK key at the places of
+// the skin's buttons, whose released look this panel is, and the sliders' names left of their
+// tracks.
+void AudioPanel(Canvas& c) {
+  Panel(c);
+  static const char16_t* const kPresets[5] = {u"Pop", u"Rock", u"Jazz", u"Classic", u"Flat"};
+  for (int i = 0; i < 5; ++i) Key(c, RECT{12, 25 + 62 * i, 172, 81 + 62 * i}, kPresets[i], kPanel);
+  Key(c, RECT{12, 337, 172, 387}, u"OK", kPanel);
+  static const char16_t* const kSliders[5] = {u"Treble", u"Bass", u"Volume", u"Balance", u"Fader"};
+  static const int kTrackTop[5] = {33, 105, 177, 252, 324};
+  for (int i = 0; i < 5; ++i)
+    c.Text(RECT{186, kTrackTop[i] - 8, 292, kTrackTop[i] + 28}, kSliders[i], 20, kText,
+           DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
 // The driving warning's panel: an amber sign at the left, left of where the text begins (90
 // pixels in), and room for the text on the right.
 void WarnPanel(Canvas& c) {
@@ -343,6 +358,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "frame") SelectionFrame(c);
   else if (k == "logopanel") LogoPanel(c);
   else if (k == "codepanel") CodePanel(c);
+  else if (k == "audiopanel") AudioPanel(c);
   else if (k == "warnpanel") WarnPanel(c);
   else if (k == "switchbar") SwitchBar(c, item);
   else if (k == "pathbar") PathBar(c);

@@ -99,6 +99,10 @@ TEST_F(AudioPage, TheVolumesEchoDoesNotPullTheThumbBackFromTheFinger) {
   EXPECT_EQ(ThumbLeft(kVolume), 476);
   Move(480, p.y);
   EXPECT_EQ(Mcu(), AudioKey(8, 21));
+  StoreVolume(20);
+  Send(WM_USER_VOLUME, 0, 20);
+  EXPECT_EQ(ThumbLeft(kVolume), 479) << "an echo that comes behind the finger";
+  EXPECT_TRUE(ShowsLevel(kVolume, Digit(2), 1));
   Release(480, p.y);
 
   StoreVolume(33);
