@@ -17,59 +17,28 @@ constexpr COLORREF kNoSignalColor = RGB(255, 255, 255);
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CATVDlg, CCeBasicDlg)
+BEGIN_MESSAGE_MAP(CATVDlg, CVideoScreen)
   ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CATVDlg::CATVDlg(CWnd* pParent) : CCeBasicDlg(pParent, IDD_ATV, "tv", nullptr) {}
-
-BOOL CATVDlg::OnInitDialog() {
-  CCeBasicDlg::OnInitDialog();
-  return TRUE;
-}
+CATVDlg::CATVDlg(CWnd* pParent) : CVideoScreen(pParent, "tv", kTvInput) {}
 
 void CATVDlg::OnDestroy() {
   EndAudioPage();
-  CCeBasicDlg::OnDestroy();
+  CVideoScreen::OnDestroy();
 }
-
-void CATVDlg::OnTimer(UINT_PTR) {}
 
 LRESULT CATVDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsWindowVisible()) {
-    switch (message) {
-      case WM_USER_HIDEWINDOW:
-        ShowWindow(SW_HIDE);
-        EndAudioPage();
-        break;
-      case WM_MCU_VIDEOSIGNAL:
-        // Another program's copy crosses without its pointer.
-        if (wParam) OnVideoSignal(reinterpret_cast<const BYTE*>(wParam));
-        break;
-      case WM_USER_SHOWEQ:
-        if (!RunAudioPage()) return 0;
-        break;
-      default: break;
-    }
-  }
-  return CCeBasicDlg::WindowProc(message, wParam, lParam);
+  if (message == WM_USER_SHOWEQ && IsWindowVisible() && !RunAudioPage()) return 0;
+  return CVideoScreen::WindowProc(message, wParam, lParam);
 }
 
-void CATVDlg::OnVideoSignal(const BYTE* data) {
-  if (data[0] != kTvInput) return;
-  m_bySignal = data[1];
-  if (m_bySignal == 1) {
-    SendStrToMcu(COM_CPU_TO_MCU_NOSIGNAL, nullptr);
+void CATVDlg::ShowNoSignal(BOOL bNoSignal) {
+  if (bNoSignal)
     DrawTextInRect(&m_dcMem, g_nLanguage != 0 ? u"无信号" : u"No Signal", kNoSignalCell.left, kNoSignalCell.top,
                    kNoSignalCell.right, kNoSignalCell.bottom, &g_fontButton, kNoSignalColor);
-  } else if (m_bySignal == 0) {
+  else
     RestoreBgRect(&kNoSignalCell);
-  } else {
-    return;
-  }
   InvalidateRect(&kNoSignalCell, FALSE);
 }
 
@@ -104,12 +73,4 @@ void CATVDlg::SendTouchToMcu(BOOL bUp, CPoint pt) {
   const BYTE scaled[4] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
                           static_cast<BYTE>(y & 0xFF)};
   SendToMcu(sizeof scaled, COM_CPU_TO_MCU_TVTOUCH, scaled);
-}
-
-void CATVDlg::OnLButtonDown(UINT, CPoint pt) {
-  if (!g_bBacksight) SendTouchToMcu(FALSE, pt);
-}
-
-void CATVDlg::OnLButtonUp(UINT, CPoint pt) {
-  if (!g_bBacksight) SendTouchToMcu(TRUE, pt);
 }

@@ -3,27 +3,21 @@
 // no-signal picture.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "VideoScreen.h"
 
-#define IDD_AVIN 162
+#define IDD_AVIN IDD_VIDEO
 
-class CAVInDlg : public CCeBasicDlg {
+class CAVInDlg : public CVideoScreen {
 public:
   explicit CAVInDlg(CWnd* pParent);
 
   BOOL OnInitDialog() override;
 
 protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void ShowNoSignal(BOOL bNoSignal) override;
   afx_msg void OnDestroy();
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
   DECLARE_MESSAGE_MAP()
 
 private:
-  void OnVideoSignal(const BYTE* data);
-
-  BYTE m_bySignal = 0;
   HBITMAP m_hNoSignal = nullptr;
 };
