@@ -49,12 +49,6 @@ void AudioFixture::ShowAgain() {
   });
 }
 
-bool AudioFixture::Visible() {
-  bool visible = false;
-  m_ui.Run([&] { visible = m_page->IsWindowVisible(); });
-  return visible;
-}
-
 int AudioFixture::ThumbLeft(Slider s) {
   const int y = kPlaces[s].trackTop + 10;
   for (int x = 335; x < 628; ++x)

@@ -65,7 +65,6 @@ protected:
   CFunctionDlg* OpenPage(BOOL bAutoClose, int nReturn);
   // Shows it again as the main window does, and lets it slide in.
   void ShowAgain();
-  bool Visible();
 
   // The x of the thumb's left edge on the slider's track; -1 when no thumb shows.
   static int ThumbLeft(Slider s);

@@ -91,12 +91,6 @@ CDlgIpod* IpodFixture::OpenScreen() {
   return m_ipod;
 }
 
-bool IpodFixture::Visible() {
-  bool visible = false;
-  m_ui.Run([&] { visible = m_ipod->IsWindowVisible(); });
-  return visible;
-}
-
 bool IpodFixture::TextIn(const RECT& r) {
   return AnyPixel(r, [](uint32_t p) { return p == Pixel(RGB(255, 255, 255)); });
 }

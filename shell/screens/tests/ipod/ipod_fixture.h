@@ -21,8 +21,6 @@ constexpr COLORREF kBarBg = RGB(25, 30, 40);
 constexpr COLORREF kSelBar = RGB(240, 200, 0);
 constexpr COLORREF kBarColor = RGB(27, 27, 25);
 constexpr COLORREF kBarFill = RGB(27, 167, 230);
-inline COLORREF ButtonUp(int i) { return RGB(60, 100 + 10 * i, 20); }
-inline COLORREF ButtonDown(int i) { return RGB(160, 100 + 10 * i, 220); }
 inline COLORREF Repeat(int i) { return RGB(200, 20 + 60 * i, 20); }
 inline COLORREF Random(int i) { return RGB(20, 20 + 60 * i, 200); }
 inline COLORREF Music(int i) { return RGB(120, 60, 20 + 30 * i); }
@@ -71,7 +69,6 @@ protected:
 
   // The screen as the main window makes it, shown on its play page.
   CDlgIpod* OpenScreen();
-  bool Visible();
   // Whether the composed screen shows text (white pixels) in r.
   static bool TextIn(const RECT& r);
   static bool Shows(const RECT& r, COLORREF c) { return At(r.left + 2, r.top + 2) == Pixel(c); }

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "../../../core/tests/e2e_support/device_processes.h"
-#include "mcu_line.h"
+#include "screen_e2e.h"
 
 namespace {
 
@@ -15,11 +14,8 @@ using e2e::PauseBetweenPresses;
 using e2e::WaitUntil;
 using shell_test::McuFrame;
 
-std::u16string Picture(const std::u16string& folder, const std::u16string& name) {
-  return u"\\ResidentFlash2\\app\\UI800480\\" + folder + u"\\" + name + u".bmp";
-}
-std::string Frame(const shell_test::Bytes& frame) { return e2e::FrameText(frame); }
-std::string Report(int mode) { return "< " + Frame(McuFrame(0x20, {static_cast<BYTE>(mode)})); }
+using e2e::Frame;
+using e2e::SkinPicture;
 const std::string kBeep = Frame(McuFrame(0x05));
 std::string Key(BYTE source, BYTE key) { return Frame(McuFrame(0x41, {source, key})); }
 std::string Touch(int x, int y, BYTE pressed) {
@@ -29,17 +25,9 @@ std::string Touch(int x, int y, BYTE pressed) {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-class SourcesEndToEnd : public e2e::DeviceProcesses {
+class SourcesEndToEnd : public e2e::ScreenEndToEnd {
 protected:
-  void SetUp() override {
-    StartDevice("hu-sources");
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(1)) == 1; })) << "home first";
-  }
-  void Enter(int mode) {
-    const int reports = LogCount(Report(mode));
-    ASSERT_EQ(Mode(mode), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(mode)) > reports; })) << "the shell reports " << mode;
-  }
+  void SetUp() override { StartAtHome("hu-sources"); }
   // The frames the shell sent since the mark are these, in this order, and no others.
   bool FramesSince(size_t mark, const std::vector<std::string>& frames) {
     return WaitUntil([&] { return ShellFramesSince(mark) == frames; });
@@ -61,7 +49,7 @@ protected:
 
 // --- the iPod
 
-std::u16string Ipod(const std::u16string& name) { return Picture(u"ipod", name); }
+std::u16string Ipod(const std::u16string& name) { return SkinPicture(u"ipod", name); }
 RECT IpodButton(int i) {
   if (i < 7) return RECT{20 + 110 * i, 409, 120 + 110 * i, 471};
   constexpr RECT kSide[4] = {{500, 100, 620, 160}, {636, 100, 756, 160}, {568, 200, 688, 280}, {568, 300, 688, 380}};
@@ -136,7 +124,7 @@ TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
 
 // --- the audio page
 
-std::u16string Audio(const std::u16string& name) { return Picture(u"function", name); }
+std::u16string Audio(const std::u16string& name) { return SkinPicture(u"function", name); }
 
 TEST_F(SourcesEndToEnd, TheAudioPageSendsEveryDragStepAndClosesAfterFiveSecondsAlone) {
   ASSERT_EQ(McuCtl({"volume", "15"}), 0);  // the thumb at 437 of the volume's track (335..628)
@@ -186,14 +174,14 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
 
   mark = LogMark();
   Enter(5);
-  EXPECT_TRUE(WaitForPictures({{Picture(u"avin", u"nosignal"), 210, 160}})) << "nothing plugged in";
+  EXPECT_TRUE(WaitForPictures({{SkinPicture(u"avin", u"nosignal"), 210, 160}})) << "nothing plugged in";
   EXPECT_TRUE(WaitUntil([&] { return HasFrameSince(mark, Frame(McuFrame(0x09))); }));
   PauseBetweenPresses();
   mark = LogMark();
   ASSERT_EQ(Tap(100, 100), 0);
   EXPECT_TRUE(FramesSince(mark, {kBeep, Touch(100, 100, 1), Touch(100, 100, 0)}));
   ASSERT_EQ(McuCtl({"video", "signal", "1"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return !Shows(Picture(u"avin", u"nosignal").c_str(), 210, 160); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Shows(SkinPicture(u"avin", u"nosignal").c_str(), 210, 160); }));
 }
 
 // --- the backlight

@@ -7,9 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "../../../core/tests/e2e_support/device_processes.h"
 #include "hu/text.h"
-#include "mcu_line.h"
+#include "screen_e2e.h"
 
 namespace {
 
@@ -18,24 +17,13 @@ using e2e::PauseBetweenPresses;
 using e2e::WaitUntil;
 using shell_test::McuFrame;
 
-std::u16string Picture(const std::u16string& folder, const std::u16string& name) {
-  return u"\\ResidentFlash2\\app\\UI800480\\" + folder + u"\\" + name + u".bmp";
-}
-std::string Frame(const shell_test::Bytes& frame) { return e2e::FrameText(frame); }
+using e2e::Frame;
+using e2e::SkinPicture;
 const std::string kBeep = Frame(McuFrame(0x05));
-std::string Report(int mode) { return "< " + Frame(McuFrame(0x20, {static_cast<BYTE>(mode)})); }
 
-class SystemEndToEnd : public e2e::DeviceProcesses {
+class SystemEndToEnd : public e2e::ScreenEndToEnd {
 protected:
-  void SetUp() override {
-    StartDevice("hu-system");
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(1)) == 1; })) << "home first";
-  }
-  void Enter(int mode) {
-    const int reports = LogCount(Report(mode));
-    ASSERT_EQ(Mode(mode), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(Report(mode)) > reports; })) << "the shell reports " << mode;
-  }
+  void SetUp() override { StartAtHome("hu-system"); }
   int TapCentre(int left, int top, int width, int height) { return Tap(left + width / 2, top + height / 2); }
   std::string Text(const fs::path& file) {
     std::ifstream in(file);
@@ -47,7 +35,7 @@ protected:
 // --- the navigation-program browser and the program it chooses
 
 POINT Cell(int k) { return POINT{70 + 135 * (k % 5), 180 + 95 * (k / 5)}; }
-std::u16string Navi(const std::u16string& name) { return Picture(u"navi", name); }
+std::u16string Navi(const std::u16string& name) { return SkinPicture(u"navi", name); }
 
 TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeStartsByItsPathAlone) {
   // A name a shell would take for two commands: the program must be started by its path only.
@@ -93,7 +81,7 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
 
 // --- wheel keys learned with the MCU simulator
 
-std::u16string Wheel(const std::u16string& name) { return Picture(u"wheel", name); }
+std::u16string Wheel(const std::u16string& name) { return SkinPicture(u"wheel", name); }
 
 TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotBePickedAgain) {
   Enter(16);
@@ -131,7 +119,7 @@ TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotB
 
 TEST_F(SystemEndToEnd, TheCalibrationFromItsPromptTakesFiveQueuedPointsAndInstallsThem) {
   Enter(35);
-  ASSERT_TRUE(WaitForPictures({{Picture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
+  ASSERT_TRUE(WaitForPictures({{SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   // Checked against the image's stored calibration: each point within 80 of it.
   const POINT raw[5] = {{2050, 2040}, {1030, 1020}, {1020, 3080}, {3060, 3070}, {3075, 1030}};
@@ -165,23 +153,23 @@ POINT Digit(int d) { return d == 0 ? Key(1, 4) : d <= 5 ? Key(0, d - 1) : Key(1,
 
 TEST_F(SystemEndToEnd, TheUnitsCodeOpensBothPagesAndTheTestModeIsStored) {
   Enter(36);
-  ASSERT_TRUE(WaitForPictures({{Picture(u"system", u"passwordbar"), 72, 116}})) << "the keypad";
+  ASSERT_TRUE(WaitForPictures({{SkinPicture(u"system", u"passwordbar"), 72, 116}})) << "the keypad";
   for (int d : {2, 5, 8, 0}) {
     ASSERT_EQ(Tap(Digit(d).x, Digit(d).y), 0);
     PauseBetweenPresses();
   }
   ASSERT_EQ(Tap(Key(1, 5).x, Key(1, 5).y), 0);  // enter
-  ASSERT_TRUE(WaitForPictures({{Picture(u"system", u"page0"), 600, 380}, {Picture(u"system", u"page1"), 680, 380}}))
+  ASSERT_TRUE(WaitForPictures({{SkinPicture(u"system", u"page0"), 600, 380}, {SkinPicture(u"system", u"page1"), 680, 380}}))
       << "the version page";
   const hu::Surface versions = Shot();
   PauseBetweenPresses();
   ASSERT_EQ(Tap(710, 402), 0);  // page 1
-  ASSERT_TRUE(WaitForPictures({{Picture(u"system", u"btbar"), 65, 107}})) << "the test-mode page";
+  ASSERT_TRUE(WaitForPictures({{SkinPicture(u"system", u"btbar"), 65, 107}})) << "the test-mode page";
   EXPECT_GT(Changed(versions, Shot(), RECT{80, 180, 400, 300}), 0.01) << "the versions are gone";
   PauseBetweenPresses();
   ASSERT_EQ(Tap(523, 137), 0);  // the test mode
   EXPECT_TRUE(WaitUntil([&] { return Registry().find("\"SupportedService\"=dword:000000ff") != std::string::npos; }));
-  EXPECT_TRUE(WaitForPictures({{Picture(u"system", u"btset"), 475, 118}}));
+  EXPECT_TRUE(WaitForPictures({{SkinPicture(u"system", u"btset"), 475, 118}}));
   PauseBetweenPresses();
   ASSERT_EQ(Tap(523, 137), 0);
   EXPECT_TRUE(WaitUntil([&] { return Registry().find("\"SupportedService\"=dword:000000fc") != std::string::npos; }));
@@ -192,15 +180,15 @@ TEST_F(SystemEndToEnd, TheUnitsCodeOpensBothPagesAndTheTestModeIsStored) {
 TEST_F(SystemEndToEnd, TheWarningAndTheLoadingWindowShow) {
   Enter(18);
   // The text stands on the panel: most of the panel's picture shows.
-  EXPECT_TRUE(WaitUntil([&] { return Match(Shot(), Picture(u"tips", u"warning").c_str(), 170, 180) > 0.8; }))
+  EXPECT_TRUE(WaitUntil([&] { return Match(Shot(), SkinPicture(u"tips", u"warning").c_str(), 170, 180) > 0.8; }))
       << "the warning";
   Enter(1);
   ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
   EXPECT_TRUE(WaitUntil([&] {
     const hu::Surface shot = Shot();
-    if (Match(shot, Picture(u"loading", u"disk").c_str(), 0, 0) <= 0.95) return false;
+    if (Match(shot, SkinPicture(u"loading", u"disk").c_str(), 0, 0) <= 0.95) return false;
     for (int i = 0; i < 12; ++i)
-      if (Match(shot, Picture(u"loading", u"frame" + hu::FromUtf8(std::to_string(i))).c_str(), 331, 160) > 0.95)
+      if (Match(shot, SkinPicture(u"loading", u"frame" + hu::FromUtf8(std::to_string(i))).c_str(), 331, 160) > 0.95)
         return true;
     return false;
   })) << "the disc's header and the spinner";

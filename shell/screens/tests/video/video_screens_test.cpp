@@ -63,11 +63,6 @@ protected:
     Mcu();
     return screen;
   }
-  bool Visible(CWnd* wnd) {
-    bool visible = false;
-    m_ui.Run([&] { visible = wnd->IsWindowVisible(); });
-    return visible;
-  }
   static bool TextIn(const RECT& r) {
     return AnyPixel(r, [](uint32_t p) { return p == Pixel(RGB(255, 255, 255)); });
   }
