@@ -5,9 +5,11 @@
 #include <iterator>
 
 #include "ButtonFire.h"
+#include "DvdManNumDlg.h"
 #include "McuFrame.h"
 #include "McuKeys.h"
 #include "McuRecords.h"
+#include "ModelessScreen.h"
 #include "ShellMessages.h"
 #include "common.h"
 #include "draw_text.h"
@@ -140,6 +142,7 @@ BOOL CDlgIpod::OnInitDialog() {
 
 void CDlgIpod::OnDestroy() {
   m_holds.StopAll();
+  DestroyScreen(m_pNumDlg);
   CCeBasicDlg::OnDestroy();
   ReleaseImages();
 }
@@ -187,6 +190,7 @@ void CDlgIpod::OnLeave(WPARAM mode) {
     DrawButton(Button(i), FALSE);
   }
   m_bButtonDown = FALSE;
+  DestroyScreen(m_pNumDlg);
   m_bTouched = FALSE;
 }
 
@@ -633,4 +637,10 @@ void CDlgIpod::OnBtnNext() {
 // The audio page, as the media screens open it: the MCU answers the audio key.
 void CDlgIpod::OnBtnFunction() { SendSystemKey(MCU_KEY_AUDIO); }
 
-void CDlgIpod::OnBtnNumber() { SendIpodKey(kKeyNumber); }
+// The pad's upper bound is the track counter's total, which the MCU may give past what the pad
+// can send: it takes the most it can.
+void CDlgIpod::OnBtnNumber() {
+  SendIpodKey(kKeyNumber);
+  CDvdManNumDlg::Toggle(m_pNumDlg, this, static_cast<int>(std::min<unsigned int>(m_nTotalCount, NUMPAD_MAX_NUMBER)),
+                        FALSE);
+}

@@ -14,6 +14,8 @@
 #include "HoldTimers.h"
 
 #define IDD_IPOD 161
+
+class CDvdManNumDlg;
 #define IPOD_BUTTON_FIRST 13000
 #define IPOD_BUTTON_COUNT 11  // 13000..13010; 13009 and 13010 belong to the list page
 #define IPOD_ROW_COUNT 6
@@ -98,6 +100,7 @@ private:
   HBITMAP m_hBtnBmp[IPOD_BUTTON_COUNT][2] = {};
   HBITMAP m_hRepeat[3] = {};
   HBITMAP m_hRandom[2] = {};
+  CDvdManNumDlg* m_pNumDlg = nullptr;
   int m_nPage = 0;
   HBITMAP m_hMusic[IPOD_ROW_COUNT] = {};
   BYTE m_KeyFrame[3] = {7, 0, 0};

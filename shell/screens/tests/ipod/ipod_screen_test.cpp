@@ -35,9 +35,10 @@ TEST_F(IpodScreen, EachButtonSendsItsKeyOnTheReleaseOverItself) {
   const struct {
     int button;
     Bytes frame;
-  } cases[] = {{0, IpodKey(4)},  {1, IpodKey(1)},  {2, IpodKey(2)},  {3, IpodKey(3)},
-               {4, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x22})},         {5, IpodKey(27)},
-               {6, IpodKey(26)}, {7, IpodKey(6)},  {8, IpodKey(7)},  {9, IpodKey(14)}, {10, IpodKey(15)}};
+  } cases[] = {{0, IpodKey(4)},  {1, IpodKey(1)}, {2, IpodKey(2)},  {3, IpodKey(3)},
+               {4, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x22})},        {6, IpodKey(26)},
+               {7, IpodKey(6)},  {8, IpodKey(7)}, {9, IpodKey(14)}, {10, IpodKey(15)},
+               {5, IpodKey(27)}};  // last: its pad covers the others
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     const POINT p = ButtonPoint(c.button);
@@ -48,6 +49,7 @@ TEST_F(IpodScreen, EachButtonSendsItsKeyOnTheReleaseOverItself) {
     EXPECT_EQ(Mcu(), Join({KeyBeep(), c.frame}));
     EXPECT_TRUE(Shows(ButtonRect(c.button), ButtonUp(c.button)));
   }
+  Send(WM_USER_HIDEWINDOW, 8);  // the pad goes
   const POINT p = ButtonPoint(0);
   Press(p.x, p.y);
   Release(p.x, 300);
@@ -276,6 +278,29 @@ TEST_F(IpodScreen, TheLeaveMessageHidesItExceptForTheIpodModesAndDropsAPress) {
   EXPECT_TRUE(Shows(ButtonRect(9), ButtonUp(9))) << "on the list page";
   Release(p.x, p.y);
   EXPECT_TRUE(Mcu().empty()) << "the press was dropped";
+}
+
+// The pad lies over the panel, above the bottom bar's number button.
+TEST_F(IpodScreen, TheNumberButtonTogglesThePadAndTheLeaveClosesItEvenInTheIpodModes) {
+  TestSkin(m_line.Root(), "num", "num").Image("background", 728, 319, RGB(40, 200, 40)).Write();
+  OpenScreen();
+  FromMcu({Numbers(2, 3, 12)});
+  Mcu();
+  const RECT probe{100, 100, 300, 200};
+  const auto plain = Pixels(probe);
+  const POINT number = ButtonPoint(5);
+  Tap(number.x, number.y);
+  EXPECT_EQ(Mcu(), Join({KeyBeep(), IpodKey(27)}));
+  EXPECT_NE(Pixels(probe), plain) << "the pad shows";
+  Tap(number.x, number.y);
+  EXPECT_EQ(Mcu(), Join({KeyBeep(), IpodKey(27)}));
+  EXPECT_EQ(Pixels(probe), plain) << "a second press closes it";
+  Tap(number.x, number.y);
+  EXPECT_NE(Pixels(probe), plain) << "a third opens a new one";
+  Send(WM_USER_HIDEWINDOW, 8);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(Pixels(probe), plain) << "the leave closes it";
+  DeleteSkinRecord(g_pNumSkin);
 }
 
 TEST_F(IpodScreen, WhileTheCameraShowsTouchesAreIgnored) {
