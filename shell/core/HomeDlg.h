@@ -57,6 +57,7 @@ class CATVDlg;
 class CAVInDlg;
 class CBacklightoffDlg;
 class CDlgIpod;
+class CDvdDlg;
 class CFunctionDlg;
 class CLoadingDlg;
 class CNaviPreLoadDlg;
@@ -148,6 +149,10 @@ public:
   HWND VisibleAudioScreen();                  // audio page: its window while shown
   void HideAudioScreenUnlessReturning();      // audio page: reverse gear off
   void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
+  void ShowDvdScreen();                       // DVD screen: the disc's video; the splash goes
+  void ShowDvdScreenOverMedia();              // DVD screen: file video or a picture over the browser
+  BOOL DvdScreenShown();                      // DVD screen: made and visible
+  void HideDvdScreen();                       // DVD screen: the leave message with 0
   void CloseSourceDialogs(int mode);
   void RunTouchCalibration(int nFlag);        // touch calibration, modal: flag 1 checks the stored one
   void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
@@ -185,12 +190,6 @@ public:
   void OnSkinChange();
   void OnSdCardOut();
   void ShowNaviWindowFullScreen(HWND hNavi);
-  // Screens not built yet: each hook is where that screen plugs in; until then it only traces
-  // what the screen was asked to do.
-  void ShowDvdScreen();                       // DVD screen
-  BOOL DvdScreenShown();                      // DVD screen: made and visible
-  void HideDvdScreen();                       // DVD screen: the leave message with 0
-  void ShowDvdScreenOverMedia();              // DVD screen: file video or a picture over the browser
 
   // --- media browser and CD screen (HomeMedia.cpp)
   void CreateMediaBrowser();          // made hidden, once
@@ -280,6 +279,7 @@ public:
   CNaviPreLoadDlg* m_pNaviPreLoadDlg = nullptr;
   CAVInDlg* m_pAvinDlg = nullptr;
   CDlgIpod* m_pIpodDlg = nullptr;
+  CDvdDlg* m_pDvdDlg = nullptr;
   CATVDlg* m_pAtvDlg = nullptr;
   CFunctionDlg* m_pFunctionDlg = nullptr;
   CBacklightoffDlg* m_pBacklightoffDlg = nullptr;

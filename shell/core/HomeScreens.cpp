@@ -8,6 +8,7 @@
 #include "CdDlg.h"
 #include "CeBrowserDlg.h"
 #include "DlgIpod.h"
+#include "DvdDlg.h"
 #include "FunctionDlg.h"
 #include "DlgRadio.h"
 #include "HomeDlg.h"
@@ -140,6 +141,31 @@ void CHomeDlg::HideAudioScreenUnlessReturning() {
   if (m_pFunctionDlg) m_pFunctionDlg->HideIfNotReturn();
 }
 
+// The disc's video (its play states 1 and 19 in the disc mode): the navigation splash gives way.
+void CHomeDlg::ShowDvdScreen() {
+  ShowDvdScreenOverMedia();
+  HideNaviPreload(FALSE);
+}
+
+// Made on the first video, shown again and brought to the front later; left alone while it shows.
+void CHomeDlg::ShowDvdScreenOverMedia() {
+  if (!m_pDvdDlg) {
+    CreateScreen(m_pDvdDlg, IDD_DVD, this);
+    m_pDvdDlg->SendMessage(WM_SHOWWINDOW, SW_SHOW);
+    return;
+  }
+  if (m_pDvdDlg->IsWindowVisible()) return;
+  m_pDvdDlg->SendMessage(WM_SHOWWINDOW, SW_SHOW);
+  m_pDvdDlg->SetForegroundWindow();
+  m_pDvdDlg->SetActiveWindow();
+}
+
+BOOL CHomeDlg::DvdScreenShown() { return m_pDvdDlg && m_pDvdDlg->IsWindowVisible(); }
+
+void CHomeDlg::HideDvdScreen() {
+  if (m_pDvdDlg) m_pDvdDlg->SendMessage(WM_USER_HIDEWINDOW, 0);
+}
+
 // Made on the first backlight-off report, shown on every one; gone when the light comes back.
 void CHomeDlg::ShowBacklightOffScreen(BOOL bShow) {
   if (!bShow) {
@@ -159,6 +185,7 @@ void CHomeDlg::CloseSourceDialogs(int mode) {
   if (mode != MODE_CD) DestroyScreen(m_pCdDlg);
   DestroyScreen(m_pWheelDlg);
   DestroyScreen(m_pWarningDlg);
+  DestroyScreen(m_pDvdDlg);
   DestroyScreen(m_pAvinDlg);
   DestroyScreen(m_pAtvDlg);
   if (mode != MODE_DISC_LOADING) RemoveLoadingWindow();
@@ -212,6 +239,7 @@ void CHomeDlg::DestroyChildDialogs() {
   DestroyScreen(m_pAvinDlg);
   DestroyScreen(m_pAtvDlg);
   DestroyScreen(m_pIpodDlg);
+  DestroyScreen(m_pDvdDlg);
   DestroyScreen(m_pFunctionDlg);
   DestroyScreen(m_pBacklightoffDlg);
 }

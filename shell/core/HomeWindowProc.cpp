@@ -55,13 +55,6 @@ void TracePowerOff(const char16_t* step) {
   OutputDebugStringW(trace);
 }
 
-// Until a screen is built its hook says in the trace what the screen would have been asked to do.
-void ScreenHook(const char16_t* what) {
-  WCHAR trace[96];
-  wsprintfW(trace, u"[ORVANE] screen not built: %s\r\n", what);
-  OutputDebugStringW(trace);
-}
-
 }  // namespace
 
 LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -361,9 +354,3 @@ void CHomeDlg::ShowNaviWindowFullScreen(HWND hNavi) {
   ::SetForegroundWindow(hNavi);
   ::SetActiveWindow(hNavi);
 }
-
-// Hooks of the screens not built yet.
-void CHomeDlg::ShowDvdScreen() { ScreenHook(u"DVD screen shown"); }
-BOOL CHomeDlg::DvdScreenShown() { return FALSE; }
-void CHomeDlg::HideDvdScreen() { ScreenHook(u"DVD screen hidden"); }
-void CHomeDlg::ShowDvdScreenOverMedia() { ScreenHook(u"DVD screen shown over the media browser"); }

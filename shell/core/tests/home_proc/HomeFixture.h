@@ -1,6 +1,6 @@
 // The main window of the home screen tests (tests/home), with what its notifications are
 // watched by: a spy window that sees every broadcast as another program's window would, the
-// frames on the MCU's line, the traces of the screens it asked for that are not built yet.
+// frames on the MCU's line.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "ShellMessages.h"
 #include "ShellState.h"
 #include "home_fixture.h"
-#include "hu/trace.h"
 #include "spy_window.h"
 
 namespace home_test {
@@ -31,10 +30,8 @@ protected:
     // As if the MCU had answered the start poll: the tests start the poll themselves.
     m_ui.Run([&] { m_home->KillTimer(1); });
     Line();
-    hu::trace::StartCapture();
   }
   void TearDown() override {
-    hu::trace::StopCapture();
     Close();
     m_ui.Run([&] { m_spy.Destroy(); });
     HomeFixture::TearDown();
@@ -59,15 +56,6 @@ protected:
   }
   // The frames the shell wrote to the MCU since the last look.
   Bytes Line() { return m_line.Drain(); }
-  // The screens the main window asked for that are not built yet (their hooks' traces).
-  std::vector<std::u16string> ScreenHooks() {
-    std::vector<std::u16string> hooks;
-    const std::u16string prefix = u"[ORVANE] screen not built: ";
-    for (const std::u16string& t : hu::trace::TakeCaptured())
-      if (t.rfind(prefix, 0) == 0) hooks.push_back(t.substr(prefix.size(), t.size() - prefix.size() - 2));
-    return hooks;
-  }
-
   Spy m_spy;
 };
 

@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "BacklightoffDlg.h"
+#include "DvdDlg.h"
 #include "FunctionDlg.h"
 #include "HomeFixture.h"
 #include "UsbDlg.h"
 #include "McuRecords.h"
+#include "ModelessScreen.h"
 #include "Plavex.h"
 #include "LoadingDlg.h"
 #include "NaviPreLoadDlg.h"
@@ -383,28 +385,25 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
     int value;
     BOOL backsight;
     const char* browser;  // what the media browser takes the state for
-    std::vector<std::u16string> hooks;
+    bool video;           // the video screen shows
   } cases[] = {
-      {6, 1, FALSE, "none", {u"DVD screen shown"}},
-      {6, 19, FALSE, "none", {u"DVD screen shown"}},
-      {6, 17, FALSE, "video", {u"DVD screen shown over the media browser"}},
-      {6, 5, FALSE, "none", {}},
-      {26, 5, FALSE, "none", {}},
-      {27, 18, FALSE, "picture", {u"DVD screen shown over the media browser"}},
-      {42, 1, FALSE, "video", {u"DVD screen shown over the media browser"}},
-      {42, 1, TRUE, "none", {}},
-      {2, 1, FALSE, "none", {}},
+      {6, 1, FALSE, "none", true},     {6, 19, FALSE, "none", true},     {6, 17, FALSE, "video", true},
+      {6, 5, FALSE, "none", false},    {26, 5, FALSE, "none", false},    {27, 18, FALSE, "picture", true},
+      {42, 1, FALSE, "video", true},   {42, 1, TRUE, "none", false},     {2, 1, FALSE, "none", false},
   };
   auto browserState = [&] {
     return m_home->m_pUsbDlg->IsPlayState1() ? "video" : m_home->m_pUsbDlg->IsPlayState18() ? "picture" : "none";
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " value " + std::to_string(c.value));
-    m_ui.Run([&] { m_home->m_pUsbDlg->ClearPlayState(); });
+    m_ui.Run([&] {
+      m_home->m_pUsbDlg->ClearPlayState();
+      DestroyScreen(m_home->m_pDvdDlg);
+    });
     m_home->m_nMode = c.mode;
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
-    EXPECT_EQ(ScreenHooks(), c.hooks);
+    EXPECT_EQ(m_home->DvdScreenShown(), c.video);
     EXPECT_STREQ(browserState(), c.browser);
   }
 }

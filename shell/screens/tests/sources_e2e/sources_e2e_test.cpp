@@ -1,6 +1,6 @@
 // The iPod, audio, video and backlight-off screens end to end: the window server, the MCU
 // simulator and the shell as real processes on a copy of the device image; the finger is winctl,
-// the iPod, the audio processor, the video inputs and the backlight are the simulator's.
+// the iPod, the audio processor, the video inputs, the disc and the backlight are the simulator's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,6 +182,21 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
   EXPECT_TRUE(FramesSince(mark, {kBeep, Touch(100, 100, 1), Touch(100, 100, 0)}));
   ASSERT_EQ(McuCtl({"video", "signal", "1"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return !Shows(SkinPicture(u"avin", u"nosignal").c_str(), 210, 160); }));
+}
+
+// --- the disc's video
+
+TEST_F(SourcesEndToEnd, ADvdPlaysBehindItsVideoScreenWhichPassesTheTouchesToTheMcu) {
+  ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return McuCtlAnswer({"disc", "state"}).find("track 1 state 2") != std::string::npos; }))
+      << "the DVD plays";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0); }))
+      << "the video screen: nothing but the wallpaper, where the picture shows through";
+  PauseBetweenPresses();
+  const size_t mark = LogMark();
+  ASSERT_EQ(Tap(700, 240), 0);  // the right third: the next chapter
+  EXPECT_TRUE(FramesSince(mark, {kBeep, Touch(700, 240, 1), Touch(700, 240, 0)}));
+  EXPECT_TRUE(WaitUntil([&] { return McuCtlAnswer({"disc", "state"}).find("track 2 ") != std::string::npos; }));
 }
 
 // --- the backlight

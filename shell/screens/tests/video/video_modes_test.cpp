@@ -1,10 +1,12 @@
-// The video screens in the main window's modes: a new screen on every entry of its mode, gone with
-// the next mode; and a mode change that comes while the TV screen runs the audio page, which
-// destroys the TV screen under its own handler.
+// The video screens in the main window's modes: a new TV or AV-input screen on every entry of its
+// mode, gone with the next source; the DVD screen made by the disc's video and kept until another
+// source; and a mode change that comes while the TV screen runs the audio page, which destroys the
+// TV screen under its own handler.
 #include <algorithm>
 
 #include "ATVDlg.h"
 #include "AVInDlg.h"
+#include "DvdDlg.h"
 #include "FunctionDlg.h"
 #include "HomeDlg.h"
 #include "ShellMessages.h"
@@ -63,6 +65,25 @@ TEST_F(VideoModes, EachEntryMakesANewScreenAndTellsTheMcuHomeHidesItAnotherSourc
     Menu(2);
     EXPECT_EQ(screen(), nullptr) << "another source's mode destroys it";
   }
+}
+
+TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnotherSource) {
+  Menu(6);
+  m_home->PostMessage(WM_MCU_MEDIA, 6, 19);
+  m_ui.Idle();
+  CDvdDlg* dvd = m_home->m_pDvdDlg;
+  ASSERT_NE(dvd, nullptr);
+  EXPECT_TRUE(dvd->IsWindowVisible());
+  EXPECT_EQ(InFront(), dvd);
+  m_ui.Run([&] { m_home->HideDvdScreen(); });
+  EXPECT_FALSE(dvd->IsWindowVisible());
+  m_home->PostMessage(WM_MCU_MEDIA, 6, 1);
+  m_ui.Idle();
+  EXPECT_EQ(m_home->m_pDvdDlg, dvd) << "the same screen";
+  EXPECT_TRUE(dvd->IsWindowVisible());
+  EXPECT_EQ(InFront(), dvd);
+  Menu(2);
+  EXPECT_EQ(m_home->m_pDvdDlg, nullptr);
 }
 
 // The TV screen's handler of the audio page is still running when the mode change destroys the

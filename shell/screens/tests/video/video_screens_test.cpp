@@ -1,8 +1,9 @@
-// The TV and AV-input screens alone: every touch to the MCU with its exact frames, the no-signal
-// indication of each screen's own input, what a hidden screen ignores, and the audio page that
-// the TV screen runs modally until it closes, or until the TV screen is hidden.
+// The TV, AV-input and DVD screens alone: every touch to the MCU with its exact frames, the
+// no-signal indication of each screen's own input, what a hidden screen ignores, and the audio
+// page that the TV screen runs modally until it closes, or until the TV screen is hidden.
 #include "ATVDlg.h"
 #include "AVInDlg.h"
+#include "DvdDlg.h"
 #include "FunctionDlg.h"
 #include "McuCommands.h"
 #include "McuFrame.h"
@@ -87,19 +88,35 @@ TEST_F(VideoScreens, TheTvSendsEveryTouchAsAPointAndScaledForItsModuleAndBeepsOn
   EXPECT_EQ(Mcu(), Join({Touch(10, 20, 1), TvTouch(3, 10), Touch(10, 20, 0)})) << "the beep follows its setting";
 }
 
-TEST_F(VideoScreens, TheAvInputBeepsOnThePressAndSendsThePoint) {
-  Show<CAVInDlg>(IDD_AVIN);
-  Press(799, 479);
-  EXPECT_EQ(Mcu(), Join({kBeep, Touch(799, 479, 1)}));
-  Release(600, 20);
-  EXPECT_EQ(Mcu(), Touch(600, 20, 0)) << "the release where the finger left";
+TEST_F(VideoScreens, TheAvInputAndTheDvdBeepOnThePressAndSendThePoint) {
+  for (bool dvd : {false, true}) {
+    SCOPED_TRACE(dvd ? "DVD" : "AV input");
+    if (dvd) Show<CDvdDlg>(IDD_DVD);
+    else Show<CAVInDlg>(IDD_AVIN);
+    Press(799, 479);
+    EXPECT_EQ(Mcu(), Join({kBeep, Touch(799, 479, 1)}));
+    Release(600, 20);
+    EXPECT_EQ(Mcu(), Touch(600, 20, 0)) << "the release where the finger left";
+    Close();
+  }
+}
+
+TEST_F(VideoScreens, TheDvdComesToTheFrontAsItIsMadeAndHidesOnTheLeaveMessage) {
+  CDvdDlg* dvd = Open<CDvdDlg>(IDD_DVD);
+  EXPECT_EQ(::GetForegroundWindow(), dvd->GetSafeHwnd());
+  m_ui.Run([&] { dvd->SendMessage(WM_SHOWWINDOW, SW_SHOW); });
+  FromMcu({Signal(kAvInput, 1), Signal(kTvInput, 1)});
+  EXPECT_TRUE(Mcu().empty()) << "no input of its own";
+  Send(WM_USER_HIDEWINDOW, 0);
+  EXPECT_FALSE(Visible(dvd));
 }
 
 TEST_F(VideoScreens, WhileTheCameraShowsNoTouchReachesTheMcu) {
-  for (bool tv : {true, false}) {
-    SCOPED_TRACE(tv ? "TV" : "AV input");
-    if (tv) Show<CATVDlg>(IDD_ATV);
-    else Show<CAVInDlg>(IDD_AVIN);
+  for (int screen : {0, 1, 2}) {
+    SCOPED_TRACE(screen);
+    if (screen == 0) Show<CATVDlg>(IDD_ATV);
+    else if (screen == 1) Show<CAVInDlg>(IDD_AVIN);
+    else Show<CDvdDlg>(IDD_DVD);
     g_bBacksight = TRUE;
     Tap(400, 240);
     EXPECT_TRUE(Mcu().empty());
