@@ -22,6 +22,7 @@ LRESULT CDvdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDvdDlg::SendTouchToMcu(BOOL bUp, CPoint pt) {
-  OutputDebugStringW(bUp ? u"--------------------CDvdDlg::OnLButtonUp\r\n" : u"--------------------CDvdDlg::OnLButtonDown\r\n");
+  OutputDebugStringW(bUp ? u"--------------------CDvdDlg::OnLButtonUp\r\n"
+                         : u"--------------------CDvdDlg::OnLButtonDown\r\n");
   CVideoScreen::SendTouchToMcu(bUp, pt);
 }

@@ -328,7 +328,8 @@ void CFunctionDlg::CreateSliders() {
   for (int i = 0; i < FUNCTION_SLIDER_COUNT; ++i) {
     const RECT& t = kSliders[i].track;
     m_pSlider[i] = std::make_unique<CSkinSlider>();
-    m_pSlider[i]->Init(t.left, t.top, t.right, t.bottom, t.left, t.top, t.left + kThumbWidth, t.bottom, m_hThumb, m_hFill,
+    m_pSlider[i]->Init(t.left, t.top, t.right, t.bottom, t.left, t.top, t.left + kThumbWidth, t.bottom, m_hThumb,
+                       m_hFill,
                        m_hTrack);
     m_pSlider[i]->SetMax(kSliders[i].range);
     m_nValue[i] = SharedValue(i);

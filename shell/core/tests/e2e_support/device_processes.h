@@ -185,6 +185,11 @@ protected:
     return line;
   }
 
+  // Whether `mcusim ctl ...` answers with `part` in its line.
+  bool McuSays(const std::vector<std::string>& args, const std::string& part) {
+    return McuCtlAnswer(args).find(part) != std::string::npos;
+  }
+
   // The finger, as winctl puts it on the screen.
   int Tap(int x, int y) { return Winctl({"tap", std::to_string(x), std::to_string(y)}); }
   int Press(int x, int y) { return Winctl({"press", std::to_string(x), std::to_string(y)}); }

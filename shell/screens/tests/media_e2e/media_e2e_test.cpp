@@ -39,9 +39,6 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }));
   }
 
-  bool McuSays(const std::vector<std::string>& args, const std::string& part) {
-    return McuCtlAnswer(args).find(part) != std::string::npos;
-  }
   // A tap at a person's pace.
   void Touch(int x, int y) {
     PauseBetweenPresses();

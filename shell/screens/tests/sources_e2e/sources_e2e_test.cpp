@@ -117,7 +117,7 @@ TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
     EXPECT_TRUE(WaitUntil([&] { return Changed(before, Shot(), RECT{23, 90, 470, 400}) > 0.01; }))
         << "the next list, then the play page";
   }
-  EXPECT_TRUE(WaitUntil([&] { return McuCtlAnswer({"ipod", "state"}).find("playing Headlights") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"ipod", "state"}, "playing Headlights"); }));
   EXPECT_TRUE(WaitForPictures({{Ipod(u"repeat1"), 346, 120}})) << "back on the play page";
   EXPECT_FALSE(Shows(Ipod(u"pageup_up").c_str(), 568, 200));
 }
@@ -143,7 +143,7 @@ TEST_F(SourcesEndToEnd, TheAudioPageSendsEveryDragStepAndClosesAfterFiveSecondsA
   const auto volume = [](BYTE v) { return Frame(McuFrame(0x41, {11, 8, v})); };
   EXPECT_TRUE(FramesSince(mark, {volume(21), volume(22), volume(23), volume(23), volume(32)}))
       << "a frame on every step, the same value again included";
-  EXPECT_TRUE(WaitUntil([&] { return McuCtlAnswer({"audio", "state"}).find("volume 32 ") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"audio", "state"}, "volume 32 "); }));
 
   const std::string left = Frame(McuFrame(0x06, {0}));
   ASSERT_TRUE(WaitUntil([&] { return HasFrameSince(mark, left); })) << "closed by itself";
@@ -157,13 +157,13 @@ constexpr RECT kTvNoSignal{280, 195, 540, 245};
 
 TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
   Enter(37);
-  ASSERT_TRUE(WaitUntil([&] { return McuCtlAnswer({"video", "state"}).rfind("ok tv 1", 0) == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return McuSays({"video", "state"}, "ok tv 1"); }));
   PauseBetweenPresses();
   size_t mark = LogMark();
   ASSERT_EQ(Tap(799, 479), 0);
   EXPECT_TRUE(FramesSince(mark, {Touch(799, 479, 1), Frame(McuFrame(0x40, {0, 254, 0, 254})), kBeep,
                                  Touch(799, 479, 0)}));
-  EXPECT_NE(McuCtlAnswer({"video", "state"}).find("touch 799,479 up"), std::string::npos);
+  EXPECT_TRUE(McuSays({"video", "state"}, "touch 799,479 up"));
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"video", "signal", "0"}), 0);
@@ -188,7 +188,7 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
 
 TEST_F(SourcesEndToEnd, ADvdPlaysBehindItsVideoScreenWhichPassesTheTouchesToTheMcu) {
   ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return McuCtlAnswer({"disc", "state"}).find("track 1 state 2") != std::string::npos; }))
+  ASSERT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 1 state 2"); }))
       << "the DVD plays";
   ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0); }))
       << "the video screen: nothing but the wallpaper, where the picture shows through";
@@ -196,7 +196,7 @@ TEST_F(SourcesEndToEnd, ADvdPlaysBehindItsVideoScreenWhichPassesTheTouchesToTheM
   const size_t mark = LogMark();
   ASSERT_EQ(Tap(700, 240), 0);  // the right third: the next chapter
   EXPECT_TRUE(FramesSince(mark, {kBeep, Touch(700, 240, 1), Touch(700, 240, 0)}));
-  EXPECT_TRUE(WaitUntil([&] { return McuCtlAnswer({"disc", "state"}).find("track 2 ") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 2 "); }));
 }
 
 // --- the backlight
@@ -215,7 +215,7 @@ TEST_F(SourcesEndToEnd, TheBacklightGoesOffAndATapBringsItBack) {
   ASSERT_EQ(Tap(400, 240), 0);
   EXPECT_TRUE(FramesSince(mark, {kBeep}));
   EXPECT_TRUE(WaitUntil([&] { return !black(); })) << "the light is back, and the black screen gone";
-  EXPECT_NE(McuCtlAnswer({"state"}).find("backlight on"), std::string::npos);
+  EXPECT_TRUE(McuSays({"state"}, "backlight on"));
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ std::string TestSkin::Groups() const {
 
 void TestSkin::Write(const std::string& file) {
   std::ofstream(m_folder / (file.empty() ? m_section + ".xml" : file))
-      << "<skin><" << m_section << ">" << m_images << Groups() << "<buttons>" << m_buttons << "</buttons></" << m_section
-      << "></skin>";
+      << "<skin><" << m_section << ">" << m_images << Groups() << "<buttons>" << m_buttons << "</buttons></"
+      << m_section << "></skin>";
 }
 
 void WriteEnglishConfig(const std::filesystem::path& root) {
