@@ -233,6 +233,8 @@ TEST_F(TvAudioPage, TheTvScreenIsBlockedUntilThePageClosesByItself) {
   EXPECT_EQ(Mcu(), Join({Touch(400, 240, 1), TvTouch(127, 127), kBeep, Touch(400, 240, 0)}));
   OpenPage();
   EXPECT_NE(Page(), nullptr) << "it opens again";
+  AdvanceInLoop(5000);  // the fixture's work runs on the UI thread only outside the page's loop
+  EXPECT_EQ(Page(), nullptr);
 }
 
 TEST_F(TvAudioPage, HidingTheTvScreenEndsThePage) {
