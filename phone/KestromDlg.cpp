@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BtAppPacket.h"
+#include "BtLinks.h"
 #include "BtMessages.h"
 #include "BtRouting.h"
 #include "BtSettings.h"
@@ -15,6 +16,7 @@
 #include "KestromApp.h"
 #include "SendToHome.h"
 #include "ShellMessages.h"
+#include "ShellVolume.h"
 #include "common.h"
 #include "main_skin.h"
 #include "screen_state.h"
@@ -129,14 +131,9 @@ void CKestromDlg::LoadBitmaps() {
   }
 }
 
-BOOL CKestromDlg::InCall() const {
-  const uint32_t state = g_CallApp.GetCallState();
-  return state == CALL_STATE_OUTGOING || state == CALL_STATE_INCOMING_QUERY || state == CALL_STATE_ACTIVE;
-}
+BOOL CKestromDlg::InCall() const { return CallInProgress(); }
 
-BOOL CKestromDlg::HfpConnected() const {
-  return g_pBtAppPacket && (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_HFP_CONNECTED);
-}
+BOOL CKestromDlg::HfpConnected() const { return ::HfpConnected(); }
 
 LRESULT CKestromDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The hands-free link's two indications get this window's own step before the layer's.
@@ -192,7 +189,9 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_BT_SPEAKING: OnSpeaking(wParam); break;
     case WM_USER_SKINCHANGE: OnSkinChange(wParam); break;
     case WM_MCU_BTKEY: OnPhoneKey(LOBYTE(wParam)); break;
-    case WM_USER_VOLUME: StoreVolumeOf(wParam, lParam); break;
+    case WM_USER_VOLUME:
+      if (StoreShellVolume(wParam, lParam)) DrawVolume();
+      break;
     case WM_BT_BACKTOMAIN: m_nCurScreen = KESTROM_SCREEN_NONE; break;
     case MSG_HOME_TO_BT_SHOW_A2DP:
       m_bMusicFromMenu = FALSE;
@@ -252,14 +251,6 @@ void CKestromDlg::OnHideMain() {
   OutputDebugStringW(u"[KESTROM]-----------------MSG_HOME_TO_BT_HIDE_MAIN-----bt main hide\r\n");
   ShowWindow(SW_HIDE);
   DestroySubDialogs();
-}
-
-// The volume comes from another program: a number the digit images cannot show is not taken.
-void CKestromDlg::StoreVolumeOf(WPARAM wParam, LPARAM lParam) {
-  if (lParam < 0 || lParam > MAX_VOLUME) return;
-  g_bMute = static_cast<BOOL>(wParam);
-  g_nVolume = static_cast<int>(lParam);
-  DrawVolume();
 }
 
 void CKestromDlg::OnMenuCommand(UINT nID) {

@@ -154,7 +154,6 @@ private:
   void OnHfpConnectInd();
   void OnShowMain(WPARAM wParam);
   void OnHideMain();
-  void StoreVolumeOf(WPARAM wParam, LPARAM lParam);
   void ShowForCall();
   // The sub-screen's window; the phone book, the settings and the call history come here.
   CDialog* CreateSubScreen(BYTE screen);

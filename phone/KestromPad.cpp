@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "BtAppPacket.h"
+#include "BtMenuBar.h"
 #include "BtSkin.h"
 #include "BtToHome.h"
 #include "GCallApp.h"
@@ -67,10 +68,7 @@ void CKestromDlg::PaintPad() {
   DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
   if (m_dcPad.GetSafeHdc()) m_dcPad.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
   if (!g_pBtSkin) return;
-  for (INT_PTR i = 0; i < g_pBtSkin->m_lstBt.GetSize(); ++i) {
-    const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstBt, i);
-    DrawButton(button, g_ahMenuBmp[i][0], g_ahMenuBmp[i][1], IsBtDialKey(button) || button.bPressed);
-  }
+  DrawBtMenuButtons(m_dcMem, BT_DIAL_KEY_NAME);
   CClientDC windowDc(this);
   DrawTitleBar(&m_dcMem, &windowDc);
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
@@ -82,9 +80,9 @@ void CKestromDlg::PaintPad() {
 }
 
 void CKestromDlg::DrawMenuButton(int i) {
-  const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstBt, i);
+  const SkinButton& button = BtMenuButtonAt(i);
   RestoreFromPad(button.rc);
-  DrawButton(button, g_ahMenuBmp[i][0], g_ahMenuBmp[i][1], !m_bPressPending && button.bPressed);
+  DrawBtMenuButton(m_dcMem, i, !m_bPressPending && button.bPressed);
 }
 
 void CKestromDlg::DrawPadKey(int i) {

@@ -1,6 +1,9 @@
 // The main window as owner of the phone's other screens and of the reverse-camera overlay, and
 // its answers to the shell's leave rule, the wallpaper change and the steering-wheel phone keys.
+#include "A2DPDlg.h"
 #include "BtAppPacket.h"
+#include "BtLinks.h"
+#include "BtSetting.h"
 #include "BtSettings.h"
 #include "BtSkin.h"
 #include "GCallApp.h"
@@ -33,12 +36,6 @@ void DestroyScreen(CDialog*& screen) {
   screen = nullptr;
 }
 
-uint64_t AutoConnectAddress() {
-  uint64_t address = 0;
-  g_BtAutoConnect.GetAddress(&address);
-  return address;
-}
-
 }  // namespace
 
 void CKestromDlg::OnSwitchScreen(BYTE screen) {
@@ -69,15 +66,25 @@ void CKestromDlg::OpenSubScreen(CDialog*& screen, BYTE which) {
   screen = CreateSubScreen(which);
 }
 
-// The phone book (CBtPhoneBookDlg), the settings (CBtSetting) and the call history
-// (CBtCallRecdDlg) are made here, modeless on template 129 with this window as parent, once those
-// screens exist; until then the menu's entries open nothing.
-CDialog* CKestromDlg::CreateSubScreen(BYTE) { return nullptr; }
+// The sub-screens are made here, modeless on template 129 with this window as parent. The phone
+// book (CBtPhoneBookDlg) and the call history (CBtCallRecdDlg) have no screen yet: their menu
+// entries open nothing.
+CDialog* CKestromDlg::CreateSubScreen(BYTE screen) {
+  CDialog* made = nullptr;
+  switch (screen) {
+    case KESTROM_SCREEN_SETTINGS: made = new CBtSetting(this); break;
+    default: return nullptr;
+  }
+  made->Create(kSubScreenTemplate, this);
+  return made;
+}
 
-// The music screen (CA2DPDlg) runs here modally with this window as parent, once it exists; the
-// handler returns when it closes.
-void CKestromDlg::RunMusicScreen(BOOL) {
-  if (!g_pAvrcpSkin) BuildSkinRecord(g_pAvrcpSkin);
+// The handler returns when the music screen closes. Without avrcp.xml it shows without its
+// pictures and keys.
+void CKestromDlg::RunMusicScreen(BOOL bOpenedByShell) {
+  BuildRequiredSkinRecord(g_pAvrcpSkin);
+  CA2DPDlg music(this, bOpenedByShell);
+  music.DoModal();
 }
 
 BOOL CKestromDlg::OnLeave(WPARAM mode) {
@@ -124,6 +131,7 @@ void CKestromDlg::OnSkinChange(WPARAM wallpaper) {
   DrawState(HfpConnected() ? 2 : 0);
   if (m_bVolumeShown) DrawVolume();
   Invalidate(FALSE);
+  if (m_pSettingDlg) static_cast<CBtSetting*>(m_pSettingDlg)->OnSkinChange();
 }
 
 void CKestromDlg::OnPhoneKey(BYTE key) {
@@ -143,60 +151,34 @@ void CKestromDlg::OnPhoneKey(BYTE key) {
 
 void CKestromDlg::DropLinksOfTheKey() {
   BtAppPacket& core = *g_pBtAppPacket;
-  BtCommand& stack = core.GetCommand();
   if (!HfpConnected()) {
     core.SetMode(4);
     return;
   }
-  if (core.m_fgCallAudio) stack.HFP_AudioConnection(0);
-  stack.HFP_RemoveConnection();
-  core.m_fgHfpConnected = 0;
+  if (core.m_fgCallAudio) core.GetCommand().HFP_AudioConnection(0);
+  DropHandsFreeLink();
   DropDunAndHeadset();
-  g_fgMusicReconnect = 0;
-  stack.HSPG_RemoveConnection();
-  stack.A2DP_Disconnect();
-  core.m_fgA2dpConnected = 0;
+  DropMusicLinks();
   DropOtherLinks();
 }
 
 void CKestromDlg::DisconnectAll() {
   if (!g_pBtAppPacket) return;
-  BtAppPacket& core = *g_pBtAppPacket;
-  BtCommand& stack = core.GetCommand();
   const bool hfp = HfpConnected();
-  if (hfp) {
-    stack.HFP_RemoveConnection();
-    core.m_fgHfpConnected = 0;
-  }
+  if (hfp) DropHandsFreeLink();
   DropDunAndHeadset();
-  if (core.GetProfileFlags() & BT_PROFILE_A2DP_STREAM) {
-    g_fgMusicReconnect = 0;
-    stack.HSPG_RemoveConnection();
-    stack.A2DP_Disconnect();
-    core.m_fgA2dpConnected = 0;
-  }
+  if (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_A2DP_STREAM) DropMusicLinks();
   DropOtherLinks();
-  if (!hfp) core.SetMode(4);
+  if (!hfp) g_pBtAppPacket->SetMode(4);
 }
 
 void CKestromDlg::DropDunAndHeadset() {
-  BtAppPacket& core = *g_pBtAppPacket;
-  if (core.m_fgDunConnected) {
-    core.GetCommand().DUN_RemoveConnection();
-    core.SetDunConnected(0);
-  }
-  if (core.m_fgHspConnected) {
-    core.GetCommand().HSPG_RemoveConnection();
-    core.m_fgHspConnected = 0;
-  }
+  if (g_pBtAppPacket->m_fgDunConnected) DropDunLink();
+  if (g_pBtAppPacket->m_fgHspConnected) DropHeadsetLink();
 }
 
 void CKestromDlg::DropOtherLinks() {
-  BtAppPacket& core = *g_pBtAppPacket;
-  if (!core.m_fgAvrcpConnected) return;
-  const uint64_t address = AutoConnectAddress();
-  core.GetCommand().AVRCP_Disconnect(&address);
-  core.m_fgAvrcpConnected = 0;
+  if (g_pBtAppPacket->m_fgAvrcpConnected) DropRemoteControlLink();
 }
 
 void CKestromDlg::OnBacksight(BYTE state) {

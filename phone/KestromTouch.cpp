@@ -1,18 +1,16 @@
 // The main window's touches, painting and slide-in.
+#include "BandSlide.h"
 #include "BtSkin.h"
 #include "GCallApp.h"
 #include "KestromApp.h"
 #include "KestromDlg.h"
 #include "SendToHome.h"
-#include "Unziplib.h"
 #include "screen_state.h"
 
 namespace {
 
 constexpr DWORD kMenuPressShowMs = 50;
 constexpr DWORD kKeyPressShowMs = 100;
-constexpr RECT kSlideBand{0, 75, 800, 394};
-constexpr DWORD kSlideStepMs = 10;
 
 // The first button of the list that holds the point and is not pressed, of the pad's keys or of
 // the others; -1 for none.
@@ -120,35 +118,8 @@ void CKestromDlg::OnPaint() {
   }
 }
 
-// The centre band comes in from the right over the wallpaper.
 void CKestromDlg::SlideIn(CDC& windowDc) {
-  const int width = kSlideBand.right - kSlideBand.left;
-  const int height = kSlideBand.bottom - kSlideBand.top;
-  CDC saved;
-  saved.CreateCompatibleDC(&m_dcMem);
-  CBitmap band;
-  band.CreateCompatibleBitmap(&m_dcMem, width, height);
-  CBitmap* oldBand = saved.SelectObject(&band);
-  saved.BitBlt(0, 0, width, height, &m_dcMem, kSlideBand.left, kSlideBand.top, SRCCOPY);
-  if (HBITMAP wallpaper = SHRELoadBgBmp()) {
-    CDC paper;
-    paper.CreateCompatibleDC(&m_dcMem);
-    HGDIOBJ oldPaper = ::SelectObject(paper.GetSafeHdc(), wallpaper);
-    m_dcMem.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &paper, kSlideBand.left, kSlideBand.top, SRCCOPY);
-    ::SelectObject(paper.GetSafeHdc(), oldPaper);
-    paper.DeleteDC();
-    DeleteObject(wallpaper);
-  }
-  windowDc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
-  for (int x = 0; x <= width; x += x < 720 ? 60 : 20) {
-    windowDc.BitBlt(width - x, kSlideBand.top, x, height, &saved, 0, 0, SRCCOPY);
-    Sleep(kSlideStepMs);
-  }
-  m_dcMem.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  windowDc.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  saved.SelectObject(oldBand);
-  saved.DeleteDC();
-  band.DeleteObject();
+  SlideCentreBandIn(windowDc, m_dcMem);
   OutputDebugStringW(u"--------------------------------------蓝牙界面 滑动\r\n");
   m_bSlidePending = FALSE;
 }

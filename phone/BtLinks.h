@@ -1,0 +1,22 @@
+// What the phone's windows read of the Bluetooth links and how they drop them. Each drop asks the
+// stack to end one link and clears the core's flag for it at once: the windows act on the flag
+// before the stack's indication comes.
+#pragma once
+
+#include <cstdint>
+
+#include "win/types.h"
+
+// The hands-free profile is connected (and the core object exists).
+BOOL HfpConnected();
+// A call is going out, ringing with its number known, or active.
+BOOL CallInProgress();
+// The phone kept for reconnection, whose address the remote-control link uses; 0 when none is kept.
+uint64_t AutoConnectAddress();
+
+void DropHandsFreeLink();
+void DropDunLink();
+void DropHeadsetLink();
+// The music: no reconnection of it, the headset gateway and the stream dropped.
+void DropMusicLinks();
+void DropRemoteControlLink();

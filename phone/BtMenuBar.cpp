@@ -1,0 +1,43 @@
+#include "BtMenuBar.h"
+
+#include <cstring>
+
+#include "BtSkin.h"
+#include "KestromDlg.h"
+#include "common.h"
+
+namespace {
+
+bool IsOwnEntry(const SkinButton& button, const char* ownEntry) { return std::strcmp(button.szName, ownEntry) == 0; }
+
+}  // namespace
+
+int BtMenuButtonCount() { return g_pBtSkin ? static_cast<int>(g_pBtSkin->m_lstBt.GetSize()) : 0; }
+
+SkinButton& BtMenuButtonAt(int i) { return *SkinButtonAt(g_pBtSkin->m_lstBt, i); }
+
+void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
+  const SkinButton& button = BtMenuButtonAt(i);
+  if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0]) DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
+}
+
+void DrawBtMenuButtons(CDC& imageDc, const char* ownEntry) {
+  for (int i = 0; i < BtMenuButtonCount(); ++i) {
+    const SkinButton& button = BtMenuButtonAt(i);
+    DrawBtMenuButton(imageDc, i, IsOwnEntry(button, ownEntry) || button.bPressed);
+  }
+}
+
+int HitBtMenuButton(CPoint pt, const char* ownEntry) {
+  for (int i = 0; i < BtMenuButtonCount(); ++i) {
+    const SkinButton& button = BtMenuButtonAt(i);
+    if (!IsOwnEntry(button, ownEntry) && !button.bPressed && PtInRect(&button.rc, pt)) return i;
+  }
+  return -1;
+}
+
+SkinButton* FirstPressedBtMenuButton() {
+  for (int i = 0; i < BtMenuButtonCount(); ++i)
+    if (BtMenuButtonAt(i).bPressed) return &BtMenuButtonAt(i);
+  return nullptr;
+}
