@@ -3,113 +3,21 @@
 // the automatic answer, the volume and wallpaper from the shell, and the reverse-camera overlay.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "BtSkin.h"
-#include "BtToHome.h"
-#include "KestromApp.h"
-#include "KestromDlg.h"
-#include "PhoneMainSkin.h"
-#include "PhoneSkinHost.h"
-#include "ShellMessages.h"
-#include "hu/clock.h"
 #include "hu/screen.h"
+#include "kestrom_fixture.h"
 #include "number_line.h"
-#include "phone_fixture.h"
-#include "screen_state.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using kestrom::testing::g_shell;
 
-// What the shell is told, and whether it hides the phone program inside the HUNG record's send
-// as it does outside the phone and media modes.
-struct ShellSpy {
-  std::vector<BYTE> records;
-  bool hideOnHung = false;
-  bool visibleAtHide = false;
-};
-ShellSpy g_shell;
-
-LRESULT CALLBACK ShellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COPYDATA) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    const auto* record = static_cast<const BYTE*>(data->lpData);
-    if (data->cbData == BT_TO_HOME_SIZE && record[0] == BT_TO_HOME_MARKER) g_shell.records.push_back(record[1]);
-    if (g_shell.hideOnHung && record[1] == BT_TO_HOME_TYPE_HUNG)
-      SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_HIDE_MAIN, 0, 0);
-    return TRUE;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-class KestromScreen : public bttest::PhoneTest {
+class KestromScreen : public kestrom::testing::MainWindowTest {
 protected:
-  void SetUp() override {
-    PhoneTest::SetUp();
-    // The device's pictures and texts; its settings are the test's own.
-    const fs::path app = root.Path() / "ResidentFlash2" / "app";
-    fs::create_directories(app);
-    for (const char* folder : {"UI800480", "language", "skin"})
-      fs::create_directory_symlink(fs::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app" / folder, app / folder);
-    root.Write("ResidentFlash/config/config.ini", "[setting]\nmainbmpindex=0\n[language]\nlan=0\n");
-    g_shell = ShellSpy{};
-    g_fgAutoAnswerPending = FALSE;
-    g_bBacksight = FALSE;
-    OnUi([this] {
-      hu::clock::UseManual();
-      g_nLanguage = 0;
-      InstallPhoneSkinHost();
-      CreatePhoneMainSkin();
-      BuildRequiredSkinRecord(g_pBtSkin);
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = ShellProc;
-      wc.lpszClassName = u"ShellSpy";
-      RegisterClassW(&wc);
-      m_shellWnd = CreateWindowExW(0, u"ShellSpy", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-      g_bStartShow = TRUE;
-      m_dlg = new CKestromDlg();
-      m_dlg->Create(102, nullptr);
-    });
-    // Without the core object yet, the start-up thread binds nothing; the stack starts below.
-    WaitForSingleObject(m_dlg->m_hInitThread, INFINITE);
-    CloseHandle(m_dlg->m_hInitThread);
-    ConnectPhone("outgoing = wait\n");
-    OnUi([this] {
-      m_dlg->ShowWindow(SW_SHOW);
-      m_dlg->UpdateWindow();
-    });
-  }
-  void TearDown() override {
-    OnUi([this] {
-      m_dlg->DestroyWindow();
-      delete m_dlg;
-      DestroyWindow(m_shellWnd);
-      hu::clock::UseReal();
-    });
-    g_bBacksight = FALSE;
-    PhoneTest::TearDown();
-  }
-
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    LRESULT result = 0;
-    OnUi([&] { result = m_dlg->SendMessage(message, wParam, lParam); });
-    return result;
-  }
-  void Command(UINT id) { Send(WM_COMMAND, id); }
   void Type(const std::string& digits) {
     for (char d : digits) Command(d == '0' ? 12109 : d == '*' ? 12110 : d == '#' ? 12111 : 12100 + (d - '1'));
-  }
-  void Advance(uint64_t ms) {
-    OnUi([ms] { hu::clock::Advance(ms); });
-  }
-  void Ring() {
-    Control("ring 5551234");
-    Control("callerid 5551234");
-    ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
-    ASSERT_TRUE(WaitFor([] { return g_CallApp.m_szInNumber[0] != 0; }));
   }
   void AddContact(const char16_t* name, const char16_t* number) {
     OnUi([&] {
@@ -130,11 +38,6 @@ protected:
     return kestrom::testing::ShowsNumberLine(
         hu::gdi::BitmapSurface(static_cast<HBITMAP>(m_dlg->m_bmpMem.GetSafeHandle())), text);
   }
-  bool Visible() {
-    BOOL visible = FALSE;
-    OnUi([&] { visible = m_dlg->IsWindowVisible(); });
-    return visible;
-  }
   std::wstring Number() {
     std::wstring out;
     OnUi([&] {
@@ -142,9 +45,6 @@ protected:
     });
     return out;
   }
-
-  CKestromDlg* m_dlg = nullptr;
-  HWND m_shellWnd = nullptr;
 };
 
 TEST_F(KestromScreen, TypedDigitsShowInGroupsOfFourAndTheLastTwentyFive) {
@@ -239,18 +139,6 @@ TEST_F(KestromScreen, TheShellHidingThePhoneInsideTheHungRecordLeavesTheSubScree
     // Re-opening the phone book asks for its list; hidden, the window opens nothing.
     EXPECT_EQ(g_ePBCurType == E_PB_CONTACT, !hides);
   }
-}
-
-TEST_F(KestromScreen, AMusicScreenOpenWhenTheCallCameOpensAgainOnceTheCallsEndIsHandled) {
-  delete g_pAvrcpSkin;
-  g_pAvrcpSkin = nullptr;
-  OnUi([this] {
-    m_dlg->m_nCurScreen = KESTROM_SCREEN_MUSIC;
-    m_dlg->m_bMusicFromMenu = TRUE;
-    m_dlg->SendMessage(WM_TERMINIATE_CALL);
-    EXPECT_EQ(g_pAvrcpSkin, nullptr) << "not run inside the call's end";
-  });
-  EXPECT_NE(g_pAvrcpSkin, nullptr) << "run right after it";
 }
 
 TEST_F(KestromScreen, AnAutomaticAnswerAnswersOnlyTheCallStillRinging) {
