@@ -18,7 +18,8 @@ SkinButton& BtMenuButtonAt(int i) { return *SkinButtonAt(g_pBtSkin->m_lstBt, i);
 
 void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
   const SkinButton& button = BtMenuButtonAt(i);
-  if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0]) DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
+  if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0])
+    DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
 }
 
 void DrawBtMenuButtons(CDC& imageDc, const char* ownEntry) {

@@ -20,7 +20,8 @@ constexpr UINT kCountMs = 1000;
 constexpr UINT kUnconfirmedWaitMs = 3000;
 constexpr int kCountEnd = 61;
 constexpr LPCWSTR kAddressKey = u"SOFTWARE\\Microsoft\\Bluetooth\\Transports\\BDADDR";
-constexpr LPCWSTR kAddressBytes[] = {u"BD_ADDR_5", u"BD_ADDR_4", u"BD_ADDR_3", u"BD_ADDR_2", u"BD_ADDR_1", u"BD_ADDR_0"};
+constexpr LPCWSTR kAddressBytes[] = {u"BD_ADDR_5", u"BD_ADDR_4", u"BD_ADDR_3",
+                                     u"BD_ADDR_2", u"BD_ADDR_1", u"BD_ADDR_0"};
 
 BtAppPacket& Core() { return *g_pBtAppPacket; }
 

@@ -67,9 +67,10 @@ protected:
   static std::vector<std::string> LinkCalls() {
     std::vector<std::string> out;
     for (const std::string& line : btsim::LogLines())
-      for (const char* name : {"HFP_AudioConnection", "HFP_TerminateCall", "HFP_RemoveConnection", "HFP_CreateConnection",
-                               "DUN_RemoveConnection", "HSPG_RemoveConnection", "A2DP_Disconnect", "AVRCP_Disconnect",
-                               "BM_RevokePIN", "BM_SetMode"})
+      for (const char* name :
+           {"HFP_AudioConnection", "HFP_TerminateCall", "HFP_RemoveConnection", "HFP_CreateConnection",
+            "DUN_RemoveConnection", "HSPG_RemoveConnection", "A2DP_Disconnect", "AVRCP_Disconnect", "BM_RevokePIN",
+            "BM_SetMode"})
         if (line.rfind(std::string("call ") + name, 0) == 0) out.push_back(line.substr(5, line.find(" ->") - 5));
     btsim::ClearLog();
     return out;
@@ -112,7 +113,9 @@ TEST_F(BtSettingScreen, TheConnectWindowCountsToSixtyThenLeavesTheUnitConnectabl
   for (int second = 1; second <= 60; ++second) {
     AdvanceIdle(1000);
     ASSERT_EQ(Count(), second);
-    if (second == 1 || second == 60) EXPECT_FALSE(Blank(btsetting::kCountRect));
+    if (second == 1 || second == 60) {
+      EXPECT_FALSE(Blank(btsetting::kCountRect));
+    }
   }
   EXPECT_TRUE(LinkCalls().empty());
   AdvanceIdle(1000);
@@ -272,7 +275,8 @@ TEST_F(BtSettingScreen, TheUnitsAddressComesFromTheRegistryAndShowsOnlyInTestMod
       {"the first byte missing", key + six + "\"BD_ADDR_2\"=dword:10\n\"BD_ADDR_0\"=dword:a7\n", u":1b:dc:10:42:a7"},
       {"a byte as text", key + "\"BD_ADDR_5\"=dword:0\n" + six + "\"BD_ADDR_2\"=\"10\"\n\"BD_ADDR_0\"=dword:a7\n",
        u"00:1b:dc:42:a7"},
-      {"a value past a byte", key + "\"BD_ADDR_5\"=dword:0\n" + six + "\"BD_ADDR_2\"=dword:10\n\"BD_ADDR_0\"=dword:1ff\n",
+      {"a value past a byte",
+       key + "\"BD_ADDR_5\"=dword:0\n" + six + "\"BD_ADDR_2\"=dword:10\n\"BD_ADDR_0\"=dword:1ff\n",
        u"00:1b:dc:10:42:ff"},
       {"no key", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"x\"=dword:1\n", u""},
   };

@@ -52,10 +52,10 @@ protected:
     PhoneTest::SetUp();
     // The device's pictures and texts; its settings are the test's own.
     const std::filesystem::path app = root.Path() / "ResidentFlash2" / "app";
+    const std::filesystem::path image = std::filesystem::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app";
     std::filesystem::create_directories(app);
     for (const char* folder : {"UI800480", "language", "skin"})
-      std::filesystem::create_directory_symlink(std::filesystem::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app" / folder,
-                                                app / folder);
+      std::filesystem::create_directory_symlink(image / folder, app / folder);
     root.Write("ResidentFlash/config/config.ini", "[setting]\nmainbmpindex=0\n[language]\nlan=0\n");
     g_shell = ShellSpy{};
     g_fgAutoAnswerPending = FALSE;

@@ -90,7 +90,8 @@ protected:
     fs::create_directory(skins);
     const fs::path image = fs::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app" / "UI800480";
     for (const auto& entry : fs::directory_iterator(image))
-      if (entry.path().filename() != "avrcp") fs::create_directory_symlink(entry.path(), skins / entry.path().filename());
+      if (entry.path().filename() != "avrcp")
+        fs::create_directory_symlink(entry.path(), skins / entry.path().filename());
     if (!xml) return;
     fs::create_directory(skins / "avrcp");
     std::ofstream(skins / "avrcp" / "avrcp.xml") << *xml;
@@ -277,8 +278,9 @@ TEST_F(MusicScreen, AKeyPastTheFifthOfTheFileIsLeftOut) {
   std::string buttons;
   const int ids[] = {15000, 15001, 15002, 15003, 15004, 10201};
   for (int i = 0; i < 6; ++i)
-    buttons += "<button><name LocX=\"" + std::to_string(100 + 110 * i) + "\" LocY=\"410\" width=\"100\" height=\"60\" id=\"" +
-               std::to_string(ids[i]) + "\">key</name><uppath>\\up.bmp</uppath><dnpath>\\dn.bmp</dnpath></button>";
+    buttons += "<button><name LocX=\"" + std::to_string(100 + 110 * i) +
+               "\" LocY=\"410\" width=\"100\" height=\"60\" id=\"" + std::to_string(ids[i]) +
+               "\">key</name><uppath>\\up.bmp</uppath><dnpath>\\dn.bmp</dnpath></button>";
   const std::string xml = "<skin><avrcp><buttons>" + buttons + "</buttons></avrcp></skin>";
   WriteAvrcpFile(&xml);
   OpenFromMenu();

@@ -83,6 +83,28 @@ TEST_F(KestromStart, OnlyTheCommandLineShowShowsTheDialPad) {
   })) << "the menu bar with its own entry down, the keys and the home button";
 }
 
+// Started for the music source, the program runs the music screen inside the main window's
+// initialisation, over the main window hidden and shrunk to a pixel; the initialisation ends when
+// the music screen closes.
+TEST_F(KestromStart, TheCommandLineA2dpRunsTheMusicScreenInsideTheStart) {
+  auto kestrom = StartKestrom("a2dp");
+  std::string music;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<e2e::Listed> windows = WindowsOf(kestrom->Pid());
+    if (windows.size() != 2 || !windows[0].visible || windows[0].rect != "0,0,800,480") return false;
+    music = windows[0].hwnd;
+    return !windows[1].visible && windows[1].rect == "0,0,1,1";
+  }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return Shows(u"\\ResidentFlash2\\app\\UI800480\\avrcp\\play_up.bmp", 280, 410) &&
+           Traces().find("cnf BM_SETMODE") != std::string::npos;
+  }));
+  EXPECT_EQ(Traces().find("bt init"), std::string::npos) << "the start waits for the music screen";
+  EXPECT_EQ(Winctl({"post", music, "0x5507", "0", "0"}), 0);  // the shell closes pop-ups
+  ASSERT_TRUE(WaitUntil([&] { return Started(); }));
+  EXPECT_EQ(WindowsOf(kestrom->Pid()).size(), 1u);
+}
+
 TEST_F(KestromStart, ASecondCopyEndsAtOnceAndLeavesTheFirstAsItWas) {
   auto first = StartKestrom("hide");
   ASSERT_TRUE(WaitUntil([&] { return Started(); }));

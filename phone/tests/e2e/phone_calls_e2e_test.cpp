@@ -11,8 +11,8 @@
 #include "GPBRecord.h"
 #include "GVCardWriter.h"
 #include "PBLocalFiles.h"
-#include "device_processes.h"
 #include "number_line.h"
+#include "phone_device.h"
 
 namespace {
 
@@ -43,22 +43,12 @@ Key Digit(char digit) {
 constexpr Key kDialKey{"440", "177"};
 constexpr Key kAnswerKey{"540", "237"};
 
-class PhoneCalls : public e2e::DeviceProcesses {
+class PhoneCalls : public e2e::PhoneDevice {
 protected:
   void SetUp() override {
     MakeDevice("hu-phone");
     StoreContacts();
-    const fs::path scenario = m_dir / "phone.phone";
-    std::ofstream(scenario) << kScenario;
-    m_env.push_back("BTSIM_SCENARIO=" + scenario.string());
-    StartPrograms();
-    // The shell starts the phone program; it has started once the stack answered its mode.
-    ASSERT_TRUE(WaitUntil([&] {
-      return ProgramLog("Kestrom").find("bt init") != std::string::npos &&
-             ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos;
-    }));
-    ASSERT_EQ(BtCtl({"connect", "hfp"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA"); })) << "CONNECT: the hands-free link is up";
+    StartWithPhone(kScenario);
   }
 
   // The unit knows the phone and keeps its contacts in its local files.
@@ -73,23 +63,7 @@ protected:
     contacts.RemoveAll();
   }
 
-  int BtCtl(std::vector<std::string> args) {
-    args.insert(args.begin(), "ctl");
-    return Program(e2e::Bin("btsim"), std::move(args), m_env).Wait();
-  }
   int Tap(Key key) { return Winctl({"tap", key.x, key.y}); }
-  std::string Stack() const { return ProgramLog("btsim"); }
-
-  std::string PhonePid() {
-    for (const e2e::Listed& w : Windows())
-      if (w.pid != std::to_string(m_orvane->Pid()) && w.className == "Dialog" && w.rect == "0,0,800,480") return w.pid;
-    return {};
-  }
-  // The phone program's main window is the one in front.
-  bool PhoneInFront() {
-    const std::string pid = PhonePid();
-    return !pid.empty() && Front().pid == pid;
-  }
   bool NumberLineShows(LPCWSTR text) { return kestrom::testing::ShowsNumberLine(Shot(), text); }
 };
 
