@@ -218,8 +218,19 @@ TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouc
   });
   EXPECT_EQ(g_shell.records,
             (std::vector<BYTE>{BT_TO_HOME_TYPE_BEEP, BT_TO_HOME_TYPE_MCUPOINT, BT_TO_HOME_TYPE_MCUPOINT}));
+  // The shell's leave message only hides it; the released gear ends it.
+  PostToAll(WM_USER_HIDEWINDOW, 1);
+  OnUi([this] {
+    ASSERT_TRUE(m_dlg->m_pBacksightDlg);
+    EXPECT_FALSE(m_dlg->m_pBacksightDlg->IsWindowVisible());
+  });
   Send(WM_MCU_BACKSIGHT, 0);
   OnUi([this] { EXPECT_FALSE(m_dlg->m_pBacksightDlg); });
+  // Engaged again during the call, it goes with the call.
+  Send(WM_MCU_BACKSIGHT, 1);
+  OnUi([this] { EXPECT_TRUE(m_dlg->m_pBacksightDlg && m_dlg->m_pBacksightDlg->IsWindowVisible()); });
+  Control("remote-hangup");
+  EXPECT_TRUE(WaitFor([this] { return !m_dlg->m_pBacksightDlg; }));
 }
 
 }  // namespace
