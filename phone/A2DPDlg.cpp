@@ -1,9 +1,11 @@
 #include "A2DPDlg.h"
 
+#include "BandSlide.h"
 #include "BtAppPacket.h"
 #include "BtLinks.h"
 #include "BtMessages.h"
 #include "BtToHome.h"
+#include "ButtonPress.h"
 #include "GPhoneApp.h"
 #include "KestromDlg.h"
 #include "SendToHome.h"
@@ -26,7 +28,6 @@ constexpr UINT kCommandNext = 15003;
 constexpr POINT kMenubarAt{0, 399};
 constexpr POINT kLabelAt{320, 150};
 constexpr RECT kStatusRect{200, 80, 420, 150};
-constexpr RECT kSlideBand{0, 75, 800, 394};
 constexpr int kSlideFrom = 800;
 constexpr int kSlideLast = 400;
 constexpr int kSlideStep = 80;
@@ -241,13 +242,10 @@ void CA2DPDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   for (int i = 0; i < ButtonCount(); ++i) {
     SkinButton& button = ButtonAt(i);
     if (button.bPressed || !PtInRect(&button.rc, pt)) continue;
-    button.bPressed = 1;
-    DrawButton(i);
-    UpdateRect(&button.rc);
-    Sleep(kPressShowMs);
-    m_bPressPending = TRUE;
-    DrawButton(i);
-    UpdateRect(&button.rc);
+    ShowPress(button, kPressShowMs, m_bPressPending, [&] {
+      DrawButton(i);
+      UpdateRect(&button.rc);
+    });
     break;
   }
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
@@ -299,15 +297,8 @@ void CA2DPDlg::OnPaint() {
 
 // The band shows without its contents, then the label comes in from the right edge to its place.
 void CA2DPDlg::SlideLabelIn(CDC& windowDc) {
-  const int width = kSlideBand.right - kSlideBand.left;
-  const int height = kSlideBand.bottom - kSlideBand.top;
-  CDC saved;
-  saved.CreateCompatibleDC(&m_dcMem);
-  CBitmap band;
-  band.CreateCompatibleBitmap(&m_dcMem, width, height);
-  CBitmap* oldBand = saved.SelectObject(&band);
-  saved.BitBlt(0, 0, width, height, &m_dcMem, kSlideBand.left, kSlideBand.top, SRCCOPY);
-  m_dcMem.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &m_dcClean, kSlideBand.left, kSlideBand.top, SRCCOPY);
+  CSavedBand saved(m_dcMem);
+  EraseFromClean(CSavedBand::kBand);
   windowDc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
   const SIZE label = BitmapSize(m_hLabelBmp);
   for (int x = kSlideFrom; x >= kSlideLast; x -= kSlideStep) {
@@ -317,11 +308,7 @@ void CA2DPDlg::SlideLabelIn(CDC& windowDc) {
     windowDc.BitBlt(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, &m_dcMem, strip.left,
                     strip.top, SRCCOPY);
   }
-  m_dcMem.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  windowDc.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  saved.SelectObject(oldBand);
-  saved.DeleteDC();
-  band.DeleteObject();
+  saved.PutBack(m_dcMem, windowDc);
 }
 
 void CA2DPDlg::OnDestroy() {

@@ -4,37 +4,55 @@
 
 namespace {
 
-constexpr RECT kSlideBand{0, 75, 800, 394};
 constexpr DWORD kSlideStepMs = 10;
+constexpr int kWidth = CSavedBand::kBand.right - CSavedBand::kBand.left;
+constexpr int kHeight = CSavedBand::kBand.bottom - CSavedBand::kBand.top;
+
+// The band of the current wallpaper into the image.
+void PutWallpaperBand(CDC& imageDc) {
+  HBITMAP wallpaper = SHRELoadBgBmp();
+  if (!wallpaper) return;
+  CDC paper;
+  paper.CreateCompatibleDC(&imageDc);
+  HGDIOBJ oldPaper = ::SelectObject(paper.GetSafeHdc(), wallpaper);
+  imageDc.BitBlt(CSavedBand::kBand.left, CSavedBand::kBand.top, kWidth, kHeight, &paper, CSavedBand::kBand.left,
+                 CSavedBand::kBand.top, SRCCOPY);
+  ::SelectObject(paper.GetSafeHdc(), oldPaper);
+  paper.DeleteDC();
+  DeleteObject(wallpaper);
+}
 
 }  // namespace
 
+CSavedBand::CSavedBand(CDC& imageDc) {
+  m_dc.CreateCompatibleDC(&imageDc);
+  m_bitmap.CreateCompatibleBitmap(&imageDc, kWidth, kHeight);
+  m_pOld = m_dc.SelectObject(&m_bitmap);
+  m_dc.BitBlt(0, 0, kWidth, kHeight, &imageDc, kBand.left, kBand.top, SRCCOPY);
+}
+
+CSavedBand::~CSavedBand() {
+  m_dc.SelectObject(m_pOld);
+  m_dc.DeleteDC();
+  m_bitmap.DeleteObject();
+}
+
+void CSavedBand::Show(CDC& windowDc, int x, int columns) {
+  windowDc.BitBlt(x, kBand.top, columns, kHeight, &m_dc, 0, 0, SRCCOPY);
+}
+
+void CSavedBand::PutBack(CDC& imageDc, CDC& windowDc) {
+  imageDc.BitBlt(kBand.left, kBand.top, kWidth, kHeight, &m_dc, 0, 0, SRCCOPY);
+  Show(windowDc, kBand.left, kWidth);
+}
+
 void SlideCentreBandIn(CDC& windowDc, CDC& imageDc) {
-  const int width = kSlideBand.right - kSlideBand.left;
-  const int height = kSlideBand.bottom - kSlideBand.top;
-  CDC saved;
-  saved.CreateCompatibleDC(&imageDc);
-  CBitmap band;
-  band.CreateCompatibleBitmap(&imageDc, width, height);
-  CBitmap* oldBand = saved.SelectObject(&band);
-  saved.BitBlt(0, 0, width, height, &imageDc, kSlideBand.left, kSlideBand.top, SRCCOPY);
-  if (HBITMAP wallpaper = SHRELoadBgBmp()) {
-    CDC paper;
-    paper.CreateCompatibleDC(&imageDc);
-    HGDIOBJ oldPaper = ::SelectObject(paper.GetSafeHdc(), wallpaper);
-    imageDc.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &paper, kSlideBand.left, kSlideBand.top, SRCCOPY);
-    ::SelectObject(paper.GetSafeHdc(), oldPaper);
-    paper.DeleteDC();
-    DeleteObject(wallpaper);
-  }
+  CSavedBand saved(imageDc);
+  PutWallpaperBand(imageDc);
   windowDc.BitBlt(0, 0, 800, 480, &imageDc, 0, 0, SRCCOPY);
-  for (int x = 0; x <= width; x += x < 720 ? 60 : 20) {
-    windowDc.BitBlt(width - x, kSlideBand.top, x, height, &saved, 0, 0, SRCCOPY);
+  for (int x = 0; x <= kWidth; x += x < 720 ? 60 : 20) {
+    saved.Show(windowDc, kWidth - x, x);
     Sleep(kSlideStepMs);
   }
-  imageDc.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  windowDc.BitBlt(kSlideBand.left, kSlideBand.top, width, height, &saved, 0, 0, SRCCOPY);
-  saved.SelectObject(oldBand);
-  saved.DeleteDC();
-  band.DeleteObject();
+  saved.PutBack(imageDc, windowDc);
 }

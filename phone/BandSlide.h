@@ -1,9 +1,29 @@
-// The slide-in of the dial pad and the settings screen: the centre band of the screen's image
-// comes in from the right over the wallpaper, in widths growing by 60 pixels (by 20 from 720 on),
-// 10 ms apart.
+// The slide-ins of the phone's screens. Both set the centre band of the screen's image aside,
+// draw over it, and put it back into the image and onto the window at the end.
 #pragma once
 
 #include "afxwin.h"
 
-// Draws the slide on the window; the image holds the band again at the end.
+// The band (0, 75)-(800, 394) of a screen's image, set aside while a slide draws over it.
+class CSavedBand {
+public:
+  static constexpr RECT kBand{0, 75, 800, 394};
+
+  explicit CSavedBand(CDC& imageDc);
+  ~CSavedBand();
+  CSavedBand(const CSavedBand&) = delete;
+  CSavedBand& operator=(const CSavedBand&) = delete;
+
+  // The band's left `columns` columns onto the window, from x on.
+  void Show(CDC& windowDc, int x, int columns);
+  void PutBack(CDC& imageDc, CDC& windowDc);
+
+private:
+  CDC m_dc;
+  CBitmap m_bitmap;
+  CBitmap* m_pOld = nullptr;
+};
+
+// The dial pad's and the settings screen's slide: the centre band comes in from the right over
+// the wallpaper, in widths growing by 60 pixels (by 20 from 720 on), 10 ms apart.
 void SlideCentreBandIn(CDC& windowDc, CDC& imageDc);

@@ -8,6 +8,7 @@
 #include "BtMenuBar.h"
 #include "BtMessages.h"
 #include "BtSettingLayout.h"
+#include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "SendToHome.h"
 #include "ShellMessages.h"
@@ -267,11 +268,7 @@ void CBtSetting::PressButton(SkinButton& button, int i, BOOL bMenu) {
     }
     UpdateRect(&button.rc);
   };
-  button.bPressed = 1;
-  draw();
-  Sleep(kPressShowMs);
-  m_bPressPending = TRUE;
-  draw();
+  ShowPress(button, kPressShowMs, m_bPressPending, draw);
 }
 
 void CBtSetting::ExeBtnCmd() {

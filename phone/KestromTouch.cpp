@@ -1,6 +1,7 @@
 // The main window's touches, painting and slide-in.
 #include "BandSlide.h"
 #include "BtSkin.h"
+#include "ButtonPress.h"
 #include "GCallApp.h"
 #include "KestromApp.h"
 #include "KestromDlg.h"
@@ -49,7 +50,7 @@ void CKestromDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   Default();
 }
 
-// The down picture shows for a moment, then the button is up again with its press pending.
+// A menu entry or a key of the pad.
 void CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index) {
   const auto draw = [&] {
     if (bMenu) {
@@ -59,11 +60,7 @@ void CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int 
     }
     UpdateRect(&button.rc);
   };
-  button.bPressed = 1;
-  draw();
-  Sleep(showMs);
-  m_bPressPending = TRUE;
-  draw();
+  ShowPress(button, showMs, m_bPressPending, draw);
 }
 
 void CKestromDlg::ExeBtnCmd() {

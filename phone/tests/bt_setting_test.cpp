@@ -16,14 +16,15 @@
 
 namespace {
 
-constexpr POINT kHome{725, 30};
+using kestrom::testing::kHomeKey;
+using kestrom::testing::kPhoneAddress;
+
 constexpr POINT kCheck{273, 263};
 constexpr POINT kConnect{210, 328};
 constexpr POINT kConnectLast{390, 328};
 constexpr POINT kDisconnect{570, 328};
 constexpr POINT kDialEntry{56, 440};
 constexpr POINT kHistoryEntry{252, 440};
-constexpr const char* kPhone = "5C:F3:70:12:34:56";
 
 class BtSettingScreen : public kestrom::testing::MainWindowTest {
 protected:
@@ -34,7 +35,6 @@ protected:
     OnUi([this] { ASSERT_TRUE(Settings()->IsWindowVisible()); });
   }
   CBtSetting* Settings() const { return static_cast<CBtSetting*>(m_dlg->m_pSettingDlg); }
-  void TapAt(POINT p) { Tap(p.x, p.y); }
   void SettingCommand(UINT id) {
     OnUi([&] { Settings()->SendMessage(WM_COMMAND, id); });
   }
@@ -75,7 +75,7 @@ protected:
     btsim::ClearLog();
     return out;
   }
-  static std::string Revoke() { return std::string("BM_RevokePIN ") + kPhone; }
+  static std::string Revoke() { return std::string("BM_RevokePIN ") + kPhoneAddress; }
   // The first calls since the last look: what one key asked, before the indications it caused
   // come back.
   static std::vector<std::string> FirstLinkCalls(size_t count) {
@@ -153,7 +153,7 @@ TEST_F(BtSettingScreen, LeavingTheScreenDuringTheWindowLeavesTheUnitConnectableO
     std::function<void()> leave;
     bool stays;
   } ways[] = {
-      {"home key", [this] { TapAt(kHome); }, false},
+      {"home key", [this] { TapAt(kHomeKey); }, false},
       {"dial entry", [this] { TapAt(kDialEntry); }, false},
       {"call history entry", [this] { TapAt(kHistoryEntry); }, false},
       {"the shell leaves for the radio", [this] { Send(WM_USER_HIDEWINDOW, 2); }, false},
@@ -219,7 +219,7 @@ TEST_F(BtSettingScreen, TheLinksDropAndTheLastPhoneConnectsAgain) {
 
   g_fgMusicReconnect = 0;
   TapAt(kConnectLast);
-  EXPECT_EQ(FirstLinkCalls(1), std::vector<std::string>{std::string("HFP_CreateConnection ") + kPhone + " 0"});
+  EXPECT_EQ(FirstLinkCalls(1), std::vector<std::string>{"HFP_CreateConnection " + std::string(kPhoneAddress) + " 0"});
   EXPECT_EQ(g_fgMusicReconnect, 1);
   ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0; }));
   TapAt(kConnectLast);

@@ -26,6 +26,11 @@
 
 namespace kestrom::testing {
 
+// The title bar's home key, where every phone screen has it.
+inline constexpr POINT kHomeKey{725, 30};
+// The connected phone's address, as the stand-in's log writes it.
+inline constexpr const char* kPhoneAddress = "5C:F3:70:12:34:56";
+
 // What the shell is told, and whether it hides the phone program inside the HUNG record's send
 // as it does outside the phone and media modes.
 struct ShellSpy {
@@ -140,6 +145,7 @@ protected:
     hu::input::Release(x, y);
     m_ui.Idle();
   }
+  void TapAt(POINT p) { Tap(p.x, p.y); }
   void AdvanceIdle(uint64_t ms) {
     hu::clock::Advance(ms);
     m_ui.Idle();

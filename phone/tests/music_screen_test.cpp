@@ -18,13 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using kestrom::testing::g_shell;
+using kestrom::testing::kHomeKey;
+using kestrom::testing::kPhoneAddress;
 
-constexpr POINT kHome{725, 30};
 constexpr POINT kPrev{210, 440};
 constexpr POINT kPlay{330, 440};
 constexpr POINT kStop{450, 440};
 constexpr POINT kNext{570, 440};
-constexpr const char* kPhone = "5C:F3:70:12:34:56";
 
 class MusicScreen : public kestrom::testing::MainWindowTest {
 protected:
@@ -57,7 +57,6 @@ protected:
     PostToAll(MSG_HOME_TO_BT_SHOW_A2DP, 1);
     ASSERT_NE(Music(), nullptr);
   }
-  void TapAt(POINT p) { Tap(p.x, p.y); }
   // A call rings while the screen's loop runs.
   void RingDuringTheScreen() {
     Control("ring 5551234");
@@ -68,7 +67,9 @@ protected:
   void WaitForRemoteControl() {
     ASSERT_TRUE(Settles([] { return (Mask() & BT_PROFILE_AVRCP_CONNECTED) != 0; }));
   }
-  static std::string Key(const char* operation) { return std::string("AVRCP_SendCommand ") + kPhone + " " + operation; }
+  static std::string Key(const char* operation) {
+    return std::string("AVRCP_SendCommand ") + kPhoneAddress + " " + operation;
+  }
   // What the screen asked of the music stream and the remote control, in order, since the last look.
   static std::vector<std::string> MusicCalls() {
     std::vector<std::string> out;
@@ -108,10 +109,10 @@ TEST_F(MusicScreen, FromTheMenuBarItOpensAudibleAndItsHomeKeyClosesItAtOnce) {
   EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_MUSIC);
   EXPECT_EQ(TakeRecords(), std::vector<BYTE>{kStart});
   WaitForRemoteControl();
-  EXPECT_EQ(Calls("A2DP_Connect"), std::vector<std::string>{std::string("A2DP_Connect ") + kPhone});
+  EXPECT_EQ(Calls("A2DP_Connect"), std::vector<std::string>{std::string("A2DP_Connect ") + kPhoneAddress});
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{"A2DP_SetVolume 0xFFFFFFFF"});
 
-  TapAt(kHome);
+  TapAt(kHomeKey);
   EXPECT_EQ(Music(), nullptr);
   EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE) << "WM_BT_BACKTOMAIN";
   EXPECT_EQ(TakeRecords(), (std::vector<BYTE>{kBeep, kEnd}));
@@ -122,7 +123,7 @@ TEST_F(MusicScreen, OpenedForTheShellItsHomeKeyWaitsForTheShellsLeaveMessageWhat
   OpenForShell();
   EXPECT_FALSE(m_dlg->m_bMusicFromMenu);
   EXPECT_EQ(TakeRecords(), std::vector<BYTE>{kStart});
-  TapAt(kHome);
+  TapAt(kHomeKey);
   EXPECT_NE(Music(), nullptr) << "the shell leaves the music source first";
   EXPECT_EQ(TakeRecords(), (std::vector<BYTE>{kBeep, BT_TO_HOME_TYPE_TOP}));
   // The phone mode keeps the main window, not the music screen.
@@ -268,7 +269,7 @@ TEST_F(MusicScreen, WithoutAvrcpXmlItOpensWithoutPicturesOrKeys) {
   for (POINT key : {kPrev, kPlay, kStop, kNext}) TapAt(key);
   EXPECT_TRUE(TakeRecords().empty());
   EXPECT_TRUE(MusicCalls().empty());
-  TapAt(kHome);
+  TapAt(kHomeKey);
   EXPECT_EQ(Music(), nullptr);
 }
 
