@@ -15,6 +15,7 @@
 #include "draw_text.h"
 #include "language.h"
 #include "screen_state.h"
+#include "skin_bitmaps.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ void SetMusicVolume(uint32_t volume) { Stack().A2DP_SetVolume(volume); }
 
 SkinButton& ButtonAt(int i) { return *SkinButtonAt(g_pAvrcpSkin->m_lstButtons, i); }
 int ButtonCount() { return static_cast<int>(g_pAvrcpSkin->m_lstButtons.GetSize()); }
-
-void Delete(HBITMAP& bitmap) {
-  if (bitmap) DeleteObject(bitmap);
-  bitmap = nullptr;
-}
 
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP info{};
@@ -320,12 +316,9 @@ void CA2DPDlg::OnDestroy() {
     SendKey(AVRCP_OP_PAUSE, FALSE);
     g_u4A2dpPlaying = 0;
   }
-  Delete(m_hLabelBmp);
-  Delete(m_hMenubarBmp);
-  for (auto& pair : m_ahButtonBmp) {
-    Delete(pair[0]);
-    Delete(pair[1]);
-  }
+  DeleteSkinBitmap(m_hLabelBmp);
+  DeleteSkinBitmap(m_hMenubarBmp);
+  for (auto& pair : m_ahButtonBmp) DeleteSkinBitmaps(pair);
   OutputDebugStringW(u"--------------------CA2DPDlg---\r\n");
   m_dcClean.DeleteDC();
   m_bmpClean.DeleteObject();

@@ -17,6 +17,7 @@
 #include "draw_text.h"
 #include "language.h"
 #include "screen_state.h"
+#include "skin_bitmaps.h"
 #include "skin_font.h"
 
 using namespace btsetting;
@@ -34,11 +35,6 @@ SkinButton& SettingButtonAt(int i) { return *SkinButtonAt(SettingButtons(), i); 
 bool Named(const SkinButton& button, const char* name) { return std::strcmp(button.szName, name) == 0; }
 
 const char* ScreenPicture() { return g_pBtSkin ? g_pBtSkin->m_szSettingTitle : nullptr; }
-
-void Delete(HBITMAP& bitmap) {
-  if (bitmap) DeleteObject(bitmap);
-  bitmap = nullptr;
-}
 
 }  // namespace
 
@@ -308,10 +304,7 @@ void CBtSetting::OnDestroy() {
   // A screen that goes while its connect window runs would leave the unit open to pairing.
   EndConnectWindow();
   CCeBasicDlg::OnDestroy();
-  for (auto& pair : m_ahButtonBmp) {
-    Delete(pair[0]);
-    Delete(pair[1]);
-  }
-  for (HBITMAP& label : m_ahLabelBmp) Delete(label);
+  for (auto& pair : m_ahButtonBmp) DeleteSkinBitmaps(pair);
+  DeleteSkinBitmaps(m_ahLabelBmp);
   m_dcClean.DeleteDC();
 }
