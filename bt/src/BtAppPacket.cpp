@@ -113,18 +113,14 @@ int BtAppPacket::Init(HWND* pMainWnd) {
   local.u1NameValid = 1;
   m_Command.SDP_SetLocalInfo(&local);
 
+  // The wish to reconnect is in place before the mode is asked for: the stack confirms it on its
+  // own thread, and the UI thread may handle that confirmation before this thread runs on.
+  const bool hfpUp = (m_u4ProfileMask & BT_PROFILE_HFP_CONNECTED) != 0;
+  m_fgAutoConnectWanted = hfpUp ? 0 : g_BtSettings.m_fgAutoConnect;
+  m_fgModeOn = hfpUp ? 0 : 1;
   m_fgModeB = 0;
-  if (m_u4ProfileMask & BT_PROFILE_HFP_CONNECTED) {
-    m_fgModeOn = 0;
-    m_fgModeC = 0;
-    ApplyMode();
-    m_fgAutoConnectWanted = 0;
-  } else {
-    m_fgModeOn = 1;
-    m_fgModeC = 1;
-    ApplyMode();
-    m_fgAutoConnectWanted = g_BtSettings.m_fgAutoConnect;
-  }
+  m_fgModeC = m_fgModeOn;
+  ApplyMode();
   return 1;
 }
 

@@ -1,9 +1,13 @@
 // The phone application over the stand-in stack: the stack starting on the worker thread, a
 // phone pairing and connecting profile by profile, the reconnection at start and after a lost
 // link, and what each leaves in the lists, the files and the stack.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "BtFiles.h"
 #include "BtMessages.h"
@@ -14,6 +18,27 @@
 namespace {
 
 using bttest::kPhone;
+
+std::mutex g_afterModeMutex;
+std::function<void()> g_afterMode;  // for the next BM_SetMode only
+
+}  // namespace
+
+// The test stands between the program and the stack, where a busy system may stop the thread that
+// asked for a mode: whatever was armed runs on that thread once the stack has taken the request.
+extern "C" uint32_t BM_SetMode(const uint32_t* pu4Mode, uint32_t u4Flags) {
+  std::function<void()> after;
+  {
+    std::lock_guard<std::mutex> lock(g_afterModeMutex);
+    after = std::exchange(g_afterMode, nullptr);
+  }
+  static const auto stack = reinterpret_cast<uint32_t (*)(const uint32_t*, uint32_t)>(dlsym(RTLD_NEXT, "BM_SetMode"));
+  const uint32_t result = stack(pu4Mode, u4Flags);
+  if (after) after();
+  return result;
+}
+
+namespace {
 
 class PhoneApp : public bttest::StackTest {
  protected:
@@ -26,6 +51,13 @@ class PhoneApp : public bttest::StackTest {
     UseScenario(scenario.string());
     WriteConfig("config.ini", "[AutoConnect]\ndevaddr=5cf370123456\ndevname=Lindqvist P7\n");
     WriteConfig("BlueTooth.ini", "[Kestrom]\nAutoConnect=1\n");
+  }
+
+  // The start-up thread held right after it asks for the first mode, until the UI thread has
+  // handled the stack's confirmation of it.
+  void HoldTheStartUntilTheModeIsConfirmed() {
+    std::lock_guard<std::mutex> lock(g_afterModeMutex);
+    g_afterMode = [this] { ASSERT_TRUE(WaitFor([] { return g_pBtAppPacket->m_fgModeConfirmed != 0; })); };
   }
 
   static const BtDeviceInfo* Phone() { return g_PhoneApp.GetDeviceList()->Find(kPhone); }
@@ -153,6 +185,18 @@ TEST_F(PhoneApp, TheKeptPhoneIsConnectedAtStartAndReconnectsAfterALostLink) {
     EXPECT_EQ(g_PhoneApp.GetDeviceList()->GetCount(), 1) << "the same device, connected again";
     EXPECT_EQ(g_CallApp.GetCallState(), CALL_STATE_IDLE);
   });
+}
+
+TEST_F(PhoneApp, TheKeptPhoneIsConnectedWhenTheModeIsConfirmedBeforeTheStartEnds) {
+  UsePairedPhone();
+  HoldTheStartUntilTheModeIsConfirmed();
+  StartStack();
+  ASSERT_EQ(Logged("call HFP_CreateConnection"), std::vector<std::string>{"call HFP_CreateConnection 5C:F3:70:12:34:56 0"});
+  OnUi([] {
+    EXPECT_EQ(g_BtAutoConnect.m_fgConnectStarted, 1u);
+    EXPECT_EQ(g_pBtAppPacket->m_fgAutoConnectWanted, 0) << "served once, never again";
+  });
+  ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0; }));
 }
 
 }  // namespace
