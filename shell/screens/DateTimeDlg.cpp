@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "DateFields.h"
-#include "McuFrame.h"
 #include "ButtonFire.h"
+#include "common.h"
+#include "DateFields.h"
+#include "language.h"
+#include "McuFrame.h"
 #include "PressFeedback.h"
 #include "ScreenButtons.h"
 #include "ShellMessages.h"
-#include "TimeSetDlg.h"
-#include "common.h"
-#include "language.h"
 #include "skin_bitmaps.h"
 #include "skin_records.h"
+#include "TimeSetDlg.h"
 
 namespace {
 

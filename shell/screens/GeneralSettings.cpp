@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "McuFrame.h"
 #include "ButtonFire.h"
+#include "common.h"
+#include "McuAudio.h"
+#include "McuFrame.h"
 #include "PressFeedback.h"
 #include "ReSetDlg.h"
 #include "ScreenButtons.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
-#include "SlideIn.h"
-#include "TimeSetDlg.h"
-#include "common.h"
 #include "skin_bitmaps.h"
 #include "skin_records.h"
+#include "SlideIn.h"
+#include "TimeSetDlg.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr RECT kPageBand{18, 80, 778, 448};  // what the background copy keeps o
 constexpr int kPanelLevel = 230;
 constexpr int kImageLevel = 255;
 constexpr SlideInBand kSettingsSlideIn{{0, 75, 800, 470}, 10, 800};
-constexpr int kMcuSettingVolume = 14;
 
 }  // namespace
 
@@ -123,10 +123,9 @@ LRESULT CGeneralSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // The whole settings block (the MCU answers every switch with it).
 void CGeneralSettings::OnMcuAudio(const BYTE* block, LPARAM count) {
-  if (!block || count < MCU_SETTINGS_SIZE || block[0] != 0x80) return;
-  std::copy_n(block, MCU_SETTINGS_SIZE, g_McuSettings.begin());
+  if (!block || block[0] != 0x80) return;
   const int volume = g_nVolume;
-  StoreVolume(g_McuSettings[kMcuSettingVolume]);
+  if (!StoreMcuAudio(block, count)) return;
   if (g_nVolume != volume) ::PostMessageW(HWND_BROADCAST, WM_USER_VOLUME, static_cast<WPARAM>(g_bMute), g_nVolume);
   LoadStates();
   DrawSwitches();

@@ -2,11 +2,11 @@
 
 #include "BootLogo.h"
 #include "ButtonFire.h"
-#include "ScreenButtons.h"
-#include "ShellMessages.h"
 #include "common.h"
 #include "ini_file.h"
+#include "ScreenButtons.h"
 #include "shell_config.h"
+#include "ShellMessages.h"
 #include "skin_bitmaps.h"
 #include "skin_records.h"
 

@@ -2,18 +2,18 @@
 
 #include "BootLogo.h"
 #include "BtServices.h"
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "ScreenButtons.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "Unziplib.h"
 #include "common.h"
 #include "ini_file.h"
+#include "McuFrame.h"
+#include "McuKeys.h"
 #include "screen_state.h"
+#include "ScreenButtons.h"
 #include "shell_config.h"
+#include "ShellMessages.h"
+#include "ShellState.h"
 #include "skin_bitmaps.h"
 #include "skin_records.h"
+#include "Unziplib.h"
 
 namespace {
 

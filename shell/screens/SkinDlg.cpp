@@ -1,17 +1,17 @@
 #include "SkinDlg.h"
 
 #include "ButtonFire.h"
-#include "PressFeedback.h"
-#include "ScreenButtons.h"
-#include "ShellMessages.h"
-#include "SkinLoading.h"
-#include "Unziplib.h"
 #include "common.h"
 #include "ini_file.h"
+#include "PressFeedback.h"
 #include "screen_state.h"
+#include "ScreenButtons.h"
 #include "shell_config.h"
+#include "ShellMessages.h"
 #include "skin_bitmaps.h"
 #include "skin_records.h"
+#include "SkinLoading.h"
+#include "Unziplib.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "ButtonFire.h"
+#include "common.h"
 #include "DateFields.h"
 #include "McuFrame.h"
-#include "ButtonFire.h"
 #include "PressFeedback.h"
 #include "ScreenButtons.h"
 #include "ShellMessages.h"
-#include "common.h"
 #include "skin_bitmaps.h"
 #include "skin_doc.h"
 #include "skin_records.h"
