@@ -117,14 +117,16 @@ void CCeBasicDlg::BuildMemDC() {
   DrawTitleBar(&m_dcMem, &windowDc);
 }
 
-void CCeBasicDlg::ReloadWallpaper() {
+void CCeBasicDlg::ReloadWallpaper() { ReplaceWallpaper(SHRELoadBgBmp()); }
+
+void CCeBasicDlg::ReplaceWallpaper(HBITMAP hWallpaper) {
   // The bitmap object owns the wallpaper once it is attached.
   if (m_bmpBg.GetSafeHandle()) {
     m_bmpBg.DeleteObject();
   } else if (m_hBgBmp) {
     DeleteObject(m_hBgBmp);
   }
-  m_hBgBmp = SHRELoadBgBmp();
+  m_hBgBmp = hWallpaper;
   if (m_hBgBmp) m_bmpBg.Attach(m_hBgBmp);
 }
 

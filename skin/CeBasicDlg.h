@@ -23,6 +23,8 @@ public:
   // The wallpaper chosen now replaces the screen's own (the wallpaper-change message); the
   // off-screen image is left to the caller to rebuild.
   void ReloadWallpaper();
+  // The same with a wallpaper the screen is given, which it then owns (NULL: none).
+  void ReplaceWallpaper(HBITMAP hWallpaper);
   void UpdateRect(const RECT* r);
   void RestoreBgRect(const RECT* r);
   void RestoreScreenRect(int l, int t, int r, int b);

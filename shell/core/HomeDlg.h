@@ -52,15 +52,17 @@ void ShowProgramWindow(HWND hwnd, BOOL bFullScreen);
 BOOL RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
 
 class CCdDlg;
-class CUSBDlg;
 class CATVDlg;
 class CAVInDlg;
 class CBacklightoffDlg;
 class CDlgIpod;
 class CDvdDlg;
 class CFunctionDlg;
+class CGeneralSettings;
 class CLoadingDlg;
 class CNaviPreLoadDlg;
+class CSkinDlg;
+class CUSBDlg;
 class CWarning;
 class CWheelDlg;
 
@@ -273,6 +275,8 @@ public:
   CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
 
   // The modeless screens the main window makes and destroys (HomeScreens.cpp).
+  CGeneralSettings* m_pSettingsDlg = nullptr;
+  CSkinDlg* m_pSkinDlg = nullptr;
   CWheelDlg* m_pWheelDlg = nullptr;
   CWarning* m_pWarningDlg = nullptr;
   CLoadingDlg* m_pLoadingDlg = nullptr;

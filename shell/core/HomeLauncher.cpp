@@ -5,6 +5,7 @@
 
 #include "HomeCommands.h"
 #include "HomeDrawing.h"
+#include "LogoDlg.h"
 #include "McuFrame.h"
 #include "Plavex.h"
 #include "common.h"
@@ -379,7 +380,11 @@ void CHomeDlg::OnBtnMenu(UINT nID) {
   SendLauncherKey(*this, key);
 }
 
-// The boot-logo screen reads this record; the screen itself is opened from here once it exists.
-void CHomeDlg::OnBtnLogo() { BuildSkinRecord(g_pLogoSkin); }
+// The boot-logo screen, without asking the MCU: it runs here until it closes.
+void CHomeDlg::OnBtnLogo() {
+  BuildSkinRecord(g_pLogoSkin);
+  CLogoDlg logo(nullptr);
+  logo.DoModal();
+}
 
 void CHomeDlg::OnBtnTilo() { SendLauncherKey(*this, MCU_KEY_GAME); }

@@ -16,6 +16,12 @@ void BuildRadioSkin() { BuildSkinRecord(g_pRadioSkin); }
 void BuildAvinSkin() { BuildSkinRecord(g_pAvinSkin); }
 void BuildAtvSkin() { BuildSkinRecord(g_pAtvSkin); }
 void BuildIpodSkin() { BuildSkinRecord(g_pIpodSkin); }
+void BuildSettingsSkins() {
+  BuildSkinRecord(g_pSettingSkin);
+  BuildSkinRecord(g_pResetSkin);
+}
+void BuildWallpaperSkin() { BuildSkinRecord(g_pWallpaperSkin); }
+void BuildDateSkin() { BuildSkinRecord(g_pDateSkin); }
 void BuildWheelSkin() { BuildSkinRecord(g_pWheelSkin); }
 void BuildBrowserSkin() { BuildSkinRecord(g_pBrowserSkin); }
 void BuildTouchTipSkin() { BuildSkinRecord(g_pTouchTipSkin); }
@@ -33,7 +39,7 @@ constexpr ModeEntry kModes[] = {
     {First, Screen, true, false, false, BuildIpodSkin},  // 8 iPod list page
     {First, Nothing, true, false, false},     // 9
     {First, Nothing, true, false, false},     // 10
-    {Last, Screen, true, true, false},        // 11 settings
+    {Last, Screen, true, true, false, BuildSettingsSkins},  // 11 settings
     {First, Nothing, true, false, false},     // 12
     {First, Nothing, true, false, false},     // 13
     kIgnored,                                 // 14
@@ -50,13 +56,13 @@ constexpr ModeEntry kModes[] = {
     {Last, Navigation, true, true, false},    // 25 navigation
     {First, Nothing, true, true, false},      // 26 USB media
     {First, Nothing, true, true, false},      // 27 SD media
-    {First, Screen, true, true, false},       // 28 wallpaper
+    {First, Screen, true, true, false, BuildWallpaperSkin},  // 28 wallpaper
     kIgnored,                                 // 29
     kIgnored,                                 // 30
     {First, Screen, true, true, true, BuildBrowserSkin},    // 31 navigation-program browser (modal)
     {First, Screen, true, true, true},        // 32 audio
     {First, Nothing, true, true, true},       // 33
-    {First, Screen, true, true, true},        // 34 calendar (modal)
+    {First, Screen, true, true, true, BuildDateSkin},       // 34 calendar (modal)
     {First, Screen, true, true, true, BuildTouchTipSkin},   // 35 calibration tip (modal)
     {First, Screen, true, true, true, BuildSysInfoSkin},    // 36 system information (modal)
     {First, Screen, true, true, false, BuildAtvSkin},   // 37 TV

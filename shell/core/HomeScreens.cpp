@@ -7,10 +7,12 @@
 #include "BacklightoffDlg.h"
 #include "CdDlg.h"
 #include "CeBrowserDlg.h"
+#include "DateTimeDlg.h"
 #include "DlgIpod.h"
+#include "DlgRadio.h"
 #include "DvdDlg.h"
 #include "FunctionDlg.h"
-#include "DlgRadio.h"
+#include "GeneralSettings.h"
 #include "HomeDlg.h"
 #include "LoadingDlg.h"
 #include "McuFrame.h"
@@ -18,6 +20,7 @@
 #include "NaviPreLoadDlg.h"
 #include "ShellMessages.h"
 #include "ShellModes.h"
+#include "SkinDlg.h"
 #include "SysInfoDlg.h"
 #include "TouchCaliDlg.h"
 #include "TouchTipDlg.h"
@@ -66,10 +69,13 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_AVIN: ShowAvinDlg(); break;
     case MODE_IPOD_PLAY:
     case MODE_IPOD_LIST: ShowIpodScreen(mode); break;
+    case MODE_SETTINGS: ShowModeless(m_pSettingsDlg, IDD_SETTINGS, *this); break;
     case MODE_WHEEL: ShowWheelScreen(); break;
     case MODE_WARNING: ShowWarningScreen(); break;
+    case MODE_WALLPAPER: ShowModeless(m_pSkinDlg, IDD_SKIN, *this); break;
     case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
     case MODE_AUDIO: ShowAudioMode(); break;
+    case MODE_CALENDAR: RunModal<CDateTimeDlg>(*this); break;
     case MODE_CALIBRATION_TIP: RunModal<CTouchTipDlg>(*this); break;
     case MODE_SYSTEM_INFO: RunModal<CSysInfoDlg>(*this); break;
     case MODE_TV: ShowAtvDlg(); break;
@@ -183,6 +189,8 @@ void CHomeDlg::CloseSourceDialogs(int mode) {
   // mode is the CD), settings, wallpaper, wheel keys, warning, DVD, AV input, TV; then, unless a
   // disc is loading (255), the disc loading window.
   if (mode != MODE_CD) DestroyScreen(m_pCdDlg);
+  DestroyScreen(m_pSettingsDlg);
+  DestroyScreen(m_pSkinDlg);
   DestroyScreen(m_pWheelDlg);
   DestroyScreen(m_pWarningDlg);
   DestroyScreen(m_pDvdDlg);
@@ -232,6 +240,8 @@ void CHomeDlg::DestroyChildDialogs() {
   DestroyScreen(g_pRadioDlg);
   DestroyScreen(m_pCdDlg);
   DestroyScreen(m_pUsbDlg);
+  DestroyScreen(m_pSettingsDlg);
+  DestroyScreen(m_pSkinDlg);
   DestroyScreen(m_pWheelDlg);
   DestroyScreen(m_pWarningDlg);
   DestroyScreen(m_pLoadingDlg);

@@ -36,15 +36,11 @@ void PostAll(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 
 const BYTE* DataOf(WPARAM wParam) { return reinterpret_cast<const BYTE*>(wParam); }
 
-// Frame commands 0x04 and 0x07: the local time, year high byte first.
-void SendTimeToMcu(BYTE cmd) {
+// Frame commands 0x04 and 0x07 with the local time.
+void SendLocalTimeToMcu(BYTE cmd) {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const BYTE time[7] = {static_cast<BYTE>(now.wYear >> 8), static_cast<BYTE>(now.wYear & 0xFF),
-                        static_cast<BYTE>(now.wMonth),     static_cast<BYTE>(now.wDay),
-                        static_cast<BYTE>(now.wHour),      static_cast<BYTE>(now.wMinute),
-                        static_cast<BYTE>(now.wSecond)};
-  SendToMcu(sizeof time, cmd, time);
+  SendTimeToMcu(cmd, now);
 }
 
 void SendGpsVoice(BYTE on) { SendToMcu(1, COM_CPU_TO_MCU_GPSVOICE, &on); }
@@ -75,7 +71,7 @@ LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(WM_LBUTTONUP, 0, 0);
       }
       break;
-    case WM_MCU_TIME_QUERY: SendTimeToMcu(COM_CPU_TO_MCU_TIME); break;
+    case WM_MCU_TIME_QUERY: SendLocalTimeToMcu(COM_CPU_TO_MCU_TIME); break;
     case WM_MCU_GPSCARD_QUERY: OnGpsCardQuery(); break;
     case WM_USER_TOUCHCALI: RunTouchCalibration(1); break;
     case WM_MCU_TOUCHCALI: RunTouchCalibration(0); break;
@@ -186,7 +182,7 @@ void CHomeDlg::PowerOff() {
   SendAll(MSG_HOME_TO_BT_DISCONNECT, 0);
   TracePowerOff(u"wait");
   Sleep(kPowerOffWaitMs);
-  SendTimeToMcu(COM_CPU_TO_MCU_OFF);
+  SendLocalTimeToMcu(COM_CPU_TO_MCU_OFF);
   TracePowerOff(u"sent");
 }
 

@@ -50,3 +50,11 @@ BOOL SendStrToMcu(BYTE cmd, const char* text) {
   WriteFrame(cmd, reinterpret_cast<const BYTE*>(text), static_cast<int>(length));
   return TRUE;
 }
+
+void SendTimeToMcu(BYTE cmd, const SYSTEMTIME& t) {
+  const BYTE time[7] = {static_cast<BYTE>(t.wYear >> 8), static_cast<BYTE>(t.wYear & 0xFF),
+                        static_cast<BYTE>(t.wMonth),     static_cast<BYTE>(t.wDay),
+                        static_cast<BYTE>(t.wHour),      static_cast<BYTE>(t.wMinute),
+                        static_cast<BYTE>(t.wSecond)};
+  SendToMcu(sizeof time, cmd, time);
+}

@@ -69,3 +69,5 @@ int BuildMcuFrame(BYTE cmd, const BYTE* data, int n, BYTE* out);
 // a text above 253 characters).
 BOOL SendToMcu(BYTE n, BYTE cmd, const BYTE* data);
 BOOL SendStrToMcu(BYTE cmd, const char* text);
+// Commands 0x04 and 0x07: year high byte, year low byte, month, day, hour, minute, second of t.
+void SendTimeToMcu(BYTE cmd, const SYSTEMTIME& t);

@@ -17,6 +17,11 @@ void CBackgroundCopy::Erase(CCeBasicDlg& screen, const RECT& r) {
   screen.m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcBack, r.left, r.top, SRCCOPY);
 }
 
+void CBackgroundCopy::Keep(CCeBasicDlg& screen, const RECT& r) {
+  if (!m_dcBack.GetSafeHdc()) return;
+  m_dcBack.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &screen.m_dcMem, r.left, r.top, SRCCOPY);
+}
+
 void CBackgroundCopy::Release() {
   m_dcBack.DeleteDC();
   m_bmpBack.DeleteObject();

@@ -16,6 +16,8 @@ public:
   CDC& Dc() { return m_dcBack; }
   // Copies r of the background into the screen's memory image.
   void Erase(CCeBasicDlg& screen, const RECT& r);
+  // Takes r of the screen's memory image as it stands (a panel drawn there) into the background.
+  void Keep(CCeBasicDlg& screen, const RECT& r);
   void Release();
 
 private:

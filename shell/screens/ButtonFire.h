@@ -6,5 +6,6 @@
 
 // The pressed button itself is taken with TakePressedButton (skin_button.h).
 
-// Fires the button released: the key beep, then its command posted to the screen. Nothing for NULL.
-void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released);
+// Fires the button released: the key beep, then its command posted to the screen (sent, for the
+// screens that handle their own buttons before the touch returns). Nothing for NULL.
+void CommitPressedButton(CCeBasicDlg& screen, const SkinButton* released, BOOL bSend = FALSE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AccessCode.h"
+#include "BtServices.h"
 #include "ButtonFire.h"
 #include "ShellMessages.h"
 #include "ShellState.h"
@@ -33,33 +34,10 @@ constexpr DWORD kPressShowMs = 50;
 constexpr int kCodeDigits = ACCESS_CODE_DIGITS;
 constexpr UINT kEtoOptions = 0x404;
 
-constexpr WCHAR kServicesKey[] = u"SOFTWARE\\Microsoft\\Bluetooth\\Sys\\ServicesCategory";
-constexpr WCHAR kServicesValue[] = u"SupportedService";
-constexpr DWORD kServicesTestMode = 255;
-constexpr DWORD kServicesNormal = 252;
-
 std::unique_ptr<WCHAR[]> SystemText(const char* key) {
   return std::unique_ptr<WCHAR[]>(GetLanCharacter("system", key));
 }
 const WCHAR* OrEmpty(const std::unique_ptr<WCHAR[]>& text) { return text ? text.get() : u""; }
-
-void TraceServices(DWORD value) {
-  WCHAR trace[48];
-  wsprintfW(trace, u"---------achKey %d\r\n", value);
-  OutputDebugStringW(trace);
-}
-
-// The Bluetooth service mask: 255 while the test mode is on. FALSE when the key does not open.
-BOOL ReadServices(HKEY key, DWORD& value) {
-  DWORD type = 0, size = sizeof value;
-  value = 0;
-  const BOOL read = RegQueryValueExW(key, kServicesValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                        ERROR_SUCCESS &&
-                    type == REG_DWORD;
-  if (!read) value = 0;
-  TraceServices(value);
-  return read;
-}
 
 }  // namespace
 
@@ -109,13 +87,7 @@ BOOL CSysInfoDlg::OnInitDialog() {
   m_pszApver = SystemText("apver");
   DrawTexts();
   ReadBoardDescription();
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kServicesKey, 0, 0, &key) == ERROR_SUCCESS) {
-    DWORD services = 0;
-    ReadServices(key, services);
-    g_bBtTestMode = services == kServicesTestMode;
-    RegCloseKey(key);
-  }
+  if (DWORD services = 0; ReadBtServices(services)) g_bBtTestMode = services == BT_SERVICES_TEST_MODE;
   return TRUE;
 }
 
@@ -350,14 +322,7 @@ void CSysInfoDlg::OnBtnTestMode() {
     const RECT& rc = Item(SYSINFO_ITEM_BTSET)->rc;
     const RECT area{rc.left, rc.top, rc.left + kTestModeItem.cx, rc.top + kTestModeItem.cy};
     RestoreBgRect(&area);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kServicesKey, 0, 0, &key) == ERROR_SUCCESS) {
-      DWORD services = 0;
-      ReadServices(key, services);
-      const DWORD value = g_bBtTestMode ? kServicesTestMode : kServicesNormal;
-      RegSetValueExW(key, kServicesValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-      RegCloseKey(key);
-    }
+    if (DWORD services = 0; ReadBtServices(services)) WriteBtTestMode(g_bBtTestMode);
     DrawInfobgPart(rc.left, rc.top, kTestModeItem.cx, kTestModeItem.cy);
     if (g_bBtTestMode) {
       DrawTransBmp(m_dcMem, nullptr, m_hItemBmp[SYSINFO_ITEM_BTSET], rc.left, rc.top, 255);

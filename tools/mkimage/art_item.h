@@ -2,11 +2,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/types.h"
 
 struct ArtItem {
   enum class Look { Plain, Up, Down, Selected };
+
+  // What a panel carries besides its kind's own look, in the picture's coordinates: its
+  // section's buttons in their released look (the screens show a released button by putting the
+  // panel back), captions, and sunken fields that the screens draw texts and digits into.
+  struct Key {
+    RECT rect;
+    std::string kind;
+    std::u16string label;
+  };
+  struct Label {
+    RECT rect;
+    int size;
+    std::u16string text;
+  };
 
   std::string devicePath;  // "\ResidentFlash2\app\UI800480\radio\scan_up.bmp"
   std::string kind;        // see data/README.md
@@ -18,4 +33,7 @@ struct ArtItem {
   // A screen picture's title between these x (the rest of its strip is the screen's own texts').
   int labelLeft = 310;
   int labelRight = 555;
+  std::vector<Key> keys;
+  std::vector<Label> labels;
+  std::vector<RECT> fields;
 };

@@ -15,8 +15,10 @@ void PaintBackground(Canvas& c) {
   c.Fill(RECT{0, 400, 800, 402}, palette::kAccentDark);
 }
 
+}  // namespace
+
 // The logos differ by colour and by a ring count, so that each slot is told apart at a glance.
-void PaintLogo(Canvas& c, int number) {
+void PaintBootLogo(Canvas& c, int number) {
   static const COLORREF kHues[] = {RGB(0x2a, 0x8c, 0xe0), RGB(0x2e, 0xb8, 0x7a), RGB(0xe0, 0x8a, 0x2a),
                                    RGB(0x9a, 0x5a, 0xe0), RGB(0xd8, 0x4a, 0x5a), RGB(0x2a, 0xb0, 0xc0)};
   const COLORREF hue = kHues[(number - 1) % 17 % 6];
@@ -30,8 +32,6 @@ void PaintLogo(Canvas& c, int number) {
          RGB(0xf0, 0xf4, 0xf8));
 }
 
-}  // namespace
-
 bool WriteBootLogos(const std::string& folder) {
   std::filesystem::create_directories(folder);
   Canvas background(800, 480);
@@ -41,14 +41,14 @@ bool WriteBootLogos(const std::string& folder) {
   Canvas whole(800, 480);
   PaintBackground(whole);
   Canvas logo(400, 250);
-  PaintLogo(logo, 1);
+  PaintBootLogo(logo, 1);
   BitBlt(whole.Dc(), 200, 100, 400, 250, logo.Dc(), 0, 0, SRCCOPY);
   if (!WriteRgb565(folder + "/default.bin", whole)) return false;
 
   for (int group = 0; group < 3; ++group) {
     for (int slot = 0; slot < 6; ++slot) {
       const int number = group * 17 + slot + 1;
-      PaintLogo(logo, number);
+      PaintBootLogo(logo, number);
       char name[16];
       snprintf(name, sizeof name, "/%04d.bin", number);
       if (!WriteRgb565(folder + name, logo)) return false;

@@ -5,4 +5,8 @@
 
 #include <string>
 
+#include "canvas.h"
+
 bool WriteBootLogos(const std::string& hostFolder);
+// Logo `number` as its file holds it, on a 400 x 250 canvas (the boot-logo screen shows it small).
+void PaintBootLogo(Canvas& c, int number);

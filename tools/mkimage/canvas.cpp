@@ -103,7 +103,9 @@ void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORRE
                   UINT format) {
   if (text.empty()) return;
   // The largest height up to the one asked for at which the line fits the width with a margin.
-  const int room = static_cast<int>(r.right - r.left) - 8;
+  // A margin of a few pixels, less in a picture of a single narrow glyph.
+  const int width = static_cast<int>(r.right - r.left);
+  const int room = width - std::min(8, width / 5);
   HFONT font = nullptr;
   HGDIOBJ old = nullptr;
   for (;; height -= 2) {

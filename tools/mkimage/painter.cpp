@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "boot_logos.h"
 #include "wallpapers.h"
 
 using namespace palette;
@@ -86,13 +87,24 @@ void PageDot(Canvas& c, const ArtItem& item) {
   c.Text(Whole(c), item.label, radius, down ? kText : kDim);
 }
 
-void Screen(Canvas& c, const ArtItem& item) {
-  c.VerticalGradient(RECT{0, 70, c.Width(), c.Height()}, RGB(0x14, 0x1c, 0x26), RGB(0x0a, 0x0e, 0x14));
+void TitleStrip(Canvas& c, const ArtItem& item) {
   c.Fill(RECT{0, 0, c.Width(), 70}, kStrip);
   c.Fill(RECT{0, 66, c.Width(), 70}, kAccent);
   // Between the back button and the volume indicator on the left, and the clock on the right,
   // unless the screen keeps that place for texts of its own.
   c.Text(RECT{item.labelLeft, 0, item.labelRight, 66}, item.label, 28, kText);
+}
+
+void Screen(Canvas& c, const ArtItem& item) {
+  c.VerticalGradient(RECT{0, 70, c.Width(), c.Height()}, RGB(0x14, 0x1c, 0x26), RGB(0x0a, 0x0e, 0x14));
+  TitleStrip(c, item);
+}
+
+// The title strip alone over black: a program that draws the whole picture lets its wallpaper
+// show through below the strip.
+void Strip(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kBlack);
+  TitleStrip(c, item);
 }
 
 // Panels and bars are flat, so that digits and texts drawn on them with the same background
@@ -171,15 +183,50 @@ void SelectionFrame(Canvas& c) {
 }
 
 // A key in its up look drawn into a larger picture, for panels whose keys are part of the panel.
-void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under) {
+void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under, const std::string& kind = "button") {
   ArtItem key;
-  key.kind = "button";
+  key.kind = kind;
   key.look = ArtItem::Look::Up;
   key.label = label;
   key.background = under;
   Canvas face(r.right - r.left, r.bottom - r.top);
-  Button(face, key);
+  PaintArt(key, face);
   BitBlt(c.Dc(), r.left, r.top, face.Width(), face.Height(), face.Dc(), 0, 0, SRCCOPY);
+}
+
+// A setting that is on or off, as a key of its own: its label, and at the right a key that reads
+// OFF, or ON and lit while the setting is on (the down look).
+void Switch(Canvas& c, const ArtItem& item) {
+  const RECT r = Whole(c);
+  c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
+  c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
+                    CLR_INVALID);
+  c.Text(RECT{18, 0, c.Width() - 120, c.Height()}, item.label, 24, kText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const RECT pill{c.Width() - 112, 10, c.Width() - 12, c.Height() - 10};
+  if (item.look == ArtItem::Look::Down) {
+    c.RoundedGradient(pill, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, CLR_INVALID);
+    c.Text(pill, u"ON", 22, kText);
+  } else {
+    c.RoundedGradient(pill, 10, RGB(0x2a, 0x38, 0x46), RGB(0x1e, 0x2a, 0x36), CLR_INVALID);
+    c.Text(pill, u"OFF", 22, kDim);
+  }
+}
+
+// A button whose face, its label, is part of the panel under it: only a ring, lit while pressed.
+// Both looks paint the same band, so that the released ring drawn over the lit one hides it.
+void Ring(Canvas& c, const ArtItem& item) {
+  constexpr int kBand = 5;
+  const bool down = item.look == ArtItem::Look::Down;
+  c.Fill(Whole(c), kBlack);
+  if (down) {
+    c.RoundedGradient(Whole(c), 12, RGB(0x4a, 0xa8, 0xff), kAccent, CLR_INVALID);
+  } else {
+    c.RoundedGradient(Whole(c), 12, kPanelEdge, kPanelEdge, CLR_INVALID);
+    c.RoundedGradient(RECT{2, 2, c.Width() - 2, c.Height() - 2}, 10, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
+                      CLR_INVALID);
+  }
+  c.RoundedGradient(RECT{kBand, kBand, c.Width() - kBand, c.Height() - kBand}, 12 - kBand, kBlack, kBlack,
+                    CLR_INVALID);
 }
 
 // A sunken field that texts are drawn into.
@@ -246,12 +293,16 @@ void WarnPanel(Canvas& c) {
 
 void LogoPanel(Canvas& c) {
   Panel(c);
-  // The six logo slots of the boot-logo screen, in panel coordinates.
+  // The six logo slots of the boot-logo screen, in panel coordinates: each shows its logo small.
   static const int kLeft[] = {0, 133, 270, 405, 540, 670};
+  Canvas logo(400, 250);
   for (int i = 0; i < 6; ++i) {
     const RECT slot{kLeft[i] + 8, 33, kLeft[i] + 122, 142};
     c.RoundedGradient(slot, 8, RGB(0x32, 0x44, 0x56), RGB(0x24, 0x32, 0x40), RGB(0x22, 0x30, 0x3c));
-    c.Text(slot, u"Logo " + std::u16string(1, char16_t(u'1' + i)), 20, kText);
+    PaintBootLogo(logo, i + 1);
+    StretchBlt(c.Dc(), slot.left + 5, slot.top + 5, 104, 65, logo.Dc(), 0, 0, 400, 250, SRCCOPY);
+    c.Text(RECT{slot.left, slot.top + 72, slot.right, slot.bottom}, u"Logo " + std::u16string(1, char16_t(u'1' + i)),
+           18, kText);
   }
 }
 
@@ -270,6 +321,15 @@ void LevelMeter(Canvas& c, const ArtItem& item, int left) {
     const int x = left + i * pitch;
     c.Fill(RECT{x, top, x + pitch - 6, floor}, stopped ? kPanelEdge : Mix(kAccent, RGB(0x7c, 0xc4, 0xff), level, 8));
   }
+}
+
+// What the skin data adds to a picture: sunken fields, the section's buttons in their released
+// look (a ring's face is a plain key, the ring lies over it) and captions.
+void PaintExtras(const ArtItem& item, Canvas& c) {
+  for (const RECT& r : item.fields) Field(c, r);
+  for (const ArtItem::Key& key : item.keys)
+    Key(c, key.rect, key.label, item.background, key.kind == "ring" ? "button" : key.kind);
+  for (const ArtItem::Label& label : item.labels) c.Text(label.rect, label.text, label.size, kText);
 }
 
 void DiscFrame(Canvas& c, const ArtItem& item) {
@@ -345,6 +405,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "launcher") Launcher(c, item);
   else if (k == "page") PageDot(c, item);
   else if (k == "screen") Screen(c, item);
+  else if (k == "strip") Strip(c, item);
   else if (k == "panel") Panel(c);
   else if (k == "bar") Bar(c);
   else if (k == "fill") c.VerticalGradient(Whole(c), kAccent, kAccentDark);
@@ -367,5 +428,8 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "field") Field(c);
   else if (k == "spinner") Spinner(c, item);
   else if (k == "thumb") Thumbnail(c, item);
+  else if (k == "switch") Switch(c, item);
+  else if (k == "ring") Ring(c, item);
   else Panel(c);
+  PaintExtras(item, c);
 }

@@ -1,8 +1,11 @@
 #include "skin_art.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -29,6 +32,37 @@ ArtItem::Look ParseLook(const char* look) {
 int IntAttribute(const TiXmlElement* e, const char* name) {
   const char* text = e->Attribute(name);
   return text ? atoi(text) : 0;
+}
+
+// The '|'-separated entries of an attribute, each split at its first `commas` commas.
+std::vector<std::vector<std::string>> Entries(const char* text, size_t commas) {
+  std::vector<std::vector<std::string>> entries;
+  std::string all = text ? text : "";
+  for (size_t start = 0; start < all.size();) {
+    const size_t end = std::min(all.find('|', start), all.size());
+    std::vector<std::string> parts;
+    size_t from = start;
+    for (size_t k = 0; k < commas; ++k) {
+      const size_t comma = std::min(all.find(',', from), end);
+      parts.push_back(all.substr(from, comma - from));
+      from = std::min(comma + 1, end);
+    }
+    parts.push_back(all.substr(from, end - from));
+    entries.push_back(parts);
+    start = end + 1;
+  }
+  return entries;
+}
+
+RECT RectOf(const std::vector<std::string>& p) {
+  const int x = atoi(p[0].c_str()), y = atoi(p[1].c_str());
+  return RECT{x, y, x + atoi(p[2].c_str()), y + atoi(p[3].c_str())};
+}
+
+// The label a button's picture shows: its "label", else its name.
+std::u16string ButtonLabel(const TiXmlElement* name) {
+  const char* label = name->Attribute("label");
+  return hu::FromUtf8(label ? label : (name->GetText() ? name->GetText() : ""));
 }
 
 class Collector {
@@ -62,7 +96,31 @@ class Collector {
     item.background = ParseHexColor(e->Attribute("bg"));
     item.look = ParseLook(e->Attribute("look"));
     if (const char* box = e->Attribute("labelbox")) sscanf(box, "%d,%d", &item.labelLeft, &item.labelRight);
+    if (const char* origin = e->Attribute("keys")) Keys(e, origin, item);
+    for (const auto& p : Entries(e->Attribute("labels"), 5))
+      if (p.size() == 6) item.labels.push_back({RectOf(p), atoi(p[4].c_str()), hu::FromUtf8(p[5])});
+    for (const auto& p : Entries(e->Attribute("fields"), 3))
+      if (p.size() == 4) item.fields.push_back(RectOf(p));
     Add(std::move(item));
+  }
+
+  // The section's buttons that have pictures, the panel lying at `origin` ("x,y") on the screen.
+  static void Keys(const TiXmlElement* panel, const char* origin, ArtItem& item) {
+    const auto at = Entries(origin, 1);
+    if (at.empty() || at[0].size() != 2) return;
+    const int x0 = atoi(at[0][0].c_str()), y0 = atoi(at[0][1].c_str());
+    const TiXmlElement* section = panel->Parent() ? panel->Parent()->ToElement() : nullptr;
+    const TiXmlElement* buttons = section ? section->FirstChildElement("buttons") : nullptr;
+    for (const TiXmlElement* b = buttons ? buttons->FirstChildElement("button") : nullptr; b;
+         b = b->NextSiblingElement("button")) {
+      const TiXmlElement* name = b->FirstChildElement("name");
+      if (!name || !b->FirstChildElement("uppath")) continue;
+      const int x = IntAttribute(name, "LocX") - x0, y = IntAttribute(name, "LocY") - y0;
+      const int w = IntAttribute(name, "width");
+      const int h = name->Attribute("height") ? IntAttribute(name, "height") : w;
+      item.keys.push_back({RECT{x, y, x + w, y + h}, name->Attribute("art") ? name->Attribute("art") : "button",
+                           ButtonLabel(name)});
+    }
   }
 
   void Button(const TiXmlElement* button) {
@@ -72,8 +130,7 @@ class Collector {
     item.kind = name->Attribute("art") ? name->Attribute("art") : "button";
     item.width = IntAttribute(name, "width");
     item.height = name->Attribute("height") ? IntAttribute(name, "height") : item.width;
-    const char* label = name->Attribute("label");
-    item.label = hu::FromUtf8(label ? label : (name->GetText() ? name->GetText() : ""));
+    item.label = ButtonLabel(name);
     item.background = ParseHexColor(name->Attribute("bg"));
     const struct {
       const char* element;

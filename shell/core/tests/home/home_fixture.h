@@ -13,6 +13,7 @@
 
 #include "ComPort.h"
 #include "HomeDlg.h"
+#include "ShellMessages.h"
 #include "device_screen_fixture.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
@@ -66,6 +67,16 @@ protected:
   void Close();
   void Command(UINT id) {
     m_ui.Run([&] { m_home->SendMessage(WM_COMMAND, id); });
+  }
+  // The mode entered as the menu command enters it, run to its end.
+  void Menu(int mode) {
+    m_ui.Run([&] { m_home->OnMenuCommand(mode); });
+  }
+  // As the MCU's mode command arrives: a modal screen then runs in the main window's handler,
+  // and this returns once the UI thread waits inside the screen's loop.
+  void PostMenu(int mode) {
+    m_home->PostMessage(WM_MCU_MENU, mode);
+    m_ui.Idle();
   }
 
   CHomeDlg* m_home = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "afxwin.h"
 #include "pty_pair.h"
 #include "title_bar.h"
 #include "ui_thread.h"
@@ -30,6 +31,11 @@ protected:
   static uint32_t At(int x, int y);
   static bool AnyPixel(const RECT& r, const std::function<bool(uint32_t)>& test);
   static int CountPixels(const RECT& r, uint32_t pixel);
+  // The window in front as the screen it is; NULL when it is another.
+  template <class Screen>
+  static Screen* InFront() {
+    return dynamic_cast<Screen*>(CWnd::FromHandlePermanent(::GetForegroundWindow()));
+  }
 
   hu::testing::PtyPair m_line{12};
   UiThread m_ui;

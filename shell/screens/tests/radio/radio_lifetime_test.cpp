@@ -157,9 +157,6 @@ protected:
     HomeFixture::TearDown();
     FreeRadioSkin();
   }
-  void Menu(int mode) {
-    m_ui.Run([&] { m_home->OnMenuCommand(mode); });
-  }
 };
 
 TEST_F(RadioMode, TheFirstEntryMakesTheScreenLaterOnesShowItAgainAndOnlyTheMainWindowEndsIt) {

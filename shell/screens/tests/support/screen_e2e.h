@@ -31,6 +31,8 @@ protected:
     ASSERT_EQ(Mode(mode), 0);
     ASSERT_TRUE(WaitUntil([&] { return LogCount(ReportLine(mode)) > reports; })) << "the shell reports " << mode;
   }
+  // A tap in the middle of a skin's rectangle, given as the skin gives it.
+  int TapCentre(int left, int top, int width, int height) { return Tap(left + width / 2, top + height / 2); }
 };
 
 }  // namespace e2e

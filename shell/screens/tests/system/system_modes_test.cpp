@@ -44,18 +44,6 @@ protected:
     DeleteSkinRecord(g_pTouchTipSkin);
     DeleteSkinRecord(g_pLoadingSkin);
   }
-  void Menu(int mode) {
-    m_ui.Run([&] { m_home->OnMenuCommand(mode); });
-  }
-  // As the MCU's mode command arrives: a modal screen then runs in the main window's handler.
-  void PostMenu(int mode) {
-    m_home->PostMessage(WM_MCU_MENU, mode);
-    m_ui.Idle();
-  }
-  template <class Screen>
-  Screen* InFront() {
-    return dynamic_cast<Screen*>(CWnd::FromHandlePermanent(::GetForegroundWindow()));
-  }
 };
 
 TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByAnotherMode) {

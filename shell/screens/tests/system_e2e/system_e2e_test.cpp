@@ -24,7 +24,6 @@ const std::string kBeep = Frame(McuFrame(0x05));
 class SystemEndToEnd : public e2e::ScreenEndToEnd {
 protected:
   void SetUp() override { StartAtHome("hu-system"); }
-  int TapCentre(int left, int top, int width, int height) { return Tap(left + width / 2, top + height / 2); }
   std::string Text(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
