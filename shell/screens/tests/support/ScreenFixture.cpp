@@ -68,10 +68,7 @@ void ScreenFixture::FromMcu(std::initializer_list<Bytes> frames) {
   m_line.Send(McuFrame(COM_MCU_TO_CPU_INFO1, {marker}));
   const auto isMarker = [&](WPARAM w) { return w == marker; };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!m_spy.Saw(WM_MCU_INFO1, isMarker) && std::chrono::steady_clock::now() < end) {
-    LetSleepersOn();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  while (!m_spy.Saw(WM_MCU_INFO1, isMarker) && std::chrono::steady_clock::now() < end) PauseForThreads();
   ASSERT_TRUE(m_spy.Saw(WM_MCU_INFO1, isMarker)) << "the MCU's frames reached the screen";
   m_spy.Take(WM_MCU_INFO1);
   m_ui.Idle();
@@ -113,14 +110,25 @@ bool ScreenFixture::WaitForScreen(const std::function<bool()>& test) {
   while (std::chrono::steady_clock::now() < end) {
     m_ui.Idle();
     if (test()) return true;
-    LetSleepersOn();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PauseForThreads();
   }
   return test();
 }
 
-void ScreenFixture::LetSleepersOn() {
-  for (int i = 0; i < 100 && hu::clock::ManualWaiters() > 0; ++i) m_ui.Advance(1);
+bool ScreenFixture::LetSleepersOn() {
+  int advanced = 0;
+  for (; advanced < 100 && hu::clock::ManualWaiters() > 0; ++advanced) m_ui.Advance(1);
+  return advanced > 0;
+}
+
+// A thread let on goes to sleep again at once when it has more to do (the reader through a flood
+// of frames, one Sleep(1) each), so it is let on again without a real millisecond between: under
+// load a millisecond's sleep lasts far longer, and a flood would outlast any deadline.
+void ScreenFixture::PauseForThreads() {
+  if (LetSleepersOn())
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace screen_test

@@ -69,8 +69,10 @@ protected:
 
 private:
   // Lets on the threads that sleep on the manual clock (the MCU's reader after a frame of its
-  // fast path), so that what they hold back goes on.
-  void LetSleepersOn();
+  // fast path), so that what they hold back goes on; true when any was waiting.
+  bool LetSleepersOn();
+  // One turn of a wait for what the screen's threads do.
+  void PauseForThreads();
 
   BYTE m_marker = 0;
 };
