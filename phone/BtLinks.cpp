@@ -18,12 +18,6 @@ BOOL CallInProgress() {
   return state == CALL_STATE_OUTGOING || state == CALL_STATE_INCOMING_QUERY || state == CALL_STATE_ACTIVE;
 }
 
-uint64_t AutoConnectAddress() {
-  uint64_t address = 0;
-  g_BtAutoConnect.GetAddress(&address);
-  return address;
-}
-
 void DropHandsFreeLink() {
   Core().GetCommand().HFP_RemoveConnection();
   Core().m_fgHfpConnected = 0;
@@ -50,4 +44,11 @@ void DropRemoteControlLink() {
   const uint64_t address = AutoConnectAddress();
   Core().GetCommand().AVRCP_Disconnect(&address);
   Core().m_fgAvrcpConnected = 0;
+}
+
+void PauseMusic() {
+  if (!g_pBtAppPacket) return;
+  const uint64_t address = AutoConnectAddress();
+  Core().GetCommand().AVRCP_SendCommand(&address, AVRCP_OP_PAUSE);
+  g_u4A2dpPlaying = 0;
 }

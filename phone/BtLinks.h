@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
+#include "BtSettings.h"  // AutoConnectAddress: the phone the remote-control link uses
 #include "win/types.h"
 
 // The hands-free profile is connected (and the core object exists).
 BOOL HfpConnected();
 // A call is going out, ringing with its number known, or active.
 BOOL CallInProgress();
-// The phone kept for reconnection, whose address the remote-control link uses; 0 when none is kept.
-uint64_t AutoConnectAddress();
 
 void DropHandsFreeLink();
 void DropDunLink();
@@ -20,3 +19,5 @@ void DropHeadsetLink();
 // The music: no reconnection of it, the headset gateway and the stream dropped.
 void DropMusicLinks();
 void DropRemoteControlLink();
+// Asks the kept phone to pause its music, which then counts as not playing.
+void PauseMusic();

@@ -56,6 +56,8 @@ class BtCommand {
   uint32_t PBMGR_SetDownloadMaxCnt(uint32_t u4ListMask, uint32_t u4MaxCount);
   uint32_t PBMGR_SetIndStep(uint32_t u4Step);
   uint32_t PBMGR_StopDownload();
+  // Goes on with the download the pause file holds.
+  uint32_t PBMGR_ContinueDownload(uint32_t u4ListMask);
   uint32_t PBMGR_GetRecord(uint32_t u4ListMask, uint32_t u4First, uint32_t u4Count, PbmgrRecord** ppRecords);
   uint32_t PBMGR_IsInDownloading();
 };

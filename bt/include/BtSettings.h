@@ -56,3 +56,9 @@ class BtAutoConnect {
 
 extern BtSettings g_BtSettings;
 extern BtAutoConnect g_BtAutoConnect;
+
+// The address of the phone kept for reconnection, to which the remote-control commands go; 0
+// when none is kept.
+uint64_t AutoConnectAddress();
+// The settings' mark of a contacts download that broke off, written at once.
+void MarkContactsDownloadInterrupted(uint8_t fgInterrupted);

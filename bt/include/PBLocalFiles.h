@@ -22,6 +22,8 @@ int PBLocalFileMissing(char16_t* pszBuf, E_PB_TYPE eType);
 uint32_t DeleteLocalFile(char16_t* pszBuf, E_PB_TYPE eType, int bIndex);
 uint32_t PBDeleteLocalVcf(char16_t* pszBuf, E_PB_TYPE eType);
 uint32_t PBDeleteLocalVct(char16_t* pszBuf, E_PB_TYPE eType);
+// Deletes a list's .vct and .vcf when its .vcf is there; 0.
+uint32_t PBDeleteLocalList(E_PB_TYPE eType);
 
 // Rewrites a list's .vcf and .vct from its manager: the writer's result code. Once written, the
 // manager counts as unchanged; so does one that was read back.

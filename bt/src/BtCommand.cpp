@@ -88,6 +88,7 @@ uint32_t BtCommand::PBMGR_SetDownloadMaxCnt(uint32_t u4ListMask, uint32_t u4MaxC
 }
 uint32_t BtCommand::PBMGR_SetIndStep(uint32_t u4Step) { return ::PBMGR_SetIndStep(u4Step); }
 uint32_t BtCommand::PBMGR_StopDownload() { return ::PBMGR_StopDownload(); }
+uint32_t BtCommand::PBMGR_ContinueDownload(uint32_t u4ListMask) { return ::PBMGR_ContinueDownload(u4ListMask); }
 uint32_t BtCommand::PBMGR_GetRecord(uint32_t u4ListMask, uint32_t u4First, uint32_t u4Count, PbmgrRecord** ppRecords) {
   return ::PBMGR_GetRecord(u4ListMask, u4First, u4Count, ppRecords);
 }

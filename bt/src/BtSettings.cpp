@@ -147,6 +147,17 @@ int BtAutoConnect::GetAddress(uint64_t* pu8Address) const {
   return 1;
 }
 
+uint64_t AutoConnectAddress() {
+  uint64_t address = 0;
+  g_BtAutoConnect.GetAddress(&address);
+  return address;
+}
+
+void MarkContactsDownloadInterrupted(uint8_t fgInterrupted) {
+  g_BtSettings.m_fgPbDownloadInterrupted = fgInterrupted;
+  g_BtSettings.Save();
+}
+
 void BtAutoConnect::Connect() {
   if (m_u8Address == 0 || !g_pBtAppPacket) return;
   m_fgConnectStarted = 1;

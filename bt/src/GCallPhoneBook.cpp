@@ -18,11 +18,6 @@ void TellStatus(WPARAM wParam, LPARAM lParam) {
   if (eType >= E_PB_ALL_HISTORY && eType <= E_PB_CONTACT) SendMessageW(HWND_BROADCAST, WM_BT_PBSTATUS, wParam, lParam);
 }
 
-void MarkContactsDownloadInterrupted(uint8_t fgInterrupted) {
-  g_BtSettings.m_fgPbDownloadInterrupted = fgInterrupted;
-  g_BtSettings.Save();
-}
-
 }  // namespace
 
 void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -31,13 +31,6 @@ void PostAll(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(HWND_BRO
 
 uint64_t AddressOf(LPARAM lParam) { return *reinterpret_cast<const uint64_t*>(lParam); }
 
-// The address the remote-control link was made with: the kept phone's, or none.
-uint64_t AutoConnectAddress() {
-  uint64_t address = 0;
-  g_BtAutoConnect.GetAddress(&address);
-  return address;
-}
-
 void DisconnectAvrcp() {
   const uint64_t address = AutoConnectAddress();
   Stack().AVRCP_Disconnect(&address);
@@ -294,11 +287,7 @@ void GPhoneApp::LoadPhoneBookOf(uint64_t u8Address) {
   } else {
     contacts->RemoveAll();
     g_nLocalContacts = 0;
-    char16_t path[GKAL_MAX_PATH];
-    if (!IsLocalFileMissing(path, E_PB_CONTACT, 0)) {
-      PBDeleteLocalVct(path, E_PB_CONTACT);
-      PBDeleteLocalVcf(path, E_PB_CONTACT);
-    }
+    PBDeleteLocalList(E_PB_CONTACT);
   }
 }
 

@@ -70,12 +70,18 @@ uint32_t DeleteLocalFile(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
 uint32_t PBDeleteLocalVcf(char16_t* pszBuf, E_PB_TYPE eType) { return DeleteLocalFile(pszBuf, eType, 0); }
 uint32_t PBDeleteLocalVct(char16_t* pszBuf, E_PB_TYPE eType) { return DeleteLocalFile(pszBuf, eType, 1); }
 
-GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mgr) {
+uint32_t PBDeleteLocalList(E_PB_TYPE eType) {
   char16_t szPath[GKAL_MAX_PATH];
   if (!PBLocalFileMissing(szPath, eType)) {
     PBDeleteLocalVct(szPath, eType);
     PBDeleteLocalVcf(szPath, eType);
   }
+  return 0;
+}
+
+GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mgr) {
+  PBDeleteLocalList(eType);
+  char16_t szPath[GKAL_MAX_PATH];
   if (!BuildLocalPath(szPath, eType, 0)) return GKAL_ERR_SYSTEM;
   GRESULT result = writer.Open(szPath);
   if (result != GKAL_OK) return result;
