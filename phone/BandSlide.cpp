@@ -56,3 +56,13 @@ void SlideCentreBandIn(CDC& windowDc, CDC& imageDc) {
   }
   saved.PutBack(imageDc, windowDc);
 }
+
+void PaintSlidingIn(CWnd& screen, CDC& imageDc, BOOL& bSlidePending) {
+  CPaintDC dc(&screen);
+  if (bSlidePending) {
+    SlideCentreBandIn(dc, imageDc);
+    bSlidePending = FALSE;
+  } else {
+    dc.BitBlt(0, 0, 800, 480, &imageDc, 0, 0, SRCCOPY);
+  }
+}

@@ -24,6 +24,9 @@ private:
   CBitmap* m_pOld = nullptr;
 };
 
-// The dial pad's and the settings screen's slide: the centre band comes in from the right over
-// the wallpaper, in widths growing by 60 pixels (by 20 from 720 on), 10 ms apart.
+// The dial pad's and the sub-screens' slide: the centre band comes in from the right over the
+// wallpaper, in widths growing by 60 pixels (by 20 from 720 on), 10 ms apart.
 void SlideCentreBandIn(CDC& windowDc, CDC& imageDc);
+// A sub-screen's paint (WM_PAINT): the slide once it is pending (after an activation), else the
+// screen's image.
+void PaintSlidingIn(CWnd& screen, CDC& imageDc, BOOL& bSlidePending);

@@ -226,15 +226,7 @@ void CBtSetting::OnActivate(UINT nState, CWnd*, BOOL) {
   InvalidateRect(&kLocalAddressRect, FALSE);
 }
 
-void CBtSetting::OnPaint() {
-  CPaintDC dc(this);
-  if (m_bSlidePending) {
-    SlideCentreBandIn(dc, m_dcMem);
-    m_bSlidePending = FALSE;
-  } else {
-    dc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
-  }
-}
+void CBtSetting::OnPaint() { PaintSlidingIn(*this, m_dcMem, m_bSlidePending); }
 
 void CBtSetting::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight) return;

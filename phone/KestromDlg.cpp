@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "BtAppPacket.h"
+#include "BtCallRecdDlg.h"
 #include "BtLinks.h"
 #include "BtMessages.h"
+#include "BtPhoneBookDlg.h"
 #include "BtRouting.h"
 #include "BtSettings.h"
 #include "BtSkin.h"
@@ -165,6 +167,8 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         *pResult = 0;
         return TRUE;
       }
+      if (m_pPhoneBookDlg) m_pPhoneBookDlg->DrawState(2);
+      if (m_pCallRecdDlg) m_pCallRecdDlg->DrawState(2);
       break;
     case MSG_BT_A2DP_STREAMING:
       if (m_nCurScreen == KESTROM_SCREEN_MUSIC) {

@@ -13,6 +13,9 @@
 #include "BacksightDlg.h"
 #include "CeBasicDlg.h"
 
+class CBtPhoneBookDlg;
+class CBtCallRecdDlg;
+
 #define KESTROM_DIAL_KEYS 20
 #define KESTROM_MENU_BUTTONS 10
 
@@ -71,7 +74,9 @@ public:
   void DrawNumber(LPCWSTR text, int kind);
 
   // The call-history and phone-book screens dial (or answer a ringing call) with this.
-  void DialNumber(LPCWSTR number);
+  // The number comes from the phone's lists: only what a phone dials of it is kept. FALSE, doing
+  // nothing, when nothing of it is left.
+  BOOL DialNumber(LPCWSTR number);
   void OnDigit(UINT nID);
   void OnBtnAnswer();
   void Dial();
@@ -119,9 +124,9 @@ public:
   BYTE m_nCurScreen = KESTROM_SCREEN_NONE;
   BOOL m_bSlidePending = FALSE;
   // The modeless sub-screens, NULL until opened.
-  CDialog* m_pPhoneBookDlg = nullptr;
+  CBtPhoneBookDlg* m_pPhoneBookDlg = nullptr;
   CDialog* m_pSettingDlg = nullptr;
-  CDialog* m_pCallRecdDlg = nullptr;
+  CBtCallRecdDlg* m_pCallRecdDlg = nullptr;
   std::unique_ptr<CBacksightDlg> m_pBacksightDlg;  // the reverse-camera overlay, while there is one
   BOOL m_bPainted = FALSE;
   BOOL m_bShown = FALSE;
@@ -155,9 +160,13 @@ private:
   void OnShowMain(WPARAM wParam);
   void OnHideMain();
   void ShowForCall();
-  // The sub-screen's window; the phone book, the settings and the call history come here.
+  // The settings screen's window.
   CDialog* CreateSubScreen(BYTE screen);
   void OpenSubScreen(CDialog*& screen, BYTE which);
+  // The phone book and the call history: made on the first opening, their list refreshed at
+  // every one.
+  template <class Screen>
+  void OpenListScreen(Screen*& screen);
   void ExeBtnCmd();
   void PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index);
   void SlideIn(CDC& windowDc);

@@ -1,5 +1,6 @@
 // The dial pad: its pictures, its keys, the number line, the connection status and the call clock.
 #include <iterator>
+#include <string_view>
 
 #include "BtAppPacket.h"
 #include "BtMenuBar.h"
@@ -52,6 +53,17 @@ bool HasNonBlank(LPCWSTR text) {
 }
 
 void CopyCut(WCHAR (&field)[51], LPCWSTR text) { lstrcpynW(field, text, 51); }
+
+// The characters of a number that a phone dials: digits, *, #, +, and its pauses and waits.
+// Numbers of the phone's lists hold blanks, dashes and brackets too, which the phone would refuse
+// or dial as something else.
+void KeepDialable(LPCWSTR number, WCHAR (&dialable)[51]) {
+  constexpr std::u16string_view kDialable = u"0123456789*#+,pPwW";
+  int kept = 0;
+  for (; number && *number && kept < 50; ++number)
+    if (kDialable.find(*number) != std::u16string_view::npos) dialable[kept++] = *number;
+  dialable[kept] = 0;
+}
 
 BtCommand* Stack() { return g_pBtAppPacket ? &g_pBtAppPacket->GetCommand() : nullptr; }
 
@@ -193,10 +205,15 @@ void CKestromDlg::SendDtmf(char digit) {
   if (BtCommand* stack = Stack()) stack->HFP_Dtmf(digit);
 }
 
-void CKestromDlg::DialNumber(LPCWSTR number) {
-  CopyCut(m_szNumber, number);
+BOOL CKestromDlg::DialNumber(LPCWSTR number) {
+  WCHAR dialable[51];
+  KeepDialable(number, dialable);
+  // Nothing to dial must not become a redial of the last number.
+  if (!dialable[0]) return FALSE;
+  CopyCut(m_szNumber, dialable);
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
   OnBtnAnswer();
+  return TRUE;
 }
 
 void CKestromDlg::OnBtnAnswer() {

@@ -2,7 +2,9 @@
 // its answers to the shell's leave rule, the wallpaper change and the steering-wheel phone keys.
 #include "A2DPDlg.h"
 #include "BtAppPacket.h"
+#include "BtCallRecdDlg.h"
 #include "BtLinks.h"
+#include "BtPhoneBookDlg.h"
 #include "BtSetting.h"
 #include "BtSettings.h"
 #include "BtSkin.h"
@@ -29,7 +31,8 @@ void RequestList(E_PB_TYPE eType) {
   g_u4PBLoaderToUse = PB_LOADER_LOCAL;
 }
 
-void DestroyScreen(CDialog*& screen) {
+template <class Screen>
+void DestroyScreen(Screen*& screen) {
   if (!screen) return;
   if (screen->GetSafeHwnd()) screen->DestroyWindow();
   delete screen;
@@ -44,7 +47,7 @@ void CKestromDlg::OnSwitchScreen(BYTE screen) {
   switch (screen) {
     case KESTROM_SCREEN_PHONEBOOK:
       if (HfpConnected()) RequestList(E_PB_CONTACT);
-      OpenSubScreen(m_pPhoneBookDlg, screen);
+      OpenListScreen(m_pPhoneBookDlg);
       break;
     case KESTROM_SCREEN_MUSIC: RunMusicScreen(FALSE); break;
     case KESTROM_SCREEN_SETTINGS: OpenSubScreen(m_pSettingDlg, screen); break;
@@ -54,7 +57,20 @@ void CKestromDlg::OnSwitchScreen(BYTE screen) {
 
 void CKestromDlg::ShowCallRecords() {
   if (HfpConnected()) RequestList(E_PB_ALL_HISTORY);
-  OpenSubScreen(m_pCallRecdDlg, KESTROM_SCREEN_HISTORY);
+  OpenListScreen(m_pCallRecdDlg);
+}
+
+// The first opening shows the list as every later one does: made without it, the screen would
+// show none until it was opened again.
+template <class Screen>
+void CKestromDlg::OpenListScreen(Screen*& screen) {
+  if (!screen) {
+    screen = new Screen(this);
+    screen->Create(kSubScreenTemplate, this);
+  }
+  screen->RefreshList();
+  screen->ShowWindow(SW_SHOWNORMAL);
+  UpdateWindow();
 }
 
 void CKestromDlg::OpenSubScreen(CDialog*& screen, BYTE which) {
@@ -66,9 +82,7 @@ void CKestromDlg::OpenSubScreen(CDialog*& screen, BYTE which) {
   screen = CreateSubScreen(which);
 }
 
-// The sub-screens are made here, modeless on template 129 with this window as parent. The phone
-// book (CBtPhoneBookDlg) and the call history (CBtCallRecdDlg) have no screen yet: their menu
-// entries open nothing.
+// The settings are made here, modeless on template 129 with this window as parent.
 CDialog* CKestromDlg::CreateSubScreen(BYTE screen) {
   CDialog* made = nullptr;
   switch (screen) {
@@ -131,7 +145,9 @@ void CKestromDlg::OnSkinChange(WPARAM wallpaper) {
   DrawState(HfpConnected() ? 2 : 0);
   if (m_bVolumeShown) DrawVolume();
   Invalidate(FALSE);
+  if (m_pCallRecdDlg) m_pCallRecdDlg->OnSkinChange();
   if (m_pSettingDlg) static_cast<CBtSetting*>(m_pSettingDlg)->OnSkinChange();
+  if (m_pPhoneBookDlg) m_pPhoneBookDlg->OnSkinChange();
 }
 
 void CKestromDlg::OnPhoneKey(BYTE key) {

@@ -1,0 +1,258 @@
+#include "BtSubScreen.h"
+
+#include "BandSlide.h"
+#include "BtLinks.h"
+#include "BtMenuBar.h"
+#include "BtMessages.h"
+#include "BtSkin.h"
+#include "ButtonPress.h"
+#include "KestromDlg.h"
+#include "KestromLayout.h"
+#include "SendToHome.h"
+#include "ShellMessages.h"
+#include "ShellVolume.h"
+#include "common.h"
+#include "draw_text.h"
+#include "language.h"
+#include "screen_state.h"
+#include "skin_bitmaps.h"
+
+using kestrom::kWhite;
+
+namespace {
+
+constexpr DWORD kPressShowMs = 50;
+constexpr POINT kListBgAt{38, 75};
+constexpr UINT kCommandHome = 10200;
+constexpr UINT kCommandClose = 10201;
+constexpr WPARAM kPhoneMode = 4;
+
+// The menu bar's commands and the screens they open; 12001 (the dial pad) only closes.
+BYTE ScreenOfMenuCommand(UINT nID) {
+  switch (nID) {
+    case 12014: return KESTROM_SCREEN_PHONEBOOK;
+    case 12002: return KESTROM_SCREEN_HISTORY;
+    case 12003: return KESTROM_SCREEN_MUSIC;
+    case 12004: return KESTROM_SCREEN_SETTINGS;
+  }
+  return KESTROM_SCREEN_NONE;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBtSubScreen, CCeBasicDlg)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_ACTIVATE()
+  ON_WM_DESTROY()
+  ON_COMMAND(kCommandHome, &CBtSubScreen::OnBtnBack)
+  ON_COMMAND(kCommandClose, &CBtSubScreen::Close)
+  ON_COMMAND_RANGE(12001, 12014, &CBtSubScreen::OnMenuCommand)
+END_MESSAGE_MAP()
+
+const char* CBtSubScreen::SkinImage(SkinPath CBtSkin::*image) { return g_pBtSkin ? g_pBtSkin->*image : nullptr; }
+
+CPtrArray& CBtSubScreen::SkinButtons(CSkinButtonList CBtSkin::*list) {
+  static CPtrArray none;
+  return g_pBtSkin ? static_cast<CPtrArray&>(g_pBtSkin->*list) : none;
+}
+
+CBtSubScreen::CBtSubScreen(CKestromDlg* pOwner, const char* pszName, const char* pszScreenBmp, const char* pszMenuEntry,
+                           const char* pszListBg)
+    : CCeBasicDlg(pOwner, BT_SUBSCREEN_TEMPLATE, pszName, pszScreenBmp),
+      m_pOwner(pOwner),
+      m_pszMenuEntry(pszMenuEntry),
+      m_pszListBg(pszListBg) {}
+
+BOOL CBtSubScreen::OnInitDialog() {
+  CCeBasicDlg::OnInitDialog();
+  PauseMusic();
+  LoadImages();
+  PaintScreen();
+  return TRUE;
+}
+
+void CBtSubScreen::LoadImages() {
+  m_hListBg = LoadSkinBitmap(m_pszListBg);
+  CPtrArray& buttons = OwnButtons();
+  for (INT_PTR i = 0; i < buttons.GetSize(); ++i) {
+    const SkinButton& button = *SkinButtonAt(buttons, i);
+    const int slot = ImageSlot(i, button);
+    // A second button with the slot of another would leave the first one's images behind.
+    if (slot < 0 || slot >= BT_SUBSCREEN_BUTTON_SLOTS || m_ahOwnBmp[slot][0] || m_ahOwnBmp[slot][1]) continue;
+    m_ahOwnBmp[slot][0] = LoadSkinBitmap(button.szUpBmpPath);
+    m_ahOwnBmp[slot][1] = LoadSkinBitmap(button.szDnBmpPath);
+  }
+}
+
+void CBtSubScreen::PaintScreen() {
+  DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
+  DrawTransBmp(m_dcMem, nullptr, m_hListBg, kListBgAt.x, kListBgAt.y, 255);
+  DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
+  m_clean.Rebuild(*this);
+  m_clean.Dc().BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
+  DrawBtMenuButtons(m_dcMem, m_pszMenuEntry);
+  CClientDC windowDc(this);
+  DrawTitleBar(&m_dcMem, &windowDc);
+  for (INT_PTR i = 0; i < OwnButtons().GetSize(); ++i) DrawOwnButton(i);
+  Invalidate(FALSE);
+}
+
+void CBtSubScreen::OnSkinChange() {
+  ReloadWallpaper();
+  BuildMemDC();
+  PaintScreen();
+  if (m_bVolumeShown) DrawVolume();
+}
+
+void CBtSubScreen::DrawImage(const SkinButton& button, HBITMAP image) {
+  Erase(button.rc);
+  if (image) DrawTransBmp(m_dcMem, nullptr, image, button.rc.left, button.rc.top, 255);
+}
+
+// A pressed entry of the menu bar shows down until its press is pending.
+void CBtSubScreen::DrawMenuButton(int i) {
+  const SkinButton& button = BtMenuButtonAt(i);
+  Erase(button.rc);
+  DrawBtMenuButton(m_dcMem, i, button.bPressed && !m_bPressPending);
+}
+
+void CBtSubScreen::DrawOwnButton(INT_PTR i) {
+  const SkinButton& button = *SkinButtonAt(OwnButtons(), i);
+  const int slot = ImageSlot(i, button);
+  if (slot < 0 || slot >= BT_SUBSCREEN_BUTTON_SLOTS) return;
+  DrawImage(button, m_ahOwnBmp[slot][button.bPressed && !m_bPressPending ? 1 : 0]);
+}
+
+void CBtSubScreen::DrawOwnButtons(BOOL bSkipFirst) {
+  for (INT_PTR i = bSkipFirst ? 1 : 0; i < OwnButtons().GetSize(); ++i) DrawOwnButton(i);
+  Invalidate(FALSE);
+}
+
+void CBtSubScreen::Erase(const RECT& r) { m_clean.Erase(*this, r); }
+
+void CBtSubScreen::EraseNow(const RECT& r) {
+  Erase(r);
+  UpdateRect(&r);
+}
+
+void CBtSubScreen::DrawCentred(LPCWSTR text, const RECT& r, CFont& font) {
+  DrawTextInRect(&m_dcMem, text, r.left, r.top, r.right, r.bottom, &font, kWhite);
+}
+
+void CBtSubScreen::DrawLeft(LPCWSTR text, const RECT& r, CFont& font, COLORREF color) {
+  DrawTextInRectEx(&m_dcMem, text, r.left, r.top, r.right, r.bottom, &font, color, FALSE);
+}
+
+void CBtSubScreen::DrawLanguageText(const char* key, const RECT& r, CFont& font) {
+  if (WCHAR* text = GetLanCharacter("bt", key)) {
+    DrawCentred(text, r, font);
+    delete[] text;
+  }
+}
+
+void CBtSubScreen::PressButton(SkinButton& button, BOOL bMenu, int index) {
+  ShowPress(button, kPressShowMs, m_bPressPending, [&] {
+    if (bMenu) {
+      DrawMenuButton(index);
+    } else {
+      DrawOwnButton(index);
+    }
+    UpdateRect(&button.rc);
+  });
+}
+
+void CBtSubScreen::OnLButtonDown(UINT nFlags, CPoint pt) {
+  if (g_bBacksight) return;
+  CCeBasicDlg::OnLButtonDown(nFlags, pt);
+  OnContentTouch(pt);
+  const int menu = HitBtMenuButton(pt, m_pszMenuEntry);
+  if (menu >= 0) PressButton(BtMenuButtonAt(menu), TRUE, menu);
+  const int own = FindUnpressedButton(OwnButtons(), pt);
+  if (own >= 0) PressButton(*SkinButtonAt(OwnButtons(), own), FALSE, own);
+  CCeBasicDlg::OnLButtonUp(nFlags, pt);
+  ExeBtnCmd();
+  Default();
+}
+
+void CBtSubScreen::ExeBtnCmd() {
+  if (!m_bPressPending && !m_bUpHandled) return;
+  m_bPressPending = FALSE;
+  m_bUpHandled = FALSE;
+  SkinButton* fired = TakeReleasedTitleButton();
+  if (!fired) fired = FirstPressedBtMenuButton();
+  if (!fired) fired = TakePressedButton(OwnButtons());
+  if (!fired) return;
+  fired->bPressed = 0;
+  SendBeep();
+  PostMessage(WM_COMMAND, LOWORD(fired->nID));
+}
+
+void CBtSubScreen::OnActivate(UINT nState, CWnd*, BOOL) {
+  Default();
+  m_bActivated = nState == WA_ACTIVE;
+}
+
+void CBtSubScreen::OnPaint() { PaintSlidingIn(*this, m_dcMem, m_bActivated); }
+
+void CBtSubScreen::OnBtnBack() {
+  ::SendMessageW(HWND_BROADCAST, WM_BT_BACKTOMAIN, 0, 0);
+  Close();
+}
+
+void CBtSubScreen::OnMenuCommand(UINT nID) {
+  if (nID != 12001) {
+    const BYTE screen = ScreenOfMenuCommand(nID);
+    if (screen == KESTROM_SCREEN_NONE) return;
+    m_pOwner->PostMessage(WM_BT_SWITCH_SCREEN, screen);
+  }
+  Close();
+}
+
+void CBtSubScreen::Close() {
+  ShowWindow(SW_HIDE);
+  // The window system composes its windows, so hiding this one exposes nothing: the main window
+  // is asked for the paint that uncovering it gives on the device, which it takes touches after.
+  m_pOwner->Invalidate(FALSE);
+  OnOK();
+}
+
+LRESULT CBtSubScreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_USER_HIDEWINDOW:
+      if (wParam != kPhoneMode) Close();
+      break;
+    case WM_BT_PROFILE_STATE:
+      // The hands-free link's own news comes with lParam 0, as do the dial-up link's and the
+      // pairing's: only the phone gone closes the screen, and once.
+      if (lParam == 0 && !HfpConnected()) {
+        ShowNoPhone();
+        Close();
+      }
+      return 1;
+    case WM_USER_CLOCKTICK:
+      if (IsWindowVisible()) DrawClock();
+      break;
+    case WM_USER_VOLUME:
+      if (StoreShellVolume(wParam, lParam)) DrawVolume();
+      break;
+    case WM_MCU_BTSTATUS:
+      if (CallInProgress()) Close();
+      break;
+    default: {
+      LRESULT result = 0;
+      if (OnScreenMessage(message, wParam, lParam, &result)) return result;
+    }
+  }
+  return CCeBasicDlg::WindowProc(message, wParam, lParam);
+}
+
+void CBtSubScreen::OnDestroy() {
+  CCeBasicDlg::OnDestroy();
+  DeleteSkinBitmap(m_hListBg);
+  for (auto& pair : m_ahOwnBmp) {
+    DeleteSkinBitmap(pair[0]);
+    DeleteSkinBitmap(pair[1]);
+  }
+  m_clean.Release();
+}
