@@ -222,6 +222,8 @@ TEST_F(BtSettingScreen, TheLinksDropAndTheLastPhoneConnectsAgain) {
   EXPECT_EQ(FirstLinkCalls(1), std::vector<std::string>{"HFP_CreateConnection " + std::string(kPhoneAddress) + " 0"});
   EXPECT_EQ(g_fgMusicReconnect, 1);
   ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0; }));
+  // The connection's own mode change may come after the key's call was read.
+  LinkCalls();
   TapAt(kConnectLast);
   EXPECT_TRUE(LinkCalls().empty()) << "connected already";
 

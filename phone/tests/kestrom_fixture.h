@@ -54,6 +54,11 @@ inline LRESULT CALLBACK ShellProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 class MainWindowTest : public bttest::PhoneTest {
 protected:
   void SetUp() override {
+    OpenMainWindow();
+    ConnectAndShow(PhoneHeader());
+  }
+  // The main window as the program makes it, shown with "show"; no phone yet.
+  void OpenMainWindow() {
     PhoneTest::SetUp();
     // The device's pictures and texts; its settings are the test's own.
     const std::filesystem::path app = root.Path() / "ResidentFlash2" / "app";
@@ -81,10 +86,13 @@ protected:
       m_dlg = new CKestromDlg();
       m_dlg->Create(102, nullptr);
     });
-    // Without the core object yet, the start-up thread binds nothing; the stack starts below.
+    // Without the core object yet, the start-up thread binds nothing; the stack starts later.
     WaitForSingleObject(m_dlg->m_hInitThread, INFINITE);
     CloseHandle(m_dlg->m_hInitThread);
-    ConnectPhone(PhoneHeader());
+  }
+  // The phone (bttest::PhoneTest::ConnectPhone) connects over hands-free; then the window shows.
+  void ConnectAndShow(const std::string& header, const std::string& lists = "") {
+    ConnectPhone(header, lists);
     OnUi([this] {
       m_dlg->ShowWindow(SW_SHOW);
       m_dlg->UpdateWindow();
@@ -125,6 +133,15 @@ protected:
     BOOL visible = FALSE;
     OnUi([&] { visible = m_dlg->IsWindowVisible(); });
     return visible;
+  }
+  // A contact of the phone book as the phone's download gives it: a name and a cell number.
+  void AddContact(const char16_t* name, const char16_t* number) {
+    OnUi([&] {
+      GPBRecord* record = GPBMgrContext::GetContactMgr()->NewRecord(0);
+      record->AddField(PB_FIELD_NAME, name);
+      record->AddField(PB_FIELD_CELL, number);
+      record->SetDisplayKey(number);
+    });
   }
 
   // A modal screen runs a loop of its own on the UI thread, where work handed to OnUi would never

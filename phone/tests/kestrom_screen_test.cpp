@@ -19,13 +19,6 @@ protected:
   void Type(const std::string& digits) {
     for (char d : digits) Command(d == '0' ? 12109 : d == '*' ? 12110 : d == '#' ? 12111 : 12100 + (d - '1'));
   }
-  void AddContact(const char16_t* name, const char16_t* number) {
-    OnUi([&] {
-      GPBRecord* record = GPBMgrContext::GetContactMgr()->NewRecord(0);
-      record->AddField(PB_FIELD_NAME, name);
-      record->AddField(PB_FIELD_CELL, number);
-    });
-  }
   // The number line of the window's image shows exactly the text (the pad behind it is the same
   // either way: only the text's own pixels differ).
   bool NumberLineShows(LPCWSTR text) {

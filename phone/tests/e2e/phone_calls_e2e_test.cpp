@@ -1,9 +1,11 @@
 // Calls end to end: the window server, the MCU simulator, the shell and the phone program over
 // the stand-in stack as real processes, driven as a person and the phone would (winctl taps,
-// `mcusim ctl`, `btsim ctl`); the MCU's frame log shows what the shell reports.
+// `mcusim ctl`, `btsim ctl`); the MCU's frame log shows what the shell reports. A call is dialled
+// on the pad or from the phone book.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BtFiles.h"
@@ -42,6 +44,10 @@ Key Digit(char digit) {
 }
 constexpr Key kDialKey{"440", "177"};
 constexpr Key kAnswerKey{"540", "237"};
+// The menu bar's Contacts entry; the phone book's second row and its Dial key.
+constexpr Key kContactsEntry{"154", "440"};
+constexpr Key kSecondContact{"325", "162"};
+constexpr Key kBookDialKey{"660", "318"};
 
 class PhoneCalls : public e2e::PhoneDevice {
 protected:
@@ -55,9 +61,11 @@ protected:
   void StoreContacts() {
     SaveIniInt64("DeviceIpAddr", "devaddr", kPhoneAddress, BT_CONFIG_INI);
     GPBMgrCommon& contacts = *GPBMgrContext::GetContactMgr();
-    GPBRecord* record = contacts.NewRecord(0);
-    record->AddField(PB_FIELD_NAME, u"Anna Berg");
-    record->AddField(PB_FIELD_CELL, u"5551234");
+    for (auto [name, number] : {std::pair{u"Anna Berg", u"5551234"}, std::pair{u"Bo Lind", u"5559876"}}) {
+      GPBRecord* record = contacts.NewRecord(0);
+      record->AddField(PB_FIELD_NAME, name);
+      record->AddField(PB_FIELD_CELL, number);
+    }
     GVCardWriter writer;
     PBWriteLocalList(writer, E_PB_CONTACT, contacts);
     contacts.RemoveAll();
@@ -88,6 +96,24 @@ TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHung
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
   EXPECT_EQ(LogCount("< 55 03 10 02 03"), 1) << "one DIAL state for the call";
+}
+
+TEST_F(PhoneCalls, ThePhoneIconAndTheContactsEntryOpenThePhoneBookWhereATappedContactIsDialled) {
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(Winctl({"tap", "105", "277"}), 0);  // the launcher's phone icon
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); })) << "the phone program shows in front";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\dial_dn.bmp", 10, 405); }));
+
+  ASSERT_EQ(Tap(kContactsEntry), 0);
+  ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\bt\\phonebook_dn.bmp", 108, 405},
+                               {u"\\ResidentFlash2\\app\\UI800480\\bt\\bookdial_up.bmp", 560, 290}}))
+      << "the phone book, its own entry held down";
+  ASSERT_EQ(Tap(kSecondContact), 0);
+  ASSERT_EQ(Tap(kBookDialKey), 0);
+
+  ASSERT_TRUE(WaitUntil([&] { return StackLogged("call HFP_Dial \"5559876\" 8"); })) << Stack();
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 03 E8"); })) << "DIAL";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"DiallingBo Lind..."); })) << "back on the pad, with the name";
 }
 
 TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTheFarEnd) {
