@@ -157,7 +157,8 @@ BENCHMARK(DrawingToComposedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::PrivateDesktop desktop(true);
+  // Ends with the process, after its link: a program whose server goes while it runs ends at once.
+  static bench::PrivateDesktop desktop(true);
   g_desktop = &desktop;
   // One process after the other, so that z-order holds them in three runs: 9, 10 and Echo.
   const std::string app = HU_PROGRAMS_DIR "/hu_winapp";

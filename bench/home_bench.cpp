@@ -163,7 +163,8 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::PrivateDesktop desktop(true);
+  // Ends with the process, after its link: a program whose server goes while it runs ends at once.
+  static bench::PrivateDesktop desktop(true);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -161,7 +161,8 @@ BENCHMARK(BM_DispatchFrames);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::PrivateDesktop desktop(true);
+  // Ends with the process, after its link: a program whose server goes while it runs ends at once.
+  static bench::PrivateDesktop desktop(true);
   MarkShellMessagesForTheLayer();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

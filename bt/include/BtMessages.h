@@ -2,7 +2,7 @@
 // main window, and the connection news the phone application tells every window.
 #pragma once
 
-#include "hu/in_process_messages.h"
+#include "hu/message_crossing.h"
 #include "win/types.h"
 
 // Confirmations, posted to the main window.

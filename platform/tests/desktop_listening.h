@@ -1,6 +1,5 @@
-// Tests that start a window server wait until it takes connections. Its socket file appears
-// when the server binds it, a moment before it listens, and a program started in between finds
-// no server and runs on its own.
+// Tests that start a window server wait until it takes connections. The server's socket file
+// appears once it listens; a file left by a server that died refuses until a new one replaces it.
 #pragma once
 
 #include <sys/socket.h>

@@ -1,4 +1,6 @@
 // winserver [--display none|sdl]: the device's window server, on the desktop folder HU_DESKTOP.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,7 +15,6 @@
 #include "display.h"
 #include "server.h"
 #include "hu/desktop_link.h"
-#include "socket_io.h"
 
 namespace {
 
@@ -61,24 +62,30 @@ int main(int argc, char** argv) {
   unsetenv("HU_DESKTOP");
   if (!PrivateFolder(folder)) return Fail("desktop folder");
 
-  int running = hu::desk::ConnectUnix(socketPath);
-  if (running >= 0) {
-    ::close(running);
+  // One server a desktop: the one holding the lock. A socket file that is there without it was
+  // left by a server that died, and is replaced.
+  const int lockFd = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd < 0) return Fail("desktop lock");
+  if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     std::fprintf(stderr, "winserver: a server already runs on %s\n", socketPath.c_str());
     return 1;
   }
-  unlink(socketPath.c_str());  // left by a server that died
+  // Bound beside its place and moved there once it listens: a program that finds the socket
+  // file is served, never refused.
+  const std::string binding = socketPath + ".new";
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (socketPath.size() >= sizeof address.sun_path) {
+  if (binding.size() >= sizeof address.sun_path) {
     std::fprintf(stderr, "winserver: socket path too long: %s\n", socketPath.c_str());
     return 1;
   }
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  std::memcpy(address.sun_path, binding.c_str(), binding.size() + 1);
+  unlink(binding.c_str());
   int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listenFd < 0) return Fail("socket");
   if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return Fail("bind");
   if (listen(listenFd, 64) != 0) return Fail("listen");
+  if (rename(binding.c_str(), socketPath.c_str()) != 0) return Fail("socket file");
 
   auto display = winserver::MakeDisplay(displayName);
   if (!display) return 1;
@@ -88,5 +95,6 @@ int main(int argc, char** argv) {
   }
   unlink(socketPath.c_str());
   ::close(listenFd);
+  ::close(lockFd);
   return 0;
 }

@@ -5,10 +5,15 @@
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "display.h"
 #include "hu/clock.h"
@@ -21,8 +26,14 @@ using namespace hu::desk;
 
 namespace {
 
-// A program that stops reading may fall this far behind before it is cut off.
-constexpr size_t kMaxPendingOut = 64u << 20;
+// A program that stops reading may fall this far behind before it is cut off; past the first
+// mark its requests wait until it has read what came before (notices still go to it).
+constexpr size_t kMaxPendingOut = 8u << 20;
+constexpr size_t kPauseRequestsAt = 1u << 20;
+// A connection that has not said Hello by then goes (HU_HANDSHAKE_MS sets another limit).
+constexpr int64_t kHandshakeMs = 5000;
+// A failed accept that is not about descriptors pauses taking connections for this long.
+constexpr int64_t kAcceptPauseMs = 100;
 // An answer this large (a screenshot) keeps its buffer for the next one.
 constexpr size_t kSpareFrameBytes = 1u << 20;
 constexpr int kListenTag = -1;
@@ -37,12 +48,32 @@ void Watch(int epollFd, int fd, int tag, uint32_t events) {
   epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev);
 }
 
+int64_t SteadyMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t HandshakeMs() {
+  static const int64_t limit = [] {
+    const char* value = std::getenv("HU_HANDSHAKE_MS");
+    const long long ms = value ? std::atoll(value) : 0;
+    return ms > 0 ? static_cast<int64_t>(ms) : kHandshakeMs;
+  }();
+  return limit;
+}
+
+// Kept open for the moment the process runs out of descriptors: closed, it lets one pending
+// connection be taken and refused, so that the listening socket never stays ready for nothing.
+int SpareDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
 }  // namespace
 
 Server::Server(int listenFd, Display& display)
     : m_listenFd(listenFd),
       m_epollFd(epoll_create1(EPOLL_CLOEXEC)),
       m_refreshFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
+      m_spareFd(SpareDescriptor()),
       m_display(display),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
   sigset_t signals;
@@ -59,6 +90,7 @@ Server::Server(int listenFd, Display& display)
 
 Server::~Server() {
   for (auto& [fd, session] : m_sessions) ::close(fd);
+  if (m_spareFd >= 0) ::close(m_spareFd);
   ::close(m_refreshFd);
   ::close(m_signalFd);
   ::close(m_epollFd);
@@ -77,11 +109,9 @@ void Server::Run() {
       timerfd_settime(m_refreshFd, TFD_TIMER_ABSTIME, &when, nullptr);
       m_refreshDue = true;
     }
-    int n = epoll_wait(m_epollFd, events, 64, m_display.PollIntervalMs());
-    if (n == 0) {
+    int n = epoll_wait(m_epollFd, events, 64, WaitMs());
+    if (n == 0)
       for (const Input& input : m_display.TakeInput()) RouteInput(input);
-      continue;
-    }
     for (int i = 0; i < n; ++i) {
       int tag = static_cast<int>(events[i].data.u64 >> 32);
       int fd = static_cast<int>(events[i].data.u64 & 0xFFFFFFFFu);
@@ -101,6 +131,7 @@ void Server::Run() {
         if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) Read(session);
       }
     }
+    LookAtTheClock();
     // A program is cut off after the loop has finished with it, whichever event found the fault.
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
       Session& session = *(it++)->second;
@@ -109,10 +140,57 @@ void Server::Run() {
   }
 }
 
+// How long the loop may sleep: until the display wants a look, a handshake is due or taking
+// connections may go on.
+int Server::WaitMs() const {
+  int64_t wait = m_display.PollIntervalMs();
+  auto sooner = [&](int64_t dueMs) {
+    const int64_t left = std::max<int64_t>(dueMs - SteadyMs(), 0);
+    wait = wait < 0 ? left : std::min(wait, left);
+  };
+  if (m_ungreeted > 0)
+    for (const auto& [fd, session] : m_sessions)
+      if (!session->greeted) sooner(session->helloDueMs);
+  if (m_acceptPausedUntilMs) sooner(m_acceptPausedUntilMs);
+  return static_cast<int>(std::min<int64_t>(wait, INT32_MAX));
+}
+
+// Connections that never said Hello go; taking connections goes on after a pause.
+void Server::LookAtTheClock() {
+  const int64_t now = SteadyMs();
+  if (m_ungreeted > 0)
+    for (auto& [fd, session] : m_sessions)
+      if (!session->greeted && !session->dropping && now >= session->helloDueMs) {
+        std::fprintf(stderr, "winserver: process %d did not say hello in time; dropped\n", session->pid);
+        session->dropping = true;
+      }
+  if (m_acceptPausedUntilMs && now >= m_acceptPausedUntilMs) {
+    m_acceptPausedUntilMs = 0;
+    Watch(m_epollFd, m_listenFd, kListenTag, EPOLLIN);
+  }
+}
+
 void Server::Accept() {
   for (;;) {
     int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      if ((errno == EMFILE || errno == ENFILE) && m_spareFd >= 0) {
+        // The one waiting is taken with the spare descriptor and refused at once.
+        ::close(m_spareFd);
+        fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        m_spareFd = SpareDescriptor();
+        Refuse("out of descriptors");
+        if (fd >= 0) continue;
+      }
+      // Nothing to take it with: the listening socket rests a moment rather than wake the loop
+      // for ever.
+      epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+      m_acceptPausedUntilMs = SteadyMs() + kAcceptPauseMs;
+      return;
+    }
     ucred cred{};
     socklen_t len = sizeof cred;
     // Every program of the device runs as our user; nobody else gets in.
@@ -120,20 +198,49 @@ void Server::Accept() {
       ::close(fd);
       continue;
     }
+    if (m_sessions.size() >= kMaxConnections) {
+      ::close(fd);
+      Refuse("serving as many programs as it may");
+      continue;
+    }
+    m_refusing = false;
     auto session = std::make_unique<Session>();
     session->fd = fd;
     session->pid = cred.pid;
+    session->helloDueMs = SteadyMs() + HandshakeMs();
+    session->watched = EPOLLIN;
+    ++m_ungreeted;
     Watch(m_epollFd, fd, 0, EPOLLIN);
     m_sessions.emplace(fd, std::move(session));
   }
 }
 
+// Said once for a run of refusals, so that a program knocking on for ever fills no log.
+void Server::Refuse(const char* why) {
+  if (m_refusing) return;
+  m_refusing = true;
+  std::fprintf(stderr, "winserver: %s; new connections are refused\n", why);
+}
+
 // One read per wake: epoll tells again while more waits.
 void Server::Read(Session& session) {
   const bool open = session.in.ReadAvailable(session.fd, &session.fds);
+  // A program passes a descriptor with the frame that claims it; more waiting is no program's doing.
+  if (session.fds.size() > 4) {
+    std::fprintf(stderr, "winserver: process %d passed descriptors for nothing; dropped\n", session.pid);
+    session.dropping = true;
+    return;
+  }
+  HandleBuffered(session);
+  if (!open) session.dropping = true;
+}
+
+// The requests read so far, while the program takes its answers.
+void Server::HandleBuffered(Session& session) {
   FrameHeader header;
   const uint8_t* body = nullptr;
-  while (!session.dropping) {
+  session.readPaused = false;  // an answer flushed on the way must not come back here
+  while (!session.dropping && session.outBytes < kPauseRequestsAt) {
     const FrameBuffer::Next next = session.in.Take(header, body);
     if (next == FrameBuffer::Next::None) break;
     if (next == FrameBuffer::Next::Fault) {
@@ -143,16 +250,24 @@ void Server::Read(Session& session) {
     }
     Handle(session, header, body);
   }
-  if (!open) session.dropping = true;
+  session.readPaused = session.outBytes >= kPauseRequestsAt;
+  Rearm(session);
 }
 
-void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd) {
+void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd, bool touchMove) {
   if (session.dropping) {
     if (passFd >= 0) ::close(passFd);
     return;
   }
+  // As a queue of input keeps only the newest move of the pointer while it waits last.
+  if (touchMove && !session.out.empty() && session.out.back().touchMove &&
+      (session.out.size() > 1 || session.outOffset == 0)) {
+    session.outBytes += frame.size() - session.out.back().bytes.size();
+    session.out.back().bytes = std::move(frame);
+    return;
+  }
   session.outBytes += frame.size();
-  session.out.push_back(OutFrame{std::move(frame), passFd});
+  session.out.push_back(OutFrame{std::move(frame), passFd, touchMove});
   if (session.outBytes > kMaxPendingOut) {
     std::fprintf(stderr, "winserver: process %d stopped reading; dropped\n", session.pid);
     session.dropping = true;
@@ -185,18 +300,30 @@ void Server::Flush(Session& session) {
       session.outOffset = 0;
     }
   }
-  // Told to epoll only when it changes: most frames go out at once.
-  const bool waiting = !session.out.empty();
-  if (waiting == session.watchingOut) return;
-  session.watchingOut = waiting;
+  // Its requests go on once it has taken what held them.
+  if (session.readPaused && session.outBytes < kPauseRequestsAt) {
+    HandleBuffered(session);
+    return;
+  }
+  Rearm(session);
+}
+
+// Told to epoll only when it changes: most frames go out at once.
+void Server::Rearm(Session& session) {
+  const uint32_t events = (session.readPaused ? 0u : static_cast<uint32_t>(EPOLLIN)) |
+                          (session.out.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT));
+  if (events == session.watched || session.dropping) return;
+  session.watched = events;
   epoll_event ev{};
-  ev.events = EPOLLIN | (waiting ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+  ev.events = events;
   ev.data.u64 = static_cast<uint32_t>(session.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_MOD, session.fd, &ev);
 }
 
 void Server::Drop(Session& session) {
   int fd = session.fd;
+  if (!session.greeted) --m_ungreeted;
+  m_windowsHeld -= session.windows.size();
   WindowsGoneWith(session);
   m_objects.Forget(session);
   std::erase_if(m_introduced, [&](const auto& pair) { return pair.first == &session || pair.second == &session; });
@@ -235,6 +362,7 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
     Answer(session, header.id, Ack{static_cast<uint8_t>(ok)});
     if (!ok) session.dropping = true;
     session.greeted = ok;
+    if (ok) --m_ungreeted;
     return;
   }
   switch (op) {
@@ -278,7 +406,7 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
       if (!Decode(body, header.length, input) || input.touch < Touch::Press || input.touch > Touch::Release)
         return fault();
       RouteInput(input);
-      Answer(session, header.id, Ack{});
+      if (header.id) Answer(session, header.id, Ack{});
       return;
     }
     case Op::Shot:

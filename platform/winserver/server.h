@@ -22,21 +22,29 @@ public:
   // listenFd: a bound, listening Unix socket.
   Server(int listenFd, Display& display);
   ~Server();
-  // Runs until SIGTERM or SIGINT.
+  // Runs until SIGTERM or SIGINT. Its limits are those of hu/desktop_protocol.h: a program that
+  // asks for more windows than it may is refused them, a connection past the most is closed at
+  // once, one that says no Hello in time goes, and so does one that stops reading.
   void Run();
 
 private:
+  int WaitMs() const;
+  void LookAtTheClock();
   void Accept();
+  void Refuse(const char* why);
   void Read(Session& session);
+  void HandleBuffered(Session& session);
   void Flush(Session& session);
+  void Rearm(Session& session);
   void Drop(Session& session);
   void Handle(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
   bool HandleWindowRequest(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
-  void Queue(Session& session, std::vector<uint8_t> frame, int passFd = -1);
+  void Queue(Session& session, std::vector<uint8_t> frame, int passFd = -1, bool touchMove = false);
   template <class M>
   void Answer(Session& session, uint32_t id, const M& message, int passFd = -1) {
     Queue(session, hu::desk::Frame(message, id), passFd);
   }
+  uint64_t NewTopLevelHandle(Session& session);
   Session* SessionOfWindow(uint64_t hwnd);
   Session* SessionOfProcess(uint32_t pid);
   void Introduce(Session& from, uint32_t id, uint64_t hwnd);
@@ -54,6 +62,11 @@ private:
   int m_epollFd;
   int m_signalFd;
   int m_refreshFd;  // a timer at the display's next refresh, set while something waits for one
+  int m_spareFd;    // see SpareDescriptor
+  int64_t m_acceptPausedUntilMs = 0;  // taking connections rests until then (0: it does not)
+  bool m_refusing = false;            // the last connection was refused
+  size_t m_ungreeted = 0;             // connections that have not said Hello yet
+  size_t m_windowsHeld = 0;           // top-level handles given to all programs and not removed
   Display& m_display;
   Screen m_screen;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "hu/desktop_protocol.h"
@@ -16,19 +17,24 @@ namespace winserver {
 struct OutFrame {
   std::vector<uint8_t> bytes;
   int fd = -1;
+  bool touchMove = false;  // a newer move of the finger replaces it while it waits last
 };
 
 struct Session {
   int fd = -1;
   pid_t pid = 0;  // from the socket's credentials, not from what the peer says
   bool greeted = false;
-  hu::desk::FrameBuffer in;
+  int64_t helloDueMs = 0;  // on the steady clock: a program that has not said Hello by then goes
+  hu::desk::FrameBuffer in{hu::desk::kMaxRequestBody};
   std::vector<int> fds;  // descriptors received and not yet claimed by a frame
   std::deque<OutFrame> out;
   size_t outOffset = 0;  // bytes of out.front() already written
   size_t outBytes = 0;
-  bool watchingOut = false;  // epoll reports when the socket takes more
+  uint32_t watched = 0;       // the epoll events asked for now
+  bool readPaused = false;    // its requests wait while it has this much unread (see Server)
   bool dropping = false;
+  std::unordered_set<uint64_t> windows;  // top-level handles it was given and has not removed
+  bool refusedWindows = false;           // told the log once that it asked for too many
   uint64_t orderChanges = 0;  // its AddWindow, RemoveWindow and PlaceWindow frames handled
 };
 

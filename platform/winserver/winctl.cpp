@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   // The touch panel's samples lie in the device root: no window server is needed.
   if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
   UseDefaultDesktop(argv[0]);
-  if (!Linked()) {
+  if (!TryLink()) {
     std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
     return 1;
   }

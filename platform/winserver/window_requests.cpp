@@ -13,6 +13,22 @@ namespace winserver {
 
 using namespace hu::desk;
 
+// A top-level window's handle, while the program and the device are within their windows; 0 past
+// them, which fails the program's CreateWindow and no one else's.
+uint64_t Server::NewTopLevelHandle(Session& session) {
+  if (session.windows.size() >= kMaxWindowsPerProgram || m_windowsHeld >= kMaxWindowsTotal) {
+    if (!session.refusedWindows)
+      std::fprintf(stderr, "winserver: process %d asked for more windows than it may hold (%zu of its own, %zu in all)\n",
+                   session.pid, session.windows.size(), m_windowsHeld);
+    session.refusedWindows = true;
+    return 0;
+  }
+  const uint64_t hwnd = FromHwnd(hu::Registry().NewHandle(true));
+  session.windows.insert(hwnd);
+  ++m_windowsHeld;
+  return hwnd;
+}
+
 Session* Server::SessionOfWindow(uint64_t hwnd) {
   hu::TopLevelWindow w;
   if (!hu::Registry().Get(ToHwnd(hwnd), &w)) return nullptr;
@@ -23,24 +39,28 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
   hu::WindowRegistry& registry = hu::Registry();
   const uint32_t pid = static_cast<uint32_t>(session.pid);
   switch (static_cast<Op>(header.op)) {
-    case Op::NewHandle:
-      Answer(session, header.id, HandleAnswer{FromHwnd(registry.NewHandle())});
+    case Op::NewHandle: {
+      hu::desk::NewHandle request;
+      if (!Decode(body, header.length, request)) return false;
+      Answer(session, header.id, HandleAnswer{request.topLevel ? NewTopLevelHandle(session) : FromHwnd(registry.NewHandle(false))});
       return true;
+    }
     case Op::AddWindow:
     case Op::UpdateWindow: {
       AddWindow request;
       if (!Decode(body, header.length, request)) return false;
-      if (static_cast<Op>(header.op) == Op::AddWindow) ++session.orderChanges;
-      // A program speaks for its own windows only.
+      const bool adding = static_cast<Op>(header.op) == Op::AddWindow;
+      if (adding) ++session.orderChanges;
+      // A program speaks for its own windows only, under the handles it was given for them.
       request.window.processId = pid;
       hu::TopLevelWindow w = FromRecord(request.window);
       hu::TopLevelWindow old;
-      bool known = registry.Get(w.hwnd, &old);
-      if (known && old.processId != pid) return true;
-      if (static_cast<Op>(header.op) == Op::AddWindow && !known) {
-        registry.Add(w);
-      } else if (known) {
+      const bool known = registry.Get(w.hwnd, &old);
+      if (known ? old.processId != pid : !adding || !session.windows.count(request.window.hwnd)) return true;
+      if (known) {
         registry.Update(w);
+      } else {
+        registry.Add(w);
       }
       Changed();
       return true;
@@ -49,6 +69,7 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       WindowCall call;
       if (!Decode(body, header.length, call)) return false;
       ++session.orderChanges;
+      if (session.windows.erase(call.hwnd)) --m_windowsHeld;
       hu::TopLevelWindow w;
       if (registry.Get(ToHwnd(call.hwnd), &w) && w.processId == pid) {
         registry.Remove(w.hwnd);
@@ -177,7 +198,8 @@ void Server::RouteInput(const Input& input) {
   if (!to) return;
   hu::TopLevelWindow w;
   const bool ours = under && registry.Get(under, &w) && w.processId == static_cast<uint32_t>(to->pid);
-  Answer(*to, 0, TouchNotice{input.touch, input.x, input.y, ours ? FromHwnd(under) : 0, FromHwnd(registry.Active())});
+  const TouchNotice notice{input.touch, input.x, input.y, ours ? FromHwnd(under) : 0, FromHwnd(registry.Active())};
+  Queue(*to, Frame(notice, 0), -1, input.touch == Touch::Move);
 }
 
 WindowOrder Server::OrderOf(const Session& session) {

@@ -4,7 +4,7 @@
 // the shell's own (shell/core/RegisteredMessages.h).
 #pragma once
 
-#include "hu/in_process_messages.h"
+#include "hu/message_crossing.h"
 #include "win/types.h"
 
 // Shell notifications

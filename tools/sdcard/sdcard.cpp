@@ -43,7 +43,7 @@ void UseBuildTreeDefaults() {
 // Tells the programs of the device, as the card driver does. The event lives as long as a
 // program holds it: with the shell running, its SD-card thread is woken.
 void Signal(DWORD data) {
-  if (!hu::desk::Linked()) std::fprintf(stderr, "sdcard: no window server at HU_DESKTOP; no program is told\n");
+  if (!hu::desk::TryLink()) std::fprintf(stderr, "sdcard: no window server at HU_DESKTOP; no program is told\n");
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kSdCardEventName);
   if (!event) return;
   SetEventData(event, data);

@@ -9,6 +9,9 @@
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.
+// A program never runs on its own by accident: when HU_DESKTOP is set and its server cannot be
+// reached, or the server goes while the program runs, the program ends with a trace and exit
+// code kNoWindowServerExitCode, so that whoever started the set can start it again.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +28,13 @@ namespace hu::desk {
 // The socket of the desktop named by HU_DESKTOP; empty when it is not set.
 std::string SocketPathFromEnvironment();
 
+constexpr int kNoWindowServerExitCode = 69;
+
 // True when this process works through the window server (connecting on the first call).
 bool Linked();
+// The same for a tool that tells its user itself when there is no server: false instead of
+// ending; the tool then runs on its own. Called before anything else links.
+bool TryLink();
 
 // A new request id, for building frames.
 uint32_t NextId();

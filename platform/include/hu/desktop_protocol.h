@@ -24,12 +24,26 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 3;
-// The composed screen is the largest body (800 x 480 x 4 bytes).
-constexpr uint32_t kMaxBody = 4u << 20;
+constexpr uint32_t kProtocolVersion = 4;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
-constexpr uint32_t kMaxWindows = 4096;
+constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
+
+// The window server's limits: the top-level windows one program may hold and all programs
+// together, the programs (connections) it serves at once, and the longest request it reads.
+constexpr uint32_t kMaxWindowsPerProgram = 256;
+constexpr uint32_t kMaxWindowsTotal = 1024;
+constexpr uint32_t kMaxConnections = 64;
+constexpr uint32_t kMaxRequestBody = 64u << 10;
+
+// The largest body from the server or another program: a list of every window with the longest
+// texts, a screenshot (800 x 480 x 4 bytes), a send with its bytes.
+constexpr uint32_t kLongestRecord = 43 + 2 * (4 + 2 * kMaxText);  // with both texts at their longest
+constexpr uint32_t kMaxBody = 8u << 20;
+// The largest body between two programs: a send with its bytes (or text) and a broadcast run.
+constexpr uint32_t kMaxPeerBody = kMaxCopyData + (64u << 10);
+static_assert(kMaxWindowsTotal <= kMaxListItems && 4 + kMaxWindowsTotal * kLongestRecord <= kMaxBody,
+              "every window list the server may send decodes in its programs");
 
 enum class Op : uint16_t {
   // --- requests from a program ---
@@ -139,7 +153,7 @@ public:
       value.assign(m_p, m_p + count);
       m_p += count;
     } else if constexpr (requires { value.begin(); }) {
-      uint32_t count = Count(kMaxWindows, 1);
+      uint32_t count = Count(kMaxListItems, 1);
       value.clear();
       for (uint32_t i = 0; i < count && m_ok; ++i) (*this)(value.emplace_back());
     } else {
@@ -201,10 +215,13 @@ struct Hello {
   void Fields(A& a) { a(version), a(processId); }
 };
 
+// Answered by a HandleAnswer; hwnd 0 when a top-level window would take the program past its
+// windows or the device past all of them.
 struct NewHandle {
   static constexpr Op kOp = Op::NewHandle;
+  uint8_t topLevel = 0;
   template <class A>
-  void Fields(A&) {}
+  void Fields(A& a) { a(topLevel); }
 };
 
 struct AddWindow {
@@ -383,7 +400,7 @@ struct SetOverlay {
 
 enum class Touch : uint8_t { Press = 1, Move, Release };
 
-// A touch from winctl or the display, answered by an Ack once the server has routed it.
+// A touch from winctl or the display; with an id, answered by an Ack once the server has routed it.
 struct Input {
   static constexpr Op kOp = Op::Input;
   Touch touch = Touch::Press;
@@ -541,26 +558,29 @@ struct WindowOrder {
 // A message to windows of the receiving process, in the order given. Sent (Op::PeerSend): handled
 // one window after the other, each before the next starts (a single send, or a run of consecutive
 // windows of a broadcast); with an id the sender waits for the PeerReply, with id 0 nobody waits.
-// Posted (Op::PeerPost): posted to each, without WM_COPYDATA's bytes. Only the low 32 bits of the
-// parameters travel; WM_COPYDATA's bytes travel with a send.
+// Posted (Op::PeerPost): posted to each. Only the low 32 bits of the parameters travel; with a
+// send, WM_COPYDATA's bytes and WM_SETTEXT's text travel in copyData (lParam 0: no text), and
+// WM_GETTEXT's buffer comes back in the answer (hu/message_crossing.h).
 struct PeerMessage {
   uint32_t message = 0;
   uint32_t wParam = 0;
   uint32_t lParam = 0;
   uint32_t copyDataTag = 0;       // WM_COPYDATA's dwData
-  std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes
+  std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes, WM_SETTEXT's text
   std::vector<uint64_t> hwnds;
   template <class A>
   void Fields(A& a) { a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData), a(hwnds); }
 };
 
-// delivered: some window of the send was there to take it; result: the last one's answer.
+// delivered: some window of the send was there to take it; result: the last one's answer;
+// copyBack: the text that window left in WM_GETTEXT's buffer (UTF-16 units, without the end).
 struct PeerReply {
   static constexpr Op kOp = Op::PeerReply;
   uint8_t delivered = 0;
   int64_t result = 0;
+  std::vector<uint8_t> copyBack;
   template <class A>
-  void Fields(A& a) { a(delivered), a(result); }
+  void Fields(A& a) { a(delivered), a(result), a(copyBack); }
 };
 
 // The frame for one message, into a buffer that may be reused from frame to frame.

@@ -30,8 +30,9 @@ inline WindowRecord ToRecord(const TopLevelWindow& w) {
   r.processId = w.processId;
   r.threadId = w.threadId;
   r.owner = FromHwnd(w.owner);
-  r.className = w.className;
-  r.title = w.title;
+  // What the protocol carries of a longer text: the other programs see its beginning.
+  r.className = w.className.substr(0, kMaxText);
+  r.title = w.title.substr(0, kMaxText);
   r.left = w.rect.left, r.top = w.rect.top, r.right = w.rect.right, r.bottom = w.rect.bottom;
   r.visible = w.visible, r.enabled = w.enabled, r.topmost = w.topmost;
   return r;

@@ -38,8 +38,10 @@ class WindowRegistry {
 public:
   virtual ~WindowRegistry() = default;
 
-  // A handle that no window of the device has had; used for child windows too.
-  virtual HWND NewHandle() = 0;
+  // A handle that no window of the device has had; used for child windows too. A top-level
+  // window's handle counts against the windows its program may hold (docs/winserver.md) until
+  // it is removed: null when the program holds as many as the window server allows.
+  virtual HWND NewHandle(bool topLevel) = 0;
   // A new window goes on top of its band (the topmost band when window.topmost is set).
   virtual void Add(const TopLevelWindow& window) = 0;
   virtual void Remove(HWND hwnd) = 0;

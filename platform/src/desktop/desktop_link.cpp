@@ -26,7 +26,8 @@ namespace hu::desk {
 // A socket to the server (process 0) or to another program.
 class Peer {
 public:
-  Peer(int fd, uint32_t processId, int epollFd) : fd(fd), processId(processId), m_epollFd(epollFd) {}
+  Peer(int fd, uint32_t processId, int epollFd)
+      : fd(fd), processId(processId), in(processId ? kMaxPeerBody : kMaxBody), m_epollFd(epollFd) {}
   ~Peer() {
     for (int passed : fds) ::close(passed);
     ::close(fd);
@@ -104,6 +105,15 @@ private:
 };
 
 namespace {
+
+std::atomic<bool> g_exiting{false};  // the process is ending: its server may go first
+
+// A program of the device runs with its window server or not at all: without it nobody sees or
+// touches it, and a supervisor that sees it end starts the set again.
+[[noreturn]] void EndWithoutServer(const char16_t* trace) {
+  OutputDebugStringW(trace);
+  _exit(kNoWindowServerExitCode);
+}
 
 // How long the turn must lie unused before the receiver thread takes it: waiting threads take
 // it back within microseconds while messages flow, and a frame nobody waits for is late by no
@@ -449,7 +459,7 @@ private:
       std::erase_if(m_pending, [&](const Pending& pending) { return pending.to == peer.get(); });
     }
     if (peer == m_server) {
-      OutputDebugStringW(u"desktop: lost the window server\r\n");
+      if (!g_exiting) EndWithoutServer(u"desktop: lost the window server; this program ends\r\n");
       ::shutdown(peer->fd, SHUT_RDWR);
     }
     for (auto& sink : failed) sink->Answered(Op{}, nullptr, 0);
@@ -489,7 +499,9 @@ LinkState& S() {
   return *state;
 }
 
-Link* TheLink() {
+// The link, made on first use when HU_DESKTOP names a desktop. A program whose desktop has no
+// server reachable ends; a tool that says so itself (mayRunAlone) runs on its own instead.
+Link* Decide(bool mayRunAlone) {
   LinkState& s = S();
   if (s.decided.load(std::memory_order_acquire)) return s.link.load(std::memory_order_relaxed);
   std::lock_guard<std::mutex> g(s.lock);
@@ -500,14 +512,18 @@ Link* TheLink() {
       for (auto& [op, handler] : s.early) link->Subscribe(static_cast<Op>(op), handler);
       if (link->Connect(path)) {
         s.link = link;
-      } else {
-        OutputDebugStringW(u"desktop: no window server at HU_DESKTOP; running on our own\r\n");
+        // Once the process ends, its server going first is no reason to end it again.
+        std::atexit([] { g_exiting = true; });
+      } else if (!mayRunAlone) {
+        EndWithoutServer(u"desktop: no window server at HU_DESKTOP; this program ends\r\n");
       }
     }
     s.decided.store(true, std::memory_order_release);
   }
   return s.link.load(std::memory_order_relaxed);
 }
+
+Link* TheLink() { return Decide(false); }
 
 }  // namespace
 
@@ -520,6 +536,8 @@ std::string SocketPathFromEnvironment() {
 }
 
 bool Linked() { return TheLink() != nullptr; }
+
+bool TryLink() { return Decide(true) != nullptr; }
 
 uint32_t NextId() {
   uint32_t id = g_nextId.fetch_add(1);

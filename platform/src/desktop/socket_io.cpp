@@ -117,7 +117,7 @@ bool FrameBuffer::ReadAvailable(int fd, std::vector<int>* fds) {
   if (m_end >= sizeof(FrameHeader)) {
     FrameHeader header;
     std::memcpy(&header, m_data.data(), sizeof header);
-    const size_t whole = sizeof header + std::min<size_t>(header.length, kMaxBody);
+    const size_t whole = sizeof header + std::min<size_t>(header.length, m_maxBody);
     if (m_data.size() < whole) m_data.resize(whole);
   }
   if (m_end == m_data.size()) return true;  // a whole frame waits to be taken
@@ -133,7 +133,7 @@ FrameBuffer::Next FrameBuffer::Take(FrameHeader& header, const uint8_t*& body) {
   const size_t buffered = m_end - m_begin;
   if (buffered < sizeof header) return Next::None;
   std::memcpy(&header, m_data.data() + m_begin, sizeof header);
-  if (header.length > kMaxBody) return Next::Fault;
+  if (header.length > m_maxBody) return Next::Fault;
   if (buffered - sizeof header < header.length) return Next::None;
   body = m_data.data() + m_begin + sizeof header;
   m_begin += sizeof header + header.length;

@@ -27,6 +27,8 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>* fds);
 // arrived, and whole frames are handed out in place, without a copy.
 class FrameBuffer {
 public:
+  // maxBody: the longest body this stream may carry; a longer frame is a fault.
+  explicit FrameBuffer(uint32_t maxBody = kMaxBody) : m_maxBody(maxBody) {}
   // Takes in what the socket holds now, with one read that never waits. False at the end of the
   // stream or on an error. fds as for ReceiveSome.
   bool ReadAvailable(int fd, std::vector<int>* fds);
@@ -37,6 +39,7 @@ public:
   bool Empty() const { return m_begin == m_end; }
 
 private:
+  uint32_t m_maxBody;
   std::vector<uint8_t> m_data = std::vector<uint8_t>(64 * 1024);
   size_t m_begin = 0;
   size_t m_end = 0;

@@ -14,7 +14,7 @@ namespace {
 
 class EmbeddedRegistry final : public WindowRegistry {
 public:
-  HWND NewHandle() override {
+  HWND NewHandle(bool) override {
     std::lock_guard<std::mutex> g(lock_);
     // Multiples of 4 from a high start, never reused: a stale handle never names a new window.
     nextHandle_ += 4;

@@ -3,6 +3,7 @@
 
 #include "hu/window_registry.h"
 #include "message_queue.h"
+#include "win/time.h"
 
 namespace hu::user {
 namespace {
@@ -57,7 +58,18 @@ void DeliverTouch(UINT message, POINT p, HWND top, HWND active) {
   }
   RECT r = ScreenRectLocked(target);
   WPARAM keys = (message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && g_buttonDown)) ? MK_LBUTTON : 0;
-  PostLocked(*target->queue, target->hwnd, message, keys, MAKELPARAM(p.x - r.left, p.y - r.top));
+  const LPARAM at = MAKELPARAM(p.x - r.left, p.y - r.top);
+  // As the device's input queue does, a move still waiting last for the window takes the newer
+  // position: a finger faster than the window leaves one move behind, never a backlog.
+  std::deque<MSG>& posted = target->queue->posted;
+  if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
+      posted.back().hwnd == target->hwnd && posted.back().wParam == keys) {
+    posted.back().lParam = at;
+    posted.back().time = GetTickCount();
+    posted.back().pt = p;
+    return;
+  }
+  PostLocked(*target->queue, target->hwnd, message, keys, at);
 }
 
 }  // namespace hu::user

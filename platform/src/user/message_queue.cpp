@@ -4,6 +4,7 @@
 #include "remote_messages.h"
 
 #include "hu/clock.h"
+#include "hu/message_crossing.h"
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "hu/window_registry.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr size_t kMaxPosted = 10000;
 constexpr DWORD kErrorInvalidThreadId = 1444;
 constexpr DWORD kErrorNotEnoughQuota = 1816;
-constexpr DWORD kErrorMessageSyncOnly = 1159;
 
 struct HandlingFrame {
   SentMessage* record;
@@ -230,8 +230,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COPYDATA) {
-    SetLastError(kErrorMessageSyncOnly);  // its bytes live only as long as a send
+  if (hu::SyncOnly(message)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);  // what it points at lives only as long as a send
     return FALSE;
   }
   if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
@@ -264,6 +264,10 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hu::SyncOnly(message)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   if (threadId == GetCurrentThreadId()) CurrentQueue();
   UserState& s = State();
   std::lock_guard<std::mutex> g(s.lock);

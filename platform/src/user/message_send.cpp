@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "hu/desktop_link.h"
+#include "hu/message_crossing.h"
 #include "hu/window_record.h"
 #include "remote_messages.h"
 #include "message_queue.h"
@@ -80,12 +81,19 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
 class RemoteSend final : public SentMessage, public hu::desk::AnswerSink {
 public:
   bool delivered = false;
+  LPWSTR textOut = nullptr;  // WM_GETTEXT: the caller's buffer, while the caller still waits
+  size_t textOutChars = 0;
   void Answered(hu::desk::Op op, const uint8_t* body, size_t size) override {
     hu::desk::PeerReply reply;
     const bool ok = op == hu::desk::Op::PeerReply && hu::desk::Decode(body, size, reply);
     std::lock_guard<std::mutex> g(State().lock);
     delivered = ok && reply.delivered;
-    FinishSentLocked(*this, ok ? static_cast<LRESULT>(reply.result) : 0);
+    LRESULT answer = ok ? static_cast<LRESULT>(reply.result) : 0;
+    if (textOut && !abandoned) {
+      CopyTextBack(reply.copyBack, textOut, textOutChars);
+      answer = static_cast<LRESULT>(std::char_traits<char16_t>::length(textOut));
+    }
+    FinishSentLocked(*this, answer);
   }
 };
 
@@ -112,6 +120,10 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
   }
   auto rec = std::make_shared<RemoteSend>();
   rec->sender = me;
+  if (hu::CrossingOf(message) == hu::Crossing::TextBack && wParam > 0) {
+    rec->textOut = reinterpret_cast<LPWSTR>(lParam);
+    rec->textOutChars = wParam;
+  }
   hu::desk::SendToPeer(*peer, frame, rec);
   lock.lock();
   // A run gives each of its windows the time one send has.
@@ -247,6 +259,10 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hu::SyncOnly(message)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
   bool ok;
   SendOrBroadcast(hwnd, message, wParam, lParam, SendOptions{SMTO_NORMAL, INFINITE, true}, &ok);
   return ok ? TRUE : FALSE;

@@ -1,11 +1,11 @@
 #include "remote_messages.h"
 
-#include <array>
-#include <atomic>
+#include <algorithm>
 #include <cstring>
 #include <span>
+#include <string>
 
-#include "hu/in_process_messages.h"
+#include "hu/message_crossing.h"
 #include "hu/window_record.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
@@ -17,24 +17,15 @@ namespace {
 
 using namespace hu::desk;
 
-enum Crossing : uint8_t { kCrosses = 0, kInProcessOnly, kWithoutParameters };
-std::array<std::atomic<uint8_t>, 0x10000> g_crossing{};
-
-Crossing CrossingOf(UINT message) {
-  return message < g_crossing.size() ? static_cast<Crossing>(g_crossing[message].load(std::memory_order_relaxed))
-                                     : kCrosses;
-}
-
-// The one place where this process decides what it takes from another one. fromProcess is the
-// sender as the server knows it, never what the sender says of itself.
-bool AcceptsFrom(UINT message, uint32_t fromProcess) {
-  return CrossingOf(message) != kInProcessOnly;
-}
-
 // Only the low 32 bits of the parameters travel; lParam comes back with its sign.
 LPARAM WideLParam(uint32_t value) { return static_cast<LPARAM>(static_cast<int32_t>(value)); }
 
-bool CarriesBytes(UINT message) { return message == WM_COPYDATA || message == kRemoteSetWindowPos; }
+// The longest text another program may set or ask for, in characters.
+constexpr uint32_t kMaxTextChars = kMaxCopyData / sizeof(char16_t) - 1;
+
+bool IsRemoteAction(UINT message) {
+  return message == kRemoteShowWindow || message == kRemoteActivate || message == kRemoteSetWindowPos;
+}
 
 void Handles(std::span<const HWND> windows, std::vector<uint64_t>& out) {
   out.clear();
@@ -66,41 +57,75 @@ void Reply(Peer& to, uint32_t id, const PeerReply& reply) {
   SendToPeer(to, frame);
 }
 
+// A message from another process as one window of this one takes it: what the receipt table lets
+// it have, with the copies its parameters point at while it handles it.
 struct IncomingSend : SentMessage {
-  CopyDataCopy copy;
+  CopyDataCopy copy;    // WM_COPYDATA's bytes
+  std::u16string text;  // WM_SETTEXT's text, or the buffer WM_GETTEXT fills
+
+  IncomingSend(HWND to, const PeerMessage& m, Receipt receipt) {
+    hwnd = to;
+    message = m.message;
+    switch (receipt) {
+      case Receipt::AsSent:
+        wParam = m.wParam;
+        lParam = WideLParam(m.lParam);
+        break;
+      case Receipt::CopiedIn:
+        wParam = m.wParam;
+        if (m.message == WM_SETTEXT) {
+          if (!m.lParam) break;  // no text
+          text.resize(m.copyData.size() / sizeof(char16_t));
+          std::memcpy(text.data(), m.copyData.data(), text.size() * sizeof(char16_t));
+          lParam = reinterpret_cast<LPARAM>(text.c_str());
+        } else {
+          COPYDATASTRUCT bytes{m.copyDataTag, static_cast<DWORD>(m.copyData.size()),
+                               const_cast<uint8_t*>(m.copyData.data())};
+          lParam = copy.Take(WM_COPYDATA, reinterpret_cast<LPARAM>(&bytes));
+        }
+        break;
+      case Receipt::CopiedOut:
+        text.assign(std::min(m.wParam, kMaxTextChars), u'\0');
+        wParam = text.size();
+        lParam = reinterpret_cast<LPARAM>(text.data());
+        break;
+      case Receipt::Cleared:
+      case Receipt::Dropped:
+        break;
+    }
+    if (IsRemoteAction(m.message)) action = RunRemoteAction;
+  }
+
+  // What the handler left in the buffer of a WM_GETTEXT, up to its end.
+  std::vector<uint8_t> TextWritten() const {
+    const size_t length = std::find(text.begin(), text.end(), u'\0') - text.begin();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    return std::vector<uint8_t>(bytes, bytes + length * sizeof(char16_t));
+  }
 };
 
 // A send from another process to windows of this one: each window still here gets it in turn,
 // on its own thread, once the one before has handled it; then the sender has its answer.
 class IncomingRun final : public SentCompletion, public std::enable_shared_from_this<IncomingRun> {
 public:
-  IncomingRun(PeerRef from, uint32_t id, PeerMessage&& send) : m_from(std::move(from)), m_id(id), m_send(std::move(send)) {}
+  IncomingRun(PeerRef from, uint32_t id, PeerMessage&& send, Receipt receipt)
+      : m_from(std::move(from)), m_id(id), m_send(std::move(send)), m_receipt(receipt) {}
 
   void StartLocked() {
     while (m_next < m_send.hwnds.size()) {
       Window* w = FindLocked(ToHwnd(m_send.hwnds[m_next++]));
       if (!w || !w->queue->alive) continue;  // gone since the sender looked
-      auto rec = std::make_shared<IncomingSend>();
-      rec->hwnd = w->hwnd;
-      rec->message = m_send.message;
-      rec->wParam = m_send.wParam;
-      rec->lParam = WideLParam(m_send.lParam);
-      if (CarriesBytes(m_send.message)) {
-        COPYDATASTRUCT bytes{m_send.copyDataTag, static_cast<DWORD>(m_send.copyData.size()),
-                             m_send.copyData.data()};
-        rec->lParam = rec->copy.Take(WM_COPYDATA, reinterpret_cast<LPARAM>(&bytes));
-      }
-      if (m_send.message == kRemoteShowWindow || m_send.message == kRemoteActivate ||
-          m_send.message == kRemoteSetWindowPos)
-        rec->action = RunRemoteAction;
-      rec->completion = shared_from_this();
-      rec->fromProcess = ProcessOf(*m_from);
-      m_delivered = true;
-      w->queue->sent.push_back(SentEntry{rec.get(), rec});
+      m_last = std::make_shared<IncomingSend>(w->hwnd, m_send, m_receipt);
+      m_last->completion = shared_from_this();
+      m_last->fromProcess = ProcessOf(*m_from);
+      w->queue->sent.push_back(SentEntry{m_last.get(), m_last});
       WakeLocked(*w->queue);
       return;
     }
-    if (m_id) Reply(*m_from, m_id, PeerReply{m_delivered, m_result});
+    if (!m_id) return;
+    PeerReply reply{m_last != nullptr, m_result, {}};
+    if (m_last && m_receipt == Receipt::CopiedOut) reply.copyBack = m_last->TextWritten();
+    Reply(*m_from, m_id, reply);
   }
 
   void DoneLocked(LRESULT result) override {
@@ -112,31 +137,38 @@ private:
   const PeerRef m_from;
   const uint32_t m_id;  // 0: nobody waits
   PeerMessage m_send;
+  const Receipt m_receipt;
   size_t m_next = 0;
-  bool m_delivered = false;
+  std::shared_ptr<IncomingSend> m_last;  // the window that has it now, or had it last
   LRESULT m_result = 0;
 };
 
+// Every message another process sends or posts to windows of this one passes here: the receipt
+// table decides what the windows get of it (hu/message_crossing.h).
 bool ReceiveSend(const Incoming& in) {
   PeerMessage send;
   if (!Decode(in.body, in.size, send)) return false;
-  if (!AcceptsFrom(send.message, ProcessOf(*in.from))) {
-    if (in.id) Reply(*in.from, in.id, PeerReply{1, 0});  // answered, as a window that ignores it
+  const Receipt receipt = ReceiptOf(send.message, true);
+  if (receipt == Receipt::Dropped) {
+    if (in.id) Reply(*in.from, in.id, PeerReply{1, 0, {}});  // answered, as a window that ignores it
     return true;
   }
   std::lock_guard<std::mutex> g(State().lock);
-  std::make_shared<IncomingRun>(in.from, in.id, std::move(send))->StartLocked();
+  std::make_shared<IncomingRun>(in.from, in.id, std::move(send), receipt)->StartLocked();
   return true;
 }
 
 bool ReceivePost(const Incoming& in) {
   PeerMessage post;
   if (!Decode(in.body, in.size, post)) return false;
-  if (!AcceptsFrom(post.message, ProcessOf(*in.from))) return true;
+  const Receipt receipt = ReceiptOf(post.message, false);
+  if (receipt == Receipt::Dropped) return true;
+  const bool cleared = receipt == Receipt::Cleared;
   std::lock_guard<std::mutex> g(State().lock);
   for (uint64_t hwnd : post.hwnds) {
     Window* w = FindLocked(ToHwnd(hwnd));
-    if (w && w->queue->alive) PostLocked(*w->queue, w->hwnd, post.message, post.wParam, WideLParam(post.lParam));
+    if (w && w->queue->alive)
+      PostLocked(*w->queue, w->hwnd, post.message, cleared ? 0 : post.wParam, cleared ? 0 : WideLParam(post.lParam));
   }
   return true;
 }
@@ -160,17 +192,63 @@ bool ReceiveTouch(const Incoming& in) {
   return true;
 }();
 
-// The frame of a post to windows of another program.
-const std::vector<uint8_t>& OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
+// What leaves this process of a message to windows of another one, by the same table: a
+// program's pointers never leave it; the text and bytes that Windows copies travel along.
+// False when the message may not leave (its pointers, or more text or bytes than a frame takes).
+bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
+  out.message = message;
+  out.wParam = static_cast<uint32_t>(wParam);
+  out.lParam = static_cast<uint32_t>(lParam);
+  out.copyDataTag = 0;
+  out.copyData.clear();
+  Handles(windows, out.hwnds);
+  switch (CrossingOf(message)) {
+    case Crossing::InProcessOnly:
+      return false;
+    case Crossing::WithoutParameters:
+      out.wParam = out.lParam = 0;
+      return true;
+    case Crossing::Text: {
+      const auto* text = reinterpret_cast<const char16_t*>(lParam);
+      out.lParam = text != nullptr;
+      if (!text) return true;
+      const size_t length = std::char_traits<char16_t>::length(text);
+      if (length > kMaxTextChars) return false;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+      out.copyData.assign(bytes, bytes + length * sizeof(char16_t));
+      return true;
+    }
+    case Crossing::TextBack:
+      out.wParam = static_cast<uint32_t>(std::min<WPARAM>(wParam, kMaxTextChars));
+      out.lParam = 0;
+      return true;
+    case Crossing::Bytes: {
+      out.lParam = 0;
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (!data) return true;
+      if (data->cbData > kMaxCopyData) return false;
+      out.copyDataTag = static_cast<uint32_t>(data->dwData);
+      if (data->lpData && data->cbData) {
+        const auto* bytes = static_cast<const uint8_t*>(data->lpData);
+        out.copyData.assign(bytes, bytes + data->cbData);
+      }
+      return true;
+    }
+    case Crossing::Values:
+    case Crossing::SystemOnly:
+    case Crossing::Pointers:
+      return true;  // the receiver takes what its table lets it
+  }
+  return true;
+}
+
+// The frame of a post to windows of another program; null when the message may not leave.
+const std::vector<uint8_t>* OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
   thread_local PeerMessage post;
   thread_local std::vector<uint8_t> frame;
-  if (CrossingOf(message) == kWithoutParameters) wParam = lParam = 0;
-  post.message = message;
-  post.wParam = static_cast<uint32_t>(wParam);
-  post.lParam = static_cast<uint32_t>(lParam);
-  Handles(windows, post.hwnds);
+  if (!Departing(post, windows, message, wParam, lParam)) return nullptr;
   FrameInto(frame, post, 0, Op::PeerPost);
-  return frame;
+  return &frame;
 }
 
 }  // namespace
@@ -184,7 +262,7 @@ bool OtherProcessWindow(HWND hwnd) { return hwnd && LinkedToServer() && !FindSha
 
 namespace {
 
-bool LeavesProcess(UINT message) { return LinkedToServer() && CrossingOf(message) != kInProcessOnly; }
+bool LeavesProcess(UINT message) { return LinkedToServer() && CrossingOf(message) != Crossing::InProcessOnly; }
 
 // Every top-level window in z-order, as the server has it, in runs of one process; without this
 // process's own windows unless withOwn.
@@ -213,34 +291,24 @@ std::vector<BroadcastRun> OtherProgramRuns(UINT message) {
 
 bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,
                   LPARAM lParam, uint32_t id) {
-  Crossing crossing = CrossingOf(message);
-  if (crossing == kInProcessOnly) return false;
-  if (crossing == kWithoutParameters) wParam = lParam = 0;
   thread_local PeerMessage send;  // keeps its vectors' room from send to send
-  send.message = message;
-  send.wParam = static_cast<uint32_t>(wParam);
-  send.lParam = static_cast<uint32_t>(lParam);
-  send.copyDataTag = 0;
-  send.copyData.clear();
-  Handles(windows, send.hwnds);
-  if (CarriesBytes(message) && lParam) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (data->cbData > kMaxCopyData) return false;
-    send.lParam = 0;
-    send.copyDataTag = static_cast<uint32_t>(data->dwData);
-    if (data->lpData && data->cbData) {
-      const auto* bytes = static_cast<const uint8_t*>(data->lpData);
-      send.copyData.assign(bytes, bytes + data->cbData);
-    }
-  }
+  if (!Departing(send, windows, message, wParam, lParam)) return false;
   FrameInto(frame, send, id, Op::PeerSend);
   return true;
 }
 
+void CopyTextBack(const std::vector<uint8_t>& text, LPWSTR out, size_t outChars) {
+  if (!out || outChars == 0) return;
+  const size_t chars = std::min(text.size() / sizeof(char16_t), outChars - 1);
+  std::memcpy(out, text.data(), chars * sizeof(char16_t));
+  out[chars] = 0;
+}
+
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (CrossingOf(message) == kInProcessOnly) return TRUE;  // dropped, as a post to a window that cannot take it
+  const std::vector<uint8_t>* frame = OutgoingPost({&hwnd, 1}, message, wParam, lParam);
+  if (!frame) return TRUE;  // dropped, as a post to a window that cannot take it
   PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
-  if (!peer || !SendToPeer(*peer, OutgoingPost({&hwnd, 1}, message, wParam, lParam))) {
+  if (!peer || !SendToPeer(*peer, *frame)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -248,21 +316,9 @@ BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (CrossingOf(message) == kInProcessOnly) return;
-  if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front())))
-    SendToPeer(*peer, OutgoingPost(run.windows, message, wParam, lParam));
+  const std::vector<uint8_t>* frame = OutgoingPost(run.windows, message, wParam, lParam);
+  if (!frame) return;
+  if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front()))) SendToPeer(*peer, *frame);
 }
 
 }  // namespace hu::user
-
-namespace hu {
-
-void MarkInProcessOnly(UINT message) {
-  if (message < user::g_crossing.size()) user::g_crossing[message] = user::kInProcessOnly;
-}
-
-void MarkCrossesWithoutParameters(UINT message) {
-  if (message < user::g_crossing.size()) user::g_crossing[message] = user::kWithoutParameters;
-}
-
-}  // namespace hu

@@ -33,9 +33,11 @@ std::vector<BroadcastRun> OtherProgramRuns(UINT message);
 
 // The frame that sends the message to the windows (of one other process), to be handled one
 // after the other; false when the message may not leave this process (it points into our memory,
-// or its copied bytes are too many).
+// or its copied text or bytes are too many).
 bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,
                   LPARAM lParam, uint32_t id);
+// WM_GETTEXT's answer from another process into the caller's buffer of outChars characters.
+void CopyTextBack(const std::vector<uint8_t>& text, LPWSTR out, size_t outChars);
 // Posts to windows of another process, in order; a message that may not leave is dropped (TRUE).
 // FALSE with ERROR_INVALID_WINDOW_HANDLE when the window and its process are gone.
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,8 +22,8 @@ public:
     });
   }
 
-  HWND NewHandle() override {
-    auto answer = Request<HandleAnswer>(desk::NewHandle{});
+  HWND NewHandle(bool topLevel) override {
+    auto answer = Request<HandleAnswer>(desk::NewHandle{topLevel});
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
 

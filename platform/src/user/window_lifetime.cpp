@@ -45,18 +45,21 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   UserState& s = State();
   // Taken before the lock: in shared mode the server hands out handles, and nothing waits for
-  // the server with the user lock held.
-  HWND hwnd = hu::Registry().NewHandle();
+  // the server with the user lock held. A top-level window counts against the program's windows.
+  const bool topLevel = !(style & WS_CHILD);
+  HWND hwnd = hu::Registry().NewHandle(topLevel);
+  if (!hwnd) {
+    SetLastError(ERROR_NO_MORE_USER_HANDLES);
+    return nullptr;
+  }
   {
-    std::lock_guard<std::mutex> g(s.lock);
+    std::unique_lock<std::mutex> g(s.lock);
     auto cls = FindClassLocked(className);
-    if (!cls) {
-      SetLastError(kErrorCannotFindClass);
-      return nullptr;
-    }
     Window* parentWindow = parent ? FindLocked(parent) : nullptr;
-    if ((parent && !parentWindow) || ((style & WS_CHILD) && !parentWindow)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!cls || (parent && !parentWindow) || ((style & WS_CHILD) && !parentWindow)) {
+      g.unlock();
+      if (topLevel) hu::Registry().Remove(hwnd);  // a window that is not made gives its handle back
+      SetLastError(cls ? ERROR_INVALID_WINDOW_HANDLE : kErrorCannotFindClass);
       return nullptr;
     }
     auto w = std::make_shared<Window>();

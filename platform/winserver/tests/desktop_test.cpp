@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "socket_io.h"
+#include "win/errors.h"
 
 namespace {
 
@@ -401,6 +404,213 @@ TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
   std::string out = (root.Path() / "windows.txt").string();
   ASSERT_EQ(Winctl({"windows"}, out), 0);
   EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
+}
+
+// Every message another program sends or posts passes the receiving program's table: text goes
+// there and back as on Windows, what only the system makes or what points at memory never
+// arrives, and the program's own marks hold.
+TEST_F(DesktopTest, AProgramTakesFromAnotherOnlyWhatItsMessageTableLetsThrough) {
+  Spawn({Program("hu_winapp"), "receiver", "Receiver"});
+  ASSERT_EQ(Winctl({"wait-window", "Receiver", "20"}), 0);
+  EXPECT_EQ(Run({Program("hu_winapp"), "foreign", "Receiver"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return Exists("received-Receiver"); }));
+  // WM_APP+1 is the receiver's pointer (dropped both ways); WM_APP+2 comes without parameters.
+  EXPECT_EQ(root.Read("received-Receiver"), "8002 0 0\n8002 0 0\n8003 9 10\n");
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Receiver"}), 0) << "the receiver still answers";
+}
+
+TEST_F(DesktopTest, AProgramWhoseServerGoesEndsWithATrace) {
+  pid_t program = Spawn({Program("hu_winapp"), "window", "Orphan", "FF0000", "0", "0", "10", "10"}, {},
+                        {"HU_LOG=" + root.Path().string()});
+  ASSERT_EQ(Winctl({"wait-window", "Orphan", "20"}), 0);
+  kill(server, SIGKILL);
+  Wait(server);
+  EXPECT_EQ(Wait(program), hu::desk::kNoWindowServerExitCode);
+  EXPECT_NE(root.Read("hu_winapp.log").find("lost the window server"), std::string::npos);
+}
+
+// A server killed leaves its socket file: a program started then ends rather than run unseen on
+// its own, and the next server takes the desktop over; a second one beside it ends.
+TEST_F(DesktopTest, AStaleSocketFileEndsAProgramAndIsReplacedByTheNextServer) {
+  kill(server, SIGKILL);
+  Wait(server);
+  ASSERT_TRUE(fs::exists(desktop / "socket"));
+  EXPECT_EQ(Run({Program("hu_probe"), "exit", "0"}), hu::desk::kNoWindowServerExitCode);
+  const std::string logs = "HU_LOG=" + root.Path().string();
+  EXPECT_EQ(Wait(Spawn({Program("hu_probe"), "exit", "0"}, {}, {logs})), hu::desk::kNoWindowServerExitCode);
+  EXPECT_NE(root.Read("hu_probe.log").find("no window server"), std::string::npos);
+
+  StartServer({});
+  EXPECT_EQ(Run({Bin("winserver"), "--display", "none"}), 1) << "one server a desktop";
+  Window("After", "FF0000", 0, 0, 10, 10);
+  EXPECT_EQ(Run({Program("hu_probe"), "exit", "7"}), 7);
+}
+
+// The program that asks too much is refused, and nobody else: its CreateWindow fails past its
+// windows, the device's windows all stay listed, and the others keep working.
+TEST_F(DesktopTest, WindowsPastAProgramsShareOrTheDevicesAreRefusedToTheProgramThatAsks) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  const std::string refused = " " + std::to_string(ERROR_NO_MORE_USER_HANDLES);
+  const int share = static_cast<int>(hu::desk::kMaxWindowsPerProgram);
+  const int all = static_cast<int>(hu::desk::kMaxWindowsTotal);
+  int held = 1;
+  std::vector<pid_t> hogs;
+  for (const std::string name : {"HogA", "HogB", "HogC", "HogD", "HogE"}) {
+    SCOPED_TRACE(name);
+    hogs.push_back(Spawn({Program("hu_winapp"), "hog", name}));
+    ASSERT_TRUE(WaitFor([&] { return Exists("hog-" + name); }));
+    const int made = std::min(share, all - held);
+    EXPECT_EQ(root.Read("hog-" + name), std::to_string(made) + refused);
+    held += made;
+    ASSERT_EQ(Winctl({"windows"}, (root.Path() / "windows.txt").string()), 0);
+    const std::string listed = root.Read("windows.txt");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), held) << "every window stays listed";
+    EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0) << "the others keep working";
+  }
+  // A program that ends gives its windows back.
+  kill(hogs.front(), SIGKILL);
+  Wait(hogs.front());
+  Window("Later", "00FF00", 0, 0, 10, 10);
+}
+
+// A program's requests wait while it leaves their answers unread, instead of the server holding
+// them all: sixteen programs each asking for sixteen screenshots they do not read (24 MB each)
+// grow it by little.
+TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  auto serverMemoryKb = [&] {
+    std::ifstream status("/proc/" + std::to_string(server) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0L;
+  };
+  const long before = serverMemoryKb();
+  constexpr int kShots = 16;
+  std::vector<int> greedy;
+  std::vector<uint8_t> requests;
+  for (int i = 1; i <= kShots; ++i) {
+    const auto shot = hu::desk::Frame(hu::desk::Shot{}, static_cast<uint32_t>(i));
+    requests.insert(requests.end(), shot.begin(), shot.end());
+  }
+  for (int client = 0; client < 16; ++client) {
+    const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+    ASSERT_GE(fd, 0);
+    const auto hello = hu::desk::Frame(hu::desk::Hello{}, 0);
+    ASSERT_TRUE(hu::desk::WriteAll(fd, hello.data(), hello.size()));
+    ASSERT_TRUE(hu::desk::WriteAll(fd, requests.data(), requests.size()));
+    greedy.push_back(fd);
+  }
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
+  EXPECT_LT(serverMemoryKb() - before, 128 * 1024) << "kilobytes held for programs that do not read";
+  for (int fd : greedy) {
+    hu::desk::FrameBuffer in;
+    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
+    for (int i = 1; i <= kShots; ++i) ASSERT_EQ(NextFrame(fd, in).id, static_cast<uint32_t>(i)) << "each answered in turn";
+    ::close(fd);
+  }
+}
+
+// Connections past the most the server takes, frames past the longest request and connections
+// that never say Hello are closed; the programs already served keep working.
+TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
+  kill(server, SIGKILL);
+  Wait(server);
+  StartServer({"HU_HANDSHAKE_MS=300"});
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  auto connect = [&] { return hu::desk::ConnectUnix((desktop / "socket").string()); };
+  auto closedByServer = [](int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&ready, 1, 20000) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+  };
+  auto greet = [](int fd) {
+    const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+    hu::desk::FrameBuffer in;
+    return hu::desk::WriteAll(fd, hello.data(), hello.size()) && NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack);
+  };
+
+  const int silent = connect();
+  EXPECT_TRUE(closedByServer(silent)) << "no Hello in time";
+  ::close(silent);
+
+  const int oversized = connect();
+  ASSERT_TRUE(greet(oversized));
+  const hu::desk::FrameHeader tooLong{hu::desk::kMaxRequestBody + 1, static_cast<uint16_t>(hu::desk::Op::Shot), 0, 2};
+  ASSERT_TRUE(hu::desk::WriteAll(oversized, reinterpret_cast<const uint8_t*>(&tooLong), sizeof tooLong));
+  EXPECT_TRUE(closedByServer(oversized));
+  ::close(oversized);
+
+  // The server serves the Steady program and the connections below, up to its most.
+  std::vector<int> served;
+  while (served.size() + 1 < hu::desk::kMaxConnections) {
+    served.push_back(connect());
+    ASSERT_TRUE(greet(served.back()));
+  }
+  const int past = connect();
+  EXPECT_TRUE(closedByServer(past)) << "past the most connections";
+  ::close(past);
+  EXPECT_NE(Winctl({"windows"}), 0);
+  ::close(served.back());
+  served.pop_back();
+  EXPECT_TRUE(WaitFor([&] { return Winctl({"windows"}) == 0; })) << "served again once one left";
+  for (int fd : served) ::close(fd);
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
+}
+
+// Out of descriptors, the server refuses the connection it cannot take at once, rather than find
+// it waiting on every turn of its loop; once descriptors are free again it serves as before.
+TEST_F(DesktopTest, AServerOutOfDescriptorsRefusesNewConnectionsAndServesAgainLater) {
+  kill(server, SIGKILL);
+  Wait(server);
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit few = saved;
+  few.rlim_cur = 32;
+  setrlimit(RLIMIT_NOFILE, &few);
+  StartServer({});
+  setrlimit(RLIMIT_NOFILE, &saved);
+  std::vector<int> connections;
+  int refused = 0;
+  for (int i = 0; i < 40; ++i) {
+    const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+    ASSERT_GE(fd, 0);
+    const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+    hu::desk::FrameBuffer in;
+    if (hu::desk::WriteAll(fd, hello.data(), hello.size()) && NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
+      connections.push_back(fd);
+    } else {
+      ++refused;
+      ::close(fd);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  for (int fd : connections) ::close(fd);
+  EXPECT_TRUE(WaitFor([&] { return Winctl({"windows"}) == 0; }));
+}
+
+// The finger's moves wait for a busy window as the device's input queue keeps them: as the one
+// newest move, so that the release after two hundred thousand of them is handled next.
+TEST_F(DesktopTest, TwoHundredThousandMovesLeaveOneMoveBeforeTheRelease) {
+  Spawn({Program("hu_winapp"), "touches", "Finger"});
+  ASSERT_EQ(Winctl({"wait-window", "Finger", "20"}), 0);
+  const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+  ASSERT_GE(fd, 0);
+  std::vector<uint8_t> frames = hu::desk::Frame(hu::desk::Hello{}, 1);
+  auto add = [&](hu::desk::Touch touch, int x, int y, uint32_t id) {
+    const auto frame = hu::desk::Frame(hu::desk::Input{touch, x, y}, id);
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  };
+  add(hu::desk::Touch::Press, 400, 240, 0);
+  for (int i = 0; i < 200000; ++i) add(hu::desk::Touch::Move, i % 800, i % 480, 0);
+  add(hu::desk::Touch::Move, 123, 321, 0);
+  add(hu::desk::Touch::Release, 123, 321, 2);
+  ASSERT_TRUE(hu::desk::WriteAll(fd, frames.data(), frames.size()));
+  hu::desk::FrameBuffer in;
+  EXPECT_EQ(NextFrame(fd, in).id, 1u);
+  EXPECT_EQ(NextFrame(fd, in).id, 2u) << "the release is routed";
+  ::close(fd);
+  ASSERT_TRUE(WaitFor([&] { return Exists("touched-Finger"); }));
+  EXPECT_EQ(root.Read("touched-Finger"), "moves 1 at 123 321");
 }
 
 TEST_F(DesktopTest, AProgramWithAWindowOfNoSizeStaysOnTheDesktop) {

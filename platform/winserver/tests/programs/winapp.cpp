@@ -25,6 +25,19 @@
 //                                 and ReleaseDC, outside WM_PAINT; 0 once it has
 //   activate NAME                 brings window NAME of another program to the foreground
 //   register FILE A B C...        registers the names and writes their numbers to FILE
+//   receiver NAME                 a window that marks WM_APP+1 in-process only and WM_APP+2 without
+//                                 parameters, and writes to received-NAME, once the posted WM_APP+9
+//                                 came, each message of another program among the system's own and
+//                                 WM_APP+1..3 that reached it ("MMMM wParam lParam", sorted)
+//   foreign NAME                  gives window NAME of another program text and reads it back, then
+//                                 sends and posts it the system's own messages, WM_APP+1..3 and the
+//                                 posted WM_APP+9; 0 when the text went there and back and every
+//                                 post of a pointer failed as one that must be sent
+//   hog NAME                      makes windows until the window server refuses one; writes "N E"
+//                                 to hog-NAME (the windows made, the error of the refusal)
+//   touches NAME                  a full-screen window whose press handler waits until the release
+//                                 is queued; at the release it writes "moves N at X Y" to
+//                                 touched-NAME (the moves it handled, the last one's point)
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
 //                                 it (overlay-1); on the named event OverlayFlip flips to a blue square
 //                                 (300,60)-(360,120) (overlay-2); on OverlayHide hides it (overlay-3)
@@ -39,6 +52,7 @@
 #include <vector>
 
 #include "hu/device_path.h"
+#include "hu/message_crossing.h"
 #include "hu/message_sender.h"
 #include "hu/screen.h"
 #include "hu/text.h"
@@ -57,6 +71,16 @@ bool g_hang = false;
 bool g_dying = false;
 int g_answers = 0;
 bool g_answerFromAnother = false;  // an answer came, sent from another program
+bool g_receiver = false;
+std::vector<std::string> g_received;
+bool g_touches = false;
+int g_moves = 0;
+LPARAM g_lastMove = 0;
+
+// What the system makes for a window itself, or points at memory: what another program tries.
+constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY, WM_NCCREATE, WM_NCDESTROY, WM_INITDIALOG,
+                                WM_TIMER,  WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SETTINGCHANGE};
+constexpr UINT kReceiverDone = WM_APP + 9;
 
 // Written beside the file and renamed over it: a test that sees the file sees all of its text.
 void WriteFile(const std::string& name, const std::string& text) {
@@ -79,8 +103,44 @@ void FillClient(HWND hwnd, HDC dc, COLORREF color) {
   DeleteObject(brush);
 }
 
+// A message the receiver records: one of the tests' own, or the system's from another program.
+bool Recorded(UINT msg) {
+  if (msg >= WM_APP + 1 && msg <= WM_APP + 3) return true;
+  if (hu::SentMessageProcess() == GetCurrentProcessId()) return false;
+  return std::find(std::begin(kSystemsOwn), std::end(kSystemsOwn), msg) != std::end(kSystemsOwn);
+}
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == g_answer && g_dying) _exit(0);
+  if (g_receiver && msg == kReceiverDone) {
+    std::sort(g_received.begin(), g_received.end());
+    std::string lines;
+    for (const std::string& line : g_received) lines += line + "\n";
+    WriteFile("received-" + g_name, lines);
+    return 0;
+  }
+  if (g_receiver && Recorded(msg)) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%04X %lld %lld", msg, static_cast<long long>(wParam), static_cast<long long>(lParam));
+    g_received.push_back(line);
+    return 0;
+  }
+  if (g_touches) {
+    switch (msg) {
+      case WM_LBUTTONDOWN:
+        // Busy until the finger has left: every move meanwhile waits in the queue.
+        for (MSG queued; !PeekMessageW(&queued, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);) Sleep(1);
+        return 0;
+      case WM_MOUSEMOVE:
+        ++g_moves;
+        g_lastMove = lParam;
+        return 0;
+      case WM_LBUTTONUP:
+        WriteFile("touched-" + g_name, "moves " + std::to_string(g_moves) + " at " + std::to_string(LOWORD(g_lastMove)) +
+                                           " " + std::to_string(HIWORD(g_lastMove)));
+        return 0;
+    }
+  }
   if (msg == g_answer) {
     g_answerFromAnother = g_answerFromAnother || hu::SentMessageProcess() != GetCurrentProcessId();
     return ++g_answers;
@@ -199,6 +259,34 @@ int FlipForEver() {
   }
 }
 
+// What another program may and may not do to window `to`; true when the text went there and
+// back and every post of a pointer failed as one that must be sent.
+bool TryForeign(HWND to) {
+  if (!to || !SendMessageW(to, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"from afar"))) return false;
+  WCHAR text[64] = {};
+  if (SendMessageW(to, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text)) != 9 || std::u16string(text) != u"from afar")
+    return false;
+  WCHAR small[4] = {};
+  if (SendMessageW(to, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(small)) != 3 || std::u16string(small) != u"fro")
+    return false;
+  bool ok = true;
+  for (UINT msg : {UINT{WM_SETTEXT}, UINT{WM_GETTEXT}, UINT{WM_COPYDATA}, UINT{WM_WINDOWPOSCHANGED}}) {
+    SetLastError(0);
+    ok = ok && !PostMessageW(to, msg, 0x1234, 0x5678) && GetLastError() == ERROR_MESSAGE_SYNC_ONLY;
+  }
+  for (UINT msg : kSystemsOwn) {
+    SendMessageW(to, msg, 0x1234, 0x5678);
+    PostMessageW(to, msg, 0x1234, 0x5678);
+  }
+  PostMessageW(to, WM_APP + 1, 5, 6);
+  SendMessageW(to, WM_APP + 1, 5, 6);
+  PostMessageW(to, WM_APP + 2, 7, 8);
+  SendMessageW(to, WM_APP + 2, 7, 8);
+  PostMessageW(to, WM_APP + 3, 9, 10);
+  PostMessageW(to, kReceiverDone, 0, 0);  // after every post, which keep their order
+  return ok;
+}
+
 int Pump() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
@@ -314,6 +402,32 @@ int main() {
     while (words >> name) out << name << "=" << RegisterWindowMessageW(hu::FromUtf8(name).c_str()) << "\n";
     WriteFile(file, out.str());
     return 0;
+  }
+  if (verb == "receiver") {
+    words >> g_name;
+    hu::MarkInProcessOnly(WM_APP + 1);
+    hu::MarkCrossesWithoutParameters(WM_APP + 2);
+    g_receiver = true;
+    MakeWindow(g_name, RECT{0, 0, 10, 10});
+    return Pump();
+  }
+  if (verb == "foreign") {
+    std::string target;
+    words >> target;
+    return TryForeign(FindWindowW(hu::FromUtf8(target).c_str(), nullptr)) ? 0 : 1;
+  }
+  if (verb == "hog") {
+    words >> g_name;
+    int made = 0;
+    while (MakeWindow(g_name, RECT{0, 0, 10, 10})) ++made;
+    WriteFile("hog-" + g_name, std::to_string(made) + " " + std::to_string(GetLastError()));
+    return Pump();
+  }
+  if (verb == "touches") {
+    words >> g_name;
+    g_touches = true;
+    MakeWindow(g_name, RECT{0, 0, hu::screen::kWidth, hu::screen::kHeight});
+    return Pump();
   }
   if (verb == "overlay") return ShowOverlayStages();
   return 100;
