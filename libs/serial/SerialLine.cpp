@@ -2,6 +2,7 @@
 
 BOOL CSerialLine::Open(const SerialLineSettings& settings) {
   if (IsOpen()) return TRUE;
+  m_settings = settings;
   WCHAR name[32];
   wsprintfW(name, u"\\$device\\COM%d", settings.nPort);
   m_hPort = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -41,6 +42,11 @@ BOOL CSerialLine::SetUp(const SerialLineSettings& settings) {
   SetCommMask(m_hPort, EV_RXCHAR);
   return SetupComm(m_hPort, settings.dwQueueBytes, settings.dwQueueBytes) &&
          PurgeComm(m_hPort, PURGE_TXCLEAR | PURGE_RXCLEAR);
+}
+
+BOOL CSerialLine::Reopen() {
+  Close();
+  return Open(m_settings);
 }
 
 void CSerialLine::Close() {

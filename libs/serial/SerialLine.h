@@ -1,6 +1,7 @@
-// A serial line of the device, "\$device\COM<n>": opened for reading and writing without sharing,
-// set up with its line settings, time-outs, queues and event mask, and purged, in that order.
-// Both serial peers of the system, the MCU link and the GPS library, open their ports here.
+// A serial line of the device, "\$device\COM<n>": opened for reading and writing without sharing
+// (a second opener is refused while it is open), set up with its line settings, time-outs, queues
+// and event mask, and purged, in that order. Both serial peers of the system, the MCU link and the
+// GPS library, open their ports here.
 #pragma once
 
 #include "windows.h"
@@ -25,6 +26,10 @@ public:
   // TRUE when the line is open and set up, at once when it was open already. A line that fails
   // any step is closed again: an open port that no reader serves would only hide the failure.
   BOOL Open(const SerialLineSettings& settings);
+  // Closes the line and opens it again at its device path with the settings of the last Open,
+  // for a far end that hung up and may have come back there (a peer restarted on a new pty).
+  // FALSE, with the line closed, while the path holds no line to open.
+  BOOL Reopen();
   void Close();
   BOOL IsOpen() const { return m_hPort != INVALID_HANDLE_VALUE; }
   HANDLE Handle() const { return m_hPort; }
@@ -40,6 +45,7 @@ private:
   BOOL SetUp(const SerialLineSettings& settings);
 
   HANDLE m_hPort = INVALID_HANDLE_VALUE;
+  SerialLineSettings m_settings{};
 };
 
 // Waits until a reader thread has ended. A reader may be inside a synchronous send to the

@@ -34,6 +34,7 @@ BOOL CComPort::Open(void* owner, int port, DWORD baud, BYTE parity, BYTE byteSiz
   // to the start poll that follows the opening.
   m_line.ArmReader(kReaderEvents);
   AttachMcuPostedData();
+  m_bOpen = true;
   m_hThread = CreateThread(NULL, 0, ReadThreadProc, this, 0, &m_dwThreadId);
   SetThreadPriority(m_hThread, THREAD_PRIORITY_HIGHEST);
   return TRUE;
@@ -43,14 +44,18 @@ BOOL CComPort::Open(void* owner, int port, DWORD baud, BYTE parity, BYTE byteSiz
 // always comes back to WaitCommEvent, which StopReader ends by clearing the event mask.
 DWORD WINAPI CComPort::ReadThreadProc(LPVOID param) {
   CComPort* port = static_cast<CComPort*>(param);
-  const HANDLE line = port->m_line.Handle();
+  HANDLE line = port->m_line.Handle();
   CMcuReassembler reassembler(port->m_pfnFrame, port->m_pOwner);
   BYTE buffer[512];
 
   while (!port->m_bStopping) {
     DWORD events = 0;
     if (!WaitCommEvent(line, &events, NULL)) {
+      // A hung-up line: the MCU's end is gone (it restarted). Its path is tried at this pace
+      // until the line is there again, so that a new MCU is reached within moments.
+      const bool away = GetLastError() == ERROR_BROKEN_PIPE || line == INVALID_HANDLE_VALUE;
       if (WaitForSingleObject(port->m_hCloseEvent, kFailedPortPauseMs) == WAIT_OBJECT_0) break;
+      if (away) line = port->ReopenLine();
       continue;
     }
     if (port->m_bStopping) break;
@@ -70,11 +75,20 @@ DWORD WINAPI CComPort::ReadThreadProc(LPVOID param) {
   return 0;
 }
 
+HANDLE CComPort::ReopenLine() {
+  std::lock_guard<std::mutex> guard(m_lineLock);
+  if (!m_bStopping && m_line.Reopen()) m_line.ArmReader(kReaderEvents);
+  return m_line.Handle();
+}
+
 void CComPort::StopReader() {
   if (!m_hThread) return;
   m_bStopping = true;
   SetEvent(m_hCloseEvent);
-  m_line.InterruptReader();
+  {
+    std::lock_guard<std::mutex> guard(m_lineLock);
+    m_line.InterruptReader();
+  }
   WaitForReaderThread(m_hThread);
   CloseHandle(m_hThread);
   m_hThread = NULL;
@@ -84,6 +98,7 @@ void CComPort::StopReader() {
 void CComPort::Close() {
   if (!IsOpen()) return;
   StopReader();
+  m_bOpen = false;
   m_line.Close();
   if (m_hCloseEvent) CloseHandle(m_hCloseEvent);
   m_hCloseEvent = NULL;
@@ -91,7 +106,9 @@ void CComPort::Close() {
 }
 
 BOOL CComPort::Write(const BYTE* data, DWORD length) {
+  std::lock_guard<std::mutex> guard(m_lineLock);
   const HANDLE line = m_line.Handle();
+  if (line == INVALID_HANDLE_VALUE) return FALSE;  // the MCU is away and not back yet
   DWORD errors = 0;
   COMSTAT stat{};
   if (ClearCommError(line, &errors, &stat) && errors) PurgeComm(line, PURGE_TXABORT | PURGE_TXCLEAR);

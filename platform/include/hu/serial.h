@@ -12,8 +12,9 @@ namespace hu {
 // The port number of a "\$device\COM<n>" name (letter case ignored), or -1 for any other name.
 int SerialPortNumber(const WCHAR* name);
 
-// Opens port <n> raw, 8 data bits, no parity, one stop bit; null with the last error set
-// (ERROR_FILE_NOT_FOUND when the device root has no such port).
+// Opens port <n> raw, 8 data bits, no parity, one stop bit, for this handle alone; null with the
+// last error set (ERROR_FILE_NOT_FOUND when the device root has no such port, ERROR_ACCESS_DENIED
+// while another handle has it open).
 std::shared_ptr<IoObject> OpenSerialPort(int number);
 
 }  // namespace hu

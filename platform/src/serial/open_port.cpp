@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,13 @@ std::shared_ptr<IoObject> OpenSerialPort(int number) {
   if (!isatty(fd)) {
     ::close(fd);
     SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  // A port has one user at a time, as on the device: a second opener, in this program or another
+  // one, is refused. The lock goes with the descriptor, also when its program dies.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   return std::make_shared<SerialPort>(fd);

@@ -203,7 +203,6 @@ void SerialPort::SetMask(DWORD mask) {
 bool SerialPort::WaitEvent(DWORD* events) {
   *events = 0;
   Generations seen = Snapshot();
-  bool lineDown = false;  // a hung-up line never delivers again: wait only for a mask change or close
   for (;;) {
     const DWORD mask = m_mask.load();
     if (mask == 0) {
@@ -214,7 +213,7 @@ bool SerialPort::WaitEvent(DWORD* events) {
       *events = EV_RXCHAR;
       return true;
     }
-    const short watch = (mask & EV_RXCHAR) && !lineDown ? POLLIN : 0;
+    const short watch = (mask & EV_RXCHAR) ? POLLIN : 0;
     switch (WaitReady(watch, -1, seen, true)) {
       case Wake::MaskChanged:
         return true;
@@ -226,8 +225,9 @@ bool SerialPort::WaitEvent(DWORD* events) {
         seen.abort = m_abortGen.load();  // a purge abort ends reads and writes, not this wait
         break;
       case Wake::HungUp:
-        lineDown = true;
-        break;
+        // The far end is gone for good, as a device pulled out: the caller may open the line anew.
+        SetLastError(ERROR_BROKEN_PIPE);
+        return false;
       case Wake::Ready:
       case Wake::Timeout:
         break;

@@ -19,18 +19,14 @@ namespace hu::testing {
 
 class PtyPair {
 public:
-  explicit PtyPair(int port) {
+  explicit PtyPair(int port) : m_port(port) {
     // A fresh folder every time: one left behind by a killed run must not be taken over.
     std::string pattern =
         (std::filesystem::temp_directory_path() / ("hu-serial-" + std::to_string(port) + "-XXXXXX")).string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     m_root = pattern;
     std::filesystem::create_directories(m_root / "dev");
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(m_master, 0);
-    EXPECT_EQ(grantpt(m_master), 0);
-    EXPECT_EQ(unlockpt(m_master), 0);
-    std::filesystem::create_symlink(ptsname(m_master), m_root / "dev" / ("COM" + std::to_string(port)));
+    OpenMaster();
     hu::SetDeviceRoot(m_root.string());
   }
   ~PtyPair() {
@@ -81,10 +77,28 @@ public:
     if (m_master >= 0) ::close(m_master);
     m_master = -1;
   }
+  // The far end starts again, as a restarted peer does: its old pty hangs up and a new one is
+  // linked at the same path.
+  void Restart() {
+    CloseMaster();
+    OpenMaster();
+  }
   int Master() const { return m_master; }
   const std::filesystem::path& Root() const { return m_root; }
 
 private:
+  void OpenMaster() {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(m_master, 0);
+    EXPECT_EQ(grantpt(m_master), 0);
+    EXPECT_EQ(unlockpt(m_master), 0);
+    const std::filesystem::path link = m_root / "dev" / ("COM" + std::to_string(m_port));
+    std::error_code ignored;
+    std::filesystem::remove(link, ignored);
+    std::filesystem::create_symlink(ptsname(m_master), link);
+  }
+
+  const int m_port;
   std::filesystem::path m_root;
   int m_master = -1;
 };

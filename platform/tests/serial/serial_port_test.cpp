@@ -1,4 +1,6 @@
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -212,29 +214,50 @@ TEST_F(SerialPortTest, PurgeDropsQueuedInput) {
   EXPECT_FALSE(PurgeComm(m_port, 0x100));
 }
 
-TEST_F(SerialPortTest, HungUpLineFailsReadsAndWaitsWithoutSpinning) {
+// The far end gone, as a device pulled out: reads and the wait for events fail (the reader may
+// open the line anew), also a wait already in progress when it went.
+TEST_F(SerialPortTest, HungUpLineFailsReadsAndWaits) {
   ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR));
+  DWORD events = 0xFF;
+  BOOL waited = TRUE;
+  DWORD waitError = 0;
+  std::thread waiter([&] {
+    waited = WaitCommEvent(m_port, &events, nullptr);
+    waitError = GetLastError();
+  });
   m_line.CloseMaster();
+  waiter.join();
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(waitError, DWORD{ERROR_BROKEN_PIPE});
+  EXPECT_EQ(events, 0u);
+
   SetTimeouts(0, 0, 0);
   bool ok = true;
   EXPECT_TRUE(Read(1, &ok).empty());
   EXPECT_FALSE(ok);
   EXPECT_EQ(GetLastError(), DWORD{ERROR_BROKEN_PIPE});
+  EXPECT_FALSE(WaitCommEvent(m_port, &events, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_BROKEN_PIPE});
+}
 
-  // A wait on a dead line sleeps until the mask changes instead of returning over and over.
-  DWORD events = 0xFF;
-  std::atomic<bool> returned{false};
-  std::thread waiter([&] {
-    EXPECT_TRUE(WaitCommEvent(m_port, &events, nullptr));
-    returned = true;
-  });
-  // A mask change before the wait began does not end it, so keep changing it until it has.
-  while (!returned) {
-    ASSERT_TRUE(SetCommMask(m_port, EV_RXCHAR | EV_CTS));
-    std::this_thread::yield();
-  }
-  waiter.join();
-  EXPECT_EQ(events, 0u);
+// One user at a time: a second opener is refused while the port is open, in this program as in
+// another one, and takes it once the first has closed it.
+TEST_F(SerialPortTest, ASecondOpenerIsRefusedUntilTheFirstCloses) {
+  EXPECT_EQ(CreateFileW(u"\\$device\\COM7", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+  const pid_t other = fork();
+  if (other == 0) _exit(hu::OpenSerialPort(7) || GetLastError() != ERROR_ACCESS_DENIED ? 1 : 0);
+  int status = -1;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another program is refused too";
+
+  CloseHandle(m_port);
+  m_port = nullptr;
+  m_io.reset();
+  HANDLE again = CreateFileW(u"\\$device\\COM7", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
 }
 
 TEST_F(SerialPortTest, CallsOnOtherHandlesFail) {

@@ -1,5 +1,6 @@
 // The MCU link through a real pty: the exact bytes the senders write, and the frames the
 // reader hands on from the bytes the MCU sends.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -114,6 +115,30 @@ TEST_F(McuLinkTest, ClosingOnASilentLineEndsTheReader) {
   EXPECT_EQ(m_port.m_hThread, nullptr);
   EXPECT_FALSE(m_port.IsOpen());
   m_port.Close();  // closing again does nothing
+}
+
+// The line is the shell's alone: another port on it is refused while it is open.
+TEST_F(McuLinkTest, ASecondPortOnTheLineIsRefused) {
+  EXPECT_FALSE(McuPort().Open(nullptr, 12, 38400, 0, 8, 1));
+  EXPECT_FALSE(McuPort().IsOpen());
+}
+
+// The MCU restarted: its end of the line hung up and a new one is linked at the same path. The
+// port opens the line there again, and frames go both ways as before.
+TEST_F(McuLinkTest, AnMcuThatRestartedIsReachedAgain) {
+  m_line.Restart();
+  const Bytes poll = {0x55, 0x02, 0x10, 0x01, 0xED};
+  Bytes reached;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (reached.empty() && std::chrono::steady_clock::now() < deadline) {
+    m_port.Write(poll.data(), static_cast<DWORD>(poll.size()));  // refused until the line is open again
+    reached = m_line.Drain();
+  }
+  ASSERT_GE(reached.size(), poll.size()) << "the new MCU hears the shell";
+  EXPECT_EQ(Bytes(reached.end() - static_cast<long>(poll.size()), reached.end()), poll);
+  m_line.Send({0x55, 0x03, 0x10, 0x10, 0x02, 0xDB});
+  EXPECT_EQ(m_received.WaitFor(1).back(), (Bytes{0x03, 0x10, 0x10, 0x02})) << "the shell hears the new MCU";
+  EXPECT_TRUE(m_port.IsOpen());
 }
 
 TEST(McuLinkOpen, MissingPortFails) {
