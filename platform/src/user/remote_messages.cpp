@@ -122,10 +122,12 @@ public:
       WakeLocked(*w->queue);
       return;
     }
-    if (!m_id) return;
-    PeerReply reply{m_last != nullptr, m_result, {}};
-    if (m_last && m_receipt == Receipt::CopiedOut) reply.copyBack = m_last->TextWritten();
-    Reply(*m_from, m_id, reply);
+    if (m_id) {
+      PeerReply reply{m_last != nullptr, m_result, {}};
+      if (m_last && m_receipt == Receipt::CopiedOut) reply.copyBack = m_last->TextWritten();
+      Reply(*m_from, m_id, reply);
+    }
+    m_last.reset();  // the record holds this run as its completion
   }
 
   void DoneLocked(LRESULT result) override {

@@ -93,3 +93,15 @@ TEST_F(ModesEndToEnd, TakingTheSdCardOutClosesTheNavigationProgramAndTellsTheMcu
 }
 
 }  // namespace
+
+// The MCU restarts (its simulator killed and started again on a new pty at the same path): the
+// shell opens its line anew and is reached by the new MCU, which it answers, at once.
+TEST_F(ModesEndToEnd, AnMcuThatRestartedIsReachedAgain) {
+  m_mcu.reset();
+  m_mcu = std::make_unique<e2e::Program>(e2e::Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
+  ASSERT_TRUE(WaitUntil([&] { return McuCtl({"state"}) == 0; })) << "the new MCU listens";
+  const size_t mark = LogMark();
+  ASSERT_TRUE(WaitUntil([&] { return Mode(40) == 0 && Sent('<', "55 03 10 20 28", mark); }))
+      << "the shell reports the new MCU's mode";
+  EXPECT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }));
+}

@@ -1,0 +1,232 @@
+// A program of the device as a hostile world would write it, speaking the protocol itself rather
+// than through the platform layer, so that nothing of the sender's side holds it back:
+//   hostile PROCESS [SKIP...]
+// registers hidden windows until the window server refuses one, then posts every message number
+// from 0 to 0xFFFF but the skipped ones to every top-level window of PROCESS and sends each to
+// that process's topmost visible window, with odd parameters and bytes, answering whatever is
+// sent to its own windows meanwhile. A send that is not answered within moments (one that runs a
+// modal screen) is left waiting while the next ones go; every send must be answered by the end.
+// Then it writes "windows N", "messages M" and "unanswered U" to hostile-report in the device
+// root and goes on answering for its windows until it is ended; it ends with 1 at once when it
+// cannot link or PROCESS has no window left.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hu/desktop_link.h"
+#include "hu/device_path.h"
+#include "socket_io.h"
+
+namespace {
+
+using namespace hu::desk;
+
+// The odd parameters: pointer-like, all ones, the sign bit; bytes of no meaning.
+constexpr uint32_t kSendW = 0xDEADBEEF, kSendL = 0x00000010;
+constexpr uint32_t kPostW = 0xFFFFFFFF, kPostL = 0x80000001;
+const std::vector<uint8_t> kOddBytes = {0xFF, 0x00, 0x7F, 0x80, 0x01, 0xFE, 0x55};
+// A program that takes this long for one request has stopped answering; a send not answered
+// within the patience is left waiting while the next ones go.
+constexpr int kAnswerMs = 30000;
+constexpr int kPatienceMs = 1000;
+
+struct Link {
+  int fd;
+  FrameBuffer in;
+};
+
+class Hostile {
+public:
+  bool Connect() {
+    const int fd = ConnectUnix(SocketPathFromEnvironment());
+    if (fd < 0) return false;
+    m_links.push_back(std::make_unique<Link>(Link{fd, FrameBuffer(kMaxBody)}));
+    Hello hello;
+    hello.processId = static_cast<uint32_t>(getpid());
+    return Call(*m_links.front(), Frame(hello, NextId()), Op::Ack).has_value();
+  }
+
+  int RegisterWindows() {
+    int made = 0;
+    for (;;) {
+      auto answer = Call(Server(), Frame(NewHandle{1}, NextId()), Op::HandleAnswer);
+      HandleAnswer handle;
+      if (!answer || !Decode(answer->data(), answer->size(), handle) || !handle.hwnd) return made;
+      WindowRecord window;
+      window.hwnd = handle.hwnd;
+      window.processId = static_cast<uint32_t>(getpid());
+      window.threadId = static_cast<uint32_t>(gettid());
+      window.className = u"Hostile";
+      Write(Server(), Frame(AddWindow{window}, 0));
+      ++made;
+    }
+  }
+
+  // The process's windows, its topmost visible one first; false when it has none.
+  bool FindTarget(uint32_t process) {
+    auto answer = Call(Server(), Frame(ListWindows{}, NextId()), Op::WindowList);
+    WindowList list;
+    if (!answer || !Decode(answer->data(), answer->size(), list)) return false;
+    m_targets.clear();
+    size_t front = 0;
+    for (const WindowRecord& w : list.windows) {
+      if (w.processId != process) continue;
+      if (w.visible && !front) front = m_targets.size() + 1;
+      m_targets.push_back(w.hwnd);
+    }
+    if (m_targets.empty()) return false;
+    if (front) std::swap(m_targets.front(), m_targets[front - 1]);
+    if (m_to) return true;
+    auto intro = Call(Server(), Frame(Introduce{m_targets.front()}, NextId()), Op::Introduction);
+    Introduction introduction;
+    if (!intro || !Decode(intro->data(), intro->size(), introduction) || !introduction.found) return false;
+    m_to = PeerOf(introduction.processId);
+    return m_to != nullptr;
+  }
+
+  // Posts the message to every window of the target and sends it to the first.
+  void Try(uint32_t message) {
+    PeerMessage post{message, kPostW, kPostL, 0xFFFFFFFF, kOddBytes, m_targets};
+    Write(*m_to, Frame(post, 0, Op::PeerPost));
+    PeerMessage send{message, kSendW, kSendL, 0xFFFFFFFF, kOddBytes, {m_targets.front()}};
+    const uint32_t id = NextId();
+    m_unanswered[id] = message;
+    Write(*m_to, Frame(send, id, Op::PeerSend));
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (m_unanswered.count(id) && std::chrono::steady_clock::now() < patience) ReadSome(10);
+  }
+
+  void Serve() { ReadSome(-1); }
+
+  // The messages whose sends are still not answered once the target had the time.
+  std::vector<uint32_t> Unanswered() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
+    while (!m_unanswered.empty() && std::chrono::steady_clock::now() < deadline) ReadSome(100);
+    std::vector<uint32_t> messages;
+    for (const auto& [id, message] : m_unanswered) messages.push_back(message);
+    return messages;
+  }
+
+private:
+  Link& Server() { return *m_links.front(); }
+
+  static void Write(Link& link, const std::vector<uint8_t>& frame) { WriteAll(link.fd, frame.data(), frame.size()); }
+
+  // Writes the frame and waits for the answer with its id on that link, serving every other
+  // frame meanwhile.
+  std::optional<std::vector<uint8_t>> Call(Link& link, const std::vector<uint8_t>& frame, Op answerOp) {
+    FrameHeader sent;
+    std::memcpy(&sent, frame.data(), sizeof sent);
+    Write(link, frame);
+    m_answer.reset();
+    m_waitingFor = {&link, sent.id, answerOp};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
+    while (!m_answer && std::chrono::steady_clock::now() < deadline) ReadSome(100);
+    m_waitingFor = {};
+    return std::move(m_answer);
+  }
+
+  void ReadSome(int timeoutMs) {
+    std::vector<pollfd> ready;
+    for (const auto& link : m_links) ready.push_back(pollfd{link->fd, POLLIN, 0});
+    if (::poll(ready.data(), ready.size(), timeoutMs) <= 0) return;
+    for (size_t i = 0; i < ready.size(); ++i) {
+      if (!ready[i].revents || m_links[i]->fd < 0) continue;
+      Link& link = *m_links[i];
+      if (!link.in.ReadAvailable(link.fd, i == 0 ? &m_passed : nullptr)) {
+        if (i == 0 || &link == m_to) std::exit(1);  // the server or the target went
+        ::close(link.fd);
+        link.fd = -1;  // another program ended
+        continue;
+      }
+      FrameHeader header;
+      const uint8_t* body = nullptr;
+      while (link.in.Take(header, body) == FrameBuffer::Next::Frame) Handle(link, header, body);
+    }
+  }
+
+  void Handle(Link& link, const FrameHeader& header, const uint8_t* body) {
+    const Op op = static_cast<Op>(header.op);
+    if (op == Op::Introduction) {
+      Introduction intro;
+      if (Decode(body, header.length, intro) && intro.withLink && !m_passed.empty()) {
+        m_links.push_back(std::make_unique<Link>(Link{m_passed.front(), FrameBuffer(kMaxPeerBody)}));
+        m_linkProcess.push_back(intro.processId);
+        m_passed.erase(m_passed.begin());
+      }
+    }
+    if (&link == m_waitingFor.link && header.id == m_waitingFor.id && op == m_waitingFor.op) {
+      m_answer.emplace(body, body + header.length);
+      return;
+    }
+    if (op == Op::PeerReply) {
+      m_unanswered.erase(header.id);
+      return;
+    }
+    // Whatever another program sends to our windows is answered at once, as a window that
+    // ignores it would.
+    if (op == Op::PeerSend && header.id) Write(link, Frame(PeerReply{1, 0, {}}, header.id));
+  }
+
+  Link* PeerOf(uint32_t process) {
+    for (size_t i = 0; i < m_linkProcess.size(); ++i)
+      if (m_linkProcess[i] == process) return m_links[i + 1].get();
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<Link>> m_links;  // the server first, then the programs it introduced
+  std::vector<uint32_t> m_linkProcess;         // the process of each program link
+  std::vector<int> m_passed;
+  std::vector<uint64_t> m_targets;
+  Link* m_to = nullptr;
+  struct Waiting {
+    Link* link = nullptr;
+    uint32_t id = 0;
+    Op op{};
+  } m_waitingFor;
+  std::optional<std::vector<uint8_t>> m_answer;
+  std::map<uint32_t, uint32_t> m_unanswered;  // sends by id: their messages
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const uint32_t process = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 0));
+  std::set<uint32_t> skipped;
+  for (int i = 2; i < argc; ++i) skipped.insert(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 0)));
+  Hostile hostile;
+  if (!hostile.Connect()) return 1;
+  const int windows = hostile.RegisterWindows();
+  int messages = 0;
+  for (uint32_t message = 0; message <= 0xFFFF; ++message) {
+    // The target opens and closes windows as it goes: its list is taken again now and then.
+    if (message % 1024 == 0 && !hostile.FindTarget(process)) {
+      std::fprintf(stderr, "hostile: process %u has no window left at message %04X\n", process, message);
+      return 1;
+    }
+    if (skipped.count(message)) continue;
+    hostile.Try(message);
+    ++messages;
+  }
+  const std::vector<uint32_t> unanswered = hostile.Unanswered();
+  for (uint32_t message : unanswered) std::fprintf(stderr, "hostile: no answer to message %04X\n", message);
+  const std::string report = hu::HostPath("hostile-report");
+  std::ofstream(report + ".part") << "windows " << windows << "\nmessages " << messages << "\nunanswered "
+                                  << unanswered.size() << "\n";
+  std::rename((report + ".part").c_str(), report.c_str());
+  // Its windows stay, and what is sent to them is answered, until it is ended.
+  for (;;) hostile.Serve();
+}
