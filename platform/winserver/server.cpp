@@ -127,7 +127,12 @@ void Server::Run() {
         for (const Input& input : m_display.TakeInput()) RouteInput(input);
       } else if (auto it = m_sessions.find(fd); it != m_sessions.end()) {
         Session& session = *it->second;
-        if (events[i].events & EPOLLOUT) Flush(session);
+        if (events[i].events & EPOLLOUT) {
+          Flush(session);
+          // Its requests go on once it has taken what held them; never from inside another's
+          // request, whose answer may be what flushed.
+          if (session.readPaused && !Held(session)) HandleBuffered(session);
+        }
         if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) Read(session);
       }
     }
@@ -239,8 +244,7 @@ void Server::Read(Session& session) {
 void Server::HandleBuffered(Session& session) {
   FrameHeader header;
   const uint8_t* body = nullptr;
-  session.readPaused = false;  // an answer flushed on the way must not come back here
-  while (!session.dropping && session.outBytes < kPauseRequestsAt) {
+  while (!session.dropping && !Held(session)) {
     const FrameBuffer::Next next = session.in.Take(header, body);
     if (next == FrameBuffer::Next::None) break;
     if (next == FrameBuffer::Next::Fault) {
@@ -250,9 +254,12 @@ void Server::HandleBuffered(Session& session) {
     }
     Handle(session, header, body);
   }
-  session.readPaused = session.outBytes >= kPauseRequestsAt;
+  session.readPaused = Held(session);
   Rearm(session);
 }
+
+// A program's requests wait while it has a good deal to read, or a screenshot is still owed to it.
+bool Server::Held(const Session& session) { return session.outBytes >= kPauseRequestsAt || session.shotDue; }
 
 void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd, bool touchMove) {
   if (session.dropping) {
@@ -299,11 +306,6 @@ void Server::Flush(Session& session) {
       session.out.pop_front();
       session.outOffset = 0;
     }
-  }
-  // Its requests go on once it has taken what held them.
-  if (session.readPaused && session.outBytes < kPauseRequestsAt) {
-    HandleBuffered(session);
-    return;
   }
   Rearm(session);
 }
@@ -413,6 +415,7 @@ void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* 
       // The screen as the panel shows it: a change waits for the refresh that shows it.
       if (m_changed) {
         m_shots.push_back(AtRefresh{&session, header.id});
+        session.shotDue = true;
       } else {
         SendShot(session, header.id);
       }
@@ -453,8 +456,14 @@ void Server::Refresh() {
   m_changed = false;
   for (const AtRefresh& flip : m_flips) Answer(*flip.session, flip.id, Ack{});
   m_flips.clear();
-  for (const AtRefresh& shot : m_shots) SendShot(*shot.session, shot.id);
+  std::vector<AtRefresh> shots = std::move(m_shots);
   m_shots.clear();
+  for (const AtRefresh& shot : shots) {
+    shot.session->shotDue = false;
+    SendShot(*shot.session, shot.id);
+  }
+  for (const AtRefresh& shot : shots)
+    if (shot.session->readPaused && !Held(*shot.session)) HandleBuffered(*shot.session);
 }
 
 // The frame as the display shows it, straight into the answer's buffer (kept for the next one).

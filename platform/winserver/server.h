@@ -34,6 +34,7 @@ private:
   void Refuse(const char* why);
   void Read(Session& session);
   void HandleBuffered(Session& session);
+  static bool Held(const Session& session);
   void Flush(Session& session);
   void Rearm(Session& session);
   void Drop(Session& session);

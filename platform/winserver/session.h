@@ -31,7 +31,8 @@ struct Session {
   size_t outOffset = 0;  // bytes of out.front() already written
   size_t outBytes = 0;
   uint32_t watched = 0;       // the epoll events asked for now
-  bool readPaused = false;    // its requests wait while it has this much unread (see Server)
+  bool readPaused = false;    // its requests wait while it has much unread (see Server::Held)
+  bool shotDue = false;       // a screenshot it asked for waits for the display's refresh
   bool dropping = false;
   std::unordered_set<uint64_t> windows;  // top-level handles it was given and has not removed
   bool refusedWindows = false;           // told the log once that it asked for too many
