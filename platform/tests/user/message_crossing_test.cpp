@@ -1,9 +1,7 @@
 // The one table of what a window message may carry between programs, message by message: what a
 // window is handed of it when another program sends or posts it, and whether it may be posted.
-#include <gtest/gtest.h>
-
 #include "hu/message_crossing.h"
-#include "windows.h"
+#include "spy.h"
 
 namespace {
 
@@ -82,12 +80,11 @@ TEST(MessageCrossing, EachMessageIsTakenFromAnotherProgramAsItsTableSays) {
 
 // What points at memory lives only as long as a send: posting it fails, as on Windows, to a
 // window of this program as to any other.
-TEST(MessageCrossing, APostOfAMessageThatPointsAtMemoryFails) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.lpszClassName = u"CrossingTarget";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, u"CrossingTarget", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+class MessageCrossingPosts : public spy::Fixture {};
+
+TEST_F(MessageCrossingPosts, APostOfAMessageThatPointsAtMemoryFails) {
+  spy::Window target{"target", &log};
+  HWND hwnd = spy::Create(target);
   ASSERT_TRUE(hwnd);
   for (UINT message : {UINT{WM_SETTEXT}, UINT{WM_GETTEXT}, UINT{WM_COPYDATA}, UINT{WM_WINDOWPOSCHANGED}}) {
     SCOPED_TRACE(message);
@@ -98,7 +95,6 @@ TEST(MessageCrossing, APostOfAMessageThatPointsAtMemoryFails) {
     EXPECT_FALSE(PostThreadMessageW(GetCurrentThreadId(), message, 0, 0));
   }
   EXPECT_TRUE(PostMessageW(hwnd, WM_USER, 0, 0));
-  DestroyWindow(hwnd);
 }
 
 }  // namespace
