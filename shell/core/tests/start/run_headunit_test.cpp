@@ -2,6 +2,9 @@
 // program the shell started, keeps running.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -51,6 +54,31 @@ TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
     EXPECT_NE(script.Wait(), 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
   }
+}
+
+// A window server killed outright leaves its socket file behind. The next run starts its programs
+// only once the new server has put its own socket in place: none of them finds the dead one's and
+// ends.
+TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart) {
+  fs::create_directories(Desktop());
+  fs::permissions(Desktop(), fs::perms::owner_all, fs::perm_options::replace);
+  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (Desktop() / "socket").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(stale);  // the file stays, with nobody listening
+
+  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                        std::string("PATH=") + getenv("PATH")};
+  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  // winctl finds no server until the new one listens: it is asked again until it does.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }))
+      << "the shell's window";
+  EXPECT_TRUE(script.Running());
+  kill(script.Pid(), SIGTERM);
+  script.Wait();
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
 
 // The phone program runs over the stand-in stack: the phone of the default settings, or the one
