@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -37,10 +38,12 @@ using namespace hu::desk;
 constexpr uint32_t kSendW = 0xDEADBEEF, kSendL = 0x00000010;
 constexpr uint32_t kPostW = 0xFFFFFFFF, kPostL = 0x80000001;
 const std::vector<uint8_t> kOddBytes = {0xFF, 0x00, 0x7F, 0x80, 0x01, 0xFE, 0x55};
-// A program that takes this long for one request has stopped answering; a send not answered
-// within the patience is left waiting while the next ones go.
+// A program that takes this long for one request has stopped answering. Sends go a few at a time,
+// as fast as they are answered; one not answered within the patience is left waiting while the
+// next ones go.
 constexpr int kAnswerMs = 30000;
 constexpr int kPatienceMs = 1000;
+constexpr size_t kInFlight = 16;
 
 struct Link {
   int fd;
@@ -104,8 +107,15 @@ public:
     const uint32_t id = NextId();
     m_unanswered[id] = message;
     Write(*m_to, Frame(send, id, Op::PeerSend));
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (m_unanswered.count(id) && std::chrono::steady_clock::now() < patience) ReadSome(10);
+    m_inFlight.push_back({id, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs)});
+    while (m_inFlight.size() >= kInFlight) {
+      const auto& [oldest, patience] = m_inFlight.front();
+      if (!m_unanswered.count(oldest) || std::chrono::steady_clock::now() >= patience) {
+        m_inFlight.pop_front();
+      } else {
+        ReadSome(10);
+      }
+    }
   }
 
   void Serve() { ReadSome(-1); }
@@ -198,6 +208,7 @@ private:
   } m_waitingFor;
   std::optional<std::vector<uint8_t>> m_answer;
   std::map<uint32_t, uint32_t> m_unanswered;  // sends by id: their messages
+  std::deque<std::pair<uint32_t, std::chrono::steady_clock::time_point>> m_inFlight;  // ids, patience
 };
 
 }  // namespace

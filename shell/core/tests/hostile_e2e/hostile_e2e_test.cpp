@@ -65,10 +65,12 @@ TEST_F(HostileEndToEnd, TheShellOutlivesEveryMessageFromAHostileProgramAndStillA
   size_t mark = LogMark();
   ASSERT_EQ(Mode(40), 0);
   EXPECT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 28", mark); })) << "the shell reports the game's mode";
+  ASSERT_TRUE(WaitUntil([&] { return Front().title == "Lumora"; })) << "the game it started shows in front";
   mark = LogMark();
   ASSERT_EQ(Mode(1), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 01", mark); })) << "the shell reports home";
-  ASSERT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(shell); })) << "home in front";
+  ASSERT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(shell); }))
+      << "home in front, not \"" << Front().title << "\" of " << Front().pid;
   PauseBetweenPresses();
   mark = LogMark();
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);  // an icon of the launcher's first row
