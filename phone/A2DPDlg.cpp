@@ -8,6 +8,7 @@
 #include "ButtonPress.h"
 #include "GPhoneApp.h"
 #include "KestromDlg.h"
+#include "KestromLayout.h"
 #include "SendToHome.h"
 #include "ShellMessages.h"
 #include "ShellVolume.h"
@@ -16,6 +17,9 @@
 #include "language.h"
 #include "screen_state.h"
 #include "skin_bitmaps.h"
+
+using kestrom::kMenubarAt;
+using kestrom::kWhite;
 
 namespace {
 
@@ -26,7 +30,6 @@ constexpr UINT kCommandPrev = 15000;
 constexpr UINT kCommandPlay = 15001;
 constexpr UINT kCommandStop = 15002;
 constexpr UINT kCommandNext = 15003;
-constexpr POINT kMenubarAt{0, 399};
 constexpr POINT kLabelAt{320, 150};
 constexpr RECT kStatusRect{200, 80, 420, 150};
 constexpr int kSlideFrom = 800;
@@ -34,7 +37,6 @@ constexpr int kSlideLast = 400;
 constexpr int kSlideStep = 80;
 constexpr DWORD kPressShowMs = 50;
 constexpr DWORD kFadeMs = 100;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The steering wheel's music keys.
 constexpr BYTE kKeyNext = 2;
@@ -79,9 +81,7 @@ BOOL CA2DPDlg::OnInitDialog() {
   SetMusicVolume(A2DP_VOLUME_RESTORE);
   SendHomeRecord(BT_TO_HOME_TYPE_A2DPSTART, nullptr, 0);
   LoadBitmaps();
-  m_dcClean.CreateCompatibleDC(&m_dcMem);
-  m_bmpClean.CreateCompatibleBitmap(&m_dcMem, 800, 480);
-  m_dcClean.SelectObject(&m_bmpClean);
+  m_clean.Rebuild(*this);
   PaintScreen();
   if (HfpConnected()) ConnectA2dp();
   DrawState();
@@ -99,7 +99,7 @@ void CA2DPDlg::LoadBitmaps() {
 
 void CA2DPDlg::PaintScreen() {
   DrawTransBmp(m_dcMem, nullptr, m_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  m_dcClean.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
+  m_clean.Keep(*this, kestrom::kScreenRect);
   DrawTransBmp(m_dcMem, nullptr, m_hLabelBmp, kLabelAt.x, kLabelAt.y, 255);
   for (int i = 0; i < ButtonCount(); ++i)
     DrawTransBmp(m_dcMem, nullptr, m_ahButtonBmp[i][0], ButtonAt(i).rc.left, ButtonAt(i).rc.top, 255);
@@ -117,12 +117,8 @@ void CA2DPDlg::ConnectA2dp() {
   }
 }
 
-void CA2DPDlg::EraseFromClean(const RECT& r) {
-  m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcClean, r.left, r.top, SRCCOPY);
-}
-
 void CA2DPDlg::DrawState() {
-  EraseFromClean(kStatusRect);
+  m_clean.Erase(*this, kStatusRect);
   if (WCHAR* text = GetLanCharacter("a2dp", HfpConnected() ? "play" : "discon")) {
     DrawTextInRect(&m_dcMem, text, kStatusRect.left, kStatusRect.top, kStatusRect.right, kStatusRect.bottom,
                    &g_fontName, kWhite);
@@ -133,7 +129,7 @@ void CA2DPDlg::DrawState() {
 
 void CA2DPDlg::DrawButton(int i) {
   const SkinButton& button = ButtonAt(i);
-  EraseFromClean(button.rc);
+  m_clean.Erase(*this, button.rc);
   const BOOL bDown = !m_bPressPending && button.bPressed;
   DrawTransBmp(m_dcMem, nullptr, m_ahButtonBmp[i][bDown ? 1 : 0], button.rc.left, button.rc.top, 255);
 }
@@ -294,12 +290,12 @@ void CA2DPDlg::OnPaint() {
 // The band shows without its contents, then the label comes in from the right edge to its place.
 void CA2DPDlg::SlideLabelIn(CDC& windowDc) {
   CSavedBand saved(m_dcMem);
-  EraseFromClean(CSavedBand::kBand);
+  m_clean.Erase(*this, CSavedBand::kBand);
   windowDc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
   const SIZE label = BitmapSize(m_hLabelBmp);
   for (int x = kSlideFrom; x >= kSlideLast; x -= kSlideStep) {
     const RECT strip{x, kLabelAt.y, x + label.cx + kSlideStep, kLabelAt.y + label.cy};
-    EraseFromClean(strip);
+    m_clean.Erase(*this, strip);
     DrawTransBmp(m_dcMem, nullptr, m_hLabelBmp, x, kLabelAt.y, 255);
     windowDc.BitBlt(strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, &m_dcMem, strip.left,
                     strip.top, SRCCOPY);
@@ -320,6 +316,5 @@ void CA2DPDlg::OnDestroy() {
   DeleteSkinBitmap(m_hMenubarBmp);
   for (auto& pair : m_ahButtonBmp) DeleteSkinBitmaps(pair);
   OutputDebugStringW(u"--------------------CA2DPDlg---\r\n");
-  m_dcClean.DeleteDC();
-  m_bmpClean.DeleteObject();
+  m_clean.Release();
 }

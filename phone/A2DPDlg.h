@@ -5,6 +5,7 @@
 // because the shell chose the Bluetooth music source; it tells the shell as music starts and ends.
 #pragma once
 
+#include "BackgroundCopy.h"
 #include "BtSkin.h"
 #include "CeBasicDlg.h"
 
@@ -35,8 +36,7 @@ public:
   HBITMAP m_hMenubarBmp = nullptr;
   BOOL m_bPainted = FALSE;
   int m_nSlideCount = 0;
-  CDC m_dcClean;  // wallpaper, title strip and menu bar: areas are erased from it
-  CBitmap m_bmpClean;
+  CBackgroundCopy m_clean;  // wallpaper, title strip and menu bar: areas are erased from it
   BOOL m_bOpenedByShell = FALSE;
   BOOL m_bSlidePending = FALSE;
   // A button's down picture has been shown; the touch's end fires it.
@@ -55,7 +55,6 @@ private:
   void LoadBitmaps();
   void PaintScreen();
   void SlideLabelIn(CDC& windowDc);
-  void EraseFromClean(const RECT& r);
   // An AV/C panel key to the kept phone, with the music faded in first when asked.
   void SendKey(UINT operation, BOOL bFadeFirst);
   void Close();

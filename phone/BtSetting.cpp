@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "BackgroundCopy.h"
 #include "BandSlide.h"
 #include "BtLinks.h"
 #include "BtMenuBar.h"
@@ -10,6 +11,7 @@
 #include "BtSettingLayout.h"
 #include "ButtonPress.h"
 #include "KestromDlg.h"
+#include "KestromLayout.h"
 #include "SendToHome.h"
 #include "ShellMessages.h"
 #include "ShellVolume.h"
@@ -21,6 +23,8 @@
 #include "skin_font.h"
 
 using namespace btsetting;
+using kestrom::kMenubarAt;
+using kestrom::kWhite;
 
 namespace {
 
@@ -61,7 +65,7 @@ CBtSetting::CBtSetting(CWnd* pParent) : CCeBasicDlg(pParent, kTemplate, "BTSetti
 BOOL CBtSetting::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();
   LoadBitmaps();
-  CreateCleanBackground();
+  SelectWallpaperInto(m_dcClean, *this);
   lstrcpynW(m_szDeviceName, g_BtSettings.m_szDeviceName, BT_DEVICE_NAME_UNITS);
   m_fgAutoConnect = g_BtSettings.m_fgAutoConnect;
   m_fgAutoAnswer = g_BtSettings.m_fgAutoAnswer;
@@ -83,22 +87,14 @@ void CBtSetting::LoadBitmaps() {
   }
 }
 
-void CBtSetting::CreateCleanBackground() {
-  m_dcClean.CreateCompatibleDC(&m_dcMem);
-  if (m_bmpBg.GetSafeHandle()) m_dcClean.SelectObject(&m_bmpBg);
-}
-
-void CBtSetting::EraseFromClean(const RECT& r) {
-  if (m_dcClean.GetSafeHdc())
-    m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcClean, r.left, r.top, SRCCOPY);
-}
+void CBtSetting::EraseFromClean(const RECT& r) { EraseFromBackground(*this, m_dcClean, r); }
 
 void CBtSetting::PaintScreen() {
   DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
   DrawTransBmp(m_dcMem, nullptr, m_ahLabelBmp[0], kLabel1At.x, kLabel1At.y, 255);
   DrawTransBmp(m_dcMem, nullptr, m_ahLabelBmp[1], kLabel2At.x, kLabel2At.y, 255);
   DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  if (m_dcClean.GetSafeHdc()) m_dcClean.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
+  KeepInBackground(*this, m_dcClean, kestrom::kScreenRect);
   DrawBtMenuButtons(m_dcMem, kMenuEntry);
   CClientDC windowDc(this);
   DrawTitleBar(&m_dcMem, &windowDc);
@@ -212,7 +208,7 @@ void CBtSetting::OnSkinChange() {
   m_dcClean.DeleteDC();
   ReloadWallpaper();
   BuildMemDC();
-  CreateCleanBackground();
+  SelectWallpaperInto(m_dcClean, *this);
   PaintScreen();
   DrawState(HfpConnected() ? 2 : 0);
   if (m_bVolumeShown) DrawVolume();

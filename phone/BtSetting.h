@@ -69,7 +69,6 @@ protected:
 
 private:
   void LoadBitmaps();
-  void CreateCleanBackground();
   void EraseFromClean(const RECT& r);
   void DrawSettingButton(int i, BOOL bDown);
   void DrawMenuButton(int i);

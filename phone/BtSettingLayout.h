@@ -7,13 +7,11 @@ namespace btsetting {
 
 inline constexpr POINT kLabel1At{38, 75};
 inline constexpr POINT kLabel2At{110, 120};
-inline constexpr POINT kMenubarAt{0, 399};
 inline constexpr RECT kDeviceNameRect{130, 135, 410, 170};
 inline constexpr RECT kCountRect{420, 135, 460, 170};
 inline constexpr RECT kStatusRect{485, 135, 625, 170};
 inline constexpr RECT kAutoAnswerRect{300, 245, 480, 280};
 inline constexpr RECT kLocalAddressRect{220, 170, 530, 230};
-inline constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The auto-answer check box; a button of the other name is left out altogether.
 inline constexpr char kCheckButton[] = "check";

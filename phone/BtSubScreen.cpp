@@ -90,7 +90,7 @@ void CBtSubScreen::PaintScreen() {
   DrawTransBmp(m_dcMem, nullptr, m_hListBg, kListBgAt.x, kListBgAt.y, 255);
   DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
   m_clean.Rebuild(*this);
-  m_clean.Dc().BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
+  m_clean.Keep(*this, kestrom::kScreenRect);
   DrawBtMenuButtons(m_dcMem, m_pszMenuEntry);
   CClientDC windowDc(this);
   DrawTitleBar(&m_dcMem, &windowDc);

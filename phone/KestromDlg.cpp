@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BackgroundCopy.h"
 #include "BtAppPacket.h"
 #include "BtCallRecdDlg.h"
 #include "BtLinks.h"
@@ -80,8 +81,7 @@ BOOL CKestromDlg::OnInitDialog() {
   g_PhoneApp.GetDeviceList()->LoadFromIni();
   LoadBitmaps();
   m_szNumber[0] = 0;
-  m_dcPad.CreateCompatibleDC(&m_dcMem);
-  if (m_bmpBg.GetSafeHandle()) m_dcPad.SelectObject(&m_bmpBg);
+  SelectWallpaperInto(m_dcPad, *this);
   PaintPad();
   DrawState(0);
   if (!g_bStartShow) ShowWindow(SW_HIDE);

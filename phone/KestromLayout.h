@@ -1,10 +1,13 @@
-// Where the main window draws: the dial pad's pictures and its changing texts.
+// Where the main window draws: the dial pad's pictures and its changing texts; and what all the
+// phone's screens share: their image's size, the menu bar's place, the white of their texts.
 #pragma once
 
 #include "windows.h"
 
 namespace kestrom {
 
+// The whole of a phone screen's image.
+inline constexpr RECT kScreenRect{0, 0, 800, 480};
 inline constexpr RECT kNumberRect{40, 110, 540, 140};
 inline constexpr RECT kStatusRect{200, 110, 380, 140};
 inline constexpr RECT kCallClockRect{310, 0, 490, 60};

@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "BackgroundCopy.h"
 #include "BtAppPacket.h"
 #include "BtMenuBar.h"
 #include "BtSkin.h"
@@ -78,7 +79,7 @@ void CKestromDlg::PaintPad() {
   DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
   DrawTransBmp(m_dcMem, nullptr, m_hLabelBmp, kLabelAt.x, kLabelAt.y, 255);
   DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  if (m_dcPad.GetSafeHdc()) m_dcPad.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
+  KeepInBackground(*this, m_dcPad, kScreenRect);
   if (!g_pBtSkin) return;
   DrawBtMenuButtons(m_dcMem, BT_DIAL_KEY_NAME);
   CClientDC windowDc(this);
@@ -104,10 +105,7 @@ void CKestromDlg::DrawPadKey(int i) {
   DrawButton(button, pair[0], pair[1], !m_bPressPending && button.bPressed);
 }
 
-void CKestromDlg::RestoreFromPad(const RECT& r) {
-  if (m_dcPad.GetSafeHdc())
-    m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcPad, r.left, r.top, SRCCOPY);
-}
+void CKestromDlg::RestoreFromPad(const RECT& r) { EraseFromBackground(*this, m_dcPad, r); }
 
 void CKestromDlg::DrawState(int state) {
   RestoreFromPad(kStatusRect);

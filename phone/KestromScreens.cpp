@@ -1,6 +1,7 @@
 // The main window as owner of the phone's other screens and of the reverse-camera overlay, and
 // its answers to the shell's leave rule, the wallpaper change and the steering-wheel phone keys.
 #include "A2DPDlg.h"
+#include "BackgroundCopy.h"
 #include "BtAppPacket.h"
 #include "BtCallRecdDlg.h"
 #include "BtLinks.h"
@@ -133,14 +134,9 @@ void CKestromDlg::OnSkinChange(WPARAM wallpaper) {
   // an index without a wallpaper keeps the one there is.
   HBITMAP fresh = wallpaper < kWallpapers ? UnZipFile(static_cast<UINT>(wallpaper)) : nullptr;
   m_dcPad.DeleteDC();
-  if (fresh) {
-    m_bmpBg.DeleteObject();
-    m_bmpBg.Attach(fresh);
-    m_hBgBmp = fresh;
-  }
+  if (fresh) ReplaceWallpaper(fresh);
   BuildMemDC();
-  m_dcPad.CreateCompatibleDC(&m_dcMem);
-  if (m_bmpBg.GetSafeHandle()) m_dcPad.SelectObject(&m_bmpBg);
+  SelectWallpaperInto(m_dcPad, *this);
   PaintPad();
   DrawState(HfpConnected() ? 2 : 0);
   if (m_bVolumeShown) DrawVolume();

@@ -12,17 +12,26 @@ void CBackgroundCopy::Rebuild(CCeBasicDlg& screen) {
   if (screen.m_bmpBg.GetSafeHandle()) EraseBgnd(&m_dcBack, &screen, CRect(client), screen.m_bmpBg);
 }
 
-void CBackgroundCopy::Erase(CCeBasicDlg& screen, const RECT& r) {
-  if (!m_dcBack.GetSafeHdc()) return;
-  screen.m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcBack, r.left, r.top, SRCCOPY);
-}
+void CBackgroundCopy::Erase(CCeBasicDlg& screen, const RECT& r) { EraseFromBackground(screen, m_dcBack, r); }
 
-void CBackgroundCopy::Keep(CCeBasicDlg& screen, const RECT& r) {
-  if (!m_dcBack.GetSafeHdc()) return;
-  m_dcBack.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &screen.m_dcMem, r.left, r.top, SRCCOPY);
-}
+void CBackgroundCopy::Keep(CCeBasicDlg& screen, const RECT& r) { KeepInBackground(screen, m_dcBack, r); }
 
 void CBackgroundCopy::Release() {
   m_dcBack.DeleteDC();
   m_bmpBack.DeleteObject();
+}
+
+void EraseFromBackground(CCeBasicDlg& screen, CDC& background, const RECT& r) {
+  if (!background.GetSafeHdc()) return;
+  screen.m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &background, r.left, r.top, SRCCOPY);
+}
+
+void KeepInBackground(CCeBasicDlg& screen, CDC& background, const RECT& r) {
+  if (!background.GetSafeHdc()) return;
+  background.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &screen.m_dcMem, r.left, r.top, SRCCOPY);
+}
+
+void SelectWallpaperInto(CDC& background, CCeBasicDlg& screen) {
+  background.CreateCompatibleDC(&screen.m_dcMem);
+  if (screen.m_bmpBg.GetSafeHandle()) background.SelectObject(&screen.m_bmpBg);
 }

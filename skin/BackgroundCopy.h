@@ -24,3 +24,11 @@ private:
   CDC m_dcBack;
   CBitmap m_bmpBack;
 };
+
+// The same two copies for a background kept in a DC of the screen's own; nothing while it has none.
+void EraseFromBackground(CCeBasicDlg& screen, CDC& background, const RECT& r);
+void KeepInBackground(CCeBasicDlg& screen, CDC& background, const RECT& r);
+// `background` made a DC that holds the screen's wallpaper bitmap itself (none without one):
+// what the screen keeps there is also what RestoreBgRect finds. The DC lets go of the bitmap
+// (DeleteDC) before the wallpaper changes.
+void SelectWallpaperInto(CDC& background, CCeBasicDlg& screen);
