@@ -2,11 +2,15 @@
 
 #include <cstring>
 
+#include "BackgroundCopy.h"
 #include "BtSkin.h"
+#include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "common.h"
 
 namespace {
+
+constexpr DWORD kPressShowMs = 50;
 
 bool IsOwnEntry(const SkinButton& button, const char* ownEntry) { return std::strcmp(button.szName, ownEntry) == 0; }
 
@@ -20,6 +24,20 @@ void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
   const SkinButton& button = BtMenuButtonAt(i);
   if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0])
     DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
+}
+
+void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending) {
+  const SkinButton& button = BtMenuButtonAt(i);
+  EraseFromBackground(screen, clean, button.rc);
+  DrawBtMenuButton(screen.m_dcMem, i, button.bPressed && !bPressPending);
+}
+
+void PressBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL& bPressPending) {
+  SkinButton& button = BtMenuButtonAt(i);
+  ShowPress(button, kPressShowMs, bPressPending, [&] {
+    RedrawBtMenuButton(screen, clean, i, bPressPending);
+    screen.UpdateRect(&button.rc);
+  });
 }
 
 void DrawBtMenuButtons(CDC& imageDc, const char* ownEntry) {

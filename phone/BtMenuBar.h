@@ -3,6 +3,7 @@
 // own entry down and takes no touch on it.
 #pragma once
 
+#include "CeBasicDlg.h"
 #include "afxwin.h"
 #include "skin_button.h"
 
@@ -10,6 +11,11 @@ int BtMenuButtonCount();
 SkinButton& BtMenuButtonAt(int i);
 // The entry's image at its place in the screen's image.
 void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown);
+// The entry again at its place, erased first from the screen's clean picture: down while it is
+// pressed and its press is not yet pending.
+void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending);
+// A touch on the entry: down for 50 ms, then up with the press pending, on the window each time.
+void PressBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL& bPressPending);
 // Every entry in list order: the screen's own one and the pressed ones down, the others up.
 void DrawBtMenuButtons(CDC& imageDc, const char* ownEntry);
 // The first entry but the screen's own that holds the point and is not pressed; -1 for none.

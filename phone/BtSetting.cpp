@@ -113,12 +113,6 @@ void CBtSetting::DrawSettingButton(int i, BOOL bDown) {
     DrawTransBmp(m_dcMem, nullptr, image, button.rc.left, button.rc.top, 255);
 }
 
-void CBtSetting::DrawMenuButton(int i) {
-  const SkinButton& button = BtMenuButtonAt(i);
-  EraseFromClean(button.rc);
-  DrawBtMenuButton(m_dcMem, i, !m_bPressPending && button.bPressed);
-}
-
 // "Label：name"; without its label the line stays empty.
 void CBtSetting::DrawDeviceName() {
   if (WCHAR* label = GetLanCharacter("bt", "devname")) {
@@ -228,12 +222,12 @@ void CBtSetting::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight) return;
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   const int menu = HitBtMenuButton(pt, kMenuEntry);
-  if (menu >= 0) PressButton(BtMenuButtonAt(menu), menu, TRUE);
+  if (menu >= 0) PressBtMenuButton(*this, m_dcClean, menu, m_bPressPending);
   if (g_pBtSkin) {
     for (int i = 0; i < SettingButtonCount(); ++i) {
       SkinButton& button = SettingButtonAt(i);
       if (Named(button, kLeftOutButton) || button.bPressed || !PtInRect(&button.rc, pt)) continue;
-      PressButton(button, i, FALSE);
+      PressButton(i);
       break;
     }
   }
@@ -242,17 +236,15 @@ void CBtSetting::OnLButtonDown(UINT nFlags, CPoint pt) {
   Default();
 }
 
-void CBtSetting::PressButton(SkinButton& button, int i, BOOL bMenu) {
-  const auto draw = [&] {
-    if (bMenu) {
-      DrawMenuButton(i);
-    } else if (!Named(button, kCheckButton)) {
+void CBtSetting::PressButton(int i) {
+  SkinButton& button = SettingButtonAt(i);
+  ShowPress(button, kPressShowMs, m_bPressPending, [&] {
+    if (!Named(button, kCheckButton)) {
       EraseFromClean(button.rc);
       DrawSettingButton(i, !m_bPressPending && button.bPressed);
     }
     UpdateRect(&button.rc);
-  };
-  ShowPress(button, kPressShowMs, m_bPressPending, draw);
+  });
 }
 
 void CBtSetting::ExeBtnCmd() {

@@ -71,9 +71,8 @@ private:
   void LoadBitmaps();
   void EraseFromClean(const RECT& r);
   void DrawSettingButton(int i, BOOL bDown);
-  void DrawMenuButton(int i);
   // Down for 50 ms, then up again with its press pending; a check box is only copied, not drawn.
-  void PressButton(SkinButton& button, int i, BOOL bMenu);
+  void PressButton(int i);
   void SwitchTo(BYTE screen);
   void OnConnectTick();
   // Ends a running connect window: the count stops and clears, the unit is connectable only.

@@ -110,13 +110,6 @@ void CBtSubScreen::DrawImage(const SkinButton& button, HBITMAP image) {
   if (image) DrawTransBmp(m_dcMem, nullptr, image, button.rc.left, button.rc.top, 255);
 }
 
-// A pressed entry of the menu bar shows down until its press is pending.
-void CBtSubScreen::DrawMenuButton(int i) {
-  const SkinButton& button = BtMenuButtonAt(i);
-  Erase(button.rc);
-  DrawBtMenuButton(m_dcMem, i, button.bPressed && !m_bPressPending);
-}
-
 void CBtSubScreen::DrawOwnButton(INT_PTR i) {
   const SkinButton& button = *SkinButtonAt(OwnButtons(), i);
   const int slot = ImageSlot(i, button);
@@ -151,13 +144,10 @@ void CBtSubScreen::DrawLanguageText(const char* key, const RECT& r, CFont& font)
   }
 }
 
-void CBtSubScreen::PressButton(SkinButton& button, BOOL bMenu, int index) {
+void CBtSubScreen::PressOwnButton(INT_PTR i) {
+  SkinButton& button = *SkinButtonAt(OwnButtons(), i);
   ShowPress(button, kPressShowMs, m_bPressPending, [&] {
-    if (bMenu) {
-      DrawMenuButton(index);
-    } else {
-      DrawOwnButton(index);
-    }
+    DrawOwnButton(i);
     UpdateRect(&button.rc);
   });
 }
@@ -167,9 +157,9 @@ void CBtSubScreen::OnLButtonDown(UINT nFlags, CPoint pt) {
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   OnContentTouch(pt);
   const int menu = HitBtMenuButton(pt, m_pszMenuEntry);
-  if (menu >= 0) PressButton(BtMenuButtonAt(menu), TRUE, menu);
+  if (menu >= 0) PressBtMenuButton(*this, m_clean.Dc(), menu, m_bPressPending);
   const int own = FindUnpressedButton(OwnButtons(), pt);
-  if (own >= 0) PressButton(*SkinButtonAt(OwnButtons(), own), FALSE, own);
+  if (own >= 0) PressOwnButton(own);
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
   ExeBtnCmd();
   Default();

@@ -77,10 +77,9 @@ protected:
 
 private:
   void LoadImages();
-  void DrawMenuButton(int i);
   void DrawOwnButton(INT_PTR i);
   void DrawImage(const SkinButton& button, HBITMAP image);
-  void PressButton(SkinButton& button, BOOL bMenu, int index);
+  void PressOwnButton(INT_PTR i);
   void ExeBtnCmd();
 
   const char* m_pszMenuEntry;

@@ -168,7 +168,7 @@ private:
   template <class Screen>
   void OpenListScreen(Screen*& screen);
   void ExeBtnCmd();
-  void PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index);
+  void PressPadKey(int i);
   void SlideIn(CDC& windowDc);
   void StartCallClock();
   void ClearCallClock();

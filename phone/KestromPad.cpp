@@ -92,11 +92,7 @@ void CKestromDlg::PaintPad() {
   }
 }
 
-void CKestromDlg::DrawMenuButton(int i) {
-  const SkinButton& button = BtMenuButtonAt(i);
-  RestoreFromPad(button.rc);
-  DrawBtMenuButton(m_dcMem, i, !m_bPressPending && button.bPressed);
-}
+void CKestromDlg::DrawMenuButton(int i) { RedrawBtMenuButton(*this, m_dcPad, i, m_bPressPending); }
 
 void CKestromDlg::DrawPadKey(int i) {
   const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);

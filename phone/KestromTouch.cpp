@@ -1,5 +1,6 @@
 // The main window's touches, painting and slide-in.
 #include "BandSlide.h"
+#include "BtMenuBar.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "GCallApp.h"
@@ -10,15 +11,13 @@
 
 namespace {
 
-constexpr DWORD kMenuPressShowMs = 50;
 constexpr DWORD kKeyPressShowMs = 100;
 
-// The first button of the list that holds the point and is not pressed, of the pad's keys or of
-// the others; -1 for none.
-int HitButton(CPtrArray& list, CPoint pt, bool dialKeys) {
+// The first key of the pad that holds the point and is not pressed; -1 for none.
+int HitPadKey(CPtrArray& list, CPoint pt) {
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
     const SkinButton& button = *SkinButtonAt(list, i);
-    if (IsBtDialKey(button) == dialKeys && !button.bPressed && PtInRect(&button.rc, pt)) return static_cast<int>(i);
+    if (IsBtDialKey(button) && !button.bPressed && PtInRect(&button.rc, pt)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -40,27 +39,22 @@ void CKestromDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (!m_bPainted) return;
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   if (g_pBtSkin) {
-    const int menu = m_bMenuEnabled ? HitButton(g_pBtSkin->m_lstBt, pt, false) : -1;
-    if (menu >= 0) PressButton(*SkinButtonAt(g_pBtSkin->m_lstBt, menu), kMenuPressShowMs, TRUE, menu);
-    const int key = HitButton(g_pBtSkin->m_lstDial, pt, true);
-    if (key >= 0) PressButton(*SkinButtonAt(g_pBtSkin->m_lstDial, key), kKeyPressShowMs, FALSE, key);
+    const int menu = m_bMenuEnabled ? HitBtMenuButton(pt, BT_DIAL_KEY_NAME) : -1;
+    if (menu >= 0) PressBtMenuButton(*this, m_dcPad, menu, m_bPressPending);
+    const int key = HitPadKey(g_pBtSkin->m_lstDial, pt);
+    if (key >= 0) PressPadKey(key);
   }
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
   ExeBtnCmd();
   Default();
 }
 
-// A menu entry or a key of the pad.
-void CKestromDlg::PressButton(SkinButton& button, DWORD showMs, BOOL bMenu, int index) {
-  const auto draw = [&] {
-    if (bMenu) {
-      DrawMenuButton(index);
-    } else {
-      DrawPadKey(index);
-    }
+void CKestromDlg::PressPadKey(int i) {
+  SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
+  ShowPress(button, kKeyPressShowMs, m_bPressPending, [&] {
+    DrawPadKey(i);
     UpdateRect(&button.rc);
-  };
-  ShowPress(button, showMs, m_bPressPending, draw);
+  });
 }
 
 void CKestromDlg::ExeBtnCmd() {
@@ -69,7 +63,7 @@ void CKestromDlg::ExeBtnCmd() {
   m_bUpHandled = FALSE;
   SkinButton* fired = TakeReleasedTitleButton();
   if (!fired && g_pBtSkin) fired = FirstPressed(g_pBtSkin->m_lstDial);
-  if (!fired && g_pBtSkin) fired = FirstPressed(g_pBtSkin->m_lstBt);
+  if (!fired) fired = FirstPressedBtMenuButton();
   if (!fired) return;
   SendBeep();
   fired->bPressed = 0;
