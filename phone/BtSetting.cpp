@@ -12,9 +12,8 @@
 #include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
+#include "PhoneScreenNews.h"
 #include "SendToHome.h"
-#include "ShellMessages.h"
-#include "ShellVolume.h"
 #include "common.h"
 #include "draw_text.h"
 #include "language.h"
@@ -29,7 +28,6 @@ using kestrom::kWhite;
 namespace {
 
 constexpr UINT kTemplate = 129;
-constexpr WPARAM kPhoneMode = 4;
 constexpr DWORD kPressShowMs = 50;
 constexpr int kDeviceLineChars = 100;  // 99 and its end
 
@@ -167,16 +165,8 @@ void CBtSetting::EraseCount() {
 }
 
 LRESULT CBtSetting::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FollowSubScreenNews(*this, message, wParam, lParam) == SubScreenNews::Leave) OnBtnClose();
   switch (message) {
-    case WM_USER_HIDEWINDOW:
-      if (wParam != kPhoneMode) OnBtnClose();
-      break;
-    case WM_USER_CLOCKTICK:
-      if (IsWindowVisible()) DrawClock();
-      break;
-    case WM_USER_VOLUME:
-      if (StoreShellVolume(wParam, lParam)) DrawVolume();
-      break;
     case WM_BT_HFP_CONNECTED:
       // A phone came: the connect window has done its work.
       m_nConnectCount = 0;
@@ -189,9 +179,6 @@ LRESULT CBtSetting::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // A running window counts again from 1.
       m_nConnectCount = 0;
       DrawState(0);
-      break;
-    case WM_MCU_BTSTATUS:
-      if (CallInProgress()) OnBtnClose();
       break;
   }
   return CCeBasicDlg::WindowProc(message, wParam, lParam);

@@ -8,9 +8,8 @@
 #include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
+#include "PhoneScreenNews.h"
 #include "SendToHome.h"
-#include "ShellMessages.h"
-#include "ShellVolume.h"
 #include "common.h"
 #include "draw_text.h"
 #include "language.h"
@@ -25,7 +24,6 @@ constexpr DWORD kPressShowMs = 50;
 constexpr POINT kListBgAt{38, 75};
 constexpr UINT kCommandHome = 10200;
 constexpr UINT kCommandClose = 10201;
-constexpr WPARAM kPhoneMode = 4;
 
 // The menu bar's commands and the screens they open; 12001 (the dial pad) only closes.
 BYTE ScreenOfMenuCommand(UINT nID) {
@@ -208,28 +206,19 @@ void CBtSubScreen::Close() {
 }
 
 LRESULT CBtSubScreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_USER_HIDEWINDOW:
-      if (wParam != kPhoneMode) Close();
-      break;
-    case WM_BT_PROFILE_STATE:
-      // The hands-free link's own news comes with lParam 0, as do the dial-up link's and the
-      // pairing's: only the phone gone closes the screen, and once.
-      if (lParam == 0 && !HfpConnected()) {
-        ShowNoPhone();
-        Close();
+  switch (FollowSubScreenNews(*this, message, wParam, lParam)) {
+    case SubScreenNews::Leave: Close(); break;
+    case SubScreenNews::Taken: break;
+    case SubScreenNews::Other: {
+      if (message == WM_BT_PROFILE_STATE) {
+        // The hands-free link's own news comes with lParam 0, as do the dial-up link's and the
+        // pairing's: only the phone gone closes the screen, and once.
+        if (lParam == 0 && !HfpConnected()) {
+          ShowNoPhone();
+          Close();
+        }
+        return 1;
       }
-      return 1;
-    case WM_USER_CLOCKTICK:
-      if (IsWindowVisible()) DrawClock();
-      break;
-    case WM_USER_VOLUME:
-      if (StoreShellVolume(wParam, lParam)) DrawVolume();
-      break;
-    case WM_MCU_BTSTATUS:
-      if (CallInProgress()) Close();
-      break;
-    default: {
       LRESULT result = 0;
       if (OnScreenMessage(message, wParam, lParam, &result)) return result;
     }

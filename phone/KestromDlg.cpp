@@ -17,9 +17,9 @@
 #include "GPhoneApp.h"
 #include "KestromLayout.h"
 #include "KestromApp.h"
+#include "PhoneScreenNews.h"
 #include "SendToHome.h"
 #include "ShellMessages.h"
-#include "ShellVolume.h"
 #include "common.h"
 #include "main_skin.h"
 #include "screen_state.h"
@@ -188,14 +188,10 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
     case WM_TERMINIATE_CALL: OnTerminateCall(); break;
     case WM_USER_CLOCKTICK:
-      if (IsWindowVisible()) DrawClock();
-      break;
+    case WM_USER_VOLUME: FollowTitleBarNews(*this, message, wParam, lParam); break;
     case WM_BT_SPEAKING: OnSpeaking(wParam); break;
     case WM_USER_SKINCHANGE: OnSkinChange(wParam); break;
     case WM_MCU_BTKEY: OnPhoneKey(LOBYTE(wParam)); break;
-    case WM_USER_VOLUME:
-      if (StoreShellVolume(wParam, lParam)) DrawVolume();
-      break;
     case WM_BT_BACKTOMAIN: m_nCurScreen = KESTROM_SCREEN_NONE; break;
     case MSG_HOME_TO_BT_SHOW_A2DP:
       m_bMusicFromMenu = FALSE;
