@@ -6,6 +6,7 @@
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "KestromDlg.h"
+#include "KestromLayout.h"
 #include "common.h"
 
 namespace {
@@ -24,6 +25,14 @@ void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
   const SkinButton& button = BtMenuButtonAt(i);
   if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0])
     DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
+}
+
+void PaintBtMenuBar(CCeBasicDlg& screen, CDC& clean, const char* ownEntry) {
+  DrawTransBmp(screen.m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
+  KeepInBackground(screen, clean, kestrom::kScreenRect);
+  DrawBtMenuButtons(screen.m_dcMem, ownEntry);
+  CClientDC windowDc(&screen);
+  screen.DrawTitleBar(&screen.m_dcMem, &windowDc);
 }
 
 void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending) {

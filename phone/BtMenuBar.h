@@ -11,6 +11,9 @@ int BtMenuButtonCount();
 SkinButton& BtMenuButtonAt(int i);
 // The entry's image at its place in the screen's image.
 void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown);
+// Ends a screen's fixed picture: the bar drawn into the screen's image, the image kept as the
+// screen's clean picture, then the entries over it (the screen's own one down) and the title bar.
+void PaintBtMenuBar(CCeBasicDlg& screen, CDC& clean, const char* ownEntry);
 // The entry again at its place, erased first from the screen's clean picture: down while it is
 // pressed and its press is not yet pending.
 void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending);

@@ -22,7 +22,6 @@
 #include "skin_font.h"
 
 using namespace btsetting;
-using kestrom::kMenubarAt;
 using kestrom::kWhite;
 
 namespace {
@@ -91,11 +90,7 @@ void CBtSetting::PaintScreen() {
   DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
   DrawTransBmp(m_dcMem, nullptr, m_ahLabelBmp[0], kLabel1At.x, kLabel1At.y, 255);
   DrawTransBmp(m_dcMem, nullptr, m_ahLabelBmp[1], kLabel2At.x, kLabel2At.y, 255);
-  DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  KeepInBackground(*this, m_dcClean, kestrom::kScreenRect);
-  DrawBtMenuButtons(m_dcMem, kMenuEntry);
-  CClientDC windowDc(this);
-  DrawTitleBar(&m_dcMem, &windowDc);
+  PaintBtMenuBar(*this, m_dcClean, kMenuEntry);
   if (g_pBtSkin) {
     for (int i = 0; i < SettingButtonCount(); ++i) {
       const SkinButton& button = SettingButtonAt(i);

@@ -84,14 +84,10 @@ void CBtSubScreen::LoadImages() {
 }
 
 void CBtSubScreen::PaintScreen() {
+  m_clean.Rebuild(*this);
   DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
   DrawTransBmp(m_dcMem, nullptr, m_hListBg, kListBgAt.x, kListBgAt.y, 255);
-  DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
-  m_clean.Rebuild(*this);
-  m_clean.Keep(*this, kestrom::kScreenRect);
-  DrawBtMenuButtons(m_dcMem, m_pszMenuEntry);
-  CClientDC windowDc(this);
-  DrawTitleBar(&m_dcMem, &windowDc);
+  PaintBtMenuBar(*this, m_clean.Dc(), m_pszMenuEntry);
   for (INT_PTR i = 0; i < OwnButtons().GetSize(); ++i) DrawOwnButton(i);
   Invalidate(FALSE);
 }
