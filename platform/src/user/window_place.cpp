@@ -176,33 +176,28 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
+// The window's size, from its place on the screen.
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  std::lock_guard<std::mutex> g(State().lock);
-  Window* w = FindLocked(hwnd);
-  if (!w || !rect) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  if (!GetWindowRect(hwnd, rect)) return FALSE;
+  *rect = RECT{0, 0, rect->right - rect->left, rect->bottom - rect->top};
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+namespace {
+
+// The point moved by the window's place on the screen: sign 1 from client to screen, -1 back.
+BOOL OffsetByWindow(HWND hwnd, LPPOINT point, int sign) {
   std::lock_guard<std::mutex> g(State().lock);
   Window* w = FindLocked(hwnd);
   if (!w || !point) return FALSE;
   RECT r = ScreenRectLocked(w);
-  point->x += r.left;
-  point->y += r.top;
+  point->x += sign * r.left;
+  point->y += sign * r.top;
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  std::lock_guard<std::mutex> g(State().lock);
-  Window* w = FindLocked(hwnd);
-  if (!w || !point) return FALSE;
-  RECT r = ScreenRectLocked(w);
-  point->x -= r.left;
-  point->y -= r.top;
-  return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) { return OffsetByWindow(hwnd, point, 1); }
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) { return OffsetByWindow(hwnd, point, -1); }
