@@ -1,5 +1,4 @@
-#include "hu/shared_object.h"
-#include "hu/waitable.h"
+#include "granted_object.h"
 #include "named_object.h"
 #include "win/errors.h"
 #include "win/kernel.h"
@@ -7,26 +6,9 @@
 namespace hu {
 namespace {
 
-class Event final : public Waitable, public SharedObject {
+class Event final : public GrantedObject {
 public:
   Event(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
-
-  // Linked to the server, an auto-reset event's signal is the server's and comes as grants.
-  bool IsSignalled(DWORD) const override { return Granted() ? m_units.Available() : m_signalled; }
-  bool Consume(DWORD) override {
-    if (Granted()) {
-      m_units.Take(*m_link);
-    } else if (!m_manualReset) {
-      m_signalled = false;
-    }
-    return false;
-  }
-  void BeginWait() override {
-    if (Granted()) m_units.BeginWait(*m_link);
-  }
-  void EndWait() override {
-    if (Granted()) m_units.EndWait(*m_link);
-  }
 
   desk::ObjectKind Kind() const override { return desk::ObjectKind::Event; }
   desk::OpenObject Parameters() const override {
@@ -36,7 +18,6 @@ public:
     p.initialState = m_signalled;
     return p;
   }
-  void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
   void Apply(const desk::ObjectState& state, bool pulse) override {
     auto lock = LockKernel();
     m_data = state.data;
@@ -45,13 +26,6 @@ public:
     WakeWaiters();
     if (pulse) m_signalled = false;
   }
-  void Grant(int32_t units) override {
-    auto lock = LockKernel();
-    if (Granted() && m_units.Grant(*m_link, units)) WakeWaiters();
-  }
-  // Set once, before the handle is handed out.
-  const std::shared_ptr<SharedLink>& Link() const { return m_link; }
-
   // Kernel lock held. False for an unknown function.
   bool Modify(DWORD function) {
     switch (function) {
@@ -77,12 +51,15 @@ public:
   DWORD m_data = 0;
 
 private:
-  bool Granted() const { return m_link && !m_manualReset; }
+  // Linked to the server, an auto-reset event's signal is the server's and comes as grants.
+  bool Granted() const override { return Link() && !m_manualReset; }
+  bool SignalledHere() const override { return m_signalled; }
+  void ConsumeHere() override {
+    if (!m_manualReset) m_signalled = false;
+  }
 
   const bool m_manualReset;
   bool m_signalled;
-  std::shared_ptr<SharedLink> m_link;
-  GrantedUnits m_units;
 };
 
 desk::ObjectFunction SharedFunction(DWORD function) {

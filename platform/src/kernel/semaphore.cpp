@@ -1,5 +1,4 @@
-#include "hu/shared_object.h"
-#include "hu/waitable.h"
+#include "granted_object.h"
 #include "named_object.h"
 #include "win/errors.h"
 #include "win/kernel.h"
@@ -7,26 +6,10 @@
 namespace hu {
 namespace {
 
-class Semaphore final : public Waitable, public SharedObject {
+// Linked to the server, the count is the server's and the units here are what it granted.
+class Semaphore final : public GrantedObject {
 public:
   Semaphore(LONG count, LONG maximum) : m_count(count), m_maximum(maximum) {}
-
-  // Linked to the server, the count is the server's and the units here are what it granted.
-  bool IsSignalled(DWORD) const override { return m_link ? m_units.Available() : m_count > 0; }
-  bool Consume(DWORD) override {
-    if (m_link) {
-      m_units.Take(*m_link);
-    } else {
-      --m_count;
-    }
-    return false;
-  }
-  void BeginWait() override {
-    if (m_link) m_units.BeginWait(*m_link);
-  }
-  void EndWait() override {
-    if (m_link) m_units.EndWait(*m_link);
-  }
 
   desk::ObjectKind Kind() const override { return desk::ObjectKind::Semaphore; }
   desk::OpenObject Parameters() const override {
@@ -36,15 +19,8 @@ public:
     p.maximum = m_maximum;
     return p;
   }
-  // Set once, before the handle is handed out.
-  void Attach(std::shared_ptr<SharedLink> link) override { m_link = std::move(link); }
   // The count is never mirrored: units come as grants.
   void Apply(const desk::ObjectState&, bool) override {}
-  void Grant(int32_t units) override {
-    auto lock = LockKernel();
-    if (m_units.Grant(*m_link, units)) WakeWaiters();
-  }
-  const std::shared_ptr<SharedLink>& Link() const { return m_link; }
 
   // Kernel lock held. False, leaving the count, when it would pass the maximum.
   bool Release(LONG count, LONG& previous) {
@@ -56,10 +32,11 @@ public:
   }
 
 private:
+  bool SignalledHere() const override { return m_count > 0; }
+  void ConsumeHere() override { --m_count; }
+
   LONG m_count;
   const LONG m_maximum;
-  std::shared_ptr<SharedLink> m_link;
-  GrantedUnits m_units;
 };
 
 }  // namespace
