@@ -14,13 +14,19 @@ std::shared_ptr<hu::SerialPort> PortOf(HANDLE handle) {
   return port;
 }
 
+// A call on the port that cannot fail; FALSE only without a port.
+template <class Call>
+BOOL WithPort(HANDLE handle, Call call) {
+  auto port = PortOf(handle);
+  if (!port) return FALSE;
+  call(*port);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL GetCommState(HANDLE handle, LPDCB dcb) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  *dcb = port->State();
-  return TRUE;
+  return WithPort(handle, [&](hu::SerialPort& port) { *dcb = port.State(); });
 }
 
 BOOL SetCommState(HANDLE handle, LPDCB dcb) {
@@ -29,31 +35,19 @@ BOOL SetCommState(HANDLE handle, LPDCB dcb) {
 }
 
 BOOL GetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  *timeouts = port->Timeouts();
-  return TRUE;
+  return WithPort(handle, [&](hu::SerialPort& port) { *timeouts = port.Timeouts(); });
 }
 
 BOOL SetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  port->SetTimeouts(*timeouts);
-  return TRUE;
+  return WithPort(handle, [&](hu::SerialPort& port) { port.SetTimeouts(*timeouts); });
 }
 
 BOOL GetCommMask(HANDLE handle, LPDWORD mask) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  *mask = port->Mask();
-  return TRUE;
+  return WithPort(handle, [&](hu::SerialPort& port) { *mask = port.Mask(); });
 }
 
 BOOL SetCommMask(HANDLE handle, DWORD mask) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  port->SetMask(mask);
-  return TRUE;
+  return WithPort(handle, [&](hu::SerialPort& port) { port.SetMask(mask); });
 }
 
 BOOL WaitCommEvent(HANDLE handle, LPDWORD events, LPVOID overlapped) {
