@@ -28,6 +28,16 @@ function(hu_add_tests)
     DISCOVERY_TIMEOUT 30)
 endfunction()
 
+# hu_test_needs(<tests> <targets...>)
+# What a test executable runs is built before it: those of the targets the build has defined so far.
+function(hu_test_needs tests)
+  foreach(needed ${ARGN})
+    if(TARGET ${needed})
+      add_dependencies(${tests} ${needed})
+    endif()
+  endforeach()
+endfunction()
+
 # hu_add_benchmark(NAME <name> SOURCES <files...> LIBS <libs...>)
 # Benchmarks build with the tree but never run as tests.
 function(hu_add_benchmark)
