@@ -50,24 +50,25 @@ std::shared_ptr<T> Find(HANDLE handle) {
   return object;
 }
 
-}  // namespace
-
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+// A read or a write on any I/O object; the bytes done are told even when it fails part way.
+template <class Buffer, class Operation>
+BOOL Transfer(HANDLE file, Buffer buffer, DWORD count, LPDWORD doneOut, Operation operation) {
   DWORD done = 0;
   auto object = Find<hu::IoObject>(file);
-  const bool ok = object && ((bytesToRead == 0 || buffer) ? object->Read(buffer, bytesToRead, &done)
-                                                          : hu::Fail(ERROR_INVALID_PARAMETER));
-  if (bytesRead) *bytesRead = done;
+  const bool ok = object && ((count == 0 || buffer) ? ((*object).*operation)(buffer, count, &done)
+                                                    : hu::Fail(ERROR_INVALID_PARAMETER));
+  if (doneOut) *doneOut = done;
   return ok;
 }
 
+}  // namespace
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+  return Transfer(file, buffer, bytesToRead, bytesRead, &hu::IoObject::Read);
+}
+
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
-  DWORD done = 0;
-  auto object = Find<hu::IoObject>(file);
-  const bool ok = object && ((bytesToWrite == 0 || buffer) ? object->Write(buffer, bytesToWrite, &done)
-                                                           : hu::Fail(ERROR_INVALID_PARAMETER));
-  if (bytesWritten) *bytesWritten = done;
-  return ok;
+  return Transfer(file, buffer, bytesToWrite, bytesWritten, &hu::IoObject::Write);
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh, DWORD moveMethod) {
