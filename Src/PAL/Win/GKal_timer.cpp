@@ -66,6 +66,18 @@ void KillSystemTimer(uint32_t id) {
   if (id) KillTimer(nullptr, id);
 }
 
+// Stops the system timer a registered record holds, if any; false for a record not registered.
+bool StopRegistered(GTimer* timer) {
+  uint32_t running;
+  {
+    std::lock_guard<std::mutex> guard(g_KalTimersLock);
+    if (!IsRegistered(timer)) return false;
+    running = TakeSystemTimer(*timer);
+  }
+  KillSystemTimer(running);
+  return true;
+}
+
 // A new system timer for the record on the calling thread; a refusal is reported.
 GRESULT StartSystemTimer(GTimer& timer) {
   const UINT_PTR id = SetTimer(nullptr, 0, timer.u4Period, ProcOf(timer.u1Kind));
@@ -105,26 +117,11 @@ GRESULT GCreateTimerUII(GTimer* timer, uint32_t periodMs, GKalProc callback, voi
 
 // Starting a running timer starts it over: the system timer it held used to tick on for ever.
 GRESULT GStartTimerI(GTimer* timer) {
-  uint32_t previous;
-  {
-    std::lock_guard<std::mutex> guard(g_KalTimersLock);
-    if (!IsRegistered(timer)) return GKAL_ERR_NOT_REGISTERED;
-    previous = TakeSystemTimer(*timer);
-  }
-  KillSystemTimer(previous);
+  if (!StopRegistered(timer)) return GKAL_ERR_NOT_REGISTERED;
   return StartSystemTimer(*timer);
 }
 
-GRESULT GStopTimer(GTimer* timer) {
-  uint32_t running;
-  {
-    std::lock_guard<std::mutex> guard(g_KalTimersLock);
-    if (!IsRegistered(timer)) return GKAL_ERR_ARGUMENT;
-    running = TakeSystemTimer(*timer);
-  }
-  KillSystemTimer(running);
-  return GKAL_OK;
-}
+GRESULT GStopTimer(GTimer* timer) { return StopRegistered(timer) ? GKAL_OK : GKAL_ERR_ARGUMENT; }
 
 GRESULT GResetTimer(GTimer* timer, uint32_t periodMs, GKalProc callback, void* context) {
   uint32_t previous = 0;
