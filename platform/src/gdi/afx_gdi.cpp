@@ -62,37 +62,36 @@ T* ObjectFromHandle(HGDIOBJ handle) {
   return typed;
 }
 
-template <class Object>
-void Register(HandleMaps<Object>& maps, void* handle, Object* object) {
+// A wrapper takes a handle only while it holds none, and becomes its permanent wrapper.
+template <class Object, class Handle>
+BOOL AttachHandle(HandleMaps<Object>& maps, Handle& held, Handle handle, Object* object) {
+  if (handle == nullptr || held != nullptr) return FALSE;
+  held = handle;
   std::lock_guard<std::mutex> guard(maps.lock);
   maps.permanent[handle] = object;
+  return TRUE;
 }
 
 // Only the handle's own wrapper unregisters it: another may have attached the handle since.
-template <class Object>
-void Unregister(HandleMaps<Object>& maps, void* handle, Object* object) {
-  std::lock_guard<std::mutex> guard(maps.lock);
-  auto it = maps.permanent.find(handle);
-  if (it != maps.permanent.end() && it->second == object) maps.permanent.erase(it);
+template <class Object, class Handle>
+Handle DetachHandle(HandleMaps<Object>& maps, Handle& held, Object* object) {
+  Handle handle = held;
+  if (handle) {
+    std::lock_guard<std::mutex> guard(maps.lock);
+    auto it = maps.permanent.find(handle);
+    if (it != maps.permanent.end() && it->second == object) maps.permanent.erase(it);
+  }
+  held = nullptr;
+  return handle;
 }
 
 }  // namespace
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-  if (hObject == nullptr || m_hObject != nullptr) return FALSE;
-  m_hObject = hObject;
-  Register(ObjectMaps(), hObject, this);
-  return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return AttachHandle(ObjectMaps(), m_hObject, hObject, this); }
 
-HGDIOBJ CGdiObject::Detach() {
-  HGDIOBJ handle = m_hObject;
-  if (handle) Unregister(ObjectMaps(), handle, this);
-  m_hObject = nullptr;
-  return handle;
-}
+HGDIOBJ CGdiObject::Detach() { return DetachHandle(ObjectMaps(), m_hObject, this); }
 
 BOOL CGdiObject::DeleteObject() {
   if (m_hObject == nullptr) return FALSE;
@@ -113,19 +112,9 @@ CDC::~CDC() {
   if (m_hDC) ::DeleteDC(Detach());
 }
 
-BOOL CDC::Attach(HDC hDC) {
-  if (hDC == nullptr || m_hDC != nullptr) return FALSE;
-  m_hDC = hDC;
-  Register(DcMaps(), hDC, this);
-  return TRUE;
-}
+BOOL CDC::Attach(HDC hDC) { return AttachHandle(DcMaps(), m_hDC, hDC, this); }
 
-HDC CDC::Detach() {
-  HDC handle = m_hDC;
-  if (handle) Unregister(DcMaps(), handle, this);
-  m_hDC = nullptr;
-  return handle;
-}
+HDC CDC::Detach() { return DetachHandle(DcMaps(), m_hDC, this); }
 
 BOOL CDC::DeleteDC() {
   if (m_hDC == nullptr) return FALSE;
