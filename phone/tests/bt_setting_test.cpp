@@ -211,7 +211,8 @@ TEST_F(BtSettingScreen, TheLinksDropAndTheLastPhoneConnectsAgain) {
   TapAt(kDisconnect);
   EXPECT_EQ(FirstLinkCalls(3),
             (std::vector<std::string>{"HFP_RemoveConnection", "HSPG_RemoveConnection 0", "A2DP_Disconnect"}));
-  ASSERT_TRUE(WaitFor([] { return !(Mask() & BT_PROFILE_HFP_CONNECTED); }));
+  // The removal's confirmation, which ends the operation, may come after the link's indication.
+  ASSERT_TRUE(WaitFor([] { return !(Mask() & BT_PROFILE_HFP_CONNECTED) && !g_fgHfpOperation; }));
   LinkCalls();
   // Without a phone the key only makes the unit discoverable and connectable.
   TapAt(kDisconnect);
@@ -221,7 +222,7 @@ TEST_F(BtSettingScreen, TheLinksDropAndTheLastPhoneConnectsAgain) {
   TapAt(kConnectLast);
   EXPECT_EQ(FirstLinkCalls(1), std::vector<std::string>{"HFP_CreateConnection " + std::string(kPhoneAddress) + " 0"});
   EXPECT_EQ(g_fgMusicReconnect, 1);
-  ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0; }));
+  ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0 && !g_fgHfpOperation; }));
   // The connection's own mode change may come after the key's call was read.
   LinkCalls();
   TapAt(kConnectLast);
