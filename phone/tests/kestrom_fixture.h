@@ -167,6 +167,11 @@ protected:
     hu::clock::Advance(ms);
     m_ui.Idle();
   }
+  // Every event the stack posted so far has reached the program and its windows have taken it.
+  void TakeStackEvents() {
+    btsim::Drain();
+    m_ui.Idle();
+  }
   bool Settles(const std::function<bool()>& done, int seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {

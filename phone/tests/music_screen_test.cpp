@@ -168,6 +168,8 @@ TEST_F(MusicScreen, ItsKeysSendTheirRemoteControlCommandsToTheKeptPhone) {
   for (const auto& press : presses) {
     SCOPED_TRACE(press.key.x);
     TapAt(press.key);
+    // The phone's news of its playing comes before the next key, as it would for a finger.
+    TakeStackEvents();
     EXPECT_EQ(MusicCalls(), press.calls);
     EXPECT_EQ(TakeRecords(), std::vector<BYTE>{kBeep});
   }

@@ -16,6 +16,10 @@ std::string Control(std::string_view line);
 std::vector<std::string> LogLines();
 void ClearLog();
 
+// Returns once every event posted so far has been delivered: its callback has returned. Never from
+// inside a callback.
+void Drain();
+
 // Stops the stack: its thread and control socket end, undelivered events are dropped, and the
 // next BM_Init starts afresh from the settings. Never from inside a callback.
 void Shutdown();

@@ -1,5 +1,7 @@
 #include "Stack.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 
@@ -141,11 +143,28 @@ std::string Stack::Control(std::string_view line) {
   return reply;
 }
 
+void Stack::Drain() {
+  std::unique_lock<std::mutex> lock(Lock());
+  Running* const running = g_running;
+  if (!running) return;
+  // The pump runs its timers only once no event waits, and with the lock, after the last callback
+  // returned: a timer due now marks the end of every event posted before it.
+  auto drained = std::make_shared<bool>(false);
+  auto done = std::make_shared<std::condition_variable>();
+  running->pump.After(0, [drained, done] {
+    *drained = true;
+    done->notify_all();
+  });
+  // A stack stopped meanwhile drops the timer: its events are gone too.
+  while (!*drained && g_running == running) done->wait_for(lock, std::chrono::milliseconds(50));
+}
+
 // --- btsim_control.h ----------------------------------------------------------------------------
 
 std::string Control(std::string_view line) { return Stack::Control(line); }
 std::vector<std::string> LogLines() { return Log().Lines(); }
 void ClearLog() { Log().Clear(); }
 void Shutdown() { Stack::Shutdown(); }
+void Drain() { Stack::Drain(); }
 
 }  // namespace btsim

@@ -22,6 +22,7 @@ public:
   static uint32_t Init(BT_EVENT_CALLBACK confirm, BT_EVENT_CALLBACK indicate, const std::string& args);
   static void Shutdown();
   static std::string Control(std::string_view line);
+  static void Drain();
 
   // Runs fn(PhoneSim&) -> uint32_t under the lock and logs "call NAME ARGS", with " -> RESULT"
   // for a failed status or any count. Without a running stack: BT_STATUS_NOT_READY, or 0 counted.

@@ -83,6 +83,21 @@ TEST_F(LogTest, CallbacksRunOnTheStacksThreadAndTheirDataIsOverwrittenAfterwards
       << "the call list a callback was given still reads as it did";
 }
 
+TEST_F(LogTest, DrainReturnsOnceEveryEventPostedSoFarHasBeenDelivered) {
+  ASSERT_TRUE(Start());
+  ConnectHandsFree();
+  Ctl("ring 5559876");
+  btsim::Drain();
+  // Both callbacks have returned, so both posts are queued already.
+  EXPECT_TRUE(Logged("ind HFP_RING 0"));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  Expect(BT_IND_HFP_CALL_STATE);
+  Expect(BT_IND_HFP_RING);
+  Stop();
+  btsim::Drain();  // a stopped stack has nothing to deliver
+}
+
 TEST_F(LogTest, AMalformedScenarioKeepsTheStackFromStarting) {
   const std::string scenario = PhoneScenario() + "BEGIN:VCARD\nFN:Open\n";
   const std::string file = (m_root.Path() / "phone.phone").string();
