@@ -102,6 +102,8 @@ TEST_F(RadioLife, TouchesBetweenAShowingAndItsFirstPaintDoNothing) {
 }
 
 TEST_F(RadioLife, AWallpaperChangeRebuildsThePanelAndTheTunerComesBackWithTheNextReport) {
+  // The painter has drawn the filled screen's frequency on the old picture, so none comes after.
+  ASSERT_TRUE(WaitForScreen([&] { return At(290, 150) == Pixel(Number(8)); }));
   WriteBmp(m_line.Root() / "ResidentFlash2/app/skin/skin1.bmp", 800, 480, kOtherWallpaper);
   UseWallpaper(1);
   Send(WM_USER_SKINCHANGE, 1);
