@@ -195,9 +195,6 @@ void CBtSubScreen::OnMenuCommand(UINT nID) {
 
 void CBtSubScreen::Close() {
   ShowWindow(SW_HIDE);
-  // The window system composes its windows, so hiding this one exposes nothing: the main window
-  // is asked for the paint that uncovering it gives on the device, which it takes touches after.
-  m_pOwner->Invalidate(FALSE);
   OnOK();
 }
 

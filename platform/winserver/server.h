@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "hu/window_registry.h"
 #include "object_table.h"
 #include "screen.h"
 #include "session.h"
@@ -51,6 +52,8 @@ private:
   void Introduce(Session& from, uint32_t id, uint64_t hwnd);
   hu::desk::WindowOrder OrderOf(const Session& session);
   void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
+  // Tells the owners of m_uncovered's windows (but the program that is going) and clears it.
+  void TellUncovered(const Session* gone = nullptr);
   void RouteInput(const hu::desk::Input& input);
   void WindowsGoneWith(Session& session);
   // The screen differs from the last composed frame. Only what shows changes it: a program that
@@ -86,6 +89,7 @@ private:
   bool m_changed = true;      // the screen differs from what the display shows
   bool m_refreshDue = false;  // the timer is set
   std::vector<uint8_t> m_spareFrame;  // a large answer's buffer, kept for the next screenshot
+  hu::UncoveredParts m_uncovered;     // what the change in hand uncovered, its room kept
 };
 
 }  // namespace winserver

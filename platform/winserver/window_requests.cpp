@@ -58,7 +58,8 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       const bool known = registry.Get(w.hwnd, &old);
       if (known ? old.processId != pid : !adding || !session.windows.count(request.window.hwnd)) return true;
       if (known) {
-        registry.Update(w);
+        registry.Update(w, &m_uncovered);
+        TellUncovered();
       } else {
         registry.Add(w);
       }
@@ -72,7 +73,8 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       if (session.windows.erase(call.hwnd)) --m_windowsHeld;
       hu::TopLevelWindow w;
       if (registry.Get(ToHwnd(call.hwnd), &w) && w.processId == pid) {
-        registry.Remove(w.hwnd);
+        registry.Remove(w.hwnd, &m_uncovered);
+        TellUncovered();
         m_screen.Detach(call.hwnd);
         Changed();
       }
@@ -94,7 +96,8 @@ bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, co
       ++session.orderChanges;
       hu::TopLevelWindow w;
       if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == pid) {
-        registry.Place(w.hwnd, ToHwnd(request.insertAfter));
+        registry.Place(w.hwnd, ToHwnd(request.insertAfter), &m_uncovered);
+        TellUncovered();
         TellOwnedWindowsMoved(request.hwnd, session);
         Changed();
       }
@@ -227,14 +230,29 @@ void Server::TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer) {
     if (Session* other = SessionOfProcess(pid)) Answer(*other, 0, OrderOf(*other));
 }
 
+// Each program paints what a change uncovered of its windows, as the device's do: told with a
+// notice, whoever made the change.
+void Server::TellUncovered(const Session* gone) {
+  for (const hu::UncoveredPart& part : m_uncovered) {
+    Session* owner = SessionOfProcess(part.processId);
+    if (!owner || owner == gone) continue;
+    const RECT& r = part.rect;
+    Queue(*owner, Frame(UncoveredNotice{FromHwnd(part.hwnd), r.left, r.top, r.right, r.bottom}, 0));
+  }
+  m_uncovered.clear();
+}
+
+// A program that ends takes its windows along, uncovering the others' as a program's end does
+// on the device.
 void Server::WindowsGoneWith(Session& session) {
   hu::WindowRegistry& registry = hu::Registry();
   for (const hu::TopLevelWindow& w : registry.WindowsTopFirst()) {
     if (w.processId != static_cast<uint32_t>(session.pid)) continue;
-    registry.Remove(w.hwnd);
+    registry.Remove(w.hwnd, &m_uncovered);
     m_screen.Detach(FromHwnd(w.hwnd));
     Changed();
   }
+  TellUncovered(&session);
 }
 
 }  // namespace winserver

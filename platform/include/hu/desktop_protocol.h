@@ -24,7 +24,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 4;
+constexpr uint32_t kProtocolVersion = 5;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -87,6 +87,7 @@ enum class Op : uint16_t {
   Introduction,
   TouchNotice,
   WindowOrder,
+  UncoveredNotice,
   // --- between two programs, on the socket the server gave them ---
   PeerSend = 200,
   PeerPost,
@@ -551,6 +552,17 @@ struct WindowOrder {
   std::vector<OrderEntry> windows;
   template <class A>
   void Fields(A& a) { a(changes), a(windows); }
+};
+
+// A part of a window of the program told that a change of the stacking uncovered (a window of
+// any program hidden, removed, moved, resized or sent lower; this one raised), in the window's
+// own coordinates: the program paints it, with erase, as the device has uncovered windows paint.
+struct UncoveredNotice {
+  static constexpr Op kOp = Op::UncoveredNotice;
+  uint64_t hwnd = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd), a(left), a(top), a(right), a(bottom); }
 };
 
 // --- between two programs ---

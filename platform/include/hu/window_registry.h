@@ -27,6 +27,17 @@ struct TopLevelWindow {
   bool topmost = false;
 };
 
+// A part of a top-level window that other windows covered before a change of the registry (a
+// window hidden, removed, moved, resized or sent lower; this one raised) and do not now, in the
+// window's own coordinates: its program paints it (with erase), as the device's window system
+// has uncovered windows paint.
+struct UncoveredPart {
+  HWND hwnd = nullptr;
+  DWORD processId = 0;
+  RECT rect{};
+};
+using UncoveredParts = std::vector<UncoveredPart>;
+
 // A window's place in z-order: its handle, its process and its band, as a broadcast needs them.
 struct WindowPlace {
   HWND hwnd = nullptr;
@@ -44,13 +55,17 @@ public:
   virtual HWND NewHandle(bool topLevel) = 0;
   // A new window goes on top of its band (the topmost band when window.topmost is set).
   virtual void Add(const TopLevelWindow& window) = 0;
-  virtual void Remove(HWND hwnd) = 0;
+  // Remove, Update and Place add what their change uncovered to *uncovered (when given), one
+  // bounding rectangle a window, where the registry holds the windows itself (embedded, and in
+  // the window server, which tells each program of its own parts). A program linked to the server
+  // hears of its parts from the server instead, whoever made the change.
+  virtual void Remove(HWND hwnd, UncoveredParts* uncovered) = 0;
   // Every attribute but the z-order.
-  virtual void Update(const TopLevelWindow& window) = 0;
+  virtual void Update(const TopLevelWindow& window, UncoveredParts* uncovered) = 0;
   virtual bool Get(HWND hwnd, TopLevelWindow* out) const = 0;
   // insertAfter is HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or the window to go
   // just below. Windows owned by the placed one are kept directly above it.
-  virtual void Place(HWND hwnd, HWND insertAfter) = 0;
+  virtual void Place(HWND hwnd, HWND insertAfter, UncoveredParts* uncovered) = 0;
   virtual std::vector<HWND> HandlesTopFirst() const = 0;
   virtual std::vector<TopLevelWindow> WindowsTopFirst() const = 0;
   virtual std::vector<WindowPlace> PlacesTopFirst() const = 0;

@@ -32,7 +32,7 @@ void ActivateIn(HWND hwnd) {
 
 void ActivateWindow(HWND hwnd, WORD state, bool raise) {
   hwnd = RootOf(hwnd);
-  if (hwnd && raise) hu::Registry().Place(hwnd, HWND_TOP);
+  if (hwnd && raise) PlaceInRegistry(hwnd, HWND_TOP);
   HWND old = hu::Registry().SetActive(hwnd);
   if (old == hwnd) return;
   if (old) SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));

@@ -7,10 +7,14 @@
 #include "hu/ascii_case.h"
 #include "hu/desktop_link.h"
 #include "shared_registry.h"
+#include "uncovered.h"
 #include "win/user.h"
 
 namespace hu {
 namespace {
+
+using user::ShownWindow;
+using user::UncoveredFinder;
 
 class EmbeddedRegistry final : public WindowRegistry {
 public:
@@ -27,20 +31,30 @@ public:
     order_.insert(order_.begin() + static_cast<long>(BandTop(window.topmost)), window.hwnd);
   }
 
-  void Remove(HWND hwnd) override {
+  void Remove(HWND hwnd, UncoveredParts* uncovered) override {
     std::lock_guard<std::mutex> g(lock_);
-    windows_.erase(hwnd);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    const bool shown = uncovered && it->second.visible;
+    if (shown) ShownInto(before_);
+    windows_.erase(it);
     std::erase(order_, hwnd);
     if (active_ == hwnd) active_ = nullptr;
+    if (shown) Uncover(hwnd, *uncovered);
   }
 
-  void Update(const TopLevelWindow& window) override {
+  void Update(const TopLevelWindow& window, UncoveredParts* uncovered) override {
     std::lock_guard<std::mutex> g(lock_);
     auto it = windows_.find(window.hwnd);
     if (it == windows_.end()) return;
-    bool topmost = it->second.topmost;  // the band changes only through Place
+    const TopLevelWindow& old = it->second;
+    // Only a window that showed, and then shows less or elsewhere, uncovers anything.
+    const bool uncovers = uncovered && old.visible && (!window.visible || !EqualRect(&old.rect, &window.rect));
+    if (uncovers) ShownInto(before_, window.hwnd, old.rect);
+    bool topmost = old.topmost;  // the band changes only through Place
     it->second = window;
     it->second.topmost = topmost;
+    if (uncovers) Uncover(window.hwnd, *uncovered);
   }
 
   bool Get(HWND hwnd, TopLevelWindow* out) const override {
@@ -51,11 +65,12 @@ public:
     return true;
   }
 
-  void Place(HWND hwnd, HWND insertAfter) override {
+  void Place(HWND hwnd, HWND insertAfter, UncoveredParts* uncovered) override {
     std::lock_guard<std::mutex> g(lock_);
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     TopLevelWindow& w = it->second;
+    if (uncovered) ShownInto(before_);
     std::erase(order_, hwnd);
     size_t index;
     if (insertAfter == HWND_TOPMOST) {
@@ -79,7 +94,9 @@ public:
       }
     }
     order_.insert(order_.begin() + static_cast<long>(index), hwnd);
+    changed_.assign(1, hwnd);
     KeepOwnedAbove(hwnd);
+    if (uncovered) Uncover(*uncovered);
   }
 
   std::vector<HWND> HandlesTopFirst() const override {
@@ -156,7 +173,27 @@ private:
     return static_cast<size_t>(std::find(order_.begin(), order_.end(), hwnd) - order_.begin());
   }
 
-  // Owned windows stay above their owner, in their own order, as long as they share its band.
+  // The windows that show, top first; the subject as it was when it moved.
+  void ShownInto(std::vector<ShownWindow>& out, HWND subject = nullptr, RECT subjectWas = {}) const {
+    out.clear();
+    for (HWND h : order_) {
+      const TopLevelWindow& w = windows_.at(h);
+      if (w.visible) out.push_back(ShownWindow{h, w.processId, h == subject ? subjectWas : w.rect});
+    }
+  }
+
+  // What the change of one window uncovered, against the stacking before it.
+  void Uncover(HWND changed, UncoveredParts& out) {
+    changed_.assign(1, changed);
+    Uncover(out);
+  }
+  void Uncover(UncoveredParts& out) {
+    ShownInto(after_);
+    finder_.Find(before_, after_, changed_, out);
+  }
+
+  // Owned windows stay above their owner, in their own order, as long as they share its band
+  // (they are among the windows a placement changed).
   void KeepOwnedAbove(HWND owner) {
     std::vector<HWND> owned;
     for (HWND h : order_) {
@@ -166,6 +203,7 @@ private:
     if (owned.empty()) return;
     for (HWND h : owned) std::erase(order_, h);
     order_.insert(order_.begin() + static_cast<long>(IndexOf(owner)), owned.begin(), owned.end());
+    changed_.insert(changed_.end(), owned.begin(), owned.end());
     for (HWND h : owned) KeepOwnedAbove(h);
   }
 
@@ -176,6 +214,10 @@ private:
   uintptr_t nextHandle_ = 0x20000;
   std::unordered_map<std::u16string, UINT> messages_;
   UINT nextMessage_ = 0xC000;
+  // The working room of the uncovering a change works out, kept from change to change.
+  std::vector<ShownWindow> before_, after_;
+  std::vector<HWND> changed_;
+  UncoveredFinder finder_;
 };
 
 }  // namespace

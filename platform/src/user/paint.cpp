@@ -39,6 +39,15 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
   WakeLocked(*w.queue);
 }
 
+void PaintUncoveredLocked(HWND hwnd, const RECT& rect) {
+  Window* w = FindLocked(hwnd);
+  if (w && w->IsTopLevel() && (w->style & WS_VISIBLE)) InvalidateLocked(*w, &rect, true);
+}
+
+void PaintUncoveredLocked(const UncoveredParts& parts) {
+  for (const UncoveredPart& part : parts) PaintUncoveredLocked(part.hwnd, part.rect);
+}
+
 void ValidateLocked(Window& w, const RECT* rect) {
   if (!w.hasUpdate || (rect && !Covers(*rect, w.update))) return;
   w.hasUpdate = false;

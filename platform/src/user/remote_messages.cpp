@@ -186,11 +186,21 @@ bool ReceiveTouch(const Incoming& in) {
   return true;
 }
 
+// The server found a part of one of our windows uncovered, whoever's change it was.
+bool ReceiveUncovered(const Incoming& in) {
+  UncoveredNotice notice;
+  if (!Decode(in.body, in.size, notice)) return false;
+  std::lock_guard<std::mutex> g(State().lock);
+  PaintUncoveredLocked(ToHwnd(notice.hwnd), RECT{notice.left, notice.top, notice.right, notice.bottom});
+  return true;
+}
+
 // Subscribed as the layer loads, before any link is made.
 [[maybe_unused]] const bool g_subscribed = [] {
   OnNotice(Op::PeerSend, ReceiveSend);
   OnNotice(Op::PeerPost, ReceivePost);
   OnNotice(Op::TouchNotice, ReceiveTouch);
+  OnNotice(Op::UncoveredNotice, ReceiveUncovered);
   return true;
 }();
 

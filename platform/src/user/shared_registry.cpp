@@ -40,7 +40,8 @@ public:
     Notify(Frame(AddWindow{ToRecord(window)}, 0));
   }
 
-  void Remove(HWND hwnd) override {
+  // What a change uncovers the server works out and tells each program of its own windows.
+  void Remove(HWND hwnd, UncoveredParts*) override {
     {
       std::lock_guard<std::mutex> g(m_orderLock);
       ++m_changes;
@@ -49,7 +50,9 @@ public:
     Notify(Frame(WindowCall{Op::RemoveWindow, FromHwnd(hwnd)}, 0, Op::RemoveWindow));
   }
 
-  void Update(const TopLevelWindow& window) override { Notify(Frame(UpdateWindow{ToRecord(window)}, 0)); }
+  void Update(const TopLevelWindow& window, UncoveredParts*) override {
+    Notify(Frame(UpdateWindow{ToRecord(window)}, 0));
+  }
 
   bool Get(HWND hwnd, TopLevelWindow* out) const override {
     auto answer = Request<WindowAnswer>(WindowCall{Op::GetWindow, FromHwnd(hwnd)}, Op::GetWindow);
@@ -58,7 +61,7 @@ public:
     return true;
   }
 
-  void Place(HWND hwnd, HWND insertAfter) override {
+  void Place(HWND hwnd, HWND insertAfter, UncoveredParts*) override {
     {
       std::lock_guard<std::mutex> g(m_orderLock);
       ++m_changes;

@@ -45,7 +45,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& q) {
     if (!s.windows.count(s.capture)) s.capture = nullptr;
     s.idleChanged.notify_all();
   }
-  for (HWND h : gone) Registry().Remove(h);
+  for (HWND h : gone) RemoveFromRegistry(h);
 }
 
 // A thread that waits for its queue and would read the links itself: woken when the read turn
@@ -146,7 +146,31 @@ void PublishLocked(const Window& w) {
   t.visible = (w.style & WS_VISIBLE) != 0;
   t.enabled = (w.style & WS_DISABLED) == 0;
   t.topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
-  Registry().Update(t);
+  UncoveredParts uncovered;
+  Registry().Update(t, &uncovered);
+  PaintUncoveredLocked(uncovered);
+}
+
+namespace {
+
+void PaintUncovered(const UncoveredParts& uncovered) {
+  if (uncovered.empty()) return;
+  std::lock_guard<std::mutex> g(State().lock);
+  PaintUncoveredLocked(uncovered);
+}
+
+}  // namespace
+
+void PlaceInRegistry(HWND hwnd, HWND insertAfter) {
+  UncoveredParts uncovered;
+  Registry().Place(hwnd, insertAfter, &uncovered);
+  PaintUncovered(uncovered);
+}
+
+void RemoveFromRegistry(HWND hwnd) {
+  UncoveredParts uncovered;
+  Registry().Remove(hwnd, &uncovered);
+  PaintUncovered(uncovered);
 }
 
 void WakeLocked(ThreadQueue& q) {

@@ -15,6 +15,7 @@
 
 #include "hu/surface.h"
 #include "hu/waitable.h"
+#include "hu/window_registry.h"
 #include "win/user.h"
 
 namespace hu::desk {
@@ -152,6 +153,11 @@ Window* RootLocked(Window* w);
 RECT ScreenRectLocked(const Window* w);
 // Mirrors a top-level window's attributes into the registry; lock held.
 void PublishLocked(const Window& w);
+// The registry's z-order and removals of this process's windows; lock not held. Like
+// PublishLocked, they paint what the change uncovered of this process's windows where the
+// registry is held in the process; a linked program hears of it from the server.
+void PlaceInRegistry(HWND hwnd, HWND insertAfter);
+void RemoveFromRegistry(HWND hwnd);
 
 // The queue has something to do: wake its thread.
 void WakeLocked(ThreadQueue& q);
@@ -166,6 +172,10 @@ LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Paint bookkeeping (lock held).
 void InvalidateLocked(Window& w, const RECT* rect, bool erase);
 void ValidateLocked(Window& w, const RECT* rect);
+// A part of a top-level window of this process that a change of the stacking uncovered, in
+// the window's coordinates: erased and painted, as long as the window still shows.
+void PaintUncoveredLocked(HWND hwnd, const RECT& rect);
+void PaintUncoveredLocked(const UncoveredParts& parts);
 
 // Activation helpers shared by show, destroy, input and dialogs. raise brings the window to the top of its band.
 void ActivateWindow(HWND hwnd, WORD state, bool raise);

@@ -58,7 +58,7 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
     Window* parentWindow = parent ? FindLocked(parent) : nullptr;
     if (!cls || (parent && !parentWindow) || ((style & WS_CHILD) && !parentWindow)) {
       g.unlock();
-      if (topLevel) hu::Registry().Remove(hwnd);  // a window that is not made gives its handle back
+      if (topLevel) hu::Registry().Remove(hwnd, nullptr);  // a window that is not made gives its handle back
       SetLastError(cls ? ERROR_INVALID_WINDOW_HANDLE : kErrorCannotFindClass);
       return nullptr;
     }
@@ -164,7 +164,7 @@ BOOL DestroyWindow(HWND hwnd) {
       s.windows.erase(found);
       ForgetLocked(*gone);
     }
-    if (gone->IsTopLevel()) hu::Registry().Remove(*it);
+    if (gone->IsTopLevel()) RemoveFromRegistry(*it);
   }
   return TRUE;
 }

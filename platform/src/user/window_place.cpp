@@ -141,7 +141,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     PublishLocked(*w);
   }
   if (topLevel && !(flags & SWP_NOZORDER)) {
-    hu::Registry().Place(hwnd, insertAfter);
+    PlaceInRegistry(hwnd, insertAfter);
     hu::TopLevelWindow t;
     if (hu::Registry().Get(hwnd, &t)) {
       std::lock_guard<std::mutex> g(s.lock);
