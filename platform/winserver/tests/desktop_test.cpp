@@ -23,6 +23,7 @@
 
 #include "../../tests/desktop_program.h"
 #include "../../tests/temp_device_root.h"
+#include "../../tests/uncovering_cases.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "socket_io.h"
@@ -275,6 +276,106 @@ TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   EXPECT_EQ(shot->Row(150)[150] & 0xFFFFFF, 0x0000FFu);  // the newer window is on top
   EXPECT_EQ(shot->Row(250)[250] & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
+}
+
+std::vector<std::string> Corners(const RECT& r) {
+  return {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right), std::to_string(r.bottom)};
+}
+
+// The windows under a window that goes, moves or goes lower paint what it uncovered of them (with
+// erase), as on the device: the server tells their program, whichever program made the change.
+// Top lives in a program of its own, then in the program of the windows under it.
+TEST_F(DesktopTest, WindowsPaintWhatAChangeOfTheStackingUncoveredOfThem) {
+  using namespace hu::testing::uncovering;
+  std::vector<std::string> stack{Program("hu_winapp"), "stack"};
+  for (auto it = kBelow.rbegin(); it != kBelow.rend(); ++it) {  // each new window goes on top
+    stack.push_back(it->name);
+    for (const std::string& corner : Corners(it->rect)) stack.push_back(corner);
+  }
+  Spawn(stack);
+  ASSERT_EQ(Winctl({"wait-window", kBelow.front().name, "20"}), 0);
+  // Each change is made, and the server heard out, by the window's own program; the program of
+  // the stack then hears the server out too and paints what that left.
+  const auto change = [&](const std::string& window, std::vector<std::string> what) {
+    what.insert(what.begin(), {Program("hu_winapp"), "change", window});
+    return Run(what);
+  };
+  const auto settle = [&] { return change("F", {"settle"}); };
+  const auto paints = [&](const char* name) {
+    std::vector<std::string> lines;
+    std::istringstream log(root.Read(std::string("paints-") + name));
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+  };
+  const auto listed = [&](const std::string& name) {
+    const std::string out = (root.Path() / "windows.txt").string();
+    return Winctl({"windows"}, out) == 0 && root.Read("windows.txt").find('"' + name + '"') != std::string::npos;
+  };
+  int round = 0;
+  for (const bool apart : {true, false}) {
+    for (const Case& c : kCases) {
+      if (!apart && c.change == Change::OwnerEnds) continue;
+      SCOPED_TRACE(std::string(c.name) + (apart ? ", Top in a program of its own" : ", Top in the stack's program"));
+      const std::string top = "Top" + std::to_string(++round);
+      std::vector<std::string> made = Corners(kTop);
+      pid_t topProgram = 0;
+      if (apart) {
+        made.insert(made.begin(), {Program("hu_winapp"), "stack", top});
+        topProgram = Spawn(made);
+        ASSERT_EQ(Winctl({"wait-window", top, "20"}), 0);
+      } else {
+        made.insert(made.begin(), {"make", top});
+        ASSERT_EQ(change("F", made), 0);
+      }
+      ASSERT_EQ(change(top, {"settle"}), 0);
+      ASSERT_EQ(settle(), 0);
+      std::array<size_t, kBelow.size()> before{};
+      for (size_t i = 0; i < kBelow.size(); ++i) before[i] = paints(kBelow[i].name).size();
+
+      switch (c.change) {
+        case Change::Hide: ASSERT_EQ(change(top, {"hide"}), 0); break;
+        case Change::Destroy: ASSERT_EQ(change(top, {"destroy"}), 0); break;
+        case Change::Move:
+        case Change::Shrink: {
+          std::vector<std::string> move = Corners(c.to);
+          move.insert(move.begin(), "move");
+          ASSERT_EQ(change(top, move), 0);
+          break;
+        }
+        case Change::BelowF: ASSERT_EQ(change(top, {"below", "F"}), 0); break;
+        case Change::RaiseP: ASSERT_EQ(change("P", {"raise"}), 0); break;
+        case Change::OwnerEnds:
+          kill(topProgram, SIGKILL);
+          Wait(topProgram);
+          topProgram = 0;
+          ASSERT_TRUE(WaitFor([&] { return !listed(top); }));
+          break;
+      }
+      ASSERT_EQ(settle(), 0);
+      for (size_t i = 0; i < kBelow.size(); ++i) {
+        SCOPED_TRACE(kBelow[i].name);
+        const std::vector<std::string> lines = paints(kBelow[i].name);
+        const std::vector<std::string> fresh(lines.begin() + static_cast<long>(before[i]), lines.end());
+        std::vector<std::string> expected;
+        if (const auto& r = c.uncovered[i]) {
+          std::string line;
+          for (const std::string& corner : Corners(*r)) line += corner + " ";
+          expected.push_back(line + "1");  // erased
+        }
+        EXPECT_EQ(fresh, expected);
+      }
+      if (c.change == Change::RaiseP) {
+        ASSERT_EQ(change("P", {"below", "N"}), 0);  // back in its place for the next cases
+      }
+      if (topProgram) {
+        kill(topProgram, SIGKILL);
+        Wait(topProgram);
+        ASSERT_TRUE(WaitFor([&] { return !listed(top); }));
+      } else if (!apart && c.change != Change::Destroy) {
+        ASSERT_EQ(change(top, {"destroy"}), 0);
+      }
+    }
+  }
 }
 
 // Drawing through GetDC outside WM_PAINT (the radio's digits as a frame comes in) is on the

@@ -3,6 +3,13 @@
 //   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
 //                                 are written to tap-NAME; it answers the tests' messages
 //   windows A B C...              a window of each name, made in that order, in one program
+//   stack NAME L T R B ...        a window of each name and rectangle, made in that order (each goes
+//                                 on top), in one program; each paint of each is logged to
+//                                 paints-NAME, a line "L T R B ERASE" each
+//   change NAME WHAT...           has window NAME's program change it (WHAT: hide, destroy, move L T
+//                                 R B, below OTHER, raise), or make a window of its stack (make NAME
+//                                 L T R B), or nothing (settle); then the program hears the server out
+//                                 and paints what waits; 0 once it has
 //   many N NAME                   N windows of class NAME (for the benchmarks)
 //   dying NAME                    a window whose program ends inside its handler of the answer message
 //   hang NAME                     a window that never returns from the tests' broadcast
@@ -47,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +84,9 @@ std::vector<std::string> g_received;
 bool g_touches = false;
 int g_moves = 0;
 LPARAM g_lastMove = 0;
+bool g_paintLog = false;
+std::map<std::string, std::string> g_paints;  // the paint log of each window, by title
+constexpr ULONG_PTR kChangeTag = 0x4348;      // WM_COPYDATA's tag of "change"
 
 // What the system makes for a window itself, or points at memory: what another program tries.
 constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY, WM_NCCREATE, WM_NCDESTROY, WM_INITDIALOG,
@@ -101,6 +112,50 @@ void FillClient(HWND hwnd, HDC dc, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(dc, &r, brush);
   DeleteObject(brush);
+}
+
+std::string Title(HWND hwnd) {
+  WCHAR title[64];
+  GetWindowTextW(hwnd, title, 64);
+  return hu::ToUtf8(title);
+}
+
+void LogPaint(HWND hwnd, const PAINTSTRUCT& ps) {
+  const std::string name = Title(hwnd);
+  const RECT& r = ps.rcPaint;
+  g_paints[name] += std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                    std::to_string(r.bottom) + " " + std::to_string(ps.fErase) + "\n";
+  WriteFile("paints-" + name, g_paints[name]);
+}
+
+HWND MakeWindow(const std::string& name, RECT r);
+
+// A change of the stacking that the tests ask of the window's program; then a round trip, so that
+// the server has handled it (and what it tells this program has come), and the paints it left.
+LRESULT Change(HWND hwnd, const std::string& command) {
+  std::istringstream words(command);
+  std::string what;
+  words >> what;
+  RECT r{};
+  if (what == "hide") {
+    ShowWindow(hwnd, SW_HIDE);
+  } else if (what == "destroy") {
+    DestroyWindow(hwnd);
+  } else if (what == "move" && words >> r.left >> r.top >> r.right >> r.bottom) {
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  } else if (what == "below" && words >> what) {
+    SetWindowPos(hwnd, FindWindowW(hu::FromUtf8(what).c_str(), nullptr), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  } else if (what == "raise") {
+    BringWindowToTop(hwnd);
+  } else if (what == "make" && words >> what >> r.left >> r.top >> r.right >> r.bottom) {
+    MakeWindow(what, r);
+  } else if (what != "settle") {
+    return 0;
+  }
+  GetForegroundWindow();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+  return 1;
 }
 
 // A message the receiver records: one of the tests' own, or the system's from another program.
@@ -147,9 +202,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == g_destroy) return DestroyWindow(hwnd);
   if (msg == g_order) {
-    WCHAR title[64];
-    GetWindowTextW(hwnd, title, 64);
-    std::ofstream(hu::HostPath("order"), std::ios::app) << hu::ToUtf8(title) << "\n";
+    std::ofstream(hu::HostPath("order"), std::ios::app) << Title(hwnd) << "\n";
     return 0;
   }
   if (msg == g_redraw) {
@@ -168,13 +221,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   switch (msg) {
     case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data->dwData == kChangeTag) return Change(hwnd, std::string(static_cast<const char*>(data->lpData), data->cbData));
       // The sender is the program of the window it names.
       DWORD sender = 0;
       GetWindowThreadProcessId(reinterpret_cast<HWND>(wParam), &sender);
       if (hu::SentMessageProcess() != sender) return 0;
       // Answers its sender while the sender still waits for this send.
       SendMessageW(reinterpret_cast<HWND>(wParam), g_answer, 0, 0);
-      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       std::string text(static_cast<const char*>(data->lpData), data->cbData);
       return text == "hello" && data->dwData == 42 ? 1000 + static_cast<LRESULT>(data->cbData) : 0;
     }
@@ -183,6 +237,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillClient(hwnd, BeginPaint(hwnd, &ps), g_color);
       EndPaint(hwnd, &ps);
       WriteFile("painted-" + g_name, "1");
+      if (g_paintLog) LogPaint(hwnd, ps);
       return 0;
     }
     case WM_ACTIVATE:
@@ -313,6 +368,21 @@ int main() {
     g_color = ParseColor(color);
     MakeWindow(g_name, r);
     return Pump();
+  }
+  if (verb == "stack") {
+    g_paintLog = true;
+    std::string name;
+    RECT r;
+    while (words >> name >> r.left >> r.top >> r.right >> r.bottom) MakeWindow(name, r);
+    return Pump();
+  }
+  if (verb == "change") {
+    std::string target, command;
+    words >> target;
+    std::getline(words >> std::ws, command);
+    COPYDATASTRUCT data{kChangeTag, static_cast<DWORD>(command.size()), command.data()};
+    return SendMessageW(FindWindowW(hu::FromUtf8(target).c_str(), nullptr), WM_COPYDATA, 0,
+                        reinterpret_cast<LPARAM>(&data)) == 1 ? 0 : 1;
   }
   if (verb == "windows") {
     std::string name;
