@@ -116,7 +116,8 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   EXPECT_FALSE(Shown(book));
   EXPECT_TRUE(Visible());
 
-  // The title bar's home key leads back to the dial pad too, with no sub-screen current.
+  // The main window takes touches again once it has painted what the screen's closing uncovered
+  // of it; the title bar's home key leads back to the dial pad too, with no sub-screen current.
   TapAt(kMenuContacts);
   ASSERT_TRUE(Shown(book));
   TapAt(kHomeKey);
