@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "win/user.h"
+
 namespace hu::user {
 namespace {
 
@@ -9,23 +11,18 @@ namespace {
 // cut them small costs the window a larger paint, not the window system its time.
 constexpr size_t kMostPieces = 64;
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
 // r in the coordinates of a window whose rectangle is at.
-RECT Within(const RECT& r, const RECT& at) {
-  return RECT{r.left - at.left, r.top - at.top, r.right - at.left, r.bottom - at.top};
+RECT Within(RECT r, const RECT& at) {
+  OffsetRect(&r, -at.left, -at.top);
+  return r;
 }
 
 RECT Bounds(std::span<const RECT> pieces) {
   RECT b = pieces.front();
-  for (const RECT& p : pieces)
-    b = RECT{std::min(b.left, p.left), std::min(b.top, p.top), std::max(b.right, p.right), std::max(b.bottom, p.bottom)};
+  for (const RECT& p : pieces) UnionRect(&b, &b, &p);
   return b;
 }
 
@@ -58,8 +55,9 @@ void UncoveredFinder::Find(std::span<const ShownWindow> before, std::span<const 
     const RECT whole{0, 0, Width(now.rect), Height(now.rect)};
     m_pieces.clear();
     const auto coveredBefore = [&](const ShownWindow& above) {
-      const RECT r = Intersect(Within(above.rect, was.rect), whole);
-      if (!Empty(r)) m_pieces.push_back(r);
+      const RECT cover = Within(above.rect, was.rect);
+      RECT r;
+      if (IntersectRect(&r, &cover, &whole)) m_pieces.push_back(r);
     };
     if (moved) {
       // Its place among all the others may have changed.
@@ -77,8 +75,8 @@ void UncoveredFinder::Find(std::span<const ShownWindow> before, std::span<const 
 void UncoveredFinder::Cut(const RECT& cover) {
   m_cut.clear();
   for (const RECT& p : m_pieces) {
-    const RECT x = Intersect(p, cover);
-    if (Empty(x)) {
+    RECT x;
+    if (!IntersectRect(&x, &p, &cover)) {
       m_cut.push_back(p);
       continue;
     }
