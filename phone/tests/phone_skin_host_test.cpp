@@ -79,6 +79,7 @@ protected:
     for (const char* name : {"top", "top_sel"})
       hu::testing::WriteBmp(m_root.Path() / "ResidentFlash2/app/UI800480/main" / (std::string(name) + ".bmp"), 100, 60,
                             RGB(0, 200, 0));
+    delete g_pMainSkin;  // one an earlier test's main window built
     g_pMainSkin = new CMainSkin();
     auto* top = new SkinButton{};
     strcpy(top->szName, "top");
