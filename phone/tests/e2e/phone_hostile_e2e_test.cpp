@@ -34,6 +34,7 @@ TEST_F(PhoneHostile, ThePhoneProgramOutlivesEveryMessageFromAHostileProgramAndSt
   const std::string phone = PhonePid();
   const std::string main = Front().hwnd;
   const long before = ResidentKb(std::stoi(phone));
+  const size_t quiet = LogMark();
   e2e::HostileProgram hostile(Device(), m_env, std::stoi(phone));
   // The shell's own messages open screens (the music screen) that stay until the shell closes
   // its pop-ups, as it does when the driver leaves them; a send that opened one is answered then.
@@ -44,6 +45,9 @@ TEST_F(PhoneHostile, ThePhoneProgramOutlivesEveryMessageFromAHostileProgramAndSt
   ASSERT_EQ(hostile.WaitForReport(closePopUps), e2e::HostileProgram::AllAnswered());
   ASSERT_EQ(PhonePid(), phone) << "the phone program and its main window are still there";
   EXPECT_LT(ResidentKb(std::stoi(phone)) - before, 24 * 1024) << "kilobytes the phone program grew by";
+  // No call came, went or was taken: the phone told the shell of none.
+  for (const char* call : {"55 03 10 02 02", "55 03 10 02 03", "55 03 10 02 04", "55 03 10 02 05"})
+    EXPECT_FALSE(Sent('<', call, quiet)) << call;
 
   // Among the shell's own messages was its disconnect: the phone connects again, and rings. The
   // hostile program's windows are still there: the phone's broadcasts reach them too.

@@ -1,0 +1,34 @@
+// What of another program's messages reaches the phone program's windows: the stack's events and
+// the call news come only from inside it, whatever their parameters; the shell's commands and
+// notifications to it still come in as the shell sent them.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "BtMessages.h"
+#include "BtToHome.h"
+#include "ShellMessages.h"
+#include "hu/message_crossing.h"
+
+namespace {
+
+TEST(BtMessagesAcrossPrograms, TheStacksEventsAndTheCallNewsStayInsideWhileTheShellsMessagesComeIn) {
+  MarkBtMessagesForTheLayer();
+  for (std::span<const UINT> own : {std::span<const UINT>(kBtBlockMessages), std::span<const UINT>(kBtOwnMessages)}) {
+    for (UINT message : own) {
+      SCOPED_TRACE(message);
+      EXPECT_EQ(hu::ReceiptOf(message, true), hu::Receipt::Dropped);
+      EXPECT_EQ(hu::ReceiptOf(message, false), hu::Receipt::Dropped);
+    }
+  }
+  for (UINT message : {MSG_HOME_TO_BT_SHOW_A2DP, MSG_HOME_TO_BT_DISCONNECT, MSG_HOME_TO_BT_SHOW_MAIN,
+                       MSG_HOME_TO_BT_HIDE_MAIN, MSG_HOME_TO_BT_MODY_TESTMODE, MSG_HOME_TO_BT_A2DP_CLOSE,
+                       MSG_HOME_TO_BT_FOREGROUND, MSG_BT_RING, WM_USER_HIDEWINDOW, WM_USER_CLOSEPOPUP,
+                       WM_USER_CLOCKTICK, WM_USER_VOLUME, WM_USER_SKINCHANGE, WM_MCU_BTKEY, WM_MCU_BACKSIGHT}) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(hu::ReceiptOf(message, true), hu::Receipt::AsSent);
+    EXPECT_EQ(hu::ReceiptOf(message, false), hu::Receipt::AsSent);
+  }
+}
+
+}  // namespace
