@@ -47,7 +47,7 @@
 #define WM_BT_LOCALLOAD_OK 0x2B82
 #define WM_BT_LOCALLOAD_FAIL 0x2B83
 
-// Sent to every top-level window of this program by the call state machine.
+// Sent to every top-level window by the call state machine.
 #define WM_TERMINIATE_CALL 0x1441       // 0, 0: the call ended
 #define WM_BT_SPEAKING 0x1442           // 1 the call came in, 0 it went out; 0: a call became active
 #define WM_BT_CALLIN 0x2E30             // 4, 0: an incoming number is known
@@ -79,20 +79,24 @@ constexpr bool IsBtBlockMessage(UINT msg) {
   return false;
 }
 
-// The stack's events that carry values, which its callbacks inside this program post to the main
-// window, and the call state machine's news: on a copy from another program the phone would ring,
-// or tell the shell of a call that is not there. No other program listens for them: they never
-// cross either.
-inline constexpr UINT kBtOwnMessages[] = {
+// The stack's events that carry values, which its callbacks inside this program post to its main
+// window: on a copy from another program the phone would ring or act on a link it does not have.
+// No other program is their address: they never cross either.
+inline constexpr UINT kBtStackEventMessages[] = {
     WM_BT_PAIR_CNF,          WM_BT_SETMODE_CNF,         WM_BT_AVRCP_CONNECT_CNF,   WM_BT_AVRCP_DISCONNECT_CNF,
     WM_BT_MODE_IND,          WM_BT_HSP_AUDIO_ON_IND,    WM_BT_HSP_AUDIO_OFF_IND,   WM_BT_AVRCP_CONNECT_IND,
     WM_BT_AVRCP_DISCONNECT_IND, WM_BT_RING_IND,         WM_BT_CALL_AUDIO_ON_IND,   WM_BT_CALL_AUDIO_OFF_IND,
     WM_BT_HEADSET_KEY_IND,   WM_BT_PB_UNSUPPORTED_IND,  WM_BT_LOCALLOAD_OK,        WM_BT_LOCALLOAD_FAIL,
-    WM_TERMINIATE_CALL,      WM_BT_SPEAKING,            WM_BT_CALLIN,              EVT_CALLOUT_IND_SHOWDLG,
 };
 
-// Called as the phone program starts: the layer then keeps these messages inside it.
+// The call state machine's news, told to every top-level window: other programs hear it, but a
+// copy from one of them would have the phone tell the shell of a call that is not there.
+inline constexpr UINT kBtCallNewsMessages[] = {WM_TERMINIATE_CALL, WM_BT_SPEAKING, WM_BT_CALLIN, EVT_CALLOUT_IND_SHOWDLG};
+
+// Called as the phone program starts: the layer then keeps the blocks and the stack's events
+// inside it, and takes the call news from no other program.
 inline void MarkBtMessagesForTheLayer() {
   for (UINT m : kBtBlockMessages) hu::MarkInProcessOnly(m);
-  for (UINT m : kBtOwnMessages) hu::MarkInProcessOnly(m);
+  for (UINT m : kBtStackEventMessages) hu::MarkInProcessOnly(m);
+  for (UINT m : kBtCallNewsMessages) hu::MarkOwnNews(m);
 }

@@ -14,6 +14,7 @@ enum class Crossing : uint8_t {
   Values = 1,         // numbers and handles: the low 32 bits of both parameters travel
   WithoutParameters,  // a program's mark: its windows act on the arrival alone; both parameters cleared
   InProcessOnly,      // a program's mark: the parameters point into its sender's memory; never crosses
+  OwnNews,            // a program's mark: its own news, told to every program, never taken from another
   SystemOnly,         // made by the window system for the receiver itself (its creation, end, DCs, timers)
   Pointers,           // a system message that points at structures: refused between programs
   Text,               // WM_SETTEXT: the text travels with a send
@@ -40,5 +41,6 @@ bool SyncOnly(UINT message);
 // Called as a program starts, for its own message numbers.
 void MarkInProcessOnly(UINT message);
 void MarkCrossesWithoutParameters(UINT message);
+void MarkOwnNews(UINT message);
 
 }  // namespace hu

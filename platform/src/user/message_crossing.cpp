@@ -140,6 +140,7 @@ Receipt ReceiptOf(UINT message, bool sent) {
     case TextBack:
       return sent ? Receipt::CopiedOut : Receipt::Dropped;
     case InProcessOnly:
+    case OwnNews:
     case SystemOnly:
     case Pointers:
       break;
@@ -155,5 +156,7 @@ bool SyncOnly(UINT message) {
 void MarkInProcessOnly(UINT message) { Mark(message, InProcessOnly); }
 
 void MarkCrossesWithoutParameters(UINT message) { Mark(message, WithoutParameters); }
+
+void MarkOwnNews(UINT message) { Mark(message, OwnNews); }
 
 }  // namespace hu

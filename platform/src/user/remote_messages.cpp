@@ -247,6 +247,7 @@ bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WP
       return true;
     }
     case Crossing::Values:
+    case Crossing::OwnNews:
     case Crossing::SystemOnly:
     case Crossing::Pointers:
       return true;  // the receiver takes what its table lets it

@@ -9,6 +9,7 @@ using hu::Receipt;
 
 constexpr UINT kMarkedInProcessOnly = WM_APP + 0x101;
 constexpr UINT kMarkedWithoutParameters = WM_APP + 0x102;
+constexpr UINT kMarkedOwnNews = WM_APP + 0x103;
 
 struct Case {
   const char* name;
@@ -65,11 +66,13 @@ const Case kCases[] = {
     // A program's own marks.
     {"marked in-process only", kMarkedInProcessOnly, Receipt::Dropped, Receipt::Dropped, false},
     {"marked without parameters", kMarkedWithoutParameters, Receipt::Cleared, Receipt::Cleared, false},
+    {"marked own news", kMarkedOwnNews, Receipt::Dropped, Receipt::Dropped, false},
 };
 
 TEST(MessageCrossing, EachMessageIsTakenFromAnotherProgramAsItsTableSays) {
   hu::MarkInProcessOnly(kMarkedInProcessOnly);
   hu::MarkCrossesWithoutParameters(kMarkedWithoutParameters);
+  hu::MarkOwnNews(kMarkedOwnNews);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hu::ReceiptOf(c.message, true), c.sent);
