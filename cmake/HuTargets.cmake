@@ -29,8 +29,14 @@ function(hu_add_tests)
 endfunction()
 
 # hu_test_needs(<tests> <targets...>)
-# What a test executable runs is built before it: those of the targets the build has defined so far.
+# What a test executable runs is built before it: those of the targets the build defines. The
+# programs may live in folders configured later, so the look waits for the end of the project.
 function(hu_test_needs tests)
+  # A deferred call reads its variables when it runs: the names go in as text now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL hu_add_needed ${tests} ${ARGN})")
+endfunction()
+
+function(hu_add_needed tests)
   foreach(needed ${ARGN})
     if(TARGET ${needed})
       add_dependencies(${tests} ${needed})
