@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMcuPort = 12;
 constexpr DWORD kMcuBaud = 38400;
+// How long a wait for the screen's threads may last in real time: a flood of frames under the
+// sanitizers, at full parallel load, takes most of twenty seconds.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -67,7 +70,7 @@ void ScreenFixture::FromMcu(std::initializer_list<Bytes> frames) {
   for (const Bytes& frame : frames) m_line.Send(frame);
   m_line.Send(McuFrame(COM_MCU_TO_CPU_INFO1, {marker}));
   const auto isMarker = [&](WPARAM w) { return w == marker; };
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!m_spy.Saw(WM_MCU_INFO1, isMarker) && std::chrono::steady_clock::now() < end) PauseForThreads();
   ASSERT_TRUE(m_spy.Saw(WM_MCU_INFO1, isMarker)) << "the MCU's frames reached the screen";
   m_spy.Take(WM_MCU_INFO1);
@@ -106,7 +109,7 @@ void ScreenFixture::Post(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ScreenFixture::WaitForScreen(const std::function<bool()>& test) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < end) {
     m_ui.Idle();
     if (test()) return true;
