@@ -20,7 +20,7 @@
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
 #include "private_desktop.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

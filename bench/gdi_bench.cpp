@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hu/screen.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "HomeDlg.h"
-#include "Plavex.h"
-#include "device_processes.h"
+#include "shell/core/home/HomeDlg.h"
+#include "libs/plavex/Plavex.h"
+#include "bench_processes.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
-#include "main_skin.h"
+#include "skin/main_skin.h"
 #include "private_desktop.h"
-#include "skin_doc.h"
+#include "skin/skin_doc.h"
 
 extern char** environ;
 

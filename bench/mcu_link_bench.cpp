@@ -9,14 +9,14 @@
 #include <chrono>
 #include <vector>
 
-#include "ComPort.h"
+#include "shell/core/mcu/ComPort.h"
 #include "anchors.h"
 #include "private_desktop.h"
-#include "McuDispatcher.h"
-#include "McuPostedData.h"
-#include "McuReassembler.h"
-#include "ShellMessages.h"
-#include "pty_pair.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuPostedData.h"
+#include "shell/core/mcu/McuReassembler.h"
+#include "shell/messages/ShellMessages.h"
+#include "platform/tests/serial/pty_pair.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <string>
 #include <thread>
 
-#include "BtAppPacket.h"
-#include "BtMessages.h"
-#include "BtRouting.h"
-#include "BtSettings.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
-#include "PBGlobals.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtRouting.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
 #include "anchors.h"
-#include "btsim_control.h"
+#include "sim/bt/include/btsim_control.h"
 #include "hu/device_path.h"
-#include "ui_thread.h"
-#include "windows.h"
+#include "platform/tests/ui_thread.h"
+#include <windows.h>
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "anchors.h"
-#include "device_processes.h"
+#include "bench_processes.h"
 
 namespace {
 

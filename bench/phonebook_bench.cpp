@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "GPBMgr.h"
-#include "GVCardIndex.h"
-#include "GVCardParser.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardIndex.h"
+#include "bt/include/GVCardParser.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
 #include "hu/device_path.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "desktop_program.h"
-#include "socket_io.h"
+#include "platform/tests/desktop_program.h"
+#include "platform/src/desktop/socket_io.h"
 
 namespace bench {
 

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "ComPort.h"
-#include "DlgRadio.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/screens/DlgRadio.h"
 #include "anchors.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
-#include "pty_pair.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "platform/tests/serial/pty_pair.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "anchors.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game program's application object: runs the one window modally and ends with it.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 class CLumoraApp : public CWinApp {
 public:

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "LumoraBoard.h"
-#include "afxwin.h"
+#include <afxwin.h>
 
 class CLumoraDlg : public CDialog, public CLumoraBoard {
 public:

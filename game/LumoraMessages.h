@@ -3,7 +3,7 @@
 // player leaving the game.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 extern UINT g_uMsgTiloEnd;  // "TILO_END"
 extern UINT g_uMsgBeep;     // "MSG_BEEP"

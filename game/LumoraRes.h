@@ -3,7 +3,7 @@
 // program's resource folder, so the drawing code keeps asking for resources by number.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 enum : UINT {
   IDD_LUMORA_DIALOG = 102,

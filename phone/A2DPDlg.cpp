@@ -1,22 +1,22 @@
 #include "A2DPDlg.h"
 
 #include "BandSlide.h"
-#include "BtAppPacket.h"
+#include "bt/include/BtAppPacket.h"
 #include "BtLinks.h"
-#include "BtMessages.h"
-#include "BtToHome.h"
+#include "bt/include/BtMessages.h"
+#include "shell/messages/BtToHome.h"
 #include "ButtonPress.h"
-#include "GPhoneApp.h"
+#include "bt/include/GPhoneApp.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
 #include "SendToHome.h"
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 #include "ShellVolume.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
 
 using kestrom::kMenubarAt;
 using kestrom::kWhite;

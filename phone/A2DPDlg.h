@@ -5,9 +5,9 @@
 // because the shell chose the Bluetooth music source; it tells the shell as music starts and ends.
 #pragma once
 
-#include "BackgroundCopy.h"
+#include "skin/BackgroundCopy.h"
 #include "BtSkin.h"
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 class CA2DPDlg : public CCeBasicDlg {
 public:

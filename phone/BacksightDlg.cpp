@@ -1,7 +1,7 @@
 #include "BacksightDlg.h"
 
 #include "SendToHome.h"
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // that the MCU's camera picture can be used. The main window creates and destroys it.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 class CBacksightDlg : public CDialog {
 public:

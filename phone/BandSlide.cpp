@@ -1,6 +1,6 @@
 #include "BandSlide.h"
 
-#include "Unziplib.h"
+#include <Unziplib.h>
 
 namespace {
 

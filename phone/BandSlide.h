@@ -2,7 +2,7 @@
 // draw over it, and put it back into the image and onto the window at the end.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 // The band (0, 75)-(800, 394) of a screen's image, set aside while a slide draws over it.
 class CSavedBand {

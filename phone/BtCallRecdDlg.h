@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "BtListScreen.h"
-#include "PBTypes.h"
+#include "bt/include/PBTypes.h"
 
 // The list shown; it outlives the screen and keeps the type last shown.
 extern GPBMgrCommon* g_pHistoryMgr;

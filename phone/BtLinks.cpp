@@ -1,9 +1,9 @@
 #include "BtLinks.h"
 
-#include "BtAppPacket.h"
-#include "BtSettings.h"
-#include "GCallApp.h"
-#include "GPhoneApp.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPhoneApp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "BtSettings.h"  // AutoConnectAddress: the phone the remote-control link uses
+#include "bt/include/BtSettings.h"  // AutoConnectAddress: the phone the remote-control link uses
 #include "win/types.h"
 
 // The hands-free profile is connected (and the core object exists).

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "GPBMgr.h"
+#include "bt/include/GPBMgr.h"
 #include "KestromLayout.h"
 #include "SendToHome.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_font.h"
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_font.h"
 
 using kestrom::kWhite;
 

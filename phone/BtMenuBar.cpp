@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "BackgroundCopy.h"
+#include "skin/BackgroundCopy.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
-#include "common.h"
+#include <common.h>
 
 namespace {
 

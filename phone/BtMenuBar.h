@@ -3,9 +3,9 @@
 // own entry down and takes no touch on it.
 #pragma once
 
-#include "CeBasicDlg.h"
-#include "afxwin.h"
-#include "skin_button.h"
+#include "skin/CeBasicDlg.h"
+#include <afxwin.h>
+#include "skin/skin_button.h"
 
 int BtMenuButtonCount();
 SkinButton& BtMenuButtonAt(int i);

@@ -1,17 +1,17 @@
 #include "BtPhoneBookDlg.h"
 
-#include "BtAppPacket.h"
-#include "BtMessages.h"
-#include "BtSettings.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtSettings.h"
 #include "BtSkin.h"
-#include "GPBBootLoader.h"
-#include "GPBMgr.h"
+#include "bt/include/GPBBootLoader.h"
+#include "bt/include/GPBMgr.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
-#include "PBGlobals.h"
-#include "PBLocalFiles.h"
+#include "bt/include/PBGlobals.h"
+#include "bt/include/PBLocalFiles.h"
 #include "BtLinks.h"
-#include "screen_state.h"
+#include "skin/screen_state.h"
 
 uint32_t g_nContactsFetched = 0;
 

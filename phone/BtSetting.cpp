@@ -3,23 +3,23 @@
 #include <cstring>
 #include <iterator>
 
-#include "BackgroundCopy.h"
+#include "skin/BackgroundCopy.h"
 #include "BandSlide.h"
 #include "BtLinks.h"
 #include "BtMenuBar.h"
-#include "BtMessages.h"
+#include "bt/include/BtMessages.h"
 #include "BtSettingLayout.h"
 #include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
 #include "PhoneScreenNews.h"
 #include "SendToHome.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_font.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_font.h"
 
 using namespace btsetting;
 using kestrom::kWhite;

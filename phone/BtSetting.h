@@ -8,9 +8,9 @@
 // BtSetting.cpp: the screen, its pictures and touches; BtSettingKeys.cpp: what its keys do.
 #pragma once
 
-#include "BtSettings.h"
+#include "bt/include/BtSettings.h"
 #include "BtSkin.h"
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 class CBtSetting : public CCeBasicDlg {
 public:

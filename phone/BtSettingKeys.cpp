@@ -3,13 +3,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "BtAppPacket.h"
+#include "bt/include/BtAppPacket.h"
 #include "BtLinks.h"
 #include "BtSetting.h"
 #include "BtSettingLayout.h"
-#include "GPhoneApp.h"
-#include "draw_text.h"
-#include "screen_state.h"
+#include "bt/include/GPhoneApp.h"
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
 
 using namespace btsetting;
 

@@ -1,7 +1,7 @@
 // Where the settings screen draws, and the names that set its buttons apart.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 namespace btsetting {
 

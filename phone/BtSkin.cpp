@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "windows.h"
+#include <windows.h>
 
 CBtSkin* g_pBtSkin = nullptr;
 CAvrcpSkin* g_pAvrcpSkin = nullptr;

@@ -3,18 +3,18 @@
 #include "BandSlide.h"
 #include "BtLinks.h"
 #include "BtMenuBar.h"
-#include "BtMessages.h"
+#include "bt/include/BtMessages.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
 #include "PhoneScreenNews.h"
 #include "SendToHome.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
 
 using kestrom::kWhite;
 

@@ -8,10 +8,10 @@
 // activation, and the messages every such screen answers alike.
 #pragma once
 
-#include "BackgroundCopy.h"
+#include "skin/BackgroundCopy.h"
 #include "BtSkin.h"
-#include "CeBasicDlg.h"
-#include "windows.h"
+#include "skin/CeBasicDlg.h"
+#include <windows.h>
 
 class CKestromDlg;
 

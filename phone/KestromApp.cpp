@@ -1,16 +1,16 @@
 #include "KestromApp.h"
 
-#include "BtAppPacket.h"
-#include "BtFiles.h"
-#include "BtMessages.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/BtMessages.h"
 #include "BtSkin.h"
 #include "KestromDlg.h"
 #include "PhoneSkinHost.h"
 #include "PhoneMainSkin.h"
-#include "Unziplib.h"
-#include "ini_file.h"
-#include "program_settings.h"
-#include "skin_doc.h"
+#include <Unziplib.h>
+#include "skin/ini_file.h"
+#include "skin/program_settings.h"
+#include "skin/skin_doc.h"
 
 BOOL g_bStartShow = FALSE;
 BOOL g_bStartA2dp = FALSE;

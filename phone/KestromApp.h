@@ -4,7 +4,7 @@
 // the process.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 // The main window shows itself at the end of its initialisation: the command line is "show".
 extern BOOL g_bStartShow;

@@ -2,14 +2,14 @@
 // becomes active and ends.
 #include <iterator>
 
-#include "BtSettings.h"
-#include "BtToHome.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
+#include "bt/include/BtSettings.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
 #include "SendToHome.h"
-#include "screen_state.h"
+#include "skin/screen_state.h"
 
 BOOL g_fgAutoAnswerPending = FALSE;
 

@@ -3,27 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BackgroundCopy.h"
-#include "BtAppPacket.h"
+#include "skin/BackgroundCopy.h"
+#include "bt/include/BtAppPacket.h"
 #include "BtCallRecdDlg.h"
 #include "BtLinks.h"
-#include "BtMessages.h"
+#include "bt/include/BtMessages.h"
 #include "BtPhoneBookDlg.h"
-#include "BtRouting.h"
-#include "BtSettings.h"
+#include "bt/include/BtRouting.h"
+#include "bt/include/BtSettings.h"
 #include "BtSkin.h"
-#include "BtToHome.h"
-#include "GCallApp.h"
-#include "GPhoneApp.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPhoneApp.h"
 #include "KestromLayout.h"
 #include "KestromApp.h"
 #include "PhoneScreenNews.h"
 #include "SendToHome.h"
-#include "ShellMessages.h"
-#include "common.h"
-#include "main_skin.h"
-#include "screen_state.h"
-#include "volume_skin.h"
+#include "shell/messages/ShellMessages.h"
+#include <common.h>
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/volume_skin.h"
 
 HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2] = {};
 HBITMAP g_hMenubarBmp = nullptr;

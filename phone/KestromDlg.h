@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "BacksightDlg.h"
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 class CBtPhoneBookDlg;
 class CBtCallRecdDlg;

@@ -2,7 +2,7 @@
 // phone's screens share: their image's size, the menu bar's place, the white of their texts.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 namespace kestrom {
 

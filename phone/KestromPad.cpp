@@ -2,19 +2,19 @@
 #include <iterator>
 #include <string_view>
 
-#include "BackgroundCopy.h"
-#include "BtAppPacket.h"
+#include "skin/BackgroundCopy.h"
+#include "bt/include/BtAppPacket.h"
 #include "BtMenuBar.h"
 #include "BtSkin.h"
-#include "BtToHome.h"
-#include "GCallApp.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GCallApp.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
 #include "SendToHome.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
 
 using namespace kestrom;
 

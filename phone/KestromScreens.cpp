@@ -1,21 +1,21 @@
 // The main window as owner of the phone's other screens and of the reverse-camera overlay, and
 // its answers to the shell's leave rule, the wallpaper change and the steering-wheel phone keys.
 #include "A2DPDlg.h"
-#include "BackgroundCopy.h"
-#include "BtAppPacket.h"
+#include "skin/BackgroundCopy.h"
+#include "bt/include/BtAppPacket.h"
 #include "BtCallRecdDlg.h"
 #include "BtLinks.h"
 #include "BtPhoneBookDlg.h"
 #include "BtSetting.h"
-#include "BtSettings.h"
+#include "bt/include/BtSettings.h"
 #include "BtSkin.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
-#include "GPhoneApp.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GPhoneApp.h"
 #include "KestromDlg.h"
-#include "PBGlobals.h"
-#include "Unziplib.h"
-#include "screen_state.h"
+#include "bt/include/PBGlobals.h"
+#include <Unziplib.h>
+#include "skin/screen_state.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "BtMenuBar.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
-#include "GCallApp.h"
+#include "bt/include/GCallApp.h"
 #include "KestromApp.h"
 #include "KestromDlg.h"
 #include "SendToHome.h"
-#include "screen_state.h"
+#include "skin/screen_state.h"
 
 namespace {
 

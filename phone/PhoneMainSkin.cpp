@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "main_skin.h"
-#include "skin_font.h"
+#include "skin/main_skin.h"
+#include "skin/skin_font.h"
 
 void CreatePhoneMainSkin() {
   if (g_pMainSkin) return;

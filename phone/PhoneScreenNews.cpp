@@ -1,7 +1,7 @@
 #include "PhoneScreenNews.h"
 
 #include "BtLinks.h"
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 #include "ShellVolume.h"
 
 namespace {

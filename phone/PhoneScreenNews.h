@@ -1,7 +1,7 @@
 // The shell's and the MCU's news that the phone's screens answer alike.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 // The title bar's: the clock's tick while the screen shows (WM_USER_CLOCKTICK) and the shell's
 // volume (WM_USER_VOLUME). FALSE for any other message.

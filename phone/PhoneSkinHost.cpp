@@ -1,9 +1,9 @@
 #include "PhoneSkinHost.h"
 
-#include "BtToHome.h"
+#include "shell/messages/BtToHome.h"
 #include "SendToHome.h"
-#include "screen_state.h"
-#include "skin_host.h"
+#include "skin/screen_state.h"
+#include "skin/skin_host.h"
 
 namespace {
 

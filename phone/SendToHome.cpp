@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "BtToHome.h"
+#include "shell/messages/BtToHome.h"
 
 LRESULT SendToHome(BYTE* rec) {
   rec[0] = BT_TO_HOME_MARKER;

@@ -2,7 +2,7 @@
 // its events, beeps, touches and home key with it.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // Marks the record (53 bytes, zero past its payload) and sends it to every top-level window as
 // WM_COPYDATA (wParam 0); returns when all have handled it. The shell learns from the window

@@ -1,6 +1,6 @@
 #include "ShellVolume.h"
 
-#include "screen_state.h"
+#include "skin/screen_state.h"
 
 BOOL StoreShellVolume(WPARAM mute, LPARAM volume) {
   if (volume < 0 || volume > MAX_VOLUME) return FALSE;

@@ -2,7 +2,7 @@
 // for its title bar.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // Stores the mute flag and the volume; FALSE, storing nothing, for a volume the digit images
 // cannot show: it comes from another program.

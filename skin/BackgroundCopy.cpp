@@ -1,6 +1,6 @@
 #include "BackgroundCopy.h"
 
-#include "common.h"
+#include <common.h>
 
 void CBackgroundCopy::Rebuild(CCeBasicDlg& screen) {
   Release();

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Unziplib.h"
-#include "common.h"
+#include <Unziplib.h>
+#include <common.h>
 #include "main_skin.h"
 #include "screen_state.h"
 #include "shell_windows.h"

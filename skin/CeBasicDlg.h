@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-#include "afxwin.h"
+#include <afxwin.h>
 #include "skin_button.h"
 
 class CCeBasicDlg : public CDialog {

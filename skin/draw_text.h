@@ -1,7 +1,7 @@
 // Texts drawn into a screen's image in the skin's colours, on a transparent background.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 // At (x, y) in g_clrNormalText.
 void DrawTextAt(CDC* dc, LPCWSTR text, int x, int y, CFont* font);

@@ -11,7 +11,7 @@
 // other and writers of different keys keep each other's changes.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // Searches text for key in section. The six indexes are set to -1 first; then, in order: the
 // section name (after '['), the section body, the key, its last character, the value, and the

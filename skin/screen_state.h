@@ -3,7 +3,7 @@
 // and kept until it ends.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 #include "program_settings.h"
 
 #define MAX_VOLUME 40

@@ -2,7 +2,7 @@
 // program's screens cover the display.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 extern HWND g_hSipWnd;     // "SipWndClass", the input panel
 extern HWND g_hTaskBar;    // "HHTaskBar", the taskbar

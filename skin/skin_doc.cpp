@@ -6,7 +6,7 @@
 #include <tinyxml.h>
 
 #include "hu/device_path.h"
-#include "windows.h"
+#include <windows.h>
 #include "xml_nesting.h"
 
 TiXmlDocument* g_pSkinDoc = nullptr;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "BtDeviceList.h"
-#include "GPhoneApp.h"
+#include "bt/include/BtDeviceList.h"
+#include "bt/include/GPhoneApp.h"
 #include "hu/device_path.h"
 
 namespace {

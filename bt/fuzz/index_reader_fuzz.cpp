@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "GVCardIndex.h"
+#include "bt/include/GVCardIndex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
   if (size == 0) return 0;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "GPBMgr.h"
-#include "GVCardParser.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
   // A block of exactly the input's size, so that any read past it is caught.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "blueman.h"
+#include <blueman.h>
 
 // Call states; a call is in progress in the outgoing, ringing-with-number and active states.
 #define CALL_STATE_NO_LINK 0u

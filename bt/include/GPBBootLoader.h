@@ -6,7 +6,7 @@
 
 #include "GPBLoader.h"
 #include "GVCardWriter.h"
-#include "blueman.h"
+#include <blueman.h>
 
 class GPBRecord;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GPBLoader.h"
 #include "GVCardIndex.h"
 #include "GVCardParser.h"

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 class GPBCritSect {
  public:

@@ -9,7 +9,7 @@
 
 #include "BtDeviceList.h"
 #include "GApp.h"
-#include "blueman.h"
+#include <blueman.h>
 
 class GPhoneApp : public GApp {
  public:

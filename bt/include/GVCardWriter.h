@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GVCardIndex.h"
 
 class GVCardObject;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "PBTypes.h"
 
 class GPBMgrCommon;

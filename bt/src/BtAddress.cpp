@@ -1,4 +1,4 @@
-#include "BtAddress.h"
+#include "bt/include/BtAddress.h"
 
 #include <cinttypes>
 #include <cstdio>

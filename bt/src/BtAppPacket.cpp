@@ -1,16 +1,16 @@
-#include "BtAppPacket.h"
+#include "bt/include/BtAppPacket.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
-#include "BtEventTable.h"
-#include "BtMessages.h"
-#include "BtSettings.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
-#include "PBGlobals.h"
-#include "windows.h"
+#include "bt/include/BtEventTable.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
+#include <windows.h>
 
 BtAppPacket* g_pBtAppPacket = nullptr;
 uint32_t g_u4BtMode = 0;

@@ -1,10 +1,10 @@
-#include "BtConnectKey.h"
+#include "bt/include/BtConnectKey.h"
 
 #include <cstring>
 #include <vector>
 
-#include "common.h"
-#include "windows.h"
+#include <common.h>
+#include <windows.h>
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "BtDeviceList.h"
+#include "bt/include/BtDeviceList.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "BtAddress.h"
-#include "BtAppPacket.h"
-#include "BtConnectKey.h"
-#include "BtFiles.h"
-#include "GKal.h"
-#include "GPhoneApp.h"
-#include "common.h"
-#include "ini_file.h"
-#include "windows.h"
+#include "bt/include/BtAddress.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtConnectKey.h"
+#include "bt/include/BtFiles.h"
+#include "Src/PAL/Win/include/GKal.h"
+#include "bt/include/GPhoneApp.h"
+#include <common.h>
+#include "skin/ini_file.h"
+#include <windows.h>
 
 namespace {
 

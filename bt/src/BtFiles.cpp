@@ -1,10 +1,10 @@
-#include "BtFiles.h"
+#include "bt/include/BtFiles.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ini_file.h"
+#include "skin/ini_file.h"
 
 void MakeIniValue(char* text) {
   for (; *text; ++text)

@@ -1,8 +1,8 @@
-#include "BtRouting.h"
+#include "bt/include/BtRouting.h"
 
-#include "BtAppPacket.h"
-#include "GCallApp.h"
-#include "GPhoneApp.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPhoneApp.h"
 
 namespace {
 

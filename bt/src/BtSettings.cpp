@@ -1,15 +1,15 @@
-#include "BtSettings.h"
+#include "bt/include/BtSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "BtAddress.h"
-#include "BtAppPacket.h"
-#include "BtFiles.h"
-#include "common.h"
-#include "ini_file.h"
-#include "windows.h"
+#include "bt/include/BtAddress.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtFiles.h"
+#include <common.h>
+#include "skin/ini_file.h"
+#include <windows.h>
 
 BtSettings g_BtSettings;
 BtAutoConnect g_BtAutoConnect;

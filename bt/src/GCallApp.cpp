@@ -1,4 +1,4 @@
-#include "GCallApp.h"
+#include "bt/include/GCallApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,14 +6,14 @@
 #include <iterator>
 #include <memory>
 
-#include "BtAppPacket.h"
-#include "BtEventTable.h"
-#include "BtMessages.h"
-#include "BtToHome.h"
-#include "GPhoneApp.h"
-#include "blueman.h"
-#include "mmsystem.h"
-#include "windows.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtEventTable.h"
+#include "bt/include/BtMessages.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GPhoneApp.h"
+#include <blueman.h>
+#include <mmsystem.h>
+#include <windows.h>
 
 GCallApp g_CallApp;
 CallList g_CallList{};

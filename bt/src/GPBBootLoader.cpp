@@ -1,16 +1,16 @@
-#include "GPBBootLoader.h"
+#include "bt/include/GPBBootLoader.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "BtAppPacket.h"
-#include "BtMessages.h"
-#include "BtSettings.h"
-#include "GPBMgr.h"
-#include "PBGlobals.h"
-#include "PBLocalFiles.h"
-#include "windows.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
+#include "bt/include/PBLocalFiles.h"
+#include <windows.h>
 
 namespace {
 

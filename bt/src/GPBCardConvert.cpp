@@ -1,8 +1,8 @@
-#include "GPBCardConvert.h"
+#include "bt/include/GPBCardConvert.h"
 
-#include "GPBMgr.h"
-#include "GPBRecord.h"
-#include "GVCardObject.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GPBRecord.h"
+#include "bt/include/GVCardObject.h"
 
 namespace {
 

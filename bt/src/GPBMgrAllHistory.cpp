@@ -1,4 +1,4 @@
-#include "GPBMgr.h"
+#include "bt/include/GPBMgr.h"
 
 GPBMgrAllHistory::GPBMgrAllHistory()
     : GPBMgrCommon(E_PB_ALL_HISTORY),

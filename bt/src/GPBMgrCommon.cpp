@@ -2,7 +2,7 @@
 #include <string_view>
 #include <windows.h>
 
-#include "GPBMgr.h"
+#include "bt/include/GPBMgr.h"
 
 namespace {
 

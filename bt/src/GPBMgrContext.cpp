@@ -3,7 +3,7 @@
 #include <new>
 #include <windows.h>
 
-#include "GPBMgr.h"
+#include "bt/include/GPBMgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GPBRecord.h"
+#include "bt/include/GPBRecord.h"
 
 #include <algorithm>
 #include <cstring>

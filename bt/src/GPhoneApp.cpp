@@ -1,20 +1,20 @@
-#include "GPhoneApp.h"
+#include "bt/include/GPhoneApp.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "BtAddress.h"
-#include "BtAppPacket.h"
-#include "BtFiles.h"
-#include "BtMessages.h"
-#include "BtSettings.h"
-#include "BtToHome.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
-#include "PBGlobals.h"
-#include "PBLocalFiles.h"
-#include "common.h"
-#include "windows.h"
+#include "bt/include/BtAddress.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtSettings.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
+#include "bt/include/PBLocalFiles.h"
+#include <common.h>
+#include <windows.h>
 
 GPhoneApp g_PhoneApp;
 uint8_t g_fgMusicReconnect = 0;

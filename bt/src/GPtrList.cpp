@@ -1,4 +1,4 @@
-#include "GPtrList.h"
+#include "bt/include/GPtrList.h"
 
 #include <new>
 

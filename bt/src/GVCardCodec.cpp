@@ -1,9 +1,9 @@
-#include "GVCardCodec.h"
+#include "bt/include/GVCardCodec.h"
 
 #include <vector>
 #include <windows.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 namespace {
 

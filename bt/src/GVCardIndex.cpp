@@ -1,10 +1,10 @@
-#include "GVCardIndex.h"
+#include "bt/include/GVCardIndex.h"
 
 #include <cstring>
 #include <new>
 
-#include "GKal.h"
-#include "PBLocalFiles.h"
+#include "Src/PAL/Win/include/GKal.h"
+#include "bt/include/PBLocalFiles.h"
 
 namespace {
 

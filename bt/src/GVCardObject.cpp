@@ -1,6 +1,6 @@
-#include "GVCardObject.h"
+#include "bt/include/GVCardObject.h"
 
-#include "GVCardCodec.h"
+#include "bt/include/GVCardCodec.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "GVCardParser.h"
+#include "bt/include/GVCardParser.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "GKal.h"
-#include "GPBCardConvert.h"
+#include "Src/PAL/Win/include/GKal.h"
+#include "bt/include/GPBCardConvert.h"
 
 namespace {
 

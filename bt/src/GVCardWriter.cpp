@@ -1,7 +1,7 @@
-#include "GVCardWriter.h"
+#include "bt/include/GVCardWriter.h"
 
-#include "GVCardCodec.h"
-#include "GVCardObject.h"
+#include "bt/include/GVCardCodec.h"
+#include "bt/include/GVCardObject.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PBGlobals.h"
+#include "bt/include/PBGlobals.h"
 
 std::atomic<E_PB_TYPE> g_ePBCurType{E_PB_NONE};
 uint32_t g_u4PBLoaderToUse = PB_LOADER_NONE;

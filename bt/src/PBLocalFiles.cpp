@@ -1,4 +1,4 @@
-#include "PBLocalFiles.h"
+#include "bt/include/PBLocalFiles.h"
 
 #include <algorithm>
 #include <string_view>
@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "GPBCardConvert.h"
-#include "GPBMgr.h"
-#include "GVCardIndex.h"
-#include "GVCardObject.h"
-#include "GVCardParser.h"
-#include "GVCardWriter.h"
+#include "bt/include/GPBCardConvert.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardIndex.h"
+#include "bt/include/GVCardObject.h"
+#include "bt/include/GVCardParser.h"
+#include "bt/include/GVCardWriter.h"
 
 namespace {
 

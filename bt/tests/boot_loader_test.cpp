@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "GPBBootLoader.h"
-#include "GPBMgr.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
+#include "bt/include/GPBBootLoader.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
 #include "pb_test_util.h"
 
 namespace {

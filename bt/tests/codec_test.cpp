@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "GVCardCodec.h"
+#include "bt/include/GVCardCodec.h"
 
 namespace {
 

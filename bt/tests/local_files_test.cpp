@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "GPBMgr.h"
-#include "GVCardIndex.h"
-#include "GVCardObject.h"
-#include "GVCardParser.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardIndex.h"
+#include "bt/include/GVCardObject.h"
+#include "bt/include/GVCardParser.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
 #include "pb_test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "GPBMgr.h"
+#include "bt/include/GPBMgr.h"
 #include "pb_test_util.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "GPBMgr.h"
-#include "GVCardParser.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardParser.h"
 #include "pb_test_util.h"
 
 namespace {

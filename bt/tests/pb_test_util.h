@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "GPBMgr.h"
-#include "GVCardParser.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardParser.h"
 #include "hu/device_path.h"
 
 namespace pbtest {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "GPtrList.h"
+#include "bt/include/GPtrList.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "GPBCardConvert.h"
-#include "GPBMgr.h"
-#include "GPBRecord.h"
-#include "GVCardObject.h"
+#include "bt/include/GPBCardConvert.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GPBRecord.h"
+#include "bt/include/GVCardObject.h"
 #include "pb_test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LumoraBoard.h"
+#include "game/LumoraBoard.h"
 
 namespace {
 

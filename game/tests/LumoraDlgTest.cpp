@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "LumoraDlg.h"
-#include "LumoraMessages.h"
-#include "LumoraRes.h"
+#include "game/LumoraDlg.h"
+#include "game/LumoraMessages.h"
+#include "game/LumoraRes.h"
 #include "hu/clock.h"
 #include "hu/device_path.h"
 #include "hu/input.h"

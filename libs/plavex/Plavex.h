@@ -2,7 +2,7 @@
 // animation into, flips, and shows over the windows or hides.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define PLAVEX_API extern "C" __attribute__((visibility("default")))
 

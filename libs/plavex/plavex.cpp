@@ -1,6 +1,6 @@
 #include "Plavex.h"
 
-#include "ddraw.h"
+#include <ddraw.h>
 
 namespace {
 

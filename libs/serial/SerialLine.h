@@ -4,7 +4,7 @@
 // GPS library, open their ports here.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 struct SerialLineSettings {
   int nPort;             // the COM number

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Ubrel.h"
+#include "libs/ubrel/include/Ubrel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "SerialLine.h"
-#include "windows.h"
+#include "libs/serial/SerialLine.h"
+#include <windows.h>
 
 class GpsPort {
 public:

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "GpsPort.h"
-#include "Ubrel.h"
+#include "libs/ubrel/include/Ubrel.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BtAppPacket.h"
-#include "BtSetting.h"
-#include "BtSettingLayout.h"
+#include "bt/include/BtAppPacket.h"
+#include "phone/BtSetting.h"
+#include "phone/BtSettingLayout.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
 

@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "BtSkin.h"
-#include "BtToHome.h"
-#include "KestromApp.h"
-#include "KestromDlg.h"
-#include "PhoneMainSkin.h"
-#include "PhoneSkinHost.h"
-#include "ShellMessages.h"
+#include "phone/BtSkin.h"
+#include "shell/messages/BtToHome.h"
+#include "phone/KestromApp.h"
+#include "phone/KestromDlg.h"
+#include "phone/PhoneMainSkin.h"
+#include "phone/PhoneSkinHost.h"
+#include "shell/messages/ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/input.h"
-#include "phone_fixture.h"
-#include "screen_state.h"
+#include "bt/tests/app/phone_fixture.h"
+#include "skin/screen_state.h"
 
 namespace kestrom::testing {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "BtCallRecdDlg.h"
-#include "BtPhoneBookDlg.h"
-#include "draw_text.h"
+#include "phone/BtCallRecdDlg.h"
+#include "phone/BtPhoneBookDlg.h"
+#include "skin/draw_text.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
-#include "skin_font.h"
+#include "skin/skin_font.h"
 
 namespace kestrom::testing {
 

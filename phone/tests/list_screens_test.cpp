@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include <common.h>
 #include "list_screen_fixture.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "A2DPDlg.h"
-#include "BtAppPacket.h"
+#include "phone/A2DPDlg.h"
+#include "bt/include/BtAppPacket.h"
 #include "kestrom_fixture.h"
-#include "skin_doc.h"
+#include "skin/skin_doc.h"
 
 namespace {
 

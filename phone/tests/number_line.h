@@ -2,9 +2,9 @@
 // and whether a picture of the screen shows it.
 #pragma once
 
-#include "KestromLayout.h"
+#include "phone/KestromLayout.h"
 #include "hu/screen.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace kestrom::testing {
 

@@ -6,21 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include "BtToHome.h"
-#include "CeBasicDlg.h"
-#include "PhoneSkinHost.h"
-#include "ShellMessages.h"
-#include "draw_text.h"
+#include "shell/messages/BtToHome.h"
+#include "skin/CeBasicDlg.h"
+#include "phone/PhoneSkinHost.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/draw_text.h"
 #include "hu/input.h"
 #include "hu/trace.h"
-#include "ini_file.h"
-#include "main_skin.h"
-#include "screen_state.h"
-#include "skin_font.h"
-#include "skin_host.h"
-#include "temp_device_root.h"
-#include "test_bitmaps.h"
-#include "ui_thread.h"
+#include "skin/ini_file.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_font.h"
+#include "skin/skin_host.h"
+#include "platform/tests/temp_device_root.h"
+#include "platform/tests/test_bitmaps.h"
+#include "platform/tests/ui_thread.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "BtSkin.h"
+#include "phone/BtSkin.h"
 #include "hu/trace.h"
-#include "PhoneMainSkin.h"
-#include "main_skin.h"
-#include "skin_doc.h"
-#include "skin_font.h"
-#include "skin_image_checker.h"
-#include "temp_device_root.h"
-#include "volume_skin.h"
+#include "phone/PhoneMainSkin.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
+#include "skin/skin_font.h"
+#include "skin/tests/skin_image_checker.h"
+#include "platform/tests/temp_device_root.h"
+#include "skin/volume_skin.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "BtFiles.h"
-#include "KestromApp.h"
+#include "bt/include/BtFiles.h"
+#include "phone/KestromApp.h"
 #include "hu/trace.h"
-#include "program_settings.h"
-#include "temp_device_root.h"
+#include "skin/program_settings.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "windows.h"
+#include <windows.h>
 
 namespace hu::testing {
 

@@ -9,7 +9,7 @@
 
 #include "hu/clock.h"
 #include "hu/thread_idle.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace hu::testing {
 

@@ -18,7 +18,7 @@
 #include "display.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "socket_io.h"
+#include "platform/src/desktop/socket_io.h"
 
 namespace winserver {
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "hu/window_registry.h"
-#include "object_table.h"
-#include "screen.h"
+#include "named_object_table.h"
+#include "server_screen.h"
 #include "session.h"
 
 namespace winserver {

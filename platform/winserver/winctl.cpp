@@ -16,7 +16,7 @@
 #include "hu/text.h"
 #include "hu/window_record.h"
 #include "winctl_touchpanel.h"
-#include "windows.h"
+#include <windows.h>
 
 using namespace hu::desk;
 

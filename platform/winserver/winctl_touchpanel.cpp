@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hu/touch_panel.h"
-#include "touch.h"
+#include <touch.h>
 
 namespace {
 

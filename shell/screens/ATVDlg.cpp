@@ -1,13 +1,13 @@
 #include "ATVDlg.h"
 
 #include "FunctionDlg.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "draw_text.h"
-#include "program_settings.h"
-#include "screen_state.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/draw_text.h"
+#include "skin/program_settings.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the text, so the running unit keeps it only sealed. It is never traced.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define ACCESS_CODE_KEY u"SOFTWARE\\Orvane\\Service"
 #define ACCESS_CODE_VALUE u"AccessCode"

@@ -4,7 +4,7 @@
 // backlight comes back.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 #define IDD_BACKLIGHTOFF 162
 

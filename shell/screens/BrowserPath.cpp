@@ -1,8 +1,8 @@
 #include "BrowserPath.h"
 
-#include "common.h"
-#include "ini_file.h"
-#include "shell_config.h"
+#include <common.h>
+#include "skin/ini_file.h"
+#include "shell/core/base/shell_config.h"
 
 BOOL IsProgramName(const WCHAR* name) {
   const int n = lstrlenW(name);

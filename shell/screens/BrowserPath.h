@@ -3,7 +3,7 @@
 // is bounded: one that would not fit is refused and the path stays as it was.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define BROWSER_PATH_CHARS 260  // at most 259 characters and the terminator
 #define BROWSER_PATH_TEXT_CHARS 20

@@ -2,7 +2,7 @@
 // beeps and the command goes to the screen.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 // The pressed button itself is taken with TakePressedButton (skin_button.h).
 

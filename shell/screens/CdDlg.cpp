@@ -5,14 +5,14 @@
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
 #include "ModelessScreen.h"
-#include "ShellMessages.h"
-#include "ShellModes.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellModes.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // over; the MCU reports the disc with WM_MCU_MEDIA.
 #pragma once
 
-#include "BackgroundCopy.h"
+#include "skin/BackgroundCopy.h"
 #include "CdTrackList.h"
-#include "CeBasicDlg.h"
-#include "McuFrame.h"
-#include "McuRecords.h"
+#include "skin/CeBasicDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "MediaLabels.h"
 #include "ScreenButtons.h"
 

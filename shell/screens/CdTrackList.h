@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "McuRecords.h"
+#include "shell/core/mcu/McuRecords.h"
 
 #define CD_MAX_TRACKS 99
 #define CD_TRACK_TYPE 20

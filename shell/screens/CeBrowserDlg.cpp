@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "ButtonFire.h"
-#include "ShellMessages.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_font.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_font.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

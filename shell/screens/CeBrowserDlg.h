@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BrowserPath.h"
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_BROWSER 162
 #define BROWSER_BUTTONS 3

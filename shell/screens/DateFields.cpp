@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common.h"
+#include <common.h>
 
 int MonthDays(int year, int month) {
   UINT days = 0;

@@ -2,7 +2,7 @@
 // years the clock and the screens' four digits take, and where the calendar puts its days.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 inline constexpr int kFirstClockYear = 1601;  // the clock takes no earlier date
 inline constexpr int kLastFieldYear = 9999;   // the fields show four digits

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "ButtonFire.h"
-#include "common.h"
+#include <common.h>
 #include "DateFields.h"
-#include "language.h"
-#include "McuFrame.h"
+#include <language.h>
+#include "shell/core/mcu/McuFrame.h"
 #include "PressFeedback.h"
 #include "ScreenButtons.h"
-#include "ShellMessages.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 #include "TimeSetDlg.h"
 
 namespace {

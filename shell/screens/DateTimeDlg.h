@@ -8,8 +8,8 @@
 
 #include <initializer_list>
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_DATETIME 162
 #define DATETIME_COLUMNS 7

@@ -6,16 +6,16 @@
 
 #include "ButtonFire.h"
 #include "DvdManNumDlg.h"
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "McuRecords.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "ModelessScreen.h"
-#include "ShellMessages.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 #include "HoldTimers.h"
 
 #define IDD_IPOD 161

@@ -3,20 +3,20 @@
 #include <cstring>
 #include <memory>
 
-#include "McuDispatcher.h"
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "McuRecords.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "RadioDigits.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
 #include "SlideIn.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 CDlgRadio* g_pRadioDlg = nullptr;
 unsigned int g_RadioFreq[RADIO_PRESET_COUNT + 1] = {};

@@ -11,8 +11,8 @@
 
 #include <atomic>
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 #include "HoldTimers.h"
 
 #define IDD_RADIO 137

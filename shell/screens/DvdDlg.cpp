@@ -1,6 +1,6 @@
 #include "DvdDlg.h"
 
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 
 CDvdDlg::CDvdDlg(CWnd* pParent) : CVideoScreen(pParent, "dvd", 0) {}
 

@@ -1,16 +1,16 @@
 #include "DvdManNumDlg.h"
 
-#include "CeBasicDlg.h"
-#include "McuFrame.h"
+#include "skin/CeBasicDlg.h"
+#include "shell/core/mcu/McuFrame.h"
 #include "ModelessScreen.h"
 #include "ScreenButtons.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_doc.h"
-#include "skin_host.h"
-#include "skin_records.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_doc.h"
+#include "skin/skin_host.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

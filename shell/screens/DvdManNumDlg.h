@@ -5,7 +5,7 @@
 
 #include "NumPadEntry.h"
 #include "ScreenButtons.h"
-#include "afxwin.h"
+#include <afxwin.h>
 
 #define IDD_DVDMANNUM 162
 #define NUMPAD_FIRST_ID 22000  // the digits 0..9 are 22000..22009

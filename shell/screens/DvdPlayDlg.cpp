@@ -5,15 +5,15 @@
 #include "ButtonFire.h"
 #include "DvdPlayAreas.h"
 #include "MediaKeys.h"
-#include "ShellMessages.h"
-#include "ShellModes.h"
-#include "ShellState.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellModes.h"
+#include "shell/core/base/ShellState.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 using namespace dvdplay;
 

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
-#include "McuFrame.h"
-#include "McuRecords.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "MediaKeys.h"
 #include "MediaLabels.h"
 #include "PlayRules.h"

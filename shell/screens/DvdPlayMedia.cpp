@@ -3,10 +3,10 @@
 // texts, the remote's digits, the loudness and the track tips.
 #include "DvdPlayAreas.h"
 #include "DvdPlayDlg.h"
-#include "ShellMessages.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
+#include "shell/messages/ShellMessages.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
 
 using namespace dvdplay;
 

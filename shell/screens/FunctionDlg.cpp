@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "ButtonFire.h"
-#include "McuAudio.h"
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
+#include "shell/core/base/McuAudio.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
 #include "SlideIn.h"
-#include "common.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include <common.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 #include "SkinSlider.h"
 
 #define IDD_FUNCTION 170

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "ButtonFire.h"
-#include "common.h"
-#include "McuAudio.h"
-#include "McuFrame.h"
+#include <common.h>
+#include "shell/core/base/McuAudio.h"
+#include "shell/core/mcu/McuFrame.h"
 #include "PressFeedback.h"
 #include "ReSetDlg.h"
 #include "ScreenButtons.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 #include "SlideIn.h"
 #include "TimeSetDlg.h"
 

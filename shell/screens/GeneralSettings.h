@@ -7,8 +7,8 @@
 // entered; the leave message only hides it. It slides in from the right on each activation.
 #pragma once
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_SETTINGS 162
 #define SETTINGS_BUTTON_MAX 7  // the page's buttons past the seventh have no down picture

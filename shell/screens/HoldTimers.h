@@ -4,7 +4,7 @@
 
 #include <bitset>
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 class CHoldTimers {
 public:

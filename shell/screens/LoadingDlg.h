@@ -3,7 +3,7 @@
 // given each further loading event with SetMode, destroyed on mode changes.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_LOADING 162
 #define LOADING_TIMER_FRAME 1

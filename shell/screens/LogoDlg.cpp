@@ -1,14 +1,14 @@
 #include "LogoDlg.h"
 
-#include "BootLogo.h"
+#include "shell/core/base/BootLogo.h"
 #include "ButtonFire.h"
-#include "common.h"
-#include "ini_file.h"
+#include <common.h>
+#include "skin/ini_file.h"
 #include "ScreenButtons.h"
-#include "shell_config.h"
-#include "ShellMessages.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

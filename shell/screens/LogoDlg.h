@@ -6,7 +6,7 @@
 // Modal, on the main window's stack; the launcher's logo icon opens it without asking the MCU.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_LOGO 162
 #define LOGO_SLOT_COUNT 6

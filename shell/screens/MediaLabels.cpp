@@ -1,6 +1,6 @@
 #include "MediaLabels.h"
 
-#include "language.h"
+#include <language.h>
 
 CMediaLabels* g_pMediaLabels = nullptr;
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "McuRecords.h"
-#include "windows.h"
+#include "shell/core/mcu/McuRecords.h"
+#include <windows.h>
 
 enum MediaLabel { MEDIA_LABEL_SONG, MEDIA_LABEL_ARTIST, MEDIA_LABEL_NONAME, MEDIA_LABEL_ALBUM, MEDIA_LABEL_COUNT };
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "McuRecords.h"
+#include "shell/core/mcu/McuRecords.h"
 
 #define MEDIA_PAGE_ROWS 6
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 template <class Screen, class... Args>
 Screen* CreateScreen(Screen*& slot, UINT nTemplate, CWnd* pParent, Args&&... args) {

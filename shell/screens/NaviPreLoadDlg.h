@@ -3,7 +3,7 @@
 // a title-button tap or when another window takes over.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_NAVIPRELOAD 162
 

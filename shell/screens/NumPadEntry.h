@@ -6,7 +6,7 @@
 // opener's count says: a larger one would send a number with its high byte cut off.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define NUMPAD_MAX_NUMBER 65535
 

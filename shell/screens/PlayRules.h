@@ -3,7 +3,7 @@
 // typed on the remote control.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define PROGRESS_LEFT 50
 #define PROGRESS_WIDTH 710

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 inline constexpr DWORD kPressShowMs = 50;
 

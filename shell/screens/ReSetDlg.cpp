@@ -1,19 +1,19 @@
 #include "ReSetDlg.h"
 
-#include "BootLogo.h"
-#include "BtServices.h"
-#include "common.h"
-#include "ini_file.h"
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "screen_state.h"
+#include "shell/core/base/BootLogo.h"
+#include "shell/core/base/BtServices.h"
+#include <common.h>
+#include "skin/ini_file.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/McuKeys.h"
+#include "skin/screen_state.h"
 #include "ScreenButtons.h"
-#include "shell_config.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
-#include "Unziplib.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
+#include <Unziplib.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 // stays up with the boot-logo screen's failure picture, and OK tries again.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 #define IDD_RESET 162
 

@@ -3,8 +3,8 @@
 // and the others are pressed and fire without being seen.
 #pragma once
 
-#include "skin_bitmaps.h"
-#include "skin_button.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_button.h"
 
 enum ButtonLook { BUTTON_UP, BUTTON_DOWN, BUTTON_SELECTED };
 

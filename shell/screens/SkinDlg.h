@@ -6,7 +6,7 @@
 // The main window makes it on entering the wallpaper mode and destroys it when it switches mode.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_SKIN 162
 #define SKIN_THUMB_COUNT 18

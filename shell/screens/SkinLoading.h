@@ -2,7 +2,7 @@
 // wallpaper screen that shows it hides and destroys it.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_SKINLOADING 162
 

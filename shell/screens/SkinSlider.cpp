@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common.h"
+#include <common.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 // follows from it.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 #define SLIDER_PRESS 0
 #define SLIDER_RELEASE 1

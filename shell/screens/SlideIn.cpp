@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Unziplib.h"
-#include "common.h"
+#include <Unziplib.h>
+#include <common.h>
 
 namespace {
 

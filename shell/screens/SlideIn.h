@@ -3,7 +3,7 @@
 // wallpaper, in widths growing by 60 pixels (by 20 once 720 is reached), a few milliseconds apart.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 struct SlideInBand {
   RECT band;     // the part of the memory image that slides; the rest shows at once

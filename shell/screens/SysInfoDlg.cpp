@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "AccessCode.h"
-#include "BtServices.h"
+#include "shell/core/base/BtServices.h"
 #include "ButtonFire.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "common.h"
-#include "draw_text.h"
-#include "language.h"
-#include "pkfuncs.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_font.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include <language.h>
+#include <pkfuncs.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_font.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

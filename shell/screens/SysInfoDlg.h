@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_SYSINFO 162
 #define SYSINFO_ITEMS 16       // picture slots; a longer skin list is left at that

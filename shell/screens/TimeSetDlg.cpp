@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "ButtonFire.h"
-#include "common.h"
+#include <common.h>
 #include "DateFields.h"
-#include "McuFrame.h"
+#include "shell/core/mcu/McuFrame.h"
 #include "PressFeedback.h"
 #include "ScreenButtons.h"
-#include "ShellMessages.h"
-#include "skin_bitmaps.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 BYTE g_b12Hour = 0;
 

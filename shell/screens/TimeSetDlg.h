@@ -7,8 +7,8 @@
 // it with RunTimeSetDlg. The leave message closes it; the changes already made stay on the clock.
 #pragma once
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_TIMESET 162
 #define TIMESET_BUTTON_MAX 16  // the skin's buttons past the sixteenth have no picture

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "McuFrame.h"
-#include "McuKeys.h"
-#include "ShellMessages.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/messages/ShellMessages.h"
 #include "TouchCalibration.h"
-#include "language.h"
-#include "touch.h"
+#include <language.h>
+#include <touch.h>
 
 namespace {
 

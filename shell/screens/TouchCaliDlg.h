@@ -3,7 +3,7 @@
 // modally: mode 0 takes every point, mode 1 only points near the stored calibration.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 #define IDD_TOUCHCALI 162
 #define TOUCHCALI_TIMER_POLL 1

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "touch.h"
+#include <touch.h>
 
 TouchCaliState g_TouchCali = {};
 

@@ -6,7 +6,7 @@
 // screen keeps handling messages while a point is sampled.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define MAX_LENGTH_CALI_VALID_COUNTER 4  // samples per group, and groups per point
 #define TOUCH_CALI_POINTS 5

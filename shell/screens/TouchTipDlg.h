@@ -2,7 +2,7 @@
 // to run the calibration (CTouchCaliDlg). Run modally by the main window.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_TOUCHTIP 170
 #define TOUCHTIP_BUTTONS 2

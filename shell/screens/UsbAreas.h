@@ -1,7 +1,7 @@
 // The media browser's fixed places and timers, shared by its two source files.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 namespace usb {
 

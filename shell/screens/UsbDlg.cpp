@@ -7,15 +7,15 @@
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
 #include "ModelessScreen.h"
-#include "ShellModes.h"
-#include "ShellState.h"
+#include "shell/core/base/ShellModes.h"
+#include "shell/core/base/ShellState.h"
 #include "UsbAreas.h"
-#include "common.h"
-#include "draw_text.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 using namespace usb;
 

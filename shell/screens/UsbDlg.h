@@ -9,10 +9,10 @@
 // the shell.
 #pragma once
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
-#include "McuFrame.h"
-#include "McuRecords.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "MediaLabels.h"
 #include "MediaPageList.h"
 #include "ScreenButtons.h"

@@ -5,11 +5,11 @@
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
 #include "ModelessScreen.h"
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 #include "UsbAreas.h"
 #include "UsbDlg.h"
-#include "draw_text.h"
-#include "screen_state.h"
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
 
 using namespace usb;
 

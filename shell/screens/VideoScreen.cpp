@@ -1,8 +1,8 @@
 #include "VideoScreen.h"
 
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "screen_state.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/screen_state.h"
 
 BEGIN_MESSAGE_MAP(CVideoScreen, CCeBasicDlg)
   ON_WM_TIMER()

@@ -4,7 +4,7 @@
 // the screen's own input.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_VIDEO 162
 

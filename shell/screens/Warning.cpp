@@ -1,12 +1,12 @@
 #include "Warning.h"
 
 #include "ButtonFire.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "common.h"
-#include "draw_text.h"
-#include "main_skin.h"
-#include "screen_state.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include <common.h>
+#include "skin/draw_text.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // on the first entry, destroyed when another mode is entered.
 #pragma once
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_WARNING 162
 

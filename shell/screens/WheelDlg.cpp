@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "ButtonFire.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
 #include "SlideIn.h"
-#include "common.h"
-#include "language.h"
-#include "screen_state.h"
-#include "skin_bitmaps.h"
-#include "skin_records.h"
+#include <common.h>
+#include <language.h>
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

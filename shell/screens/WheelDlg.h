@@ -4,8 +4,8 @@
 // Modeless: made by the main window on the first entry, destroyed when another mode is entered.
 #pragma once
 
-#include "BackgroundCopy.h"
-#include "CeBasicDlg.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_WHEEL 162
 #define WHEEL_BUTTONS 15          // Start, Stop, twelve functions, back; a longer skin list is cut

@@ -2,7 +2,7 @@
 // loop. The window ends the program when it is closed (WM_CLOSE), as the real programs do.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 struct StandInLook {
   LPCWSTR className;

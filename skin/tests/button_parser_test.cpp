@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "skin_button.h"
-#include "skin_font.h"
+#include "skin/skin_button.h"
+#include "skin/skin_font.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "skin/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hu/trace.h"
-#include "temp_device_root.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <tinyxml.h>
 
 #include "hu/trace.h"
-#include "skin_doc.h"
-#include "temp_device_root.h"
-#include "volume_skin.h"
+#include "skin/skin_doc.h"
+#include "platform/tests/temp_device_root.h"
+#include "skin/volume_skin.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hu/device_path.h"
-#include "skin_record.h"
+#include "skin/skin_record.h"
 
 namespace hu::testing {
 

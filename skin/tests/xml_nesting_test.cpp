@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "xml_nesting.h"
+#include "skin/xml_nesting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "windows.h"
+#include <windows.h>
 
 class Canvas {
  public:

@@ -11,7 +11,7 @@
 
 #include "hu/desktop_link.h"
 #include "hu/device_path.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_time.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_text.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_text.h"
 
 uint32_t GStrLenA(const char* s) { return s ? static_cast<uint32_t>(std::strlen(s)) : 0; }

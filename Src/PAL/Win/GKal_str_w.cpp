@@ -1,4 +1,4 @@
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_text.h"
 
 uint32_t GStrLenW(const char16_t* s) {

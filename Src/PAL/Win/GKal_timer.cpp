@@ -1,8 +1,8 @@
 #include <array>
 #include <mutex>
 
-#include "GKal.h"
-#include "windows.h"
+#include "Src/PAL/Win/include/GKal.h"
+#include <windows.h>
 
 namespace {
 

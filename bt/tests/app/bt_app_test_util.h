@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../../../platform/tests/temp_device_root.h"
-#include "GPhoneApp.h"
+#include "platform/tests/temp_device_root.h"
+#include "bt/include/GPhoneApp.h"
 #include "hu/text.h"
 
 namespace bttest {

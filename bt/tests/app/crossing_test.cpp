@@ -5,9 +5,9 @@
 
 #include <span>
 
-#include "BtMessages.h"
-#include "BtToHome.h"
-#include "ShellMessages.h"
+#include "bt/include/BtMessages.h"
+#include "shell/messages/BtToHome.h"
+#include "shell/messages/ShellMessages.h"
 #include "hu/message_crossing.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "BtDeviceList.h"
+#include "bt/include/BtDeviceList.h"
 #include "bt_app_test_util.h"
 #include "hu/trace.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "BtFiles.h"
-#include "BtSettings.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
-#include "ini_file.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
+#include "skin/ini_file.h"
 #include "phone_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BtFiles.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
-#include "ini_file.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
+#include "skin/ini_file.h"
 #include "phone_fixture.h"
 
 namespace {

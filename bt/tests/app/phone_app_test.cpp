@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "BtFiles.h"
-#include "BtMessages.h"
-#include "GPhoneApp.h"
-#include "ini_file.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/GPhoneApp.h"
+#include "skin/ini_file.h"
 #include "stack_fixture.h"
 
 namespace {

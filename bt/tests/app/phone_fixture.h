@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "BtToHome.h"
-#include "GCallApp.h"
-#include "GPBMgr.h"
-#include "PBGlobals.h"
+#include "shell/messages/BtToHome.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
 #include "hu/device_log.h"
 #include "stack_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BtSettings.h"
+#include "bt/include/BtSettings.h"
 #include "bt_app_test_util.h"
 #include "hu/trace.h"
 

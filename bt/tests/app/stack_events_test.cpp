@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "BtMessages.h"
+#include "bt/include/BtMessages.h"
 #include "stack_fixture.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "../../../platform/tests/ui_thread.h"
-#include "BtAppPacket.h"
-#include "BtMessages.h"
-#include "BtRouting.h"
-#include "BtSettings.h"
-#include "GCallApp.h"
+#include "platform/tests/ui_thread.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtRouting.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
 #include "bt_app_test_util.h"
-#include "btsim_control.h"
-#include "windows.h"
+#include "sim/bt/include/btsim_control.h"
+#include <windows.h>
 
 namespace bttest {
 

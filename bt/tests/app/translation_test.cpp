@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "BtAppPacket.h"
-#include "BtMessages.h"
-#include "GCallApp.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/GCallApp.h"
 #include "bt_app_test_util.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

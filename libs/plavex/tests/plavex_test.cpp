@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Plavex.h"
-#include "ddraw.h"
+#include "libs/plavex/Plavex.h"
+#include <ddraw.h>
 #include "hu/ddraw_device.h"
 #include "hu/screen.h"
 #include "hu/trace.h"

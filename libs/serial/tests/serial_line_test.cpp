@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SerialLine.h"
-#include "pty_pair.h"
+#include "libs/serial/SerialLine.h"
+#include "platform/tests/serial/pty_pair.h"
 
 namespace {
 

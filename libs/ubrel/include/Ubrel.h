@@ -3,7 +3,7 @@
 // only during the send), lParam is their count, 1 to 512. Called from the user's one thread.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define UBREL_API __attribute__((visibility("default")))
 

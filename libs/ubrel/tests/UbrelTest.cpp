@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Ubrel.h"
-#include "pty_pair.h"
+#include "libs/ubrel/include/Ubrel.h"
+#include "platform/tests/serial/pty_pair.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "BtFiles.h"
-#include "GPBMgr.h"
-#include "GPBRecord.h"
-#include "GVCardWriter.h"
-#include "PBLocalFiles.h"
-#include "number_line.h"
+#include "bt/include/BtFiles.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GPBRecord.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
+#include "phone/tests/number_line.h"
 #include "phone_device.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device_processes.h"
+#include "shell/core/tests/e2e_support/device_processes.h"
 
 namespace e2e {
 

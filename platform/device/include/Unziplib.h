@@ -2,7 +2,7 @@
 // \ResidentFlash2\app\skin\skin0.bmp .. skin17.bmp.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 constexpr UINT kWallpaperCount = 18;
 

@@ -2,7 +2,7 @@
 // calendar, code-page conversions and two start/stop hooks of the device.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>
 
 // Draws a bitmap into the memory image dc with its top-left corner at (x, y). level 255 is
 // opaque; lower levels blend the picture over what dc holds (230 lets the wallpaper show

@@ -3,7 +3,7 @@
 // missing), read from \ResidentFlash2\app\language\english.ini or chinese.ini.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // A new wide string with the text, or NULL when the section has no such key (or there is no
 // text file). The caller frees it with delete[].

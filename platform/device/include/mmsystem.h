@@ -2,7 +2,7 @@
 // (hu/device_log.h) and answered as the device's audio driver answers them.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 HU_DECLARE_HANDLE(HWAVEOUT);
 typedef UINT MMRESULT;

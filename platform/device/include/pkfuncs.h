@@ -1,7 +1,7 @@
 // Kernel I/O controls of the device's board support. Calls are recorded (hu/device_log.h).
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 #define IOCTL_HAL_GET_XLDR_VERSION 0x0101206Cu
 #define IOCTL_HAL_GET_EBOOT_VERSION 0x01012070u

@@ -5,7 +5,7 @@
 // was given, both in the device root so that tests and tools reach them (hu/touch_panel.h).
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // Bits of a sample's flags.
 #define TouchSampleValidFlag 0x01u  // the sample holds a position

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "windows.h"
+#include <windows.h>
 
 struct GUID {
   DWORD Data1;

@@ -1,4 +1,4 @@
-#include "common.h"
+#include <common.h>
 
 namespace {
 bool IsLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

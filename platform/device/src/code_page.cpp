@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "common.h"
+#include <common.h>
 #include "hu/text.h"
 
 namespace {

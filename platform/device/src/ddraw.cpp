@@ -1,4 +1,4 @@
-#include "ddraw.h"
+#include <ddraw.h>
 
 #include <atomic>
 

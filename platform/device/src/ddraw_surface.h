@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "ddraw.h"
+#include <ddraw.h>
 
 namespace hu::ddraw {
 

@@ -2,7 +2,7 @@
 // here, so they only leave a record.
 #include <string>
 
-#include "common.h"
+#include <common.h>
 #include "hu/device_log.h"
 
 int SetKeyBeep(UINT on) {

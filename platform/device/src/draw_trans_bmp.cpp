@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common.h"
+#include <common.h>
 
 namespace {
 

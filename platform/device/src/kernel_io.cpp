@@ -6,7 +6,7 @@
 
 #include "hex.h"
 #include "hu/device_log.h"
-#include "pkfuncs.h"
+#include <pkfuncs.h>
 #include "text_file.h"
 
 namespace {

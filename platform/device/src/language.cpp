@@ -1,4 +1,4 @@
-#include "language.h"
+#include <language.h>
 
 #include <cstring>
 

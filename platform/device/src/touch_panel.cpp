@@ -8,7 +8,7 @@
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
 #include "text_file.h"
-#include "touch.h"
+#include <touch.h>
 
 namespace hu::device {
 namespace {

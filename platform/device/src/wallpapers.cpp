@@ -1,4 +1,4 @@
-#include "Unziplib.h"
+#include <Unziplib.h>
 
 #include <string>
 

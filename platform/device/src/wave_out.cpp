@@ -1,6 +1,6 @@
 #include "hex.h"
 #include "hu/device_log.h"
-#include "mmsystem.h"
+#include <mmsystem.h>
 
 using hu::device::Hex;
 

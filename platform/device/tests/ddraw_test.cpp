@@ -2,7 +2,7 @@
 // themselves and the overlay with their last reference.
 #include <gtest/gtest.h>
 
-#include "ddraw.h"
+#include <ddraw.h>
 #include "hu/ddraw_device.h"
 #include "hu/screen.h"
 

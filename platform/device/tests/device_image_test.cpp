@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "Unziplib.h"
+#include <Unziplib.h>
 #include "hu/device_log.h"
 #include "hu/screen.h"
-#include "language.h"
-#include "mmsystem.h"
-#include "pkfuncs.h"
-#include "temp_device_root.h"
+#include <language.h>
+#include <mmsystem.h>
+#include <pkfuncs.h>
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common.h"
+#include <common.h>
 
 namespace {
 

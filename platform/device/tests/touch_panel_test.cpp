@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "hu/touch_panel.h"
-#include "temp_device_root.h"
-#include "touch.h"
+#include "platform/tests/temp_device_root.h"
+#include <touch.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calls AfxWinMain, which runs InitInstance and then, when that returns TRUE, the message loop.
 #pragma once
 
-#include "afx/wnd.h"
+#include "wnd.h"
 
 class CWinApp {
 public:

@@ -3,7 +3,7 @@
 // class can set itself up there before the derived class's initialisation runs.
 #pragma once
 
-#include "afx/wnd.h"
+#include "wnd.h"
 
 class CDialog : public CWnd {
 public:

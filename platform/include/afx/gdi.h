@@ -5,8 +5,8 @@
 // GDI) gets a temporary wrapper of the calling thread, which never deletes the handle.
 #pragma once
 
-#include "afx/geometry.h"
-#include "afx/string.h"
+#include "geometry.h"
+#include "string.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

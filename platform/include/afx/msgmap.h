@@ -5,7 +5,7 @@
 // (ON_WM_PAINT() calls OnPaint()). See docs/mfc.md.
 #pragma once
 
-#include "afx/geometry.h"
+#include "geometry.h"
 #include "win/user.h"
 
 class CWnd;

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "afx/geometry.h"
-#include "afx/msgmap.h"
-#include "afx/string.h"
+#include "geometry.h"
+#include "msgmap.h"
+#include "string.h"
 
 class CWnd;
 // The framework's creation hook: binds the window that this thread is creating to its object.

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "hu/io_control.h"
+#include "io_control.h"
 #include "win/types.h"
 
 namespace hu {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "hu/desktop_protocol.h"
+#include "desktop_protocol.h"
 
 namespace hu::desk {
 

@@ -1,7 +1,7 @@
 // A kernel object that DeviceIoControl reaches through its handle (the device's drivers).
 #pragma once
 
-#include "hu/handle_table.h"
+#include "handle_table.h"
 #include "win/types.h"
 
 namespace hu {

@@ -2,7 +2,7 @@
 // Each returns false with the last error set on failure; *done counts the bytes moved either way.
 #pragma once
 
-#include "hu/handle_table.h"
+#include "handle_table.h"
 #include "win/types.h"
 
 namespace hu {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hu/surface.h"
-#include "hu/window_surface.h"
+#include "surface.h"
+#include "window_surface.h"
 #include "win/types.h"
 
 namespace hu {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "hu/io_object.h"
+#include "io_object.h"
 #include "win/types.h"
 
 namespace hu {

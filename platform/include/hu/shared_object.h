@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "hu/desktop_protocol.h"
-#include "hu/waitable.h"
+#include "desktop_protocol.h"
+#include "waitable.h"
 
 namespace hu {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "hu/surface.h"
+#include "surface.h"
 
 namespace hu {
 

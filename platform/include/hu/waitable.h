@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hu/handle_table.h"
+#include "handle_table.h"
 #include "win/types.h"
 
 namespace hu {

@@ -1,8 +1,8 @@
 // A top-level window of the registry as it travels in the protocol, and back.
 #pragma once
 
-#include "hu/desktop_protocol.h"
-#include "hu/window_registry.h"
+#include "desktop_protocol.h"
+#include "window_registry.h"
 
 namespace hu::desk {
 

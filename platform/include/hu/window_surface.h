@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "hu/surface.h"
+#include "surface.h"
 #include "win/types.h"
 
 namespace hu {

@@ -1,7 +1,7 @@
 // COM's start and end on a thread. No COM object is served: the programs only bracket their life
 // with these calls, and the answers follow the documented rules of counting and threading models.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 #define COINIT_MULTITHREADED 0x0
 #define COINIT_APARTMENTTHREADED 0x2

@@ -1,7 +1,7 @@
 // Serial ports: line settings, time-outs, events and queues of a COM port handle.
 // A port is opened with CreateFileW("\\$device\\COM<n>") and read and written with ReadFile/WriteFile.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 #ifndef MAXDWORD
 #define MAXDWORD 0xFFFFFFFFu

@@ -2,7 +2,7 @@
 // device, so a copy of the file alone gives nothing away and a changed byte is refused.
 #pragma once
 
-#include "win/types.h"
+#include "types.h"
 
 typedef void* HLOCAL;
 

@@ -2,7 +2,7 @@
 // HU_LOG names a folder, is appended to "<HU_LOG>/<executable name>.log" as well, byte for byte
 // as given (no line end is added). Tests catch traces with hu/trace.h.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 void OutputDebugStringW(LPCWSTR text);
 // 8-bit text in the system code page.

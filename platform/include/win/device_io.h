@@ -1,7 +1,7 @@
 // Requests to a driver through a device handle that CreateFileW gave for a device name ("DSK9:").
 #pragma once
-#include "win/files.h"
-#include "win/types.h"
+#include "files.h"
+#include "types.h"
 
 #define FILE_DEVICE_DISK 0x00000007
 #define METHOD_BUFFERED 0

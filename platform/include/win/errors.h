@@ -1,6 +1,6 @@
 // Per-thread last error and the error codes the programs test.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L

@@ -4,7 +4,7 @@
 // write bit, so the flag survives in the device image and across processes. Folders carry no
 // read-only flag, as on the device where it is not honoured on them.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u

@@ -2,7 +2,7 @@
 // Only the wide forms exist (TCHAR is WCHAR); the plain names are inline aliases, not macros,
 // so that MFC members of the same names stay untouched.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 // Raster operations (ternary: the high word's low byte is the truth table of pattern, source, dest).
 #define SRCCOPY 0x00CC0020u

@@ -1,6 +1,6 @@
 // Closing and duplicating kernel handles of any kind.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 #define DUPLICATE_CLOSE_SOURCE 0x00000001
 #define DUPLICATE_SAME_ACCESS 0x00000002

@@ -1,6 +1,6 @@
 // Identities of the calling thread and process.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();

@@ -5,7 +5,7 @@
 // ERROR_NOT_SUPPORTED and SuspendThread works only on a thread that has not started yet
 // (CREATE_SUSPENDED) or on the calling thread itself; programs stop their threads cooperatively.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 // --- Threads ---
 

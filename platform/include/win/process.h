@@ -6,7 +6,7 @@
 // GetCommandLineW returns exactly the command line given (on the device it holds the arguments
 // only), and its GetModuleFileNameW(NULL) the device path it was started by.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 struct STARTUPINFOW {
   DWORD cb;

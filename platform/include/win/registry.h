@@ -1,7 +1,7 @@
 // The device registry: keys and values kept in registry.txt of the device root, shared by every
 // program of the device (see docs/registry.md). Functions return an error code, not a BOOL.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 typedef DWORD REGSAM;
 

@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "win/types.h"
+#include "types.h"
 
 // --- Windows string functions -----------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // Time as the programs see it: ticks, sleeps and the device's local time (see hu/clock.h).
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 DWORD GetTickCount();
 void Sleep(DWORD ms);

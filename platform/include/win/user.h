@@ -1,7 +1,7 @@
 // Windows, messages, dialogs and input as the device's programs use them (the USER subset).
 // Semantics follow Win32; where the device's programs rely on a detail, the comment says so.
 #pragma once
-#include "win/types.h"
+#include "types.h"
 
 typedef DWORD_PTR* PDWORD_PTR;
 

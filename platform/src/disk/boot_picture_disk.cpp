@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "diskio.h"
+#include <diskio.h>
 #include "hu/ascii_case.h"
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"

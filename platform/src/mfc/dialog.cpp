@@ -1,4 +1,4 @@
-#include "afxwin.h"
+#include <afxwin.h>
 #include "hu/window_binding.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "afxwin.h"
+#include <afxwin.h>
 #include "hu/window_binding.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "../temp_device_root.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include <windows.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/trace.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../temp_device_root.h"
-#include "diskio.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include <diskio.h>
+#include <windows.h>
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "../temp_device_root.h"
+#include "platform/tests/temp_device_root.h"
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

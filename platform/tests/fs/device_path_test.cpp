@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "../temp_device_root.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include <windows.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "../temp_device_root.h"
+#include "platform/tests/temp_device_root.h"
 #include "hu/clock.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../temp_device_root.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include <windows.h>
 
 namespace {
 

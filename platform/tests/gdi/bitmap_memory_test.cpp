@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../temp_device_root.h"
-#include "../test_bitmaps.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include "platform/tests/test_bitmaps.h"
+#include <windows.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "canvas.h"
+#include "test_canvas.h"
 #include "hu/device_path.h"
 
 using gdi_test::Px;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "canvas.h"
+#include "test_canvas.h"
 
 using gdi_test::Canvas;
 using gdi_test::InkBox;

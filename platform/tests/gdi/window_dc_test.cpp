@@ -1,7 +1,7 @@
 // Device contexts of windows: where their drawing lands, and whether it reaches the screen.
 #include <gtest/gtest.h>
 
-#include "canvas.h"
+#include "test_canvas.h"
 #include "hu/window_surface.h"
 
 using gdi_test::Px;

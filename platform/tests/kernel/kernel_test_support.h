@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/waitable.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace kernel_test {
 

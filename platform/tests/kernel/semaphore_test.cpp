@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel_test_support.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

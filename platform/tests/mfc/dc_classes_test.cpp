@@ -1,7 +1,7 @@
 // The window device-context classes and the CDC overloads the screens draw with.
 #include <gtest/gtest.h>
 
-#include "afxwin.h"
+#include <afxwin.h>
 #include "hu/window_surface.h"
 
 namespace {

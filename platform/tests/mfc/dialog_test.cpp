@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "afxwin.h"
+#include <afxwin.h>
 #include "hu/clock.h"
 #include "hu/input.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "../temp_device_root.h"
-#include "../test_programs.h"
-#include "windows.h"
+#include "platform/tests/temp_device_root.h"
+#include "platform/tests/test_programs.h"
+#include <windows.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "hu/serial.h"
 #include "pty_pair.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

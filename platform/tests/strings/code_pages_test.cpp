@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/text.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

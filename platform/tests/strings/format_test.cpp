@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

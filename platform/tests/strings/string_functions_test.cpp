@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tchar.h"  // with <cwchar> and <cwctype>: the WCHAR overloads sit beside the wchar_t ones
-#include "windows.h"
+#include <tchar.h>  // with <cwchar> and <cwctype>: the WCHAR overloads sit beside the wchar_t ones
+#include <windows.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/clock.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

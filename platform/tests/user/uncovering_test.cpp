@@ -2,7 +2,7 @@
 // registry in the process works it out and the windows are invalidated (with erase) at once.
 #include <map>
 
-#include "../uncovering_cases.h"
+#include "platform/tests/uncovering_cases.h"
 #include "spy.h"
 
 namespace {

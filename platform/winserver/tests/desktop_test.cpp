@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "../../tests/desktop_program.h"
-#include "../../tests/temp_device_root.h"
-#include "../../tests/uncovering_cases.h"
+#include "platform/tests/desktop_program.h"
+#include "platform/tests/temp_device_root.h"
+#include "platform/tests/uncovering_cases.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
-#include "socket_io.h"
+#include "platform/src/desktop/socket_io.h"
 #include "win/errors.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "McuData.h"
-#include "McuDispatcher.h"
-#include "McuReassembler.h"
+#include "shell/core/mcu/McuData.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuReassembler.h"
 
 namespace {
 

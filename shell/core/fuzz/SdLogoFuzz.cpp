@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "BootLogo.h"
-#include "SdLogoBitmap.h"
+#include "shell/core/base/BootLogo.h"
+#include "shell/core/base/SdLogoBitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> file(data, data + size);

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ComPort.h"
-#include "McuDispatcher.h"
-#include "McuFrame.h"
-#include "McuPostedData.h"
-#include "McuReassembler.h"
-#include "McuRecords.h"
-#include "ShellMessages.h"
-#include "pty_pair.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuPostedData.h"
+#include "shell/core/mcu/McuReassembler.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/messages/ShellMessages.h"
+#include "platform/tests/serial/pty_pair.h"
 
 namespace {
 

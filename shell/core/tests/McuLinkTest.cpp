@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ComPort.h"
-#include "McuDispatcher.h"
-#include "McuFrame.h"
-#include "McuReassembler.h"
-#include "pty_pair.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuReassembler.h"
+#include "platform/tests/serial/pty_pair.h"
 
 namespace {
 

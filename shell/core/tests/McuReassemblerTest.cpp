@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "McuReassembler.h"
+#include "shell/core/mcu/McuReassembler.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ComPort.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "ShellSkinHost.h"
-#include "ShellState.h"
-#include "pty_pair.h"
-#include "skin_host.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "shell/core/base/ShellState.h"
+#include "platform/tests/serial/pty_pair.h"
+#include "skin/skin_host.h"
 
 namespace {
 

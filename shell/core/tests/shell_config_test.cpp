@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell_config.h"
-#include "temp_device_root.h"
+#include "shell/core/base/shell_config.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

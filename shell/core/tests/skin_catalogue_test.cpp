@@ -7,11 +7,11 @@
 #include <tinyxml.h>
 
 #include "hu/device_path.h"
-#include "main_skin.h"
-#include "shell_config.h"
-#include "skin_image_checker.h"
-#include "skin_records.h"
-#include "volume_skin.h"
+#include "skin/main_skin.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/tests/skin_image_checker.h"
+#include "shell/core/base/skin_records.h"
+#include "skin/volume_skin.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
-#include "BtAddress.h"
+#include "AddressText.h"
 #include "ScenarioCards.h"
 #include "TextWords.h"
-#include "blueman.h"
+#include <blueman.h>
 
 namespace btsim {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "blueman.h"
+#include <blueman.h>
 
 namespace btsim {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "BtAddress.h"
+#include "sim/bt/common/AddressText.h"
 #include "LogText.h"
 #include "Stack.h"
-#include "blueman.h"
+#include <blueman.h>
 
 using btsim::Number;
 using btsim::PhoneSim;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BtAddress.h"
-#include "blueman.h"
+#include "sim/bt/common/AddressText.h"
+#include <blueman.h>
 #include "hu/text.h"
 
 namespace btsim {

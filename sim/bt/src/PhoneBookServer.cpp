@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "BtAddress.h"
+#include "sim/bt/common/AddressText.h"
 #include "hu/device_path.h"
 #include "hu/text.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "EventPump.h"
-#include "Scenario.h"
-#include "blueman.h"
+#include "sim/bt/common/Scenario.h"
+#include <blueman.h>
 
 namespace btsim {
 

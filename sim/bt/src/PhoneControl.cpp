@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "TextWords.h"
+#include "sim/bt/common/TextWords.h"
 
 namespace btsim {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "BtAddress.h"
+#include "sim/bt/common/AddressText.h"
 #include "hu/text.h"
 
 namespace btsim {

@@ -12,9 +12,9 @@
 
 #include "EventPump.h"
 #include "PhoneBookServer.h"
-#include "Scenario.h"
+#include "sim/bt/common/Scenario.h"
 #include "Settings.h"
-#include "blueman.h"
+#include <blueman.h>
 
 namespace btsim {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "BtAddress.h"
-#include "TextWords.h"
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/TextWords.h"
 
 namespace fs = std::filesystem;
 

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "BtAddress.h"
-#include "ControlSocket.h"
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/ControlSocket.h"
 #include "EventPump.h"
 #include "LogText.h"
 #include "PhoneControl.h"
 #include "Settings.h"
-#include "TextWords.h"
-#include "btsim_control.h"
-#include "windows.h"
+#include "sim/bt/common/TextWords.h"
+#include "sim/bt/include/btsim_control.h"
+#include <windows.h>
 
 namespace btsim {
 

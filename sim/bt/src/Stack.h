@@ -10,7 +10,7 @@
 
 #include "PhoneSim.h"
 #include "StackLog.h"
-#include "blueman.h"
+#include <blueman.h>
 
 namespace btsim {
 

@@ -1,6 +1,6 @@
 // Calls: outgoing through dialling and alerting, incoming with caller identification, waiting
 // calls, and the order of the connection and the call lists.
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 namespace btsim::testing {
 namespace {

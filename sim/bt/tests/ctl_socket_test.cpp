@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 extern char** environ;
 

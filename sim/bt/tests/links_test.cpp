@@ -1,7 +1,7 @@
 // Modes, pairing and the profile links, through the stack's functions and the phone's verbs.
 #include <fstream>
 
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 namespace btsim::testing {
 namespace {

@@ -2,7 +2,7 @@
 // that refuses to start.
 #include <fstream>
 
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 namespace btsim::testing {
 namespace {

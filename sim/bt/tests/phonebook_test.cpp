@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "hu/text.h"
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 namespace btsim::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Scenario files: what a phone reads as, where a wrong one is wrong, and the scenarios of data/btsim.
 #include <gtest/gtest.h>
 
-#include "Scenario.h"
-#include "blueman.h"
+#include "sim/bt/common/Scenario.h"
+#include <blueman.h>
 
 namespace btsim {
 namespace {

@@ -1,4 +1,4 @@
-#include "stack_fixture.h"
+#include "stand_in_fixture.h"
 
 #include <chrono>
 #include <fstream>

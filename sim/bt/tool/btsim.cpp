@@ -16,9 +16,9 @@
 #include <iostream>
 #include <string>
 
-#include "BtAddress.h"
-#include "ControlSocket.h"
-#include "Scenario.h"
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/ControlSocket.h"
+#include "sim/bt/common/Scenario.h"
 
 namespace fs = std::filesystem;
 

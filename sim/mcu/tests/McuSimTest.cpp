@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "McuFrames.h"
+#include "sim/mcu/McuFrames.h"
 
 extern char** environ;
 

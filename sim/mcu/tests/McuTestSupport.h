@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "McuModel.h"
+#include "sim/mcu/McuModel.h"
 
 namespace mcusim::test {
 

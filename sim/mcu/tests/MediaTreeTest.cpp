@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MediaTree.h"
+#include "sim/mcu/MediaTree.h"
 
 namespace mcusim {
 namespace {

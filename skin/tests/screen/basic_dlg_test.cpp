@@ -8,18 +8,18 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
-#include "main_skin.h"
-#include "screen_state.h"
-#include "skin_doc.h"
-#include "skin_host.h"
-#include "temp_device_root.h"
-#include "test_bitmaps.h"
-#include "title_bar.h"
-#include "ui_thread.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "skin/skin_host.h"
+#include "platform/tests/temp_device_root.h"
+#include "platform/tests/test_bitmaps.h"
+#include "skin/tests/support/title_bar.h"
+#include "platform/tests/ui_thread.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Full-screen screens over the system's windows, and texts in the skin's colours.
 #include <gtest/gtest.h>
 
-#include "draw_text.h"
+#include "skin/draw_text.h"
 #include "hu/screen.h"
-#include "shell_windows.h"
-#include "skin_font.h"
+#include "skin/shell_windows.h"
+#include "skin/skin_font.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <tinyxml.h>
 
-#include "main_skin.h"
-#include "screen_state.h"
-#include "skin_doc.h"
-#include "test_bitmaps.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "platform/tests/test_bitmaps.h"
 
 namespace skin_test {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "kal_device_root.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

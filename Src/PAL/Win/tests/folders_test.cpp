@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "kal_device_root.h"
 #include "hu/handle_table.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

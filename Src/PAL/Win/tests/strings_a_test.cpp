@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "hu/clock.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GKal.h"
+#include "Src/PAL/Win/include/GKal.h"
 #include "hu/clock.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

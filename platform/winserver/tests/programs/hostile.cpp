@@ -28,7 +28,7 @@
 
 #include "hu/desktop_link.h"
 #include "hu/device_path.h"
-#include "socket_io.h"
+#include "platform/src/desktop/socket_io.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "hu/device_path.h"
 #include "hu/text.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -64,7 +64,7 @@
 #include "hu/message_sender.h"
 #include "hu/screen.h"
 #include "hu/text.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -22,12 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../device_programs.h"
-#include "Unziplib.h"
-#include "desktop_listening.h"
+#include "shell/core/tests/device_programs.h"
+#include <Unziplib.h>
+#include "platform/tests/desktop_listening.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace e2e {
 

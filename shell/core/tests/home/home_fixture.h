@@ -11,18 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include "ComPort.h"
-#include "HomeDlg.h"
-#include "ShellMessages.h"
-#include "device_screen_fixture.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/tests/support/device_screen_fixture.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "main_skin.h"
-#include "mcu_line.h"
-#include "screen_state.h"
-#include "shell_config.h"
-#include "skin_doc.h"
-#include "volume_skin.h"
+#include "skin/main_skin.h"
+#include "shell/core/tests/support/mcu_line.h"
+#include "skin/screen_state.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/skin_doc.h"
+#include "skin/volume_skin.h"
 
 namespace home_test {
 

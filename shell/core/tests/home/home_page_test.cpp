@@ -2,7 +2,7 @@
 // frame by frame as the overlay library receives them.
 #include <dlfcn.h>
 
-#include "Plavex.h"
+#include "libs/plavex/Plavex.h"
 #include "home_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // frames during a page slide and the exact bytes on the MCU's line.
 #include "home_fixture.h"
 
-#include "McuFrame.h"
-#include "McuRecords.h"
-#include "ShellMessages.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/messages/ShellMessages.h"
 
 namespace home_test {
 namespace {

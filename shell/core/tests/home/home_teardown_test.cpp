@@ -1,8 +1,8 @@
 // The main window's end while the MCU reader is inside a notification: the reader is stopped
 // before anything it can reach is freed.
-#include "ComPort.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
 #include "home_fixture.h"
 
 namespace home_test {

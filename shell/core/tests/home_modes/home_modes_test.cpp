@@ -6,9 +6,9 @@
 
 #include <tinyxml.h>
 
-#include "HomeTestSupport.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/core/tests/home_support/HomeTestSupport.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e_support/device_processes.h"
-#include "test_programs.h"
+#include "shell/core/tests/e2e_support/device_processes.h"
+#include "platform/tests/test_programs.h"
 
 namespace {
 

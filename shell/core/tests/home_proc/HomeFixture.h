@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "home_fixture.h"
-#include "spy_window.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/tests/home/home_fixture.h"
+#include "shell/core/tests/support/spy_window.h"
 
 namespace home_test {
 

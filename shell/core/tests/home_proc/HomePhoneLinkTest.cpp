@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "BtToHome.h"
+#include "shell/messages/BtToHome.h"
 #include "HomeFixture.h"
 
 namespace home_test {

@@ -4,19 +4,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BacklightoffDlg.h"
-#include "DvdDlg.h"
-#include "FunctionDlg.h"
+#include "shell/screens/BacklightoffDlg.h"
+#include "shell/screens/DvdDlg.h"
+#include "shell/screens/FunctionDlg.h"
 #include "HomeFixture.h"
-#include "UsbDlg.h"
-#include "McuRecords.h"
-#include "ModelessScreen.h"
-#include "Plavex.h"
-#include "LoadingDlg.h"
-#include "NaviPreLoadDlg.h"
-#include "RegisteredMessages.h"
-#include "TouchCaliDlg.h"
-#include "shell_config.h"
+#include "shell/screens/UsbDlg.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/screens/ModelessScreen.h"
+#include "libs/plavex/Plavex.h"
+#include "shell/screens/LoadingDlg.h"
+#include "shell/screens/NaviPreLoadDlg.h"
+#include "shell/core/home/RegisteredMessages.h"
+#include "shell/screens/TouchCaliDlg.h"
+#include "shell/core/base/shell_config.h"
 
 namespace home_test {
 namespace {

@@ -9,19 +9,19 @@
 
 #include <gtest/gtest.h>
 
-#include "ComPort.h"
-#include "HomeDlg.h"
-#include "ShellSkinHost.h"
-#include "ShellState.h"
-#include "common.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "shell/core/base/ShellState.h"
+#include <common.h>
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
-#include "pty_pair.h"
-#include "screen_state.h"
-#include "shell_config.h"
-#include "test_bitmaps.h"
-#include "ui_thread.h"
+#include "platform/tests/serial/pty_pair.h"
+#include "skin/screen_state.h"
+#include "shell/core/base/shell_config.h"
+#include "platform/tests/test_bitmaps.h"
+#include "platform/tests/ui_thread.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "BootLogo.h"
+#include "shell/core/base/BootLogo.h"
 #include "logo_store.h"
 
 namespace {

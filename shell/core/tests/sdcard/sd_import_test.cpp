@@ -2,10 +2,10 @@
 // files that must change nothing at all.
 #include <gtest/gtest.h>
 
-#include "HomeDlg.h"
+#include "shell/core/home/HomeDlg.h"
 #include "bmp_builder.h"
 #include "logo_store.h"
-#include "shell_config.h"
+#include "shell/core/base/shell_config.h"
 
 namespace {
 

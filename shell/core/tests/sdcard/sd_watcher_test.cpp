@@ -9,14 +9,14 @@
 #include <functional>
 #include <thread>
 
-#include "HomeDlg.h"
-#include "ShellMessages.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/messages/ShellMessages.h"
 #include "bmp_builder.h"
 #include "hu/trace.h"
 #include "hu/waitable.h"
 #include "logo_store.h"
-#include "shell_config.h"
-#include "user/spy.h"
+#include "shell/core/base/shell_config.h"
+#include "platform/tests/user/spy.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e_support/device_processes.h"
-#include "RegisteredMessages.h"
-#include "windows.h"
+#include "shell/core/tests/e2e_support/device_processes.h"
+#include "shell/core/home/RegisteredMessages.h"
+#include <windows.h>
 
 extern char** environ;
 

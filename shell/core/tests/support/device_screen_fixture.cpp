@@ -1,9 +1,9 @@
 #include "device_screen_fixture.h"
 
-#include "ShellSkinHost.h"
+#include "shell/core/base/ShellSkinHost.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "screen_state.h"
+#include "skin/screen_state.h"
 #include "shared_skin.h"
 
 namespace shell_test {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "afxwin.h"
-#include "pty_pair.h"
-#include "title_bar.h"
-#include "ui_thread.h"
+#include <afxwin.h>
+#include "platform/tests/serial/pty_pair.h"
+#include "skin/tests/support/title_bar.h"
+#include "platform/tests/ui_thread.h"
 
 namespace shell_test {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "McuFrame.h"
+#include "shell/core/mcu/McuFrame.h"
 
 namespace shell_test {
 

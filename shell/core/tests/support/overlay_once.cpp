@@ -2,7 +2,7 @@
 // so only the first one reaches the overlay library, which keeps what it made for good.
 #include <dlfcn.h>
 
-#include "windows.h"
+#include <windows.h>
 
 extern "C" int InitDDraw(HWND hwnd) {
   static const int result = [hwnd] {

@@ -4,10 +4,10 @@
 
 #include <tinyxml.h>
 
-#include "main_skin.h"
-#include "screen_state.h"
-#include "skin_doc.h"
-#include "volume_skin.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "skin/volume_skin.h"
 
 namespace shell_test {
 

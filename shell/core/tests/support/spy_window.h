@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hu/clock.h"
-#include "screen_state.h"
-#include "windows.h"
+#include "skin/screen_state.h"
+#include <windows.h>
 
 namespace shell_test {
 

@@ -2,14 +2,14 @@
 // places: where its thumbs stand, what its level cells show, and the frames it sends.
 #pragma once
 
-#include "FunctionDlg.h"
-#include "McuAudio.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "TestSkin.h"
+#include "shell/screens/FunctionDlg.h"
+#include "shell/core/base/McuAudio.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/screens/tests/support/TestSkin.h"
 
 namespace audio_test {
 

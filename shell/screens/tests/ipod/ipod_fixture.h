@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "DlgIpod.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "TestSkin.h"
+#include "shell/screens/DlgIpod.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/screens/tests/support/TestSkin.h"
 
 namespace ipod_test {
 

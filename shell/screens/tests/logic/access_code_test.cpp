@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "AccessCode.h"
+#include "shell/screens/AccessCode.h"
 #include "hu/trace.h"
-#include "temp_device_root.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

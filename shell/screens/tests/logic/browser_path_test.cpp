@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "BrowserPath.h"
-#include "shell_config.h"
-#include "temp_device_root.h"
+#include "shell/screens/BrowserPath.h"
+#include "shell/core/base/shell_config.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TouchCalibration.h"
+#include "shell/screens/TouchCalibration.h"
 #include "hu/touch_panel.h"
-#include "temp_device_root.h"
-#include "touch.h"
+#include "platform/tests/temp_device_root.h"
+#include <touch.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The media browser: a page of items as the media module reports it, the category tabs, paging,
 // a tapped row, the now-playing page it owns and brings back, its messages and the wallpaper.
-#include "DvdManNumDlg.h"
-#include "DvdPlayDlg.h"
-#include "UsbDlg.h"
+#include "shell/screens/DvdManNumDlg.h"
+#include "shell/screens/DvdPlayDlg.h"
+#include "shell/screens/UsbDlg.h"
 #include "media_fixture.h"
-#include "title_bar.h"
+#include "skin/tests/support/title_bar.h"
 
 namespace media_test {
 namespace {

@@ -1,8 +1,8 @@
 #include "media_fixture.h"
 
-#include "MediaLabels.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/screens/MediaLabels.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace media_test {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
 
 namespace media_test {
 

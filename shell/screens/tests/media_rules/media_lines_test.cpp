@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MediaLabels.h"
-#include "temp_device_root.h"
+#include "shell/screens/MediaLabels.h"
+#include "platform/tests/temp_device_root.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // tapped item's type does.
 #include <gtest/gtest.h>
 
-#include "MediaLabels.h"
-#include "MediaPageList.h"
+#include "shell/screens/MediaLabels.h"
+#include "shell/screens/MediaPageList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NumPadEntry.h"
+#include "shell/screens/NumPadEntry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tips and the remote-control digits.
 #include <gtest/gtest.h>
 
-#include "PlayRules.h"
+#include "shell/screens/PlayRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "radio_fixture.h"
 
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace radio_test {
 

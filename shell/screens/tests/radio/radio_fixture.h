@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "DlgRadio.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
+#include "shell/screens/DlgRadio.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
 
 namespace radio_test {
 

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <thread>
 
-#include "../../../core/tests/home/home_fixture.h"
-#include "McuDispatcher.h"
+#include "shell/core/tests/home/home_fixture.h"
+#include "shell/core/mcu/McuDispatcher.h"
 #include "hu/clock.h"
 #include "radio_fixture.h"
-#include "skin_records.h"
+#include "shell/core/base/skin_records.h"
 
 namespace radio_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../core/tests/e2e_support/device_processes.h"
-#include "mcu_line.h"
+#include "shell/core/tests/e2e_support/device_processes.h"
+#include "shell/core/tests/support/mcu_line.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The settings page: the five switches and the frames they send, the MCU's settings block and
 // loudness report, the wallpaper change, and the time-setting screen opened from it.
-#include "GeneralSettings.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ShellState.h"
-#include "TimeSetDlg.h"
+#include "shell/screens/GeneralSettings.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/screens/TimeSetDlg.h"
 #include "hu/clock.h"
-#include "screen_state.h"
+#include "skin/screen_state.h"
 #include "settings_fixture.h"
-#include "skin_doc.h"
+#include "skin/skin_doc.h"
 
 namespace settings_test {
 namespace {

@@ -2,13 +2,13 @@
 // device byte for byte and its number stored, the write the device refuses, groups and marks.
 #include <fstream>
 
-#include "LogoDlg.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "logo_store.h"
+#include "shell/screens/LogoDlg.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/tests/sdcard/logo_store.h"
 #include "settings_fixture.h"
-#include "shell_config.h"
-#include "skin_doc.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/skin_doc.h"
 
 namespace settings_test {
 namespace {

@@ -2,17 +2,17 @@
 // alone, the boot picture it cannot write, the registry after a restart, and closing unasked.
 #include <fstream>
 
-#include "GeneralSettings.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ReSetDlg.h"
-#include "ShellState.h"
-#include "Unziplib.h"
-#include "logo_store.h"
-#include "screen_state.h"
+#include "shell/screens/GeneralSettings.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/ReSetDlg.h"
+#include "shell/core/base/ShellState.h"
+#include <Unziplib.h>
+#include "shell/core/tests/sdcard/logo_store.h"
+#include "skin/screen_state.h"
 #include "settings_fixture.h"
-#include "shell_config.h"
-#include "skin_doc.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/skin_doc.h"
 
 namespace settings_test {
 namespace {

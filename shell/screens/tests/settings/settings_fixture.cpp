@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ShellState.h"
-#include "shell_config.h"
-#include "skin_doc.h"
-#include "test_bitmaps.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/skin_doc.h"
+#include "platform/tests/test_bitmaps.h"
 
 namespace settings_test {
 

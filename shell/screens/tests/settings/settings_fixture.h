@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ShellMessages.h"
-#include "skin_records.h"
-#include "system_fixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/screens/tests/system/system_fixture.h"
 
 namespace settings_test {
 

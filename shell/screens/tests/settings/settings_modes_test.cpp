@@ -3,19 +3,19 @@
 // mode switch until the leave message; the boot-logo screen from its launcher icon.
 #include <fstream>
 
-#include "DateTimeDlg.h"
-#include "GeneralSettings.h"
-#include "HomeDlg.h"
-#include "LogoDlg.h"
-#include "McuCommands.h"
-#include "ShellMessages.h"
-#include "SkinDlg.h"
-#include "home_fixture.h"
+#include "shell/screens/DateTimeDlg.h"
+#include "shell/screens/GeneralSettings.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/screens/LogoDlg.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/SkinDlg.h"
+#include "shell/core/tests/home/home_fixture.h"
 #include "hu/input.h"
-#include "mcu_line.h"
-#include "skin_doc.h"
-#include "skin_records.h"
-#include "system_fixture.h"
+#include "shell/core/tests/support/mcu_line.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/screens/tests/system/system_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -1,11 +1,11 @@
 // The time-setting screen on the manual clock: every step of a field goes to the clock at once,
 // the day kept within its month, the year within what the clock and four digits take, the 12-hour
 // form, OK's announcement and MCU frame, and leaving without them.
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "TimeSetDlg.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/TimeSetDlg.h"
 #include "settings_fixture.h"
-#include "skin_doc.h"
+#include "skin/skin_doc.h"
 
 namespace settings_test {
 namespace {

@@ -3,8 +3,8 @@
 // thumb with no room to travel), and what it draws over the screen's background.
 #include <gtest/gtest.h>
 
-#include "SkinSlider.h"
-#include "common.h"
+#include "shell/screens/SkinSlider.h"
+#include <common.h>
 
 namespace {
 

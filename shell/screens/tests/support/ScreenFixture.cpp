@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
-#include "ComPort.h"
-#include "McuCommands.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
 #include "hu/clock.h"
 #include "hu/input.h"
-#include "title_bar.h"
+#include "skin/tests/support/title_bar.h"
 
 namespace screen_test {
 

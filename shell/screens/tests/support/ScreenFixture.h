@@ -8,11 +8,11 @@
 #include <functional>
 #include <initializer_list>
 
-#include "CeBasicDlg.h"
+#include "skin/CeBasicDlg.h"
 #include "TestSkin.h"
-#include "device_screen_fixture.h"
-#include "mcu_line.h"
-#include "spy_window.h"
+#include "shell/core/tests/support/device_screen_fixture.h"
+#include "shell/core/tests/support/mcu_line.h"
+#include "shell/core/tests/support/spy_window.h"
 
 namespace screen_test {
 

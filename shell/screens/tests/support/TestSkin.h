@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "windows.h"
+#include <windows.h>
 
 namespace screen_test {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "CeBrowserDlg.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "shell_config.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/screens/CeBrowserDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/shell_config.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 #include "system_fixture.h"
 
 namespace system_test {

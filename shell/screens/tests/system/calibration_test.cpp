@@ -3,16 +3,16 @@
 // calibration at the end; and the prompt that asks the main window for it.
 #include <vector>
 
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "TouchCaliDlg.h"
-#include "TouchCalibration.h"
-#include "TouchTipDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/TouchCaliDlg.h"
+#include "shell/screens/TouchCalibration.h"
+#include "shell/screens/TouchTipDlg.h"
 #include "hu/touch_panel.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 #include "system_fixture.h"
-#include "touch.h"
+#include <touch.h>
 
 namespace system_test {
 namespace {

@@ -2,14 +2,14 @@
 // answers and when, the loading spinner across screens, and what a hidden loading screen ignores.
 #include <cstring>
 
-#include "LoadingDlg.h"
-#include "McuFrame.h"
-#include "NaviPreLoadDlg.h"
-#include "ShellMessages.h"
-#include "Warning.h"
-#include "main_skin.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/screens/LoadingDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/NaviPreLoadDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/Warning.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 #include "system_fixture.h"
 
 namespace system_test {

@@ -2,14 +2,14 @@
 // the loaders' versions and the board, the test-mode page and its registry value and broadcast.
 #include <string>
 
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "SysInfoDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/screens/SysInfoDlg.h"
 #include "hu/device_log.h"
 #include "hu/trace.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 #include "system_fixture.h"
 
 namespace system_test {

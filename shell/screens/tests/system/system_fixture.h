@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ScreenFixture.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
 
 namespace system_test {
 

@@ -1,21 +1,21 @@
 // The system screens in the main window's modes: the modeless ones made on their mode, hidden by
 // home and destroyed by another mode; the modal ones run inside the mode switch until the leave
 // message; the calibration asked for by its prompt; the loading window over the media modes.
-#include "CeBrowserDlg.h"
-#include "TestSkin.h"
-#include "HomeDlg.h"
-#include "LoadingDlg.h"
-#include "ShellMessages.h"
-#include "SysInfoDlg.h"
-#include "TouchCaliDlg.h"
-#include "TouchTipDlg.h"
-#include "Warning.h"
-#include "WheelDlg.h"
-#include "home_fixture.h"
+#include "shell/screens/CeBrowserDlg.h"
+#include "shell/screens/tests/support/TestSkin.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/screens/LoadingDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/SysInfoDlg.h"
+#include "shell/screens/TouchCaliDlg.h"
+#include "shell/screens/TouchTipDlg.h"
+#include "shell/screens/Warning.h"
+#include "shell/screens/WheelDlg.h"
+#include "shell/core/tests/home/home_fixture.h"
 #include "hu/input.h"
-#include "mcu_line.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/core/tests/support/mcu_line.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace system_test {
 namespace {

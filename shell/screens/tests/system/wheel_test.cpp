@@ -2,13 +2,13 @@
 // functions, which functions can be picked, and the slide-in.
 #include <vector>
 
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ShellMessages.h"
-#include "WheelDlg.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/WheelDlg.h"
 #include "hu/clock.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 #include "system_fixture.h"
 
 namespace system_test {

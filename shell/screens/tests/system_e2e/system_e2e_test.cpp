@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hu/text.h"
-#include "screen_e2e.h"
+#include "shell/screens/tests/support/screen_e2e.h"
 
 namespace {
 

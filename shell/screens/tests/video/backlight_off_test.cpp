@@ -1,9 +1,9 @@
 // The backlight-off screen: black over everything, a beep for the MCU on every release whatever the
 // settings, and the front kept from another window while the backlight is off, and only then.
-#include "BacklightoffDlg.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellState.h"
+#include "shell/screens/BacklightoffDlg.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/core/base/ShellState.h"
 
 namespace video_test {
 namespace {

@@ -4,16 +4,16 @@
 // TV screen under its own handler.
 #include <algorithm>
 
-#include "ATVDlg.h"
-#include "AVInDlg.h"
-#include "DvdDlg.h"
-#include "FunctionDlg.h"
-#include "HomeDlg.h"
-#include "ShellMessages.h"
-#include "home_fixture.h"
-#include "mcu_line.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "shell/screens/ATVDlg.h"
+#include "shell/screens/AVInDlg.h"
+#include "shell/screens/DvdDlg.h"
+#include "shell/screens/FunctionDlg.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/tests/home/home_fixture.h"
+#include "shell/core/tests/support/mcu_line.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace video_test {
 namespace {

@@ -1,21 +1,21 @@
 // The TV, AV-input and DVD screens alone: every touch to the MCU with its exact frames, the
 // no-signal indication of each screen's own input, what a hidden screen ignores, and the audio
 // page that the TV screen runs modally until it closes, or until the TV screen is hidden.
-#include "ATVDlg.h"
-#include "AVInDlg.h"
-#include "DvdDlg.h"
-#include "FunctionDlg.h"
-#include "McuCommands.h"
-#include "McuFrame.h"
-#include "ScreenFixture.h"
-#include "ShellMessages.h"
-#include "ShellState.h"
-#include "TestSkin.h"
+#include "shell/screens/ATVDlg.h"
+#include "shell/screens/AVInDlg.h"
+#include "shell/screens/DvdDlg.h"
+#include "shell/screens/FunctionDlg.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/screens/tests/support/TestSkin.h"
 #include "hu/clock.h"
-#include "program_settings.h"
-#include "screen_state.h"
-#include "skin_doc.h"
-#include "skin_records.h"
+#include "skin/program_settings.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "shell/core/base/skin_records.h"
 
 namespace video_test {
 namespace {

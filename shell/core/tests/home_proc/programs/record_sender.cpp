@@ -4,8 +4,8 @@
 // every top-level window with the given wParam (a window handle, say, in hexadecimal).
 #include <cstdlib>
 
-#include "BtToHome.h"
-#include "windows.h"
+#include "shell/messages/BtToHome.h"
+#include <windows.h>
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "ShellMessages.h"
+#include "shell/messages/ShellMessages.h"
 #include "hu/device_path.h"
 #include "hu/text.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

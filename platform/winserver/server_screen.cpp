@@ -1,0 +1,50 @@
+#include "server_screen.h"
+
+#include "hu/screen.h"
+#include "hu/shared_surface.h"
+#include "hu/window_registry.h"
+
+namespace winserver {
+
+Screen::Screen() : m_frame(hu::screen::kWidth, hu::screen::kHeight) {}
+
+void Screen::Attach(uint64_t hwnd, int fd, int width, int height) {
+  auto surface = hu::MapSharedSurface(fd, width, height);
+  if (surface) {
+    m_surfaces[hwnd] = std::move(surface);
+  } else {
+    m_surfaces.erase(hwnd);
+  }
+}
+
+void Screen::Detach(uint64_t hwnd) { m_surfaces.erase(hwnd); }
+
+bool Screen::AttachOverlay(int buffer, int fd) {
+  // Mapped as 32-bit words, two 565 pixels each, so that the checks of a window surface apply.
+  auto pixels = hu::MapSharedSurface(fd, hu::screen::kWidth / 2, hu::screen::kHeight);
+  if (!pixels) return false;
+  m_overlay.buffers[buffer] = std::move(pixels);
+  return true;
+}
+
+void Screen::SetOverlay(bool shown, int front, uint16_t key) { m_overlay.next = Setting{shown, front, key}; }
+
+void Screen::DetachOverlay() { m_overlay = {}; }
+
+void Screen::Compose() {
+  std::vector<hu::ScreenLayer> layers;
+  std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!it->visible) continue;
+    auto surface = m_surfaces.find(reinterpret_cast<uintptr_t>(it->hwnd));
+    if (surface == m_surfaces.end()) continue;
+    layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, surface->second});
+  }
+  hu::screen::OverlayPicture overlay;
+  const Setting& now = m_overlay.now;
+  const auto& front = m_overlay.buffers[now.front];
+  if (now.shown && front) overlay = {reinterpret_cast<const uint16_t*>(front->pixels.data()), now.key};
+  hu::screen::ComposeInto(m_frame, layers, overlay);
+}
+
+}  // namespace winserver

@@ -1,0 +1,24 @@
+#include "McuKeys.h"
+
+#include "shell/core/mcu/McuFrame.h"
+#include "ShellState.h"
+
+void SendKeyBeep() {
+  if (g_McuSettings[MCU_SETTING_KEYBEEP]) SendToMcu(0, COM_CPU_TO_MCU_BEEP, nullptr);
+}
+
+void SendSystemKey(BYTE key) {
+  const BYTE frame[2] = {MCU_KEY_SRC_SYSTEM, key};
+  SendToMcu(2, COM_CPU_TO_MCU_KEY, frame);
+}
+
+void SendMuteKey() {
+  SendKeyBeep();
+  SendSystemKey(MCU_KEY_VOLUME);
+}
+
+void SendMcuTouch(BOOL bUp, int x, int y) {
+  const BYTE point[5] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
+                         static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
+  SendToMcu(5, COM_CPU_TO_MCU_TOUCH, point);
+}
