@@ -16,7 +16,7 @@
 #include "shell/core/mcu/McuPostedData.h"
 #include "shell/core/mcu/McuReassembler.h"
 #include "shell/messages/ShellMessages.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 
 namespace {
 

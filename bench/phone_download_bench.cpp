@@ -26,7 +26,7 @@
 #include "anchors.h"
 #include "sim/bt/include/btsim_control.h"
 #include "hu/device_path.h"
-#include "platform/tests/ui_thread.h"
+#include "platform/testing/ui_thread.h"
 #include <windows.h>
 
 namespace {

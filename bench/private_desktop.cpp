@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/tests/desktop_program.h"
+#include "platform/testing/desktop_program.h"
 #include "platform/src/desktop/socket_io.h"
 
 namespace bench {

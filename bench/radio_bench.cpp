@@ -18,7 +18,7 @@
 #include "anchors.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

@@ -10,22 +10,32 @@ function(hu_sanitizer_suppressions)
   endif()
 endfunction()
 
-# hu_add_tests(NAME <name> DIR <folder> LIBS <libs...>)
-# One GoogleTest executable from every .cpp of <folder>; each test case becomes a CTest test.
+# hu_test_definitions(<target>)
+# Where a test finds the tree, the build's programs and the device image.
+function(hu_test_definitions target)
+  target_compile_definitions(${target} PUBLIC HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}")
+endfunction()
+
+# hu_add_tests(NAME <name> DIR <folder> [USES <testing libraries...>] [LIBS <libs...>]
+#              [SOURCES <files...>] [NEEDS <programs...>])
+# One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
+# the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
+# libraries under test; each test case becomes a CTest test. NEEDS: the programs it runs, built
+# before it.
 function(hu_add_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${T_NAME} ${sources})
+  add_executable(${T_NAME} ${sources} ${T_SOURCES})
   hu_sanitizer_suppressions(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${T_NAME} PRIVATE HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}")
+  target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  hu_test_definitions(${T_NAME})
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30)
+  if(T_NEEDS)
+    hu_test_needs(${T_NAME} ${T_NEEDS})
+  endif()
 endfunction()
 
 # hu_test_needs(<tests> <targets...>)

@@ -21,7 +21,7 @@
 #include "shell/messages/ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/input.h"
-#include "bt/tests/app/phone_fixture.h"
+#include "phone/testing/phone_fixture.h"
 #include "skin/screen_state.h"
 
 namespace kestrom::testing {

@@ -8,7 +8,7 @@
 
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
-#include "number_line.h"
+#include "phone/testing/number_line.h"
 
 namespace {
 

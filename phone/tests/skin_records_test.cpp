@@ -12,8 +12,8 @@
 #include "skin/main_skin.h"
 #include "skin/skin_doc.h"
 #include "skin/skin_font.h"
-#include "skin/tests/skin_image_checker.h"
-#include "platform/tests/temp_device_root.h"
+#include "skin/testing/skin_image_checker.h"
+#include "platform/testing/temp_device_root.h"
 #include "skin/volume_skin.h"
 
 namespace {

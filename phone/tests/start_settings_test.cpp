@@ -8,7 +8,7 @@
 #include "phone/KestromApp.h"
 #include "hu/trace.h"
 #include "skin/program_settings.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hu/trace.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

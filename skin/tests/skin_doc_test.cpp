@@ -5,7 +5,7 @@
 
 #include "hu/trace.h"
 #include "skin/skin_doc.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include "skin/volume_skin.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "phone_fixture.h"
+#include "phone/testing/phone_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bt/include/BtDeviceList.h"
-#include "bt_app_test_util.h"
+#include "phone/testing/bt_app_test_util.h"
 #include "hu/trace.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "skin/ini_file.h"
-#include "phone_fixture.h"
+#include "phone/testing/phone_fixture.h"
 
 namespace {
 

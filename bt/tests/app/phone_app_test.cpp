@@ -13,7 +13,7 @@
 #include "bt/include/BtMessages.h"
 #include "bt/include/GPhoneApp.h"
 #include "skin/ini_file.h"
-#include "stack_fixture.h"
+#include "phone/testing/stack_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bt/include/BtSettings.h"
-#include "bt_app_test_util.h"
+#include "phone/testing/bt_app_test_util.h"
 #include "hu/trace.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bt/include/BtMessages.h"
-#include "stack_fixture.h"
+#include "phone/testing/stack_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GCallApp.h"
-#include "bt_app_test_util.h"
+#include "phone/testing/bt_app_test_util.h"
 #include <windows.h>
 
 namespace {

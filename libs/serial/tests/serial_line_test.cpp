@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/serial/SerialLine.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 
 namespace {
 

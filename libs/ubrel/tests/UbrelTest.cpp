@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/ubrel/include/Ubrel.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 
 namespace {
 

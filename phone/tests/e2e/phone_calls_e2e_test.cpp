@@ -13,7 +13,7 @@
 #include "bt/include/GPBRecord.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
-#include "phone/tests/number_line.h"
+#include "phone/testing/number_line.h"
 #include "phone_device.h"
 
 namespace {

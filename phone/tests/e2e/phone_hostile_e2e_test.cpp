@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/core/tests/e2e_support/hostile_program.h"
+#include "shell/testing/hostile_program.h"
 #include "phone_device.h"
 
 namespace {

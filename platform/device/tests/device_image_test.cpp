@@ -12,7 +12,7 @@
 #include <language.h>
 #include <mmsystem.h>
 #include <pkfuncs.h>
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

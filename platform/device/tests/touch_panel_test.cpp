@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hu/touch_panel.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <touch.h>
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <windows.h>
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
 #include <windows.h>

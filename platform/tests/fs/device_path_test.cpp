@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <windows.h>
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <windows.h>
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_device_root.h"
-#include "platform/tests/test_bitmaps.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_bitmaps.h"
 #include <windows.h>
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/tests/temp_device_root.h"
-#include "platform/tests/test_programs.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_programs.h"
 #include <windows.h>
 
 namespace {

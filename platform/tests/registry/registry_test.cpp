@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <windows.h>
 
 namespace {

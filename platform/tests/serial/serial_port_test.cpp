@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/serial.h"
-#include "pty_pair.h"
+#include "platform/testing/pty_pair.h"
 #include <windows.h>
 
 namespace {

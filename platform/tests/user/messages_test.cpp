@@ -3,7 +3,7 @@
 
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
-#include "spy.h"
+#include "platform/testing/spy.h"
 
 namespace {
 

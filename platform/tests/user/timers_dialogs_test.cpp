@@ -4,7 +4,7 @@
 #include "hu/dialog_template.h"
 #include "hu/message_box.h"
 #include "hu/thread_idle.h"
-#include "spy.h"
+#include "platform/testing/spy.h"
 
 namespace {
 

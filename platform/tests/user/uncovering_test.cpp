@@ -2,8 +2,8 @@
 // registry in the process works it out and the windows are invalidated (with erase) at once.
 #include <map>
 
-#include "platform/tests/uncovering_cases.h"
-#include "spy.h"
+#include "platform/testing/uncovering_cases.h"
+#include "platform/testing/spy.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "hu/input.h"
 #include "hu/window_surface.h"
 #include "hu/thread_idle.h"
-#include "spy.h"
+#include "platform/testing/spy.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/desktop_program.h"
-#include "platform/tests/temp_device_root.h"
-#include "platform/tests/uncovering_cases.h"
+#include "platform/testing/desktop_program.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/uncovering_cases.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "platform/src/desktop/socket_io.h"

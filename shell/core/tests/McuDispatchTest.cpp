@@ -14,7 +14,7 @@
 #include "shell/core/mcu/McuReassembler.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/messages/ShellMessages.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 
 namespace {
 

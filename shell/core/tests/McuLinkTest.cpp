@@ -11,7 +11,7 @@
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuReassembler.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellSkinHost.h"
 #include "shell/core/base/ShellState.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 #include "skin/skin_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/core/base/shell_config.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "hu/device_path.h"
 #include "skin/main_skin.h"
 #include "shell/core/base/shell_config.h"
-#include "skin/tests/skin_image_checker.h"
+#include "skin/testing/skin_image_checker.h"
 #include "shell/core/base/skin_records.h"
 #include "skin/volume_skin.h"
 

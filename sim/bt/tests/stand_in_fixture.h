@@ -14,7 +14,7 @@
 
 #include <blueman.h>
 #include "sim/bt/include/btsim_control.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <windows.h>
 
 namespace btsim::testing {

@@ -16,10 +16,10 @@
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
 #include "skin/skin_host.h"
-#include "platform/tests/temp_device_root.h"
-#include "platform/tests/test_bitmaps.h"
-#include "skin/tests/support/title_bar.h"
-#include "platform/tests/ui_thread.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_bitmaps.h"
+#include "skin/testing/title_bar.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/desktop_listening.h"
-#include "platform/tests/desktop_program.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/desktop_listening.h"
+#include "platform/testing/desktop_program.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 class KalDeviceRoot : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "libs/plavex/Plavex.h"
-#include "home_fixture.h"
+#include "shell/testing/home_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The home screen as a person and the MCU see it: the composed screen's pixels, the overlay's
 // frames during a page slide and the exact bytes on the MCU's line.
-#include "home_fixture.h"
+#include "shell/testing/home_fixture.h"
 
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"

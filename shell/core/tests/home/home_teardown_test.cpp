@@ -3,7 +3,7 @@
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "home_fixture.h"
+#include "shell/testing/home_fixture.h"
 
 namespace home_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <tinyxml.h>
 
-#include "shell/core/tests/home_support/HomeTestSupport.h"
+#include "shell/testing/HomeTestSupport.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/tests/e2e_support/device_processes.h"
-#include "platform/tests/test_programs.h"
+#include "shell/testing/device_processes.h"
+#include "platform/testing/test_programs.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
-#include "shell/core/tests/home/home_fixture.h"
-#include "shell/core/tests/support/spy_window.h"
+#include "shell/testing/home_fixture.h"
+#include "shell/testing/spy_window.h"
 
 namespace home_test {
 

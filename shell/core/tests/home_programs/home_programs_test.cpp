@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "shell/core/tests/home_support/HomeTestSupport.h"
+#include "shell/testing/HomeTestSupport.h"
 #include "hu/device_log.h"
 #include "hu/text.h"
 #include "hu/window_registry.h"
 #include "shell/core/base/shell_config.h"
-#include "platform/tests/test_programs.h"
+#include "platform/testing/test_programs.h"
 
 namespace {
 

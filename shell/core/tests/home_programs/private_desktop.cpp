@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/tests/desktop_listening.h"
+#include "platform/testing/desktop_listening.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
-#include "platform/tests/serial/pty_pair.h"
+#include "platform/testing/pty_pair.h"
 #include "skin/screen_state.h"
 #include "shell/core/base/shell_config.h"
-#include "platform/tests/test_bitmaps.h"
-#include "platform/tests/ui_thread.h"
+#include "platform/testing/test_bitmaps.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/tests/e2e_support/hostile_program.h"
+#include "shell/testing/hostile_program.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/tests/e2e_support/device_processes.h"
+#include "shell/testing/device_processes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "shell/core/base/BootLogo.h"
-#include "logo_store.h"
+#include "shell/testing/logo_store.h"
 
 namespace {
 

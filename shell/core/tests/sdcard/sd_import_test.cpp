@@ -4,7 +4,7 @@
 
 #include "shell/core/home/HomeDlg.h"
 #include "bmp_builder.h"
-#include "logo_store.h"
+#include "shell/testing/logo_store.h"
 #include "shell/core/base/shell_config.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "bmp_builder.h"
 #include "hu/trace.h"
 #include "hu/waitable.h"
-#include "logo_store.h"
+#include "shell/testing/logo_store.h"
 #include "shell/core/base/shell_config.h"
-#include "platform/tests/user/spy.h"
+#include "platform/testing/spy.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "shell/core/base/McuAudio.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/testing/ScreenFixture.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
-#include "shell/screens/tests/support/TestSkin.h"
+#include "shell/testing/TestSkin.h"
 
 namespace audio_test {
 

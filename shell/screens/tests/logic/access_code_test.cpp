@@ -8,7 +8,7 @@
 
 #include "shell/screens/AccessCode.h"
 #include "hu/trace.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "shell/screens/BrowserPath.h"
 #include "shell/core/base/shell_config.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

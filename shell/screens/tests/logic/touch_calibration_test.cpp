@@ -8,7 +8,7 @@
 
 #include "shell/screens/TouchCalibration.h"
 #include "hu/touch_panel.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include <touch.h>
 
 namespace {

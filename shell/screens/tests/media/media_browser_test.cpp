@@ -4,7 +4,7 @@
 #include "shell/screens/DvdPlayDlg.h"
 #include "shell/screens/UsbDlg.h"
 #include "media_fixture.h"
-#include "skin/tests/support/title_bar.h"
+#include "skin/testing/title_bar.h"
 
 namespace media_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/screens/MediaLabels.h"
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/screens/DlgRadio.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/testing/ScreenFixture.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
 

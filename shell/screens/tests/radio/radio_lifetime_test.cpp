@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "shell/core/tests/home/home_fixture.h"
+#include "shell/testing/home_fixture.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "hu/clock.h"
 #include "radio_fixture.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/tests/e2e_support/device_processes.h"
-#include "shell/core/tests/support/mcu_line.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/mcu_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "shell/screens/LogoDlg.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/core/tests/sdcard/logo_store.h"
+#include "shell/testing/logo_store.h"
 #include "settings_fixture.h"
 #include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"

@@ -8,7 +8,7 @@
 #include "shell/screens/ReSetDlg.h"
 #include "shell/core/base/ShellState.h"
 #include <Unziplib.h>
-#include "shell/core/tests/sdcard/logo_store.h"
+#include "shell/testing/logo_store.h"
 #include "skin/screen_state.h"
 #include "settings_fixture.h"
 #include "shell/core/base/shell_config.h"

@@ -6,7 +6,7 @@
 #include "shell/core/base/ShellState.h"
 #include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"
-#include "platform/tests/test_bitmaps.h"
+#include "platform/testing/test_bitmaps.h"
 
 namespace settings_test {
 

@@ -8,7 +8,7 @@
 
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/skin_records.h"
-#include "shell/screens/tests/system/system_fixture.h"
+#include "shell/testing/system_fixture.h"
 
 namespace settings_test {
 

@@ -10,12 +10,12 @@
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/screens/SkinDlg.h"
-#include "shell/core/tests/home/home_fixture.h"
+#include "shell/testing/home_fixture.h"
 #include "hu/input.h"
-#include "shell/core/tests/support/mcu_line.h"
+#include "shell/testing/mcu_line.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
-#include "shell/screens/tests/system/system_fixture.h"
+#include "shell/testing/system_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hu/text.h"
-#include "shell/screens/tests/support/screen_e2e.h"
+#include "shell/testing/screen_e2e.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "shell/screens/tests/support/screen_e2e.h"
+#include "shell/testing/screen_e2e.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
-#include "system_fixture.h"
+#include "shell/testing/system_fixture.h"
 
 namespace system_test {
 namespace {

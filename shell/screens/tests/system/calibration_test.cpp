@@ -11,7 +11,7 @@
 #include "hu/touch_panel.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
-#include "system_fixture.h"
+#include "shell/testing/system_fixture.h"
 #include <touch.h>
 
 namespace system_test {

@@ -10,7 +10,7 @@
 #include "skin/main_skin.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
-#include "system_fixture.h"
+#include "shell/testing/system_fixture.h"
 
 namespace system_test {
 namespace {

@@ -2,7 +2,7 @@
 // home and destroyed by another mode; the modal ones run inside the mode switch until the leave
 // message; the calibration asked for by its prompt; the loading window over the media modes.
 #include "shell/screens/CeBrowserDlg.h"
-#include "shell/screens/tests/support/TestSkin.h"
+#include "shell/testing/TestSkin.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/screens/LoadingDlg.h"
 #include "shell/messages/ShellMessages.h"
@@ -11,9 +11,9 @@
 #include "shell/screens/TouchTipDlg.h"
 #include "shell/screens/Warning.h"
 #include "shell/screens/WheelDlg.h"
-#include "shell/core/tests/home/home_fixture.h"
+#include "shell/testing/home_fixture.h"
 #include "hu/input.h"
-#include "shell/core/tests/support/mcu_line.h"
+#include "shell/testing/mcu_line.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hu/text.h"
-#include "shell/screens/tests/support/screen_e2e.h"
+#include "shell/testing/screen_e2e.h"
 
 namespace {
 

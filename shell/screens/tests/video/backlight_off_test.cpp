@@ -2,7 +2,7 @@
 // settings, and the front kept from another window while the backlight is off, and only then.
 #include "shell/screens/BacklightoffDlg.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/tests/support/ScreenFixture.h"
+#include "shell/testing/ScreenFixture.h"
 #include "shell/core/base/ShellState.h"
 
 namespace video_test {

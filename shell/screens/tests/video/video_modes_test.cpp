@@ -10,8 +10,8 @@
 #include "shell/screens/FunctionDlg.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/tests/home/home_fixture.h"
-#include "shell/core/tests/support/mcu_line.h"
+#include "shell/testing/home_fixture.h"
+#include "shell/testing/mcu_line.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
-#include "platform/tests/serial/pty_pair.h"
-#include "skin/tests/support/title_bar.h"
-#include "platform/tests/ui_thread.h"
+#include "platform/testing/pty_pair.h"
+#include "skin/testing/title_bar.h"
+#include "platform/testing/ui_thread.h"
 
 namespace shell_test {
 

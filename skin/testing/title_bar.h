@@ -12,7 +12,7 @@
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
-#include "platform/tests/test_bitmaps.h"
+#include "platform/testing/test_bitmaps.h"
 
 namespace skin_test {
 

@@ -22,9 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/tests/device_programs.h"
+#include "device_programs.h"
 #include <Unziplib.h>
-#include "platform/tests/desktop_listening.h"
+#include "platform/testing/desktop_listening.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include <windows.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/screens/tests/support/ScreenFixture.h"
+#include "ScreenFixture.h"
 
 namespace system_test {
 

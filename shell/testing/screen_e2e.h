@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shell/core/tests/e2e_support/device_processes.h"
-#include "shell/core/tests/support/mcu_line.h"
+#include "device_processes.h"
+#include "mcu_line.h"
 
 namespace e2e {
 

@@ -10,9 +10,9 @@
 
 #include "skin/CeBasicDlg.h"
 #include "TestSkin.h"
-#include "shell/core/tests/support/device_screen_fixture.h"
-#include "shell/core/tests/support/mcu_line.h"
-#include "shell/core/tests/support/spy_window.h"
+#include "device_screen_fixture.h"
+#include "mcu_line.h"
+#include "spy_window.h"
 
 namespace screen_test {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <utility>
 
-#include "platform/tests/test_bitmaps.h"
+#include "platform/testing/test_bitmaps.h"
 
 namespace screen_test {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/ui_thread.h"
+#include "platform/testing/ui_thread.h"
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtRouting.h"

@@ -9,7 +9,7 @@
 #include "shell/core/base/ShellState.h"
 #include "hu/clock.h"
 #include "hu/input.h"
-#include "skin/tests/support/title_bar.h"
+#include "skin/testing/title_bar.h"
 
 namespace screen_test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace sdcard_test {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/tests/temp_device_root.h"
+#include "platform/testing/temp_device_root.h"
 #include "bt/include/GPhoneApp.h"
 #include "hu/text.h"
 
