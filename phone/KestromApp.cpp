@@ -8,8 +8,8 @@
 #include "PhoneSkinHost.h"
 #include "PhoneMainSkin.h"
 #include <Unziplib.h>
-#include "skin/ini_file.h"
-#include "skin/program_settings.h"
+#include "libs/ini/ini_file.h"
+#include "libs/ini/program_settings.h"
 #include "skin/skin_doc.h"
 
 BOOL g_bStartShow = FALSE;

@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "program_settings.h"
+#include "libs/ini/program_settings.h"
 #include "skin_font.h"
 
 CMainSkin* g_pMainSkin = nullptr;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
-#include "program_settings.h"
+#include "libs/ini/program_settings.h"
 
 #define MAX_VOLUME 40
 

@@ -1,5 +1,7 @@
 #include "skin_host.h"
 
+#include "libs/ini/ini_file.h"
+
 namespace {
 
 // Until a program installs its own: tools and tests that use the skin code without a peer to
@@ -25,6 +27,9 @@ CSkinHost* g_pHost = &g_noHost;
 
 }  // namespace
 
-void InstallSkinHost(CSkinHost* pHost) { g_pHost = pHost ? pHost : &g_noHost; }
+void InstallSkinHost(CSkinHost* pHost) {
+  g_pHost = pHost ? pHost : &g_noHost;
+  SetIniStringSaveTrace(g_pHost->Form().bTraceStringSaves);
+}
 
 CSkinHost& SkinHost() { return *g_pHost; }

@@ -11,7 +11,7 @@
 #include "Src/PAL/Win/include/GKal.h"
 #include "bt/include/GPhoneApp.h"
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include <windows.h>
 
 namespace {

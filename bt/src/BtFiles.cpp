@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 
 void MakeIniValue(char* text) {
   for (; *text; ++text)

@@ -8,7 +8,7 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtFiles.h"
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include <windows.h>
 
 BtSettings g_BtSettings;

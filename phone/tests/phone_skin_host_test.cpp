@@ -13,7 +13,7 @@
 #include "skin/draw_text.h"
 #include "hu/input.h"
 #include "hu/trace.h"
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_font.h"

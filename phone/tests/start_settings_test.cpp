@@ -7,7 +7,7 @@
 #include "bt/include/BtFiles.h"
 #include "phone/KestromApp.h"
 #include "hu/trace.h"
-#include "skin/program_settings.h"
+#include "libs/ini/program_settings.h"
 #include "platform/testing/temp_device_root.h"
 
 namespace {

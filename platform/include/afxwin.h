@@ -6,7 +6,7 @@
 #include "afx/geometry.h"
 #include "afx/string.h"
 #include "afx/coll.h"
-#include "afx/gdi.h"
+#include "afx/drawing_classes.h"
 #include "afx/msgmap.h"
 #include "afx/wnd.h"
 #include "afx/dialog.h"

@@ -1,7 +1,7 @@
 #include "BrowserPath.h"
 
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "shell/core/base/shell_config.h"
 
 BOOL IsProgramName(const WCHAR* name) {

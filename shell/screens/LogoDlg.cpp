@@ -3,7 +3,7 @@
 #include "shell/core/base/BootLogo.h"
 #include "ButtonFire.h"
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "ScreenButtons.h"
 #include "shell/core/base/shell_config.h"
 #include "shell/messages/ShellMessages.h"

@@ -3,7 +3,7 @@
 #include "shell/core/base/BootLogo.h"
 #include "shell/core/base/BtServices.h"
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/base/McuKeys.h"
 #include "skin/screen_state.h"

@@ -2,7 +2,7 @@
 
 #include "ButtonFire.h"
 #include <common.h>
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "PressFeedback.h"
 #include "skin/screen_state.h"
 #include "ScreenButtons.h"

@@ -10,7 +10,7 @@
 #include "bt/include/BtSettings.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "phone/testing/phone_fixture.h"
 
 namespace {

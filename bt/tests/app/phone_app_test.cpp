@@ -12,7 +12,7 @@
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GPhoneApp.h"
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "phone/testing/stack_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The MFC drawing classes' handle maps: permanent wrappers (objects made or attached through a
 // class) and per-thread temporary wrappers for handles that have none.
-#include "afx/gdi.h"
+#include "afx/drawing_classes.h"
 #include "afx/wnd.h"
 
 #include <memory>

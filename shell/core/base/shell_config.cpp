@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 
 WCHAR g_szAppDir[260] = {};
 int g_nLogoIndex = 100;

@@ -2,7 +2,7 @@
 // own path. Each setting is written back by the screen that changes it, at the moment it changes.
 #pragma once
 
-#include "skin/program_settings.h"
+#include "libs/ini/program_settings.h"
 #include <windows.h>
 
 #define CONFIG_INI_PATH "ResidentFlash\\config\\config.ini"

@@ -5,7 +5,7 @@
 #include "HomeDlg.h"
 #include "shell/core/base/SdLogoBitmap.h"
 #include "shell/messages/ShellMessages.h"
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 #include "shell/core/base/shell_config.h"
 
 namespace {

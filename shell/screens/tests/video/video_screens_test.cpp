@@ -12,7 +12,7 @@
 #include "shell/core/base/ShellState.h"
 #include "shell/testing/TestSkin.h"
 #include "hu/clock.h"
-#include "skin/program_settings.h"
+#include "libs/ini/program_settings.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"

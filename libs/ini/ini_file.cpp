@@ -8,7 +8,6 @@
 
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
-#include "skin_host.h"
 
 namespace {
 
@@ -41,6 +40,8 @@ std::string Rewritten(const std::string& old, const char* section, const char* k
   if (old.empty()) return NewSection(section, key, value);
   return old + "\n" + NewSection(section, key, value);
 }
+
+BOOL g_bTraceStringSaves = TRUE;
 
 void TraceSaveResult(BOOL written) {
   WCHAR line[80];
@@ -127,8 +128,10 @@ BOOL WriteIniString(const char* section, const char* key, const char* value, con
 
 void SaveIniString(const char* section, const char* key, const char* value, const char* path) {
   const BOOL written = WriteIniString(section, key, value, path);
-  if (SkinHost().Form().bTraceStringSaves) TraceSaveResult(written);
+  if (g_bTraceStringSaves) TraceSaveResult(written);
 }
+
+void SetIniStringSaveTrace(BOOL bTrace) { g_bTraceStringSaves = bTrace; }
 
 void SaveIniInt(const char* section, const char* key, int value, const char* path) {
   char text[256];

@@ -31,4 +31,6 @@ int ReadIniInt(const char* section, const char* key, int def, const char* path);
 BOOL WriteIniString(const char* section, const char* key, const char* value, const char* path);
 // WriteIniString and a trace of its result (the phone program traces only integer saves).
 void SaveIniString(const char* section, const char* key, const char* value, const char* path);
+// Whether SaveIniString traces, as the program's form says (skin_host installs it); TRUE until set.
+void SetIniStringSaveTrace(BOOL bTrace);
 void SaveIniInt(const char* section, const char* key, int value, const char* path);

@@ -1,4 +1,4 @@
-#include "skin/ini_file.h"
+#include "libs/ini/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
