@@ -129,7 +129,7 @@ BENCHMARK(TouchToHandler)->UseManualTime();
 // server_cpu_ms: the time a screenshot takes of the server's single thread.
 void ShotRoundTrip(benchmark::State& state) {
   const double before = g_desktop->ServerCpuMs();
-  for (auto _ : state) benchmark::DoNotOptimize(hu::desk::Request<hu::desk::ShotAnswer>(hu::desk::Shot{}));
+  for (auto _ : state) benchmark::DoNotOptimize(hu::desk::Call(hu::desk::Shot{}));
   state.counters["server_cpu_ms"] = (g_desktop->ServerCpuMs() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(ShotRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
@@ -148,7 +148,7 @@ void DrawingToComposedFrame(benchmark::State& state) {
     FillRect(dc, &all, brush);
     EndPaint(canvas, &ps);
     DeleteObject(brush);
-    benchmark::DoNotOptimize(hu::desk::Request<hu::desk::ShotAnswer>(hu::desk::Shot{}));
+    benchmark::DoNotOptimize(hu::desk::Call(hu::desk::Shot{}));
   }
   DestroyWindow(canvas);
 }

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/testing/desktop_program.h"
-#include "platform/src/desktop/socket_io.h"
+#include "hu/socket_io.h"
 
 namespace bench {
 

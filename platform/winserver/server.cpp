@@ -18,7 +18,7 @@
 #include "display.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "platform/src/desktop/socket_io.h"
+#include "hu/socket_io.h"
 
 namespace winserver {
 
@@ -66,6 +66,8 @@ int64_t HandshakeMs() {
 // Kept open for the moment the process runs out of descriptors: closed, it lets one pending
 // connection be taken and refused, so that the listening socket never stays ready for nothing.
 int SpareDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+bool IsTouch(const Input& input) { return input.touch >= Touch::Press && input.touch <= Touch::Release; }
 
 }  // namespace
 
@@ -352,95 +354,118 @@ Session* Server::SessionOfProcess(uint32_t pid) {
 }
 
 void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* body) {
-  const Op op = static_cast<Op>(header.op);
-  auto fault = [&] {
+  const bool greeting = !session.greeted;
+  if ((greeting && header.op != static_cast<uint16_t>(Op::Hello)) || !Dispatch(session, header, body, ServerProtocol{})) {
     std::fprintf(stderr, "winserver: malformed request %u from process %d; dropped\n", header.op, session.pid);
     session.dropping = true;
-  };
-  if (!session.greeted) {
-    Hello hello;
-    if (op != Op::Hello || !Decode(body, header.length, hello)) return fault();
-    bool ok = hello.version == kProtocolVersion;
-    Answer(session, header.id, Ack{static_cast<uint8_t>(ok)});
-    if (!ok) session.dropping = true;
-    session.greeted = ok;
-    if (ok) --m_ungreeted;
     return;
   }
-  switch (op) {
-    case Op::OpenObject: {
-      OpenObject request;
-      if (!Decode(body, header.length, request)) return fault();
-      Answer(session, header.id, m_objects.Open(session, request));
-      return;
-    }
-    case Op::CloseObject: {
-      CloseObject request;
-      if (!Decode(body, header.length, request)) return fault();
-      m_objects.Close(session, request.object);
-      return;
-    }
-    case Op::ObjectCall: {
-      ObjectCall call;
-      if (!Decode(body, header.length, call)) return fault();
-      std::optional<int32_t> previous = m_objects.Call(session, call);
-      if (header.id) Answer(session, header.id, ObjectCallAnswer{previous.has_value(), previous.value_or(0)});
-      return;
-    }
-    case Op::GetClockOffset:
-      Answer(session, header.id, ClockAnswer{m_clockOffsetMs});
-      return;
-    case Op::SetClockOffset: {
-      SetClockOffset request;
-      if (!Decode(body, header.length, request)) return fault();
-      m_clockOffsetMs = request.offsetMs;
-      Answer(session, header.id, Ack{});
-      return;
-    }
-    case Op::Introduce: {
-      hu::desk::Introduce request;
-      if (!Decode(body, header.length, request)) return fault();
-      Introduce(session, header.id, request.hwnd);
-      return;
-    }
-    case Op::Input: {
-      Input input;
-      if (!Decode(body, header.length, input) || input.touch < Touch::Press || input.touch > Touch::Release)
-        return fault();
-      RouteInput(input);
-      if (header.id) Answer(session, header.id, Ack{});
-      return;
-    }
-    case Op::Shot:
-      // The screen as the panel shows it: a change waits for the refresh that shows it.
-      if (m_changed) {
-        m_shots.push_back(AtRefresh{&session, header.id});
-        session.shotDue = true;
-      } else {
-        SendShot(session, header.id);
-      }
-      return;
-    default:
-      if (!HandleWindowRequest(session, header, body)) fault();
-      return;
+  // A program of another protocol version was told so, and goes.
+  if (greeting && !session.greeted) session.dropping = true;
+}
+
+// The request to its handler; false for an op that is no request, or a request that is malformed.
+template <class... Requests>
+bool Server::Dispatch(Session& session, const FrameHeader& header, const uint8_t* body, const Protocol<Requests...>&) {
+  bool served = false;
+  (void)((header.op == static_cast<uint16_t>(Requests::Type::kOp) &&
+          ((served = Serve<typename Requests::Type>(session, header, body)), true)) ||
+         ...);
+  return served;
+}
+
+template <class R>
+bool Server::Serve(Session& session, const FrameHeader& header, const uint8_t* body) {
+  R request;
+  if (!Decode(body, header.length, request)) return false;
+  if constexpr (ServerCall<R>) {
+    const Reply<R> reply = On(session, header.id, request);
+    if (reply.answer()) Answer<R>(session, header.id, *reply.answer(), reply.passFd());
+    return !reply.malformed();
+  } else if constexpr (ServerNoticeWithFile<R>) {
+    // The file came along with the frame that claims it.
+    if (session.fds.empty()) return false;
+    const int file = session.fds.front();
+    session.fds.erase(session.fds.begin());
+    const bool ok = On(session, request, file);
+    ::close(file);
+    return ok;
+  } else {
+    return On(session, request);
   }
+}
+
+Reply<Hello> Server::On(Session& session, uint32_t, const Hello& request) {
+  if (session.greeted) return Reply<Hello>::Malformed();
+  session.greeted = request.version == kProtocolVersion;
+  if (session.greeted) --m_ungreeted;
+  return Ack{static_cast<uint8_t>(session.greeted)};
+}
+
+Reply<OpenObject> Server::On(Session& session, uint32_t, const OpenObject& request) {
+  return m_objects.Open(session, request);
+}
+
+bool Server::On(Session& session, const CloseObject& request) {
+  m_objects.Close(session, request.object);
+  return true;
+}
+
+Reply<ObjectCall> Server::On(Session& session, uint32_t, const ObjectCall& request) {
+  const std::optional<int32_t> previous = m_objects.Call(session, request);
+  return ObjectCallAnswer{previous.has_value(), previous.value_or(0)};
+}
+
+bool Server::On(Session& session, const ObjectReport& request) {
+  m_objects.Call(session, request);
+  return true;
+}
+
+Reply<GetClockOffset> Server::On(Session&, uint32_t, const GetClockOffset&) { return ClockAnswer{m_clockOffsetMs}; }
+
+Reply<SetClockOffset> Server::On(Session&, uint32_t, const SetClockOffset& request) {
+  m_clockOffsetMs = request.offsetMs;
+  return Ack{};
 }
 
 // The two processes get the two ends of a socket pair once; the owner of the window hears of it
 // first, so that its link is in place before the first message on it can matter.
-void Server::Introduce(Session& from, uint32_t id, uint64_t hwnd) {
-  Session* owner = SessionOfWindow(hwnd);
-  if (!owner) return Answer(from, id, Introduction{0, 0, 0});
+Reply<Introduce> Server::On(Session& from, uint32_t, const Introduce& request) {
+  Session* owner = SessionOfWindow(request.hwnd);
+  if (!owner) return Introduction{0, 0, 0};
   const uint32_t ownerPid = static_cast<uint32_t>(owner->pid);
   const Session* a = &from;
   const Session* b = owner;
   const std::pair<const Session*, const Session*> pair = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-  if (owner == &from || m_introduced.count(pair)) return Answer(from, id, Introduction{1, ownerPid, 0});
+  if (owner == &from || m_introduced.count(pair)) return Introduction{1, ownerPid, 0};
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Answer(from, id, Introduction{0, 0, 0});
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Introduction{0, 0, 0};
   m_introduced.insert(pair);
-  Answer(*owner, 0, Introduction{1, static_cast<uint32_t>(from.pid), 1}, ends[0]);
-  Answer(from, id, Introduction{1, ownerPid, 1}, ends[1]);
+  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1}, 0), ends[0]);
+  return Reply<Introduce>(Introduction{1, ownerPid, 1}, ends[1]);
+}
+
+Reply<Input> Server::On(Session&, uint32_t, const Input& request) {
+  if (!IsTouch(request)) return Reply<Input>::Malformed();
+  RouteInput(request);
+  return Ack{};
+}
+
+bool Server::On(Session&, const PostInput& request) {
+  if (!IsTouch(request)) return false;
+  RouteInput(request);
+  return true;
+}
+
+// The screen as the panel shows it: a change waits for the refresh that shows it.
+Reply<Shot> Server::On(Session& session, uint32_t id, const Shot&) {
+  if (m_changed) {
+    m_shots.push_back(AtRefresh{&session, id});
+    session.shotDue = true;
+  } else {
+    SendShot(session, id);
+  }
+  return Reply<Shot>::Later();
 }
 
 void Server::Changed() { m_changed = true; }
@@ -454,7 +479,7 @@ void Server::Refresh() {
   m_screen.Compose();
   m_display.Show(m_screen.Frame());
   m_changed = false;
-  for (const AtRefresh& flip : m_flips) Answer(*flip.session, flip.id, Ack{});
+  for (const AtRefresh& flip : m_flips) Answer<FlipOverlay>(*flip.session, flip.id, Ack{});
   m_flips.clear();
   std::vector<AtRefresh> shots = std::move(m_shots);
   m_shots.clear();
@@ -466,14 +491,16 @@ void Server::Refresh() {
     if (shot.session->readPaused && !Held(*shot.session)) HandleBuffered(*shot.session);
 }
 
-// The frame as the display shows it, straight into the answer's buffer (kept for the next one).
+// The frame as the display shows it, straight into the answer's buffer (kept for the next one):
+// a ShotAnswer written in place.
 void Server::SendShot(Session& session, uint32_t id) {
+  static_assert(std::is_same_v<AnswerOf<Shot>, ShotAnswer>);
   const hu::Surface& frame = m_screen.Frame();
   const uint32_t bytes = static_cast<uint32_t>(frame.pixels.size() * sizeof(uint32_t));
   std::vector<uint8_t> out = std::move(m_spareFrame);
   m_spareFrame.clear();
   out.resize(sizeof(FrameHeader) + 3 * sizeof(uint32_t) + bytes);
-  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(Op::ShotAnswer),
+  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(ShotAnswer::kOp),
                            0, id};
   const int32_t size[2] = {frame.width, frame.height};
   uint8_t* p = out.data();

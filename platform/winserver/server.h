@@ -11,6 +11,7 @@
 
 #include "hu/window_registry.h"
 #include "named_object_table.h"
+#include "reply.h"
 #include "server_screen.h"
 #include "session.h"
 
@@ -40,16 +41,56 @@ private:
   void Rearm(Session& session);
   void Drop(Session& session);
   void Handle(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
-  bool HandleWindowRequest(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
+  template <class... Requests>
+  bool Dispatch(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body,
+                const hu::desk::Protocol<Requests...>&);
+  template <class R>
+  bool Serve(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
   void Queue(Session& session, std::vector<uint8_t> frame, int passFd = -1, bool touchMove = false);
-  template <class M>
-  void Answer(Session& session, uint32_t id, const M& message, int passFd = -1) {
-    Queue(session, hu::desk::Frame(message, id), passFd);
+  // The answer to call R with that id.
+  template <hu::desk::ServerCall R>
+  void Answer(Session& session, uint32_t id, const hu::desk::AnswerOf<R>& answer, int passFd = -1) {
+    Queue(session, hu::desk::Frame(answer, id), passFd);
   }
+
+  // The handlers, one a request of hu/desktop_protocol.h's ServerProtocol: a call's returns its
+  // answer, a notice's false when the notice was malformed; a notice with a file gets the file,
+  // which stays the caller's to close. In server.cpp:
+  Reply<hu::desk::Hello> On(Session& session, uint32_t id, const hu::desk::Hello& request);
+  Reply<hu::desk::OpenObject> On(Session& session, uint32_t id, const hu::desk::OpenObject& request);
+  bool On(Session& session, const hu::desk::CloseObject& request);
+  Reply<hu::desk::ObjectCall> On(Session& session, uint32_t id, const hu::desk::ObjectCall& request);
+  bool On(Session& session, const hu::desk::ObjectReport& request);
+  Reply<hu::desk::GetClockOffset> On(Session& session, uint32_t id, const hu::desk::GetClockOffset& request);
+  Reply<hu::desk::SetClockOffset> On(Session& session, uint32_t id, const hu::desk::SetClockOffset& request);
+  Reply<hu::desk::Introduce> On(Session& session, uint32_t id, const hu::desk::Introduce& request);
+  Reply<hu::desk::Input> On(Session& session, uint32_t id, const hu::desk::Input& request);
+  bool On(Session& session, const hu::desk::PostInput& request);
+  Reply<hu::desk::Shot> On(Session& session, uint32_t id, const hu::desk::Shot& request);
+  // In window_requests.cpp:
+  Reply<hu::desk::NewHandle> On(Session& session, uint32_t id, const hu::desk::NewHandle& request);
+  bool On(Session& session, const hu::desk::AddWindow& request);
+  bool On(Session& session, const hu::desk::UpdateWindow& request);
+  bool On(Session& session, const hu::desk::RemoveWindow& request);
+  Reply<hu::desk::GetWindow> On(Session& session, uint32_t id, const hu::desk::GetWindow& request);
+  Reply<hu::desk::PlaceWindow> On(Session& session, uint32_t id, const hu::desk::PlaceWindow& request);
+  Reply<hu::desk::ListWindows> On(Session& session, uint32_t id, const hu::desk::ListWindows& request);
+  Reply<hu::desk::ListOrder> On(Session& session, uint32_t id, const hu::desk::ListOrder& request);
+  Reply<hu::desk::WindowAt> On(Session& session, uint32_t id, const hu::desk::WindowAt& request);
+  Reply<hu::desk::GetActive> On(Session& session, uint32_t id, const hu::desk::GetActive& request);
+  Reply<hu::desk::SetActive> On(Session& session, uint32_t id, const hu::desk::SetActive& request);
+  Reply<hu::desk::RegisterMessage> On(Session& session, uint32_t id, const hu::desk::RegisterMessage& request);
+  bool On(Session& session, const hu::desk::AttachSurface& request, int file);
+  bool On(Session& session, const hu::desk::SurfaceChanged& request);
+  bool On(Session& session, const hu::desk::AttachOverlay& request, int file);
+  bool On(Session& session, const hu::desk::SetOverlay& request);
+  Reply<hu::desk::FlipOverlay> On(Session& session, uint32_t id, const hu::desk::FlipOverlay& request);
+
+  // A window of the program added or changed, as it says; only under a handle it was given.
+  void Record(Session& session, const hu::desk::WindowRecord& window, bool adding);
   uint64_t NewTopLevelHandle(Session& session);
   Session* SessionOfWindow(uint64_t hwnd);
   Session* SessionOfProcess(uint32_t pid);
-  void Introduce(Session& from, uint32_t id, uint64_t hwnd);
   hu::desk::WindowOrder OrderOf(const Session& session);
   void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
   // Tells the owners of m_uncovered's windows (but the program that is going) and clears it.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hu/desktop_protocol.h"
-#include "platform/src/desktop/socket_io.h"
+#include "hu/socket_io.h"
 
 namespace winserver {
 

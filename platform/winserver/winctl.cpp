@@ -44,16 +44,16 @@ bool MessageNumber(const char* text, uint32_t& out) {
     out = static_cast<uint32_t>(n);
     return true;
   }
-  auto answer = Request<NumberAnswer>(RegisterMessage{hu::FromUtf8(text)});
+  auto answer = Call(RegisterMessage{hu::FromUtf8(text)});
   if (!answer || !answer->number) return false;
   out = answer->number;
   return true;
 }
 
-bool SendTouch(hu::desk::Touch touch, int x, int y) { return Request<Ack>(Input{touch, x, y}).has_value(); }
+bool SendTouch(hu::desk::Touch touch, int x, int y) { return Call(Input{touch, x, y}).has_value(); }
 
 std::vector<WindowRecord> Windows() {
-  auto list = Request<WindowList>(ListWindows{});
+  auto list = Call(ListWindows{});
   return list ? list->windows : std::vector<WindowRecord>{};
 }
 
@@ -69,7 +69,7 @@ int Swipe(int x1, int y1, int x2, int y2, int ms) {
 }
 
 int SaveShot(const char* path) {
-  auto shot = Request<ShotAnswer>(hu::desk::Shot{});
+  auto shot = Call(hu::desk::Shot{});
   if (!shot || shot->pixels.size() != static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 4) return 1;
   hu::Surface frame(shot->width, shot->height);
   std::memcpy(frame.pixels.data(), shot->pixels.data(), shot->pixels.size());

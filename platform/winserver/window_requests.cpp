@@ -35,158 +35,145 @@ Session* Server::SessionOfWindow(uint64_t hwnd) {
   return SessionOfProcess(w.processId);
 }
 
-bool Server::HandleWindowRequest(Session& session, const FrameHeader& header, const uint8_t* body) {
+Reply<NewHandle> Server::On(Session& session, uint32_t, const NewHandle& request) {
+  return HandleAnswer{request.topLevel ? NewTopLevelHandle(session) : FromHwnd(hu::Registry().NewHandle(false))};
+}
+
+bool Server::On(Session& session, const AddWindow& request) {
+  ++session.orderChanges;
+  Record(session, request.window, true);
+  return true;
+}
+
+bool Server::On(Session& session, const UpdateWindow& request) {
+  Record(session, request.window, false);
+  return true;
+}
+
+// A program speaks for its own windows only, under the handles it was given for them.
+void Server::Record(Session& session, const WindowRecord& window, bool adding) {
   hu::WindowRegistry& registry = hu::Registry();
   const uint32_t pid = static_cast<uint32_t>(session.pid);
-  switch (static_cast<Op>(header.op)) {
-    case Op::NewHandle: {
-      hu::desk::NewHandle request;
-      if (!Decode(body, header.length, request)) return false;
-      Answer(session, header.id, HandleAnswer{request.topLevel ? NewTopLevelHandle(session) : FromHwnd(registry.NewHandle(false))});
-      return true;
-    }
-    case Op::AddWindow:
-    case Op::UpdateWindow: {
-      AddWindow request;
-      if (!Decode(body, header.length, request)) return false;
-      const bool adding = static_cast<Op>(header.op) == Op::AddWindow;
-      if (adding) ++session.orderChanges;
-      // A program speaks for its own windows only, under the handles it was given for them.
-      request.window.processId = pid;
-      hu::TopLevelWindow w = FromRecord(request.window);
-      hu::TopLevelWindow old;
-      const bool known = registry.Get(w.hwnd, &old);
-      if (known ? old.processId != pid : !adding || !session.windows.count(request.window.hwnd)) return true;
-      if (known) {
-        registry.Update(w, &m_uncovered);
-        TellUncovered();
-      } else {
-        registry.Add(w);
-      }
-      Changed();
-      return true;
-    }
-    case Op::RemoveWindow: {
-      WindowCall call;
-      if (!Decode(body, header.length, call)) return false;
-      ++session.orderChanges;
-      if (session.windows.erase(call.hwnd)) --m_windowsHeld;
-      hu::TopLevelWindow w;
-      if (registry.Get(ToHwnd(call.hwnd), &w) && w.processId == pid) {
-        registry.Remove(w.hwnd, &m_uncovered);
-        TellUncovered();
-        m_screen.Detach(call.hwnd);
-        Changed();
-      }
-      return true;
-    }
-    case Op::GetWindow: {
-      WindowCall call;
-      if (!Decode(body, header.length, call)) return false;
-      WindowAnswer answer;
-      hu::TopLevelWindow w;
-      answer.found = registry.Get(ToHwnd(call.hwnd), &w);
-      if (answer.found) answer.window = ToRecord(w);
-      Answer(session, header.id, answer);
-      return true;
-    }
-    case Op::PlaceWindow: {
-      PlaceWindow request;
-      if (!Decode(body, header.length, request)) return false;
-      ++session.orderChanges;
-      hu::TopLevelWindow w;
-      if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == pid) {
-        registry.Place(w.hwnd, ToHwnd(request.insertAfter), &m_uncovered);
-        TellUncovered();
-        TellOwnedWindowsMoved(request.hwnd, session);
-        Changed();
-      }
-      Answer(session, header.id, OrderOf(session));
-      return true;
-    }
-    case Op::ListWindows: {
-      WindowList list;
-      for (const hu::TopLevelWindow& w : registry.WindowsTopFirst()) list.windows.push_back(ToRecord(w));
-      Answer(session, header.id, list);
-      return true;
-    }
-    case Op::ListOrder: {
-      WindowOrder order{session.orderChanges, {}};
-      for (const hu::WindowPlace& w : registry.PlacesTopFirst())
-        order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
-      Answer(session, header.id, order);
-      return true;
-    }
-    case Op::WindowAt: {
-      WindowAt request;
-      if (!Decode(body, header.length, request)) return false;
-      Answer(session, header.id, HandleAnswer{FromHwnd(registry.WindowAt(POINT{request.x, request.y}))});
-      return true;
-    }
-    case Op::GetActive:
-      Answer(session, header.id, HandleAnswer{FromHwnd(registry.Active())});
-      return true;
-    case Op::SetActive: {
-      WindowCall call;
-      if (!Decode(body, header.length, call)) return false;
-      Answer(session, header.id, HandleAnswer{FromHwnd(registry.SetActive(ToHwnd(call.hwnd)))});
-      return true;
-    }
-    case Op::RegisterMessage: {
-      RegisterMessage request;
-      if (!Decode(body, header.length, request)) return false;
-      Answer(session, header.id, NumberAnswer{registry.RegisterMessage(request.name)});
-      return true;
-    }
-    case Op::AttachSurface: {
-      AttachSurface request;
-      if (!Decode(body, header.length, request) || session.fds.empty()) return false;
-      int fd = session.fds.front();
-      session.fds.erase(session.fds.begin());
-      hu::TopLevelWindow w;
-      if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == pid) {
-        m_screen.Attach(request.hwnd, fd, request.width, request.height);
-        Changed();
-      }
-      ::close(fd);
-      return true;
-    }
-    case Op::SurfaceChanged:
-      Changed();
-      return true;
-    case Op::AttachOverlay: {
-      AttachOverlay request;
-      if (!Decode(body, header.length, request) || session.fds.empty() || request.buffer > 1 ||
-          request.width != hu::screen::kWidth || request.height != hu::screen::kHeight) {
-        return false;
-      }
-      int fd = session.fds.front();
-      session.fds.erase(session.fds.begin());
-      // A new owner starts hidden, with its own buffers only.
-      if (m_overlayOwner != &session) {
-        m_screen.DetachOverlay();
-        m_overlayOwner = &session;
-      }
-      bool mapped = m_screen.AttachOverlay(request.buffer, fd);
-      ::close(fd);
-      Changed();
-      return mapped;
-    }
-    case Op::SetOverlay: {
-      SetOverlay request;
-      if (!Decode(body, header.length, request) || request.front > 1) return false;
-      if (m_overlayOwner == &session) {
-        m_screen.SetOverlay(request.shown != 0, request.front, request.key);
-        Changed();
-        if (header.id) m_flips.push_back(AtRefresh{&session, header.id});
-      } else if (header.id) {
-        Answer(session, header.id, Ack{});  // not on the screen: nothing to wait for
-      }
-      return true;
-    }
-    default:
-      return false;
+  hu::TopLevelWindow w = FromRecord(window);
+  w.processId = pid;
+  hu::TopLevelWindow old;
+  const bool known = registry.Get(w.hwnd, &old);
+  if (known ? old.processId != pid : !adding || !session.windows.count(window.hwnd)) return;
+  if (known) {
+    registry.Update(w, &m_uncovered);
+    TellUncovered();
+  } else {
+    registry.Add(w);
   }
+  Changed();
+}
+
+bool Server::On(Session& session, const RemoveWindow& request) {
+  hu::WindowRegistry& registry = hu::Registry();
+  ++session.orderChanges;
+  if (session.windows.erase(request.hwnd)) --m_windowsHeld;
+  hu::TopLevelWindow w;
+  if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid)) {
+    registry.Remove(w.hwnd, &m_uncovered);
+    TellUncovered();
+    m_screen.Detach(request.hwnd);
+    Changed();
+  }
+  return true;
+}
+
+Reply<GetWindow> Server::On(Session&, uint32_t, const GetWindow& request) {
+  WindowAnswer answer;
+  hu::TopLevelWindow w;
+  answer.found = hu::Registry().Get(ToHwnd(request.hwnd), &w);
+  if (answer.found) answer.window = ToRecord(w);
+  return answer;
+}
+
+Reply<PlaceWindow> Server::On(Session& session, uint32_t, const PlaceWindow& request) {
+  hu::WindowRegistry& registry = hu::Registry();
+  ++session.orderChanges;
+  hu::TopLevelWindow w;
+  if (registry.Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid)) {
+    registry.Place(w.hwnd, ToHwnd(request.insertAfter), &m_uncovered);
+    TellUncovered();
+    TellOwnedWindowsMoved(request.hwnd, session);
+    Changed();
+  }
+  return OrderOf(session);
+}
+
+Reply<ListWindows> Server::On(Session&, uint32_t, const ListWindows&) {
+  WindowList list;
+  for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst()) list.windows.push_back(ToRecord(w));
+  return list;
+}
+
+Reply<ListOrder> Server::On(Session& session, uint32_t, const ListOrder&) {
+  WindowOrder order{session.orderChanges, {}};
+  for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
+    order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
+  return order;
+}
+
+Reply<WindowAt> Server::On(Session&, uint32_t, const WindowAt& request) {
+  return HandleAnswer{FromHwnd(hu::Registry().WindowAt(POINT{request.x, request.y}))};
+}
+
+Reply<GetActive> Server::On(Session&, uint32_t, const GetActive&) {
+  return HandleAnswer{FromHwnd(hu::Registry().Active())};
+}
+
+Reply<SetActive> Server::On(Session&, uint32_t, const SetActive& request) {
+  return HandleAnswer{FromHwnd(hu::Registry().SetActive(ToHwnd(request.hwnd)))};
+}
+
+Reply<RegisterMessage> Server::On(Session&, uint32_t, const RegisterMessage& request) {
+  return NumberAnswer{hu::Registry().RegisterMessage(request.name)};
+}
+
+bool Server::On(Session& session, const AttachSurface& request, int file) {
+  hu::TopLevelWindow w;
+  if (hu::Registry().Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid)) {
+    m_screen.Attach(request.hwnd, file, request.width, request.height);
+    Changed();
+  }
+  return true;
+}
+
+bool Server::On(Session&, const SurfaceChanged&) {
+  Changed();
+  return true;
+}
+
+bool Server::On(Session& session, const AttachOverlay& request, int file) {
+  if (request.buffer > 1 || request.width != hu::screen::kWidth || request.height != hu::screen::kHeight) return false;
+  // A new owner starts hidden, with its own buffers only.
+  if (m_overlayOwner != &session) {
+    m_screen.DetachOverlay();
+    m_overlayOwner = &session;
+  }
+  const bool mapped = m_screen.AttachOverlay(request.buffer, file);
+  Changed();
+  return mapped;
+}
+
+bool Server::On(Session& session, const SetOverlay& request) {
+  if (request.front > 1) return false;
+  if (m_overlayOwner == &session) {
+    m_screen.SetOverlay(request.shown != 0, request.front, request.key);
+    Changed();
+  }
+  return true;
+}
+
+// Answered at the refresh that shows the new front; at once when the program's plane is not on
+// the screen, as there is nothing to wait for.
+Reply<FlipOverlay> Server::On(Session& session, uint32_t id, const FlipOverlay& request) {
+  if (!On(session, static_cast<const SetOverlay&>(request))) return Reply<FlipOverlay>::Malformed();
+  if (m_overlayOwner != &session) return Ack{};
+  m_flips.push_back(AtRefresh{&session, id});
+  return Reply<FlipOverlay>::Later();
 }
 
 // The finger goes to the process that owns the topmost window under the press, and stays with
@@ -227,7 +214,7 @@ void Server::TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer) {
   for (const hu::TopLevelWindow& w : windows)
     if (tree.count(FromHwnd(w.hwnd)) && w.processId != static_cast<uint32_t>(placer.pid)) moved.insert(w.processId);
   for (uint32_t pid : moved)
-    if (Session* other = SessionOfProcess(pid)) Answer(*other, 0, OrderOf(*other));
+    if (Session* other = SessionOfProcess(pid)) Queue(*other, Frame(OrderOf(*other), 0));
 }
 
 // Each program paints what a change uncovered of its windows, as the device's do: told with a

@@ -39,19 +39,18 @@ bool TryLink();
 // A new request id, for building frames.
 uint32_t NextId();
 
-// An answer frame: its op and body. An empty op means the server or the peer went away first.
-struct Answer {
-  Op op{};
-  std::vector<uint8_t> body;
-};
+// Sends a call to the server and waits for its answer (the type hu/desktop_protocol.h declares
+// for it), reading it itself when no other thread reads. Empty when the server is gone or the
+// answer does not decode.
+template <ServerCall R>
+std::optional<AnswerOf<R>> Call(const R& request);
 
-// Sends a request to the server and waits for its answer of type A, reading it itself when no
-// other thread reads. Empty when the server is gone or the answer does not decode.
-template <class A, class M>
-std::optional<A> Request(const M& message, Op op = M::kOp, int passFd = -1);
-
-// Sends a frame to the server that has no answer.
-void Notify(std::vector<uint8_t> frame, int passFd = -1);
+// Sends a notice to the server: nothing answers it, nobody waits. A notice with a file takes the
+// descriptor that travels along with it.
+template <ServerNotice R>
+void Notify(const R& notice);
+template <ServerNoticeWithFile R>
+void Notify(const R& notice, int file);
 
 // --- links to other programs ---
 
@@ -132,15 +131,41 @@ void ReadWithTurn(Turn& turn, int timeoutMs);
 // Ends the ReadWithTurn in progress, if any: something else woke its thread.
 void InterruptReader();
 
-// --- implementation of the template ---
-Answer RequestRaw(std::vector<uint8_t> frame, int passFd);
+// --- implementation of the templates ---
+namespace detail {
 
-template <class A, class M>
-std::optional<A> Request(const M& message, Op op, int passFd) {
-  Answer answer = RequestRaw(Frame(message, NextId(), op), passFd);
-  A out{};
-  if (answer.op != A::kOp || !Decode(answer.body.data(), answer.body.size(), out)) return std::nullopt;
+// An answer frame: its op and body. An empty op means the server went away first.
+struct AnswerFrame {
+  Op op{};
+  std::vector<uint8_t> body;
+};
+
+AnswerFrame CallFrame(const std::vector<uint8_t>& frame);
+void NotifyFrame(const std::vector<uint8_t>& frame, int passFd);
+
+// The answer to R in the frame; empty when the frame is not one.
+template <class R>
+std::optional<AnswerOf<R>> DecodeAnswer(const AnswerFrame& frame) {
+  AnswerOf<R> out{};
+  if (frame.op != AnswerOf<R>::kOp || !Decode(frame.body.data(), frame.body.size(), out)) return std::nullopt;
   return out;
+}
+
+}  // namespace detail
+
+template <ServerCall R>
+std::optional<AnswerOf<R>> Call(const R& request) {
+  return detail::DecodeAnswer<R>(detail::CallFrame(Frame(request, NextId())));
+}
+
+template <ServerNotice R>
+void Notify(const R& notice) {
+  detail::NotifyFrame(Frame(notice, 0), -1);
+}
+
+template <ServerNoticeWithFile R>
+void Notify(const R& notice, int file) {
+  detail::NotifyFrame(Frame(notice, 0), file);
 }
 
 }  // namespace hu::desk

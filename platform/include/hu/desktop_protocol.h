@@ -6,8 +6,10 @@
 // the frame and the limits here; a frame that does not decode exactly is a protocol fault and the
 // peer that sent it is dropped.
 //
-// A request carries an id; its answer comes back as a frame of the answer's type with the same
-// id. Frames from the server with id 0 are notices (touches, object states, introductions).
+// Every request is a call or a notice, by its type (the table at the end, one line a request):
+// a call carries an id and its answer comes back as a frame of the answer's type with the same
+// id; a notice carries id 0 and has no answer. Frames from the server with id 0 are its notices
+// (touches, object states, introductions).
 //
 // Messages between two programs do not pass through the server: on the first message from one
 // to the other, the server introduces the two processes (Introduce) with the two ends of a
@@ -24,7 +26,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 5;
+constexpr uint32_t kProtocolVersion = 6;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -72,6 +74,9 @@ enum class Op : uint16_t {
   SetOverlay,
   Input,
   Shot,
+  ObjectReport,
+  FlipOverlay,
+  PostInput,
   // --- answers and notices from the server ---
   Ack = 100,
   HandleAnswer,
@@ -208,6 +213,18 @@ struct WindowRecord {
 
 // --- requests ---
 
+struct Ack;
+struct HandleAnswer;
+struct WindowAnswer;
+struct WindowList;
+struct NumberAnswer;
+struct ObjectAnswer;
+struct ObjectCallAnswer;
+struct ClockAnswer;
+struct Introduction;
+struct WindowOrder;
+struct ShotAnswer;
+
 struct Hello {
   static constexpr Op kOp = Op::Hello;
   uint32_t version = kProtocolVersion;
@@ -216,8 +233,8 @@ struct Hello {
   void Fields(A& a) { a(version), a(processId); }
 };
 
-// Answered by a HandleAnswer; hwnd 0 when a top-level window would take the program past its
-// windows or the device past all of them.
+// Answered with hwnd 0 when a top-level window would take the program past its windows or the
+// device past all of them.
 struct NewHandle {
   static constexpr Op kOp = Op::NewHandle;
   uint8_t topLevel = 0;
@@ -239,9 +256,29 @@ struct UpdateWindow {
   void Fields(A& a) { a(window); }
 };
 
-// RemoveWindow, GetWindow, GetActive (hwnd 0), SetActive.
-struct WindowCall {
-  Op op;
+struct RemoveWindow {
+  static constexpr Op kOp = Op::RemoveWindow;
+  uint64_t hwnd = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd); }
+};
+
+struct GetWindow {
+  static constexpr Op kOp = Op::GetWindow;
+  uint64_t hwnd = 0;
+  template <class A>
+  void Fields(A& a) { a(hwnd); }
+};
+
+struct GetActive {
+  static constexpr Op kOp = Op::GetActive;
+  template <class A>
+  void Fields(A&) {}
+};
+
+// Answered with the window that was active before.
+struct SetActive {
+  static constexpr Op kOp = Op::SetActive;
   uint64_t hwnd = 0;
   template <class A>
   void Fields(A& a) { a(hwnd); }
@@ -261,8 +298,7 @@ struct ListWindows {
   void Fields(A&) {}
 };
 
-// Every window's handle and process, top first, without the rest of its record: answered by a
-// WindowOrder.
+// Every window's handle and process, top first, without the rest of its record.
 struct ListOrder {
   static constexpr Op kOp = Op::ListOrder;
   template <class A>
@@ -323,7 +359,8 @@ struct CloseObject {
 // process at a time, so that two processes never both take the last one: a process tells the
 // server how many of its threads wait (Want +1 as a call when a wait begins, Want -1 when it
 // ends), takes a granted unit locally (Take) and gives back units that no wait of it took
-// (Return, value units). Take, Free, Return and Want -1 are reports without an answer.
+// (Return, value units). Set, Reset, Pulse, SetData, ReleaseSemaphore and Want +1 are calls
+// (ObjectCall); Take, Free, Return and Want -1 are reports without an answer (ObjectReport).
 enum class ObjectFunction : uint8_t { Set = 1, Reset, Pulse, SetData, ReleaseSemaphore, Take, Free, Want, Return };
 
 struct ObjectCall {
@@ -333,6 +370,10 @@ struct ObjectCall {
   int32_t value = 0;
   template <class A>
   void Fields(A& a) { a(object), a(function), a(value); }
+};
+
+struct ObjectReport : ObjectCall {
+  static constexpr Op kOp = Op::ObjectReport;
 };
 
 struct GetClockOffset {
@@ -387,8 +428,8 @@ struct AttachOverlay {
 };
 
 // What the overlay shows: the buffer on the screen and the colour that lets the windows below
-// show through. Sent on every show, hide, flip and key change; it takes effect at the display's
-// next refresh. A flip carries an id: its Ack comes once that refresh has composed the new
+// show through. Sent on every show, hide and key change, and as a FlipOverlay on a flip; it takes
+// effect at the display's next refresh. A flip's Ack comes once that refresh has composed the new
 // front buffer, so that the old one, the program's next back buffer, is off the screen.
 struct SetOverlay {
   static constexpr Op kOp = Op::SetOverlay;
@@ -399,15 +440,24 @@ struct SetOverlay {
   void Fields(A& a) { a(shown), a(front), a(key); }
 };
 
+struct FlipOverlay : SetOverlay {
+  static constexpr Op kOp = Op::FlipOverlay;
+};
+
 enum class Touch : uint8_t { Press = 1, Move, Release };
 
-// A touch from winctl or the display; with an id, answered by an Ack once the server has routed it.
+// A touch from winctl or the display, answered once the server has routed it; PostInput is the
+// same touch with nobody waiting.
 struct Input {
   static constexpr Op kOp = Op::Input;
   Touch touch = Touch::Press;
   int32_t x = 0, y = 0;
   template <class A>
   void Fields(A& a) { a(touch), a(x), a(y); }
+};
+
+struct PostInput : Input {
+  static constexpr Op kOp = Op::PostInput;
 };
 
 struct Shot {
@@ -479,7 +529,6 @@ struct ShotAnswer {
   void Fields(A& a) { a(width), a(height), a(pixels); }
 };
 
-// The answer to an ObjectCall with an id.
 struct ObjectCallAnswer {
   static constexpr Op kOp = Op::ObjectCallAnswer;
   uint8_t ok = 0;        // 0 when refused (a semaphore count past its maximum, an unknown object)
@@ -567,10 +616,10 @@ struct UncoveredNotice {
 
 // --- between two programs ---
 
-// A message to windows of the receiving process, in the order given. Sent (Op::PeerSend): handled
+// A message to windows of the receiving process, in the order given. Sent (PeerSend): handled
 // one window after the other, each before the next starts (a single send, or a run of consecutive
 // windows of a broadcast); with an id the sender waits for the PeerReply, with id 0 nobody waits.
-// Posted (Op::PeerPost): posted to each. Only the low 32 bits of the parameters travel; with a
+// Posted (PeerPost): posted to each. Only the low 32 bits of the parameters travel; with a
 // send, WM_COPYDATA's bytes and WM_SETTEXT's text travel in copyData (lParam 0: no text), and
 // WM_GETTEXT's buffer comes back in the answer (hu/message_crossing.h).
 struct PeerMessage {
@@ -584,6 +633,14 @@ struct PeerMessage {
   void Fields(A& a) { a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData), a(hwnds); }
 };
 
+struct PeerSend : PeerMessage {
+  static constexpr Op kOp = Op::PeerSend;
+};
+
+struct PeerPost : PeerMessage {
+  static constexpr Op kOp = Op::PeerPost;
+};
+
 // delivered: some window of the send was there to take it; result: the last one's answer;
 // copyBack: the text that window left in WM_GETTEXT's buffer (UTF-16 units, without the end).
 struct PeerReply {
@@ -595,21 +652,108 @@ struct PeerReply {
   void Fields(A& a) { a(delivered), a(result), a(copyBack); }
 };
 
+// --- the protocol ---
+
+// What a request is answered with: a struct above, or nothing (Notice). A NoticeWithFile has no
+// answer either, and a file (a descriptor) travels along with its frame.
+struct Notice {};
+struct NoticeWithFile {};
+
+// One line of the table: request R is answered with A.
+template <class R, class A>
+struct Request {
+  using Type = R;
+  using Answer = A;
+  static constexpr bool kCall = !std::is_same_v<A, Notice> && !std::is_same_v<A, NoticeWithFile>;
+  static constexpr bool kWithFile = std::is_same_v<A, NoticeWithFile>;
+  static Request Of(std::type_identity<R>);  // the table's look-up; never called
+};
+
+template <class... Entries>
+struct Protocol : Entries... {
+  using Entries::Of...;
+};
+
+// What a program asks of its window server, one line a request: its arguments and its answer.
+using ServerProtocol = Protocol<
+    //      request          answer             arguments
+    Request<Hello,           Ack>,              // version, processId; refused (ok 0) for another version
+    Request<NewHandle,       HandleAnswer>,     // topLevel
+    Request<AddWindow,       Notice>,           // window
+    Request<RemoveWindow,    Notice>,           // hwnd
+    Request<UpdateWindow,    Notice>,           // window
+    Request<GetWindow,       WindowAnswer>,     // hwnd
+    Request<PlaceWindow,     WindowOrder>,      // hwnd, insertAfter; answered with the program's own windows
+    Request<ListWindows,     WindowList>,       // none
+    Request<ListOrder,       WindowOrder>,      // none
+    Request<WindowAt,        HandleAnswer>,     // x, y
+    Request<GetActive,       HandleAnswer>,     // none
+    Request<SetActive,       HandleAnswer>,     // hwnd
+    Request<RegisterMessage, NumberAnswer>,     // name
+    Request<OpenObject,      ObjectAnswer>,     // name, kind, create, manualReset, initialState, count, maximum
+    Request<CloseObject,     Notice>,           // object
+    Request<ObjectCall,      ObjectCallAnswer>, // object, function, value
+    Request<ObjectReport,    Notice>,           // object, function, value
+    Request<GetClockOffset,  ClockAnswer>,      // none
+    Request<SetClockOffset,  Ack>,              // offsetMs
+    Request<Introduce,       Introduction>,     // hwnd; a socket travels with the answer when it is a new link
+    Request<AttachSurface,   NoticeWithFile>,   // hwnd, width, height; the pixels' file
+    Request<SurfaceChanged,  Notice>,           // hwnd
+    Request<AttachOverlay,   NoticeWithFile>,   // buffer, width, height; the buffer's file
+    Request<SetOverlay,      Notice>,           // shown, front, key
+    Request<FlipOverlay,     Ack>,              // shown, front, key; answered at the refresh that shows it
+    Request<Input,           Ack>,              // touch, x, y; answered once routed
+    Request<PostInput,       Notice>,           // touch, x, y
+    Request<Shot,            ShotAnswer>>;      // none
+
+// What a program asks of another one, on the link the server gave them.
+using PeerProtocol = Protocol<
+    //      request          answer             arguments
+    Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<PeerPost,        Notice>>;          // message, wParam, lParam, copyDataTag, copyData, hwnds
+
+// Both tables, for AnswerOf.
+struct AnyProtocol : ServerProtocol, PeerProtocol {
+  using ServerProtocol::Of;
+  using PeerProtocol::Of;
+};
+
+// The line of table P for request R; no type when R is not in P.
+template <class P, class R>
+using EntryIn = decltype(P::Of(std::type_identity<R>{}));
+
+// The answer to request R (Notice or NoticeWithFile when it has none); no type for a struct that
+// is not a request.
+template <class R>
+using AnswerOf = typename EntryIn<AnyProtocol, R>::Answer;
+
+// The requests to the server, by kind: what hu/desktop_link.h's Call and Notify take, and what
+// the server's handlers answer.
+template <class R>
+concept ServerCall = requires { typename EntryIn<ServerProtocol, R>; } && EntryIn<ServerProtocol, R>::kCall;
+template <class R>
+concept ServerNotice = requires { typename EntryIn<ServerProtocol, R>; } && !EntryIn<ServerProtocol, R>::kCall &&
+                       !EntryIn<ServerProtocol, R>::kWithFile;
+template <class R>
+concept ServerNoticeWithFile = requires { typename EntryIn<ServerProtocol, R>; } && EntryIn<ServerProtocol, R>::kWithFile;
+
+// --- frames ---
+
 // The frame for one message, into a buffer that may be reused from frame to frame.
 template <class M>
-void FrameInto(std::vector<uint8_t>& out, const M& message, uint32_t id, Op op = M::kOp) {
+void FrameInto(std::vector<uint8_t>& out, const M& message, uint32_t id) {
   out.resize(sizeof(FrameHeader));
   Encoder enc(out);
   enc(message);
-  FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(op), 0, id};
+  FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(M::kOp), 0, id};
   std::memcpy(out.data(), &header, sizeof header);
 }
 
 template <class M>
-std::vector<uint8_t> Frame(const M& message, uint32_t id, Op op = M::kOp) {
+std::vector<uint8_t> Frame(const M& message, uint32_t id) {
   std::vector<uint8_t> out;
   out.reserve(sizeof(FrameHeader) + 64);
-  FrameInto(out, message, id, op);
+  FrameInto(out, message, id);
   return out;
 }
 

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "socket_io.h"
+#include "hu/socket_io.h"
 #include "win/debug.h"
 #include "win/ids.h"
 
@@ -145,7 +145,7 @@ public:
     m_changed.wait(lock, [&] { return m_finished || m_turnFree; });
     m_turnFree = false;
   }
-  Answer Take() {
+  detail::AnswerFrame Take() {
     std::lock_guard<std::mutex> g(m_lock);
     return std::move(m_answer);
   }
@@ -155,7 +155,7 @@ private:
   std::condition_variable m_changed;
   bool m_finished = false;
   bool m_turnFree = false;
-  Answer m_answer;
+  detail::AnswerFrame m_answer;
 };
 
 class Link {
@@ -175,26 +175,25 @@ public:
     std::thread([this] { Receive(); }).detach();
     Hello hello;
     hello.processId = GetCurrentProcessId();
-    Answer answer = Call(Frame(hello, NextId()), -1);
-    Ack ack;
-    if (answer.op != Op::Ack || !Decode(answer.body.data(), answer.body.size(), ack) || !ack.ok) {
+    const std::optional<Ack> ack = detail::DecodeAnswer<Hello>(Exchange(Frame(hello, NextId())));
+    if (!ack || !ack->ok) {
       OutputDebugStringW(u"desktop: the window server refused this program (protocol version)\r\n");
       return false;
     }
     return true;
   }
 
-  // A request to the server; its thread reads the answer itself when no other thread reads.
-  Answer Call(const std::vector<uint8_t>& frame, int passFd) {
+  // A call to the server; its thread reads the answer itself when no other thread reads.
+  detail::AnswerFrame Exchange(const std::vector<uint8_t>& frame) {
     auto slot = std::make_shared<Slot>();
     FrameHeader header;
     std::memcpy(&header, frame.data(), sizeof header);
     {
       std::lock_guard<std::mutex> g(m_lock);
-      if (m_serverGone) return Answer{};
+      if (m_serverGone) return detail::AnswerFrame{};
       m_pending.push_back(Pending{header.id, slot, m_server.get()});
     }
-    Notify(frame, passFd);
+    Send(frame, -1);
     while (!slot->Finished()) {
       if (TakeTurnFor(slot)) {
         while (!slot->Finished()) ReadOnce(-1);
@@ -207,7 +206,7 @@ public:
     return slot->Take();
   }
 
-  void Notify(const std::vector<uint8_t>& frame, int passFd) {
+  void Send(const std::vector<uint8_t>& frame, int passFd) {
     std::lock_guard<std::mutex> g(m_serverWrite);
     // A server that is gone shows as the end of its stream to the reading thread.
     WriteAll(m_server->fd, frame.data(), frame.size(), passFd);
@@ -234,15 +233,13 @@ public:
         if (peer != m_peers.end()) return peer->second;
       }
     }
-    Answer answer = Call(Frame(Introduce{hwnd}, NextId()), -1);
-    Introduction intro;
-    if (answer.op != Op::Introduction || !Decode(answer.body.data(), answer.body.size(), intro) || !intro.found)
-      return nullptr;
+    const std::optional<Introduction> intro = detail::DecodeAnswer<Introduce>(Exchange(Frame(Introduce{hwnd}, NextId())));
+    if (!intro || !intro->found) return nullptr;
     std::lock_guard<std::mutex> g(m_lock);
     // Handles are never reused, so what the server said of one stays true.
     if (m_windowProcess.size() >= kMaxKnownWindows) m_windowProcess.clear();
-    m_windowProcess[hwnd] = intro.processId;
-    auto peer = m_peers.find(intro.processId);
+    m_windowProcess[hwnd] = intro->processId;
+    auto peer = m_peers.find(intro->processId);
     return peer == m_peers.end() ? nullptr : peer->second;
   }
 
@@ -544,14 +541,18 @@ uint32_t NextId() {
   return id ? id : g_nextId.fetch_add(1);
 }
 
-Answer RequestRaw(std::vector<uint8_t> frame, int passFd) {
+namespace detail {
+
+AnswerFrame CallFrame(const std::vector<uint8_t>& frame) {
   Link* link = TheLink();
-  return link ? link->Call(frame, passFd) : Answer{};
+  return link ? link->Exchange(frame) : AnswerFrame{};
 }
 
-void Notify(std::vector<uint8_t> frame, int passFd) {
-  if (Link* link = TheLink()) link->Notify(frame, passFd);
+void NotifyFrame(const std::vector<uint8_t>& frame, int passFd) {
+  if (Link* link = TheLink()) link->Send(frame, passFd);
 }
+
+}  // namespace detail
 
 PeerRef PeerOfWindow(uint64_t hwnd) {
   Link* link = TheLink();

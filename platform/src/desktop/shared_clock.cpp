@@ -12,14 +12,14 @@ std::atomic<int64_t> g_localOffset{0};
 
 int64_t LoadOffset() {
   if (Linked()) {
-    if (auto answer = Request<ClockAnswer>(GetClockOffset{})) return answer->offsetMs;
+    if (auto answer = Call(GetClockOffset{})) return answer->offsetMs;
   }
   return g_localOffset.load();
 }
 
 void SaveOffset(int64_t offset) {
   g_localOffset = offset;
-  if (Linked()) Request<Ack>(SetClockOffset{offset});
+  if (Linked()) Call(SetClockOffset{offset});
 }
 
 [[maybe_unused]] const bool g_installed = [] {

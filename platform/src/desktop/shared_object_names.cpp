@@ -13,15 +13,15 @@ namespace {
 class ServerLink final : public SharedLink {
 public:
   explicit ServerLink(uint32_t object) : m_object(object) {}
-  ~ServerLink() override { desk::Notify(desk::Frame(desk::CloseObject{m_object}, 0)); }
+  ~ServerLink() override { desk::Notify(desk::CloseObject{m_object}); }
 
   std::optional<int32_t> Call(desk::ObjectFunction function, int32_t value) override {
-    auto answer = desk::Request<desk::ObjectCallAnswer>(desk::ObjectCall{m_object, function, value});
+    auto answer = desk::Call(desk::ObjectCall{m_object, function, value});
     if (!answer || !answer->ok) return std::nullopt;
     return answer->previous;
   }
   void Report(desk::ObjectFunction function, int32_t value) override {
-    desk::Notify(desk::Frame(desk::ObjectCall{m_object, function, value}, 0));
+    desk::Notify(desk::ObjectReport{{m_object, function, value}});
   }
 
 private:
@@ -76,7 +76,7 @@ private:
       request.create = 1;
     }
     request.name = key;
-    auto answer = desk::Request<desk::ObjectAnswer>(request);
+    auto answer = desk::Call(request);
     if (!answer || answer->status >= 2) return nullptr;
     created = answer->status == 1;
     // An existing name keeps the kind and state it was made with.

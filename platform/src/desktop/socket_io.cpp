@@ -1,4 +1,4 @@
-#include "socket_io.h"
+#include "hu/socket_io.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -14,7 +14,7 @@ void AttachToServer(Overlay& o) {
   o.buffer0 = o.front->Bits();
   uint8_t index = 0;
   for (Bitmap* b : {o.front.get(), o.back.get()}) {
-    desk::Notify(desk::Frame(desk::AttachOverlay{index++, b->width, b->height}, 0), SharedPixelsFd(b->Bits()));
+    desk::Notify(desk::AttachOverlay{index++, b->width, b->height}, SharedPixelsFd(b->Bits()));
   }
 }
 
@@ -41,7 +41,7 @@ desk::SetOverlay Setting(const Overlay& o, const void* frontPixels) {
 }
 
 void Publish(const Overlay& o) {
-  if (o.linked) desk::Notify(desk::Frame(Setting(o, o.front->Bits()), 0));
+  if (o.linked) desk::Notify(Setting(o, o.front->Bits()));
 }
 
 }  // namespace hu::gdi
@@ -71,7 +71,7 @@ void FlipOverlay() {
     // The server answers at the refresh that shows the new front; meanwhile no other call may
     // tell it a setting with the old one.
     std::lock_guard<std::mutex> guard(o.lock);
-    desk::Request<desk::Ack>(Setting(o, o.back->Bits()));
+    desk::Call(desk::FlipOverlay{Setting(o, o.back->Bits())});
     o.front->SwapStorage(*o.back);
     return;
   }

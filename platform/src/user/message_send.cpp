@@ -84,8 +84,8 @@ public:
   LPWSTR textOut = nullptr;  // WM_GETTEXT: the caller's buffer, while the caller still waits
   size_t textOutChars = 0;
   void Answered(hu::desk::Op op, const uint8_t* body, size_t size) override {
-    hu::desk::PeerReply reply;
-    const bool ok = op == hu::desk::Op::PeerReply && hu::desk::Decode(body, size, reply);
+    hu::desk::AnswerOf<hu::desk::PeerSend> reply;
+    const bool ok = op == reply.kOp && hu::desk::Decode(body, size, reply);
     std::lock_guard<std::mutex> g(State().lock);
     delivered = ok && reply.delivered;
     LRESULT answer = ok ? static_cast<LRESULT>(reply.result) : 0;

@@ -257,10 +257,10 @@ bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WP
 
 // The frame of a post to windows of another program; null when the message may not leave.
 const std::vector<uint8_t>* OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
-  thread_local PeerMessage post;
+  thread_local PeerPost post;
   thread_local std::vector<uint8_t> frame;
   if (!Departing(post, windows, message, wParam, lParam)) return nullptr;
-  FrameInto(frame, post, 0, Op::PeerPost);
+  FrameInto(frame, post, 0);
   return &frame;
 }
 
@@ -304,9 +304,9 @@ std::vector<BroadcastRun> OtherProgramRuns(UINT message) {
 
 bool OutgoingSend(std::vector<uint8_t>& frame, std::span<const HWND> windows, UINT message, WPARAM wParam,
                   LPARAM lParam, uint32_t id) {
-  thread_local PeerMessage send;  // keeps its vectors' room from send to send
+  thread_local PeerSend send;  // keeps its vectors' room from send to send
   if (!Departing(send, windows, message, wParam, lParam)) return false;
-  FrameInto(frame, send, id, Op::PeerSend);
+  FrameInto(frame, send, id);
   return true;
 }
 

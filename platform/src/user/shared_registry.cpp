@@ -23,7 +23,7 @@ public:
   }
 
   HWND NewHandle(bool topLevel) override {
-    auto answer = Request<HandleAnswer>(desk::NewHandle{topLevel});
+    auto answer = Call(desk::NewHandle{topLevel});
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
 
@@ -37,7 +37,7 @@ public:
         while (at != m_own.end() && at->topmost) ++at;
       m_own.insert(at, OrderEntry{FromHwnd(window.hwnd), GetCurrentProcessId(), window.topmost});
     }
-    Notify(Frame(AddWindow{ToRecord(window)}, 0));
+    Notify(AddWindow{ToRecord(window)});
   }
 
   // What a change uncovers the server works out and tells each program of its own windows.
@@ -47,15 +47,15 @@ public:
       ++m_changes;
       std::erase_if(m_own, [&](const OrderEntry& e) { return e.hwnd == FromHwnd(hwnd); });
     }
-    Notify(Frame(WindowCall{Op::RemoveWindow, FromHwnd(hwnd)}, 0, Op::RemoveWindow));
+    Notify(RemoveWindow{FromHwnd(hwnd)});
   }
 
   void Update(const TopLevelWindow& window, UncoveredParts*) override {
-    Notify(Frame(UpdateWindow{ToRecord(window)}, 0));
+    Notify(UpdateWindow{ToRecord(window)});
   }
 
   bool Get(HWND hwnd, TopLevelWindow* out) const override {
-    auto answer = Request<WindowAnswer>(WindowCall{Op::GetWindow, FromHwnd(hwnd)}, Op::GetWindow);
+    auto answer = Call(desk::GetWindow{FromHwnd(hwnd)});
     if (!answer || !answer->found) return false;
     if (out) *out = FromRecord(answer->window);
     return true;
@@ -66,7 +66,7 @@ public:
       std::lock_guard<std::mutex> g(m_orderLock);
       ++m_changes;
     }
-    if (auto order = Request<desk::WindowOrder>(PlaceWindow{FromHwnd(hwnd), FromHwnd(insertAfter)})) TakeOrder(*order);
+    if (auto order = Call(PlaceWindow{FromHwnd(hwnd), FromHwnd(insertAfter)})) TakeOrder(*order);
   }
 
   std::vector<HWND> HandlesTopFirst() const override { return Handles(Order()); }
@@ -102,15 +102,15 @@ public:
   }
 
   HWND WindowAt(POINT point) const override {
-    auto answer = Request<HandleAnswer>(desk::WindowAt{point.x, point.y});
+    auto answer = Call(desk::WindowAt{point.x, point.y});
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
 
-  HWND Active() const override { return Handle(Op::GetActive, nullptr); }
-  HWND SetActive(HWND hwnd) override { return Handle(Op::SetActive, hwnd); }
+  HWND Active() const override { return Handle(GetActive{}); }
+  HWND SetActive(HWND hwnd) override { return Handle(desk::SetActive{FromHwnd(hwnd)}); }
 
   UINT RegisterMessage(const std::u16string& name) override {
-    auto answer = Request<NumberAnswer>(desk::RegisterMessage{name});
+    auto answer = Call(desk::RegisterMessage{name});
     return answer ? answer->number : 0;
   }
 
@@ -128,15 +128,16 @@ private:
     return handles;
   }
   static std::vector<OrderEntry> Order() {
-    auto order = Request<desk::WindowOrder>(ListOrder{});
+    auto order = Call(ListOrder{});
     return order ? std::move(order->windows) : std::vector<OrderEntry>{};
   }
   static std::vector<WindowRecord> List() {
-    auto list = Request<WindowList>(ListWindows{});
+    auto list = Call(ListWindows{});
     return list ? std::move(list->windows) : std::vector<WindowRecord>{};
   }
-  static HWND Handle(Op op, HWND hwnd) {
-    auto answer = Request<HandleAnswer>(WindowCall{op, FromHwnd(hwnd)}, op);
+  template <class R>
+  static HWND Handle(const R& request) {
+    auto answer = Call(request);
     return answer ? ToHwnd(answer->hwnd) : nullptr;
   }
 

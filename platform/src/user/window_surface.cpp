@@ -21,14 +21,14 @@ std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height
   if (!desk::Linked()) return std::make_shared<Surface>(width, height);
   // The server maps the same pixels and composes them; the file goes along with the frame.
   auto surface = std::make_shared<Surface>(width, height, PixelAllocator::Shared());
-  const auto frame = desk::Frame(desk::AttachSurface{desk::FromHwnd(hwnd), width, height}, 0);
+  const desk::AttachSurface attach{desk::FromHwnd(hwnd), width, height};
   if (int fd = SharedPixelsFd(*surface); fd >= 0) {
-    desk::Notify(frame, fd);
+    desk::Notify(attach, fd);
   } else {
     // A window of no width or height has no pixels and so no file; an empty one tells the server
     // that the window's old pixels are gone (a frame without its file would cost the link).
     int empty = memfd_create("hu-surface", MFD_CLOEXEC);
-    desk::Notify(frame, empty);
+    desk::Notify(attach, empty);
     if (empty >= 0) ::close(empty);
   }
   return surface;
@@ -45,7 +45,7 @@ void WindowSurfaceDrawn(HWND hwnd) {
     if (!w) return;
     root = w->hwnd;
   }
-  desk::Notify(desk::Frame(desk::SurfaceChanged{desk::FromHwnd(root)}, 0));
+  desk::Notify(desk::SurfaceChanged{desk::FromHwnd(root)});
 }
 
 std::shared_ptr<Surface> WindowSurface(HWND hwnd) {

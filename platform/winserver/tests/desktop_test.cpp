@@ -26,7 +26,7 @@
 #include "platform/testing/uncovering_cases.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
-#include "platform/src/desktop/socket_io.h"
+#include "hu/socket_io.h"
 #include "win/errors.h"
 
 namespace {
@@ -463,7 +463,7 @@ TEST_F(DesktopTest, AFlipIsAnsweredAtTheRefreshThatShowsIt) {
     send(hu::desk::Frame(hu::desk::AttachOverlay{buffer, hu::screen::kWidth, hu::screen::kHeight}, 0), file);
     ::close(file);
   }
-  std::vector<uint8_t> both = hu::desk::Frame(hu::desk::SetOverlay{1, 1, 0}, 2);
+  std::vector<uint8_t> both = hu::desk::Frame(hu::desk::FlipOverlay{{1, 1, 0}}, 2);
   const auto after = hu::desk::Frame(hu::desk::GetClockOffset{}, 3);
   both.insert(both.end(), after.begin(), after.end());
   send(both);
@@ -697,14 +697,12 @@ TEST_F(DesktopTest, TwoHundredThousandMovesLeaveOneMoveBeforeTheRelease) {
   const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
   ASSERT_GE(fd, 0);
   std::vector<uint8_t> frames = hu::desk::Frame(hu::desk::Hello{}, 1);
-  auto add = [&](hu::desk::Touch touch, int x, int y, uint32_t id) {
-    const auto frame = hu::desk::Frame(hu::desk::Input{touch, x, y}, id);
-    frames.insert(frames.end(), frame.begin(), frame.end());
-  };
-  add(hu::desk::Touch::Press, 400, 240, 0);
-  for (int i = 0; i < 200000; ++i) add(hu::desk::Touch::Move, i % 800, i % 480, 0);
-  add(hu::desk::Touch::Move, 123, 321, 0);
-  add(hu::desk::Touch::Release, 123, 321, 2);
+  auto add = [&](const std::vector<uint8_t>& frame) { frames.insert(frames.end(), frame.begin(), frame.end()); };
+  auto post = [&](hu::desk::Touch touch, int x, int y) { add(hu::desk::Frame(hu::desk::PostInput{{touch, x, y}}, 0)); };
+  post(hu::desk::Touch::Press, 400, 240);
+  for (int i = 0; i < 200000; ++i) post(hu::desk::Touch::Move, i % 800, i % 480);
+  post(hu::desk::Touch::Move, 123, 321);
+  add(hu::desk::Frame(hu::desk::Input{hu::desk::Touch::Release, 123, 321}, 2));
   ASSERT_TRUE(hu::desk::WriteAll(fd, frames.data(), frames.size()));
   hu::desk::FrameBuffer in;
   EXPECT_EQ(NextFrame(fd, in).id, 1u);

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -28,7 +27,7 @@
 
 #include "hu/desktop_link.h"
 #include "hu/device_path.h"
-#include "platform/src/desktop/socket_io.h"
+#include "hu/socket_io.h"
 
 namespace {
 
@@ -58,17 +57,17 @@ public:
     m_links.push_back(std::make_unique<Link>(Link{fd, FrameBuffer(kMaxBody)}));
     Hello hello;
     hello.processId = static_cast<uint32_t>(getpid());
-    return Call(*m_links.front(), Frame(hello, NextId()), Op::Ack).has_value();
+    const std::optional<Ack> ack = Call(*m_links.front(), hello);
+    return ack && ack->ok;
   }
 
   int RegisterWindows() {
     int made = 0;
     for (;;) {
-      auto answer = Call(Server(), Frame(NewHandle{1}, NextId()), Op::HandleAnswer);
-      HandleAnswer handle;
-      if (!answer || !Decode(answer->data(), answer->size(), handle) || !handle.hwnd) return made;
+      const std::optional<HandleAnswer> handle = Call(Server(), NewHandle{1});
+      if (!handle || !handle->hwnd) return made;
       WindowRecord window;
-      window.hwnd = handle.hwnd;
+      window.hwnd = handle->hwnd;
       window.processId = static_cast<uint32_t>(getpid());
       window.threadId = static_cast<uint32_t>(gettid());
       window.className = u"Hostile";
@@ -79,12 +78,11 @@ public:
 
   // The process's windows, its topmost visible one first; false when it has none.
   bool FindTarget(uint32_t process) {
-    auto answer = Call(Server(), Frame(ListWindows{}, NextId()), Op::WindowList);
-    WindowList list;
-    if (!answer || !Decode(answer->data(), answer->size(), list)) return false;
+    const std::optional<WindowList> list = Call(Server(), ListWindows{});
+    if (!list) return false;
     m_targets.clear();
     size_t front = 0;
-    for (const WindowRecord& w : list.windows) {
+    for (const WindowRecord& w : list->windows) {
       if (w.processId != process) continue;
       if (w.visible && !front) front = m_targets.size() + 1;
       m_targets.push_back(w.hwnd);
@@ -92,21 +90,20 @@ public:
     if (m_targets.empty()) return false;
     if (front) std::swap(m_targets.front(), m_targets[front - 1]);
     if (m_to) return true;
-    auto intro = Call(Server(), Frame(Introduce{m_targets.front()}, NextId()), Op::Introduction);
-    Introduction introduction;
-    if (!intro || !Decode(intro->data(), intro->size(), introduction) || !introduction.found) return false;
-    m_to = PeerOf(introduction.processId);
+    const std::optional<Introduction> introduction = Call(Server(), Introduce{m_targets.front()});
+    if (!introduction || !introduction->found) return false;
+    m_to = PeerOf(introduction->processId);
     return m_to != nullptr;
   }
 
   // Posts the message to every window of the target and sends it to the first.
   void Try(uint32_t message) {
-    PeerMessage post{message, kPostW, kPostL, 0xFFFFFFFF, kOddBytes, m_targets};
-    Write(*m_to, Frame(post, 0, Op::PeerPost));
-    PeerMessage send{message, kSendW, kSendL, 0xFFFFFFFF, kOddBytes, {m_targets.front()}};
+    const PeerPost post{{message, kPostW, kPostL, 0xFFFFFFFF, kOddBytes, m_targets}};
+    Write(*m_to, Frame(post, 0));
+    const PeerSend send{{message, kSendW, kSendL, 0xFFFFFFFF, kOddBytes, {m_targets.front()}}};
     const uint32_t id = NextId();
     m_unanswered[id] = message;
-    Write(*m_to, Frame(send, id, Op::PeerSend));
+    Write(*m_to, Frame(send, id));
     m_inFlight.push_back({id, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs)});
     while (m_inFlight.size() >= kInFlight) {
       const auto& [oldest, patience] = m_inFlight.front();
@@ -134,18 +131,19 @@ private:
 
   static void Write(Link& link, const std::vector<uint8_t>& frame) { WriteAll(link.fd, frame.data(), frame.size()); }
 
-  // Writes the frame and waits for the answer with its id on that link, serving every other
-  // frame meanwhile.
-  std::optional<std::vector<uint8_t>> Call(Link& link, const std::vector<uint8_t>& frame, Op answerOp) {
-    FrameHeader sent;
-    std::memcpy(&sent, frame.data(), sizeof sent);
-    Write(link, frame);
+  // Writes the call and waits for its answer on that link, serving every other frame meanwhile.
+  template <ServerCall R>
+  std::optional<AnswerOf<R>> Call(Link& link, const R& request) {
+    const uint32_t id = NextId();
+    Write(link, Frame(request, id));
     m_answer.reset();
-    m_waitingFor = {&link, sent.id, answerOp};
+    m_waitingFor = {&link, id, AnswerOf<R>::kOp};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
     while (!m_answer && std::chrono::steady_clock::now() < deadline) ReadSome(100);
     m_waitingFor = {};
-    return std::move(m_answer);
+    AnswerOf<R> answer;
+    if (!m_answer || !Decode(m_answer->data(), m_answer->size(), answer)) return std::nullopt;
+    return answer;
   }
 
   void ReadSome(int timeoutMs) {
@@ -181,13 +179,13 @@ private:
       m_answer.emplace(body, body + header.length);
       return;
     }
-    if (op == Op::PeerReply) {
+    if (op == AnswerOf<PeerSend>::kOp) {
       m_unanswered.erase(header.id);
       return;
     }
     // Whatever another program sends to our windows is answered at once, as a window that
     // ignores it would.
-    if (op == Op::PeerSend && header.id) Write(link, Frame(PeerReply{1, 0, {}}, header.id));
+    if (op == PeerSend::kOp && header.id) Write(link, Frame(AnswerOf<PeerSend>{1, 0, {}}, header.id));
   }
 
   Link* PeerOf(uint32_t process) {

@@ -1,5 +1,6 @@
 // Frames on Unix stream sockets, with a file descriptor riding along where needed (surfaces,
-// the links between programs).
+// the links between programs): what a program's link (hu/desktop_link.h), the window server and
+// the programs that speak the protocol themselves (tests, benchmarks) read and write with.
 #pragma once
 
 #include <cstddef>
