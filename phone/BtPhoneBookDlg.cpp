@@ -217,9 +217,7 @@ void CBtPhoneBookDlg::OnBtnContinue() {
   if (!HfpConnected()) return;
   CancelConfirmations();
   if (g_BtSettings.m_fgPbDownloadInterrupted != 1) return;
-  BtCommand& stack = g_pBtAppPacket->GetCommand();
-  stack.PBMGR_SetIndStep(1);
-  stack.PBMGR_ContinueDownload(PBMGR_LIST_CONTACTS);
+  ContinueContactsDownload();
   g_fgPBLoadNeeded = 1;
   g_nContactsFetched = static_cast<uint32_t>(m_nCount);
   DrawOwnButtons();

@@ -64,7 +64,7 @@ CBtSubScreen::CBtSubScreen(CKestromDlg* pOwner, const char* pszName, const char*
 
 BOOL CBtSubScreen::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();
-  PauseMusic();
+  // The music pauses as each opening refreshes the list, the first one too: not here as well.
   LoadImages();
   PaintScreen();
   return TRUE;

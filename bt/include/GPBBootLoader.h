@@ -38,6 +38,10 @@ class GPBBootLoader : public GPBLoader {
 
 // Ends the running download, if one runs.
 void StopPhoneBookDownload();
+// Goes on with the contacts' download that was broken off, a record an indication, from the end
+// of the contacts held: they are that download's own records, whether they stayed in memory or
+// were read back from the local files after the link came back.
+void ContinueContactsDownload();
 
 // Fills a new record from one of the stack's: its name (without leading blanks) when its kind is
 // one the stack names, and its number as the cell number shown.

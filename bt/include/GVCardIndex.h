@@ -3,7 +3,7 @@
 // Little-endian, packed: a 12-byte tag, u32 n, then n entries of u16 sequence number, u32 offset
 // and u32 length, then 12 zero bytes; 10n + 28 bytes in all. A file shorter than its n says is
 // read for the entries that are whole, up to its zero trailer or to its end, however much of the
-// trailer is left.
+// trailer is left; never more than VCT_MAX_ENTRIES of them.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ enum : uint32_t {
   VCT_TRAILER_LEN = 12,
   VCT_MIN_SIZE = 17,
   VCT_LENIENT_MAX_SIZE = 5500,  // up to here an index is read however its count and size agree
+  VCT_MAX_ENTRIES = 65535,      // the most cards of a list: the index numbers them in 16 bits
 };
 
 class GVCardIndex {
@@ -31,8 +32,8 @@ class GVCardIndex {
   // Empties the index and sets the list it belongs to.
   void Reset(E_PB_TYPE eType);
   void Append(const GVCardIndexEntry& entry);
-  // Writes the .vct of the index's list (an empty list too): 0, or 1.
-  uint32_t Write();
+  // Writes the index (an empty one too) to `pszPath`, or without one to the list's .vct: 0, or 1.
+  uint32_t Write(const char16_t* pszPath = nullptr);
   // Reads the .vct of the index's list into the entries: 0, or 1.
   uint32_t Read();
   // Parses the bytes of a .vct of the index's list: 0, or 1.

@@ -16,8 +16,9 @@ class GVCardWriter {
   GVCardWriter(const GVCardWriter&) = delete;
   GVCardWriter& operator=(const GVCardWriter&) = delete;
 
-  // Creates the .vcf, replacing an existing one: the layer's result code.
-  GRESULT Open(const char16_t* pszPath);
+  // Creates the .vcf, replacing an existing one: the layer's result code. The index goes to
+  // `pszIndexPath`, or without one to the list's .vct.
+  GRESULT Open(const char16_t* pszPath, const char16_t* pszIndexPath = nullptr);
   void SetType(E_PB_TYPE eType) { m_Index.Reset(eType); }
   // Appends one card and its index entry: 0; GKAL_ERR_SYSTEM for a NULL card. A failed write
   // adds no entry.
@@ -28,6 +29,7 @@ class GVCardWriter {
  private:
   GHANDLE m_hFile = nullptr;
   GVCardIndex m_Index;
+  std::u16string m_szIndexPath;
   uint16_t m_u2Seq = 0;
   std::string m_Text;  // the card being written; kept to reuse its storage
 };

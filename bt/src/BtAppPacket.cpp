@@ -1,8 +1,10 @@
 #include "bt/include/BtAppPacket.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 #include "bt/include/BtEventTable.h"
 #include "bt/include/BtMessages.h"
@@ -61,21 +63,34 @@ void MakeBlockSafe(UINT message, void* block) {
   }
 }
 
+// The stack's thread waits while the main window's queue is full, as the device's stack thread
+// blocks on a full queue: an event dropped here would be a download that never ends or a call
+// the windows never hear of. A post from the window's own thread cannot wait for itself.
+BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND hWnd = g_pBtAppPacket->m_hMainWnd;
+  const bool fgOwnThread = GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId();
+  for (;;) {
+    if (PostMessageW(hWnd, message, wParam, lParam)) return TRUE;
+    if (fgOwnThread || GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(hWnd)) return FALSE;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 bool PostByRow(const BtEventRow& row, uint32_t u4Param, void* pData) {
   switch (row.post) {
     case BtPost::kAsGiven:
-      PostMessageW(g_pBtAppPacket->m_hMainWnd, row.message, u4Param, reinterpret_cast<LPARAM>(pData));
+      PostToMainWindow(row.message, u4Param, reinterpret_cast<LPARAM>(pData));
       break;
     case BtPost::kNothing:
-      PostMessageW(g_pBtAppPacket->m_hMainWnd, row.message, 0, 0);
+      PostToMainWindow(row.message, 0, 0);
       break;
     case BtPost::kValue:
-      if (pData) PostMessageW(g_pBtAppPacket->m_hMainWnd, row.message, u4Param, *static_cast<uint32_t*>(pData));
+      if (pData) PostToMainWindow(row.message, u4Param, *static_cast<uint32_t*>(pData));
       break;
     case BtPost::kCleanOnly:
-      if (u4Param == 0 && !pData) PostMessageW(g_pBtAppPacket->m_hMainWnd, row.message, 0, 0);
+      if (u4Param == 0 && !pData) PostToMainWindow(row.message, 0, 0);
       break;
     case BtPost::kBlock:
       PostBtEvent(row.message, u4Param, pData, row.blockSize);
@@ -92,7 +107,7 @@ void PostBtEvent(UINT message, uint32_t u4Param, void* pData, size_t blockSize) 
     std::memcpy(block, pData, blockSize);
     MakeBlockSafe(message, block);
   }
-  if (!PostMessageW(g_pBtAppPacket->m_hMainWnd, message, u4Param, reinterpret_cast<LPARAM>(block))) std::free(block);
+  if (!PostToMainWindow(message, u4Param, reinterpret_cast<LPARAM>(block))) std::free(block);
 }
 
 int BtAppPacket::Init(HWND* pMainWnd) {

@@ -116,11 +116,15 @@ void GCallApp::OnCallList(const CallList& list) {
     if (FindCall(pList, {BT_CALL_INCOMING, BT_CALL_WAITING})) {
       // A call that rings now replaces the one being set up or held: that one has ended.
       const uint32_t u4State = GetCallState();
-      if (u4State == CALL_STATE_OUTGOING || u4State == CALL_STATE_ACTIVE) {
+      const bool fgWasWaiting = u4State >= CALL_STATE_WAITING && u4State <= CALL_STATE_MULTI_CALL;
+      if (u4State == CALL_STATE_OUTGOING || u4State == CALL_STATE_ACTIVE || fgWasWaiting) {
         m_fgNoCall = 1;
         Current().OnAllEnded();
       }
-      if (first.u4Status == BT_CALL_INCOMING) Current().OnIncoming(pList);
+      // A call that waited rings on alone, as any incoming call; the phone identified its caller
+      // while it waited, so it is announced now.
+      Current().OnIncoming(pList);
+      if (fgWasWaiting) Current().OnCallerId(pList);
     } else {
       CopyCallNumber(m_szOutNumber, first.szNumber);
       m_fgDialing = 0;

@@ -149,6 +149,14 @@ void FillRecordFromStack(GPBRecord& record, const PbmgrRecord& stackRecord) {
   }
 }
 
+void ContinueContactsDownload() {
+  if (!g_pBtAppPacket) return;
+  g_nLocalContacts = 0;
+  BtCommand& stack = g_pBtAppPacket->GetCommand();
+  stack.PBMGR_SetIndStep(1);
+  stack.PBMGR_ContinueDownload(PBMGR_LIST_CONTACTS);
+}
+
 void StopPhoneBookDownload() {
   if (g_pBtAppPacket && g_pBtAppPacket->GetCommand().PBMGR_IsInDownloading() == 1)
     g_pBtAppPacket->GetCommand().PBMGR_StopDownload();

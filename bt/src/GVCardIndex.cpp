@@ -1,5 +1,6 @@
 #include "bt/include/GVCardIndex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -52,14 +53,18 @@ void GVCardIndex::Clear() {
   m_eType = E_PB_NONE;
 }
 
-uint32_t GVCardIndex::Write() {
+uint32_t GVCardIndex::Write(const char16_t* pszPath) {
   const char* pszTag = VCardIndexTag(m_eType);
   char16_t szPath[GKAL_MAX_PATH];
-  if (!pszTag || !BuildLocalPath(szPath, m_eType, 1)) return 1;
+  if (!pszTag) return 1;
+  if (!pszPath) {
+    if (!BuildLocalPath(szPath, m_eType, 1)) return 1;
+    pszPath = szPath;
+  }
 
-  DeleteLocalFile(szPath, m_eType, 1);
+  if (GIsFileExist(pszPath)) GDeleteFile(pszPath);
   GHANDLE hFile = nullptr;
-  if (GOpenFile(szPath, GKAL_ACCESS_READ | GKAL_ACCESS_WRITE | GKAL_CREATE_ALWAYS, &hFile) != GKAL_OK) return 1;
+  if (GOpenFile(pszPath, GKAL_ACCESS_READ | GKAL_ACCESS_WRITE | GKAL_CREATE_ALWAYS, &hFile) != GKAL_OK) return 1;
 
   const size_t n = m_Entries.size();
   std::vector<uint8_t> data(VCT_HEADER_LEN + VCT_ENTRY_LEN * n + VCT_TRAILER_LEN, 0);
@@ -74,8 +79,9 @@ uint32_t GVCardIndex::Write() {
   }
   uint32_t u4Written = 0;
   GRESULT result = GWriteFile(hFile, data.data(), static_cast<uint32_t>(data.size()), &u4Written);
+  const bool bFlushed = GFlushFile(hFile) != 0;
   GCloseFile(hFile);
-  return result == GKAL_OK && u4Written == data.size() ? 0 : 1;
+  return result == GKAL_OK && u4Written == data.size() && bFlushed ? 0 : 1;
 }
 
 uint32_t GVCardIndex::Read() {
@@ -120,7 +126,7 @@ uint32_t GVCardIndex::Parse(const uint8_t* pData, uint32_t u4Size) {
   // trailer's zeros are where the entries end: no card is written with sequence number 0.
   const uint32_t u4Whole = (u4Size - VCT_HEADER_LEN) / VCT_ENTRY_LEN;
   const bool bShort = u4Size < u8Expected;
-  const uint32_t u4Count = n < u4Whole ? n : u4Whole;
+  const uint32_t u4Count = std::min({n, u4Whole, uint32_t{VCT_MAX_ENTRIES}});
   m_Entries.reserve(u4Count);
   const uint8_t* p = pData + VCT_HEADER_LEN;
   for (uint32_t i = 0; i < u4Count; ++i, p += VCT_ENTRY_LEN) {

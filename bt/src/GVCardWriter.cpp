@@ -93,9 +93,10 @@ GVCardWriter::~GVCardWriter() {
   if (m_hFile) GCloseFile(m_hFile);
 }
 
-GRESULT GVCardWriter::Open(const char16_t* pszPath) {
+GRESULT GVCardWriter::Open(const char16_t* pszPath, const char16_t* pszIndexPath) {
   if (m_hFile) GCloseFile(m_hFile);
   m_hFile = nullptr;
+  m_szIndexPath.assign(pszIndexPath ? pszIndexPath : u"");
   GHANDLE hFile = nullptr;
   GRESULT result = GOpenFile(pszPath, GKAL_ACCESS_READ | GKAL_ACCESS_WRITE | GKAL_CREATE_ALWAYS, &hFile);
   if (result == GKAL_OK) m_hFile = hFile;
@@ -116,10 +117,12 @@ GRESULT GVCardWriter::WriteCard(const GVCardObject* pCard) {
 GRESULT GVCardWriter::Close() {
   bool bDone = false;
   if (m_hFile) {
-    bool bClosed = GCloseFile(m_hFile) == GKAL_OK;
+    // On the medium before its index is: a power cut after the pair is committed keeps the cards.
+    const bool bFlushed = GFlushFile(m_hFile) != 0;
+    const bool bClosed = GCloseFile(m_hFile) == GKAL_OK;
     m_hFile = nullptr;
     // The index is written even for a list without cards, so that the list loads back as empty.
-    bDone = m_Index.Write() == 0 && bClosed;
+    bDone = m_Index.Write(m_szIndexPath.empty() ? nullptr : m_szIndexPath.c_str()) == 0 && bFlushed && bClosed;
   }
   m_Index.Clear();
   m_u2Seq = 0;

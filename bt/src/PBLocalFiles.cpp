@@ -12,6 +12,7 @@
 #include "bt/include/GVCardObject.h"
 #include "bt/include/GVCardParser.h"
 #include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalPair.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ int IsLocalFileMissing(char16_t* pszBuf, E_PB_TYPE eType, int bIndex) {
     }
     return 1;
   }
-  if (!HasFiles(eType) || !BuildLocalPath(pszBuf, eType, bIndex)) return 1;
+  if (!HasFiles(eType)) return 1;
+  SettleLocalPair(eType);
+  if (!BuildLocalPath(pszBuf, eType, bIndex)) return 1;
   return GIsFileExist(pszBuf) ? 0 : 1;
 }
 
@@ -80,11 +83,14 @@ uint32_t PBDeleteLocalList(E_PB_TYPE eType) {
 }
 
 GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mgr) {
-  PBDeleteLocalList(eType);
-  char16_t szPath[GKAL_MAX_PATH];
-  if (!BuildLocalPath(szPath, eType, 0)) return GKAL_ERR_SYSTEM;
-  GRESULT result = writer.Open(szPath);
-  if (result != GKAL_OK) return result;
+  LocalPairPaths paths;
+  if (!GetLocalPairPaths(eType, paths)) return GKAL_ERR_SYSTEM;
+  SettleLocalPair(paths);
+  GRESULT result = writer.Open(paths.szVcfNew, paths.szVctNew);
+  if (result != GKAL_OK) {
+    DiscardLocalPair(paths);
+    return result;
+  }
   writer.SetType(eType);
 
   GVCardObject card;
@@ -95,8 +101,13 @@ GRESULT PBWriteLocalList(GVCardWriter& writer, E_PB_TYPE eType, GPBMgrCommon& mg
     card.Clear();
   }
   result = writer.Close();
-  if (result == GKAL_OK) mgr.SetUnchanged();
-  return result;
+  if (result != GKAL_OK) {
+    DiscardLocalPair(paths);
+    return result;
+  }
+  if (!CommitLocalPair(paths)) return GKAL_ERR_FS;
+  mgr.SetUnchanged();
+  return GKAL_OK;
 }
 
 uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eType, GPBMgrCommon& mgr) {
@@ -127,8 +138,13 @@ uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eTy
 
   index.Reset(eType);
   if (index.Read() != 0) return 1;
+  // The writer lays the cards one after another: an entry that is empty, reaches back over the
+  // card before it or past the file's end is not one of its, and the reading stops there. So no
+  // card is read twice and an index cannot make the list larger than its file.
+  uint64_t u8End = 0;
   for (const GVCardIndexEntry& entry : index.GetEntries()) {
-    if (uint64_t{entry.u4Offset} + entry.u4Length > u4Size) break;
+    if (entry.u4Length == 0 || entry.u4Offset < u8End || uint64_t{entry.u4Offset} + entry.u4Length > u4Size) break;
+    u8End = uint64_t{entry.u4Offset} + entry.u4Length;
     if (parser.Parse(text.data() + entry.u4Offset, entry.u4Length, &mgr) != 0) break;
   }
   index.Clear();

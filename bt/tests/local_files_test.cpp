@@ -253,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"huge_count_in_a_small_file", IndexBytes("HUContact", 0xFFFFFFFF, 2, 48), 0, 2},
                       IndexCase{"an_entry_short_of_its_trailer", IndexBytes("HUContact", 1, 1, 37), 0, 1},
                       IndexCase{"no_room_for_a_whole_entry", IndexBytes("HUContact", 1, 1, 25), 0, 0},
-                      IndexCase{"count_zero", IndexBytes("HUContact", 0, 3, 58), 0, 0}),
+                      IndexCase{"count_zero", IndexBytes("HUContact", 0, 3, 58), 0, 0},
+                      IndexCase{"more_entries_than_a_list_holds", IndexBytes("HUContact", 70000, 70000, 700028), 0, 65535}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LocalFiles, IndexFileMissingGivesFailure) {
@@ -298,6 +299,51 @@ TEST_F(LocalFiles, ReadingStopsAtAnEntryOutsideTheFile) {
   EXPECT_EQ(PBReadLocalList(parser, index, E_PB_CONTACT, back), 0u);
   ASSERT_EQ(back.GetCount(), 1u);
   EXPECT_EQ(Text(back.GetAt(0)->GetName()), u"A");
+}
+
+// An index written by someone else: its entries may point anywhere in the file. Each card is read
+// once at most, in the order the writer lays them, so the list is never larger than its file.
+TEST_F(LocalFiles, AnIndexReadsEachCardOfTheFileOnceAtMost) {
+  AddContact(u"A", u"1111");
+  AddContact(u"B", u"2222");
+  AddContact(u"C", u"3333");
+  ASSERT_EQ(PBWriteLocalList(m_Writer, E_PB_CONTACT, m_Contacts), 0u);
+  const std::string written = ReadDeviceFile(kContactVct);
+  const auto entry = [&](int i) { return written.substr(16 + 10 * i, 10); };
+  const auto index = [](uint32_t n, const std::string& entries) {
+    std::string bytes = std::string("HUContact") + std::string(3, '\0') + std::string(4, '\0') + entries + std::string(12, '\0');
+    std::memcpy(bytes.data() + 12, &n, 4);
+    return bytes;
+  };
+  std::string sameCard;
+  for (int i = 0; i < 100000; ++i) sameCard += entry(0);
+  std::string empty = entry(1);
+  std::memset(empty.data() + 6, 0, 4);
+  std::string overlapping = entry(1);
+  const uint32_t u4IntoFirst = U32At(written, 16 + 10 + 2) - 1;
+  std::memcpy(overlapping.data() + 2, &u4IntoFirst, 4);
+
+  const struct {
+    const char* label;
+    std::string vct;
+    std::u16string names;
+  } cases[] = {
+      {"as written", written, u"ABC"},
+      {"every entry the first card", index(100000, sameCard), u"A"},
+      {"the second entry reaching back into the first card", index(3, entry(0) + overlapping + entry(2)), u"A"},
+      {"the first card after the second", index(3, entry(1) + entry(0) + entry(2)), u"B"},
+      {"an empty entry", index(3, entry(0) + empty + entry(2)), u"A"},
+  };
+  for (const auto& c : cases) {
+    WriteDeviceFile(kContactVct, c.vct);
+    GPBMgrContact back;
+    GVCardParser parser;
+    GVCardIndex reader;
+    EXPECT_EQ(PBReadLocalList(parser, reader, E_PB_CONTACT, back), 0u) << c.label;
+    std::u16string names;
+    for (uint32_t i = 0; i < back.GetCount(); ++i) names += Text(back.GetAt(static_cast<int32_t>(i))->GetName());
+    EXPECT_EQ(names, c.names) << c.label;
+  }
 }
 
 }  // namespace

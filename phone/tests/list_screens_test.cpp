@@ -204,4 +204,17 @@ TEST_F(ListScreens, ANewWallpaperBecomesTheListScreensBackground) {
   EXPECT_TRUE(Shown(history));
 }
 
+// The music pauses once as a list screen opens, the first opening (which makes the screen) too.
+TEST_F(ListScreens, EachOpeningOfAListScreenPausesTheMusicOnce) {
+  ConnectAndShow("");
+  for (const BYTE screen : {KESTROM_SCREEN_PHONEBOOK, KESTROM_SCREEN_HISTORY}) {
+    for (int opening = 1; opening <= 2; ++opening) {
+      const size_t before = Calls("AVRCP_SendCommand").size();
+      Send(WM_BT_SWITCH_SCREEN, screen);
+      EXPECT_EQ(Calls("AVRCP_SendCommand").size(), before + 1) << "screen " << int{screen} << ", opening " << opening;
+    }
+  }
+}
+
 }  // namespace
+

@@ -134,6 +134,25 @@ TEST_F(Calls, AWaitingCallWaitsUntilItIsTakenAndTheCallGoesOn) {
   EXPECT_EQ(Heard(WM_BT_SPEAKING).size(), 1u);
 }
 
+// The caller of the call in progress hangs up while another waits: the waiting call rings on as
+// any incoming call, announced with its number, and Answer takes it.
+TEST_F(Calls, AWaitingCallLeftAloneRingsAsAnIncomingCall) {
+  CallWaits();
+  Control("remote-hangup");
+  ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
+  OnUi([] {
+    EXPECT_STREQ(g_CallApp.m_szInNumber, "5550002");
+    EXPECT_EQ(g_CallApp.m_fgNoCall, 1u);
+  });
+  EXPECT_EQ(Heard(WM_TERMINIATE_CALL).size(), 1u) << "the first call ended for the windows and the shell";
+  EXPECT_EQ(Heard(WM_BT_CALLIN), (std::vector<Params>{{4, 0}})) << "the waiting caller is announced";
+
+  OnUi([] { Stack().HFP_AnswerCall(); });
+  ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
+  OnUi([] { EXPECT_STREQ(g_CallApp.m_szTalkNumber, "5550002"); });
+  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{0, 0}, {1, 0}})) << "the first placed here, the second came in";
+}
+
 TEST_F(Calls, AnsweringTheWaitingCallHoldsTheFirstAsSeveralCalls) {
   CallWaits();
   OnUi([] { Stack().HFP_AnswerCall(); });

@@ -192,6 +192,53 @@ TEST_F(Downloads, ALongGapIsFetchedInPartsAndNoGapNotAtAll) {
   OnUi([] { EXPECT_EQ(Contacts().GetCount(), 600u); });
 }
 
+// Twice as many events as the main window's queue holds, one a contact: the stack's thread waits
+// for room rather than losing any, and the download ends whole.
+TEST_F(Downloads, TwentyThousandContactsAreDownloadedAndWrittenWhole) {
+  constexpr int kContacts = 20000;
+  ConnectPhone("", "[contacts]\n" + ContactCards(kContacts));
+  OnUi([] { g_BtSettings.u4Step = 1; });
+  Download(E_PB_CONTACT);
+  ASSERT_TRUE(WaitFor([this] { return !Heard(WM_BT_PBSTATUS).empty(); }, 120)) << "the download ended";
+  EXPECT_EQ(Heard(WM_BT_PBSTATUS), (std::vector<Params>{{0, 0}}));
+  OnUi([] {
+    ASSERT_EQ(Contacts().GetCount(), static_cast<uint32_t>(kContacts));
+    EXPECT_EQ(Name(Contacts(), kContacts - 1), "Contact 20000");
+  });
+  const std::vector<std::string> stored = ReadBack(E_PB_CONTACT);
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kContacts));
+  EXPECT_EQ(stored.front(), "Contact 01");
+  EXPECT_EQ(stored.back(), "Contact 20000");
+}
+
+// The link goes in the middle of a download; back, the phone's contacts are read from the local
+// files, and Continue fetches only those beyond them.
+TEST_F(Downloads, ContinueAfterALostLinkFetchesOnlyTheContactsNotHeld) {
+  ConnectPhone("", "[contacts]\n" + ContactCards(30));
+  OnUi([] { g_BtSettings.u4Step = 5; });
+  Control("download-break 10");
+  Download(E_PB_CONTACT);
+  ASSERT_TRUE(WaitForStatus());
+  Control("linklost");
+  ASSERT_TRUE(WaitForState(CALL_STATE_NO_LINK));
+  Control("connect hfp");
+  ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
+  ASSERT_TRUE(WaitFor([] { return Contacts().GetCount() == 10 && g_nLocalContacts == 10; })) << "read back from the files";
+
+  const size_t statuses = Heard(WM_BT_PBSTATUS).size();
+  OnUi([] { ContinueContactsDownload(); });
+  ASSERT_TRUE(WaitForStatus(statuses + 1));
+  EXPECT_EQ(Heard(WM_BT_PBSTATUS).back(), (Params{0, 0}));
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 30; ++i) expected.push_back("Contact " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  OnUi([&] {
+    std::vector<std::string> held;
+    for (int32_t i = 0; i < static_cast<int32_t>(Contacts().GetCount()); ++i) held.push_back(Name(Contacts(), i));
+    EXPECT_EQ(held, expected);
+  });
+  EXPECT_EQ(ReadBack(E_PB_CONTACT), expected);
+}
+
 TEST_F(Downloads, AListEmptiedSinceTheStoredContactsLoadedFetchesFromTheFirstRecord) {
   ConnectPhone("", "[contacts]\n" + ContactCards(25));
   OnUi([] {

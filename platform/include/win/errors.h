@@ -41,6 +41,7 @@
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
+#define ERROR_NOT_ENOUGH_QUOTA 1816L  // a thread's queue holds its most posted messages
 #define ERROR_BADKEY 1010L
 
 DWORD GetLastError();

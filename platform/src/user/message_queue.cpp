@@ -18,7 +18,6 @@ namespace {
 // Windows' own bound on a thread's posted messages: a producer with no consumer cannot eat the memory.
 constexpr size_t kMaxPosted = 10000;
 constexpr DWORD kErrorInvalidThreadId = 1444;
-constexpr DWORD kErrorNotEnoughQuota = 1816;
 
 struct HandlingFrame {
   SentMessage* record;
@@ -110,7 +109,7 @@ bool GetOrPeek(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait
 
 bool PostLocked(ThreadQueue& q, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (q.posted.size() >= kMaxPosted) {
-    SetLastError(kErrorNotEnoughQuota);
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return false;
   }
   q.posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), State().cursor});

@@ -1,0 +1,115 @@
+// The contacts' .vcf and .vct under kill -9: a child process rewrites the list and is killed at
+// each stop of its system calls in turn (it runs traced, stopping as each call begins and ends);
+// after every kill the program reads back the old list or the new one, whole.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardIndex.h"
+#include "bt/include/GVCardParser.h"
+#include "bt/include/GVCardWriter.h"
+#include "bt/include/PBLocalFiles.h"
+#include "pb_test_util.h"
+
+namespace {
+
+constexpr int kOldCount = 30;
+constexpr int kNewCount = 20;
+
+void Fill(GPBMgrContact& mgr, const char* pszKind, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = std::string(pszKind) + " " + std::to_string(i);
+    GPBRecord* pRecord = mgr.NewRecord(0);
+    pRecord->AddField(PB_FIELD_NAME, std::u16string(name.begin(), name.end()).c_str());
+    pRecord->AddField(PB_FIELD_CELL, u"5551234");
+  }
+}
+
+// "old" or "new" when the files read back as that whole list, else what was read.
+std::string ReadBack() {
+  GPBMgrContact back;
+  GVCardParser parser;
+  GVCardIndex index;
+  if (PBReadLocalList(parser, index, E_PB_CONTACT, back) != 0) return "unreadable";
+  for (const auto& [pszKind, count] : {std::pair{"old", kOldCount}, std::pair{"new", kNewCount}}) {
+    bool whole = static_cast<int>(back.GetCount()) == count;
+    for (int i = 0; whole && i < count; ++i) {
+      const std::string name = std::string(pszKind) + " " + std::to_string(i);
+      whole = pbtest::Text(back.GetAt(i)->GetName()) == std::u16string(name.begin(), name.end());
+    }
+    if (whole) return pszKind;
+  }
+  return std::to_string(back.GetCount()) + " cards of neither list";
+}
+
+// Runs the traced child to its `stop`-th system-call stop and kills it there: false when it ended
+// before.
+bool KillAtStop(pid_t pid, int stop) {
+  int status = 0;
+  waitpid(pid, &status, 0);  // stopped by itself before the rewrite
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int stops = 0;
+  int signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
+    signal = 0;
+    if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);
+      continue;
+    }
+    if (++stops == stop) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return true;
+    }
+  }
+}
+
+class LocalPairKill : public pbtest::DeviceRootTest {};
+
+TEST_F(LocalPairKill, AKillAtAnyPointOfTheRewriteLeavesTheOldOrTheNewListWhole) {
+  GPBMgrContact oldList, newList;
+  Fill(oldList, "old", kOldCount);
+  Fill(newList, "new", kNewCount);
+  GVCardWriter writer;
+  ASSERT_EQ(PBWriteLocalList(writer, E_PB_CONTACT, oldList), 0u);
+
+  int kills = 0, newSeen = 0;
+  for (int stop = 1;; ++stop) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      raise(SIGSTOP);
+      GVCardWriter childWriter;
+      _exit(PBWriteLocalList(childWriter, E_PB_CONTACT, newList) == 0 ? 0 : 1);
+    }
+    const bool killed = KillAtStop(pid, stop);
+    const std::string seen = ReadBack();
+    if (!killed) {
+      EXPECT_EQ(seen, "new") << "the rewrite that ran to its end";
+      break;
+    }
+    ++kills;
+    ASSERT_TRUE(seen == "old" || seen == "new") << "killed at stop " << stop << ": " << seen;
+    for (const char* pszLeft : {"Contact.vcf.new", "Contact.vct.new", "Contact.vct.next"})
+      EXPECT_FALSE(std::filesystem::exists(m_root / "ResidentFlash/config/Local" / pszLeft)) << pszLeft << " at stop " << stop;
+    if (seen == "new") {
+      ++newSeen;
+      ASSERT_EQ(PBWriteLocalList(writer, E_PB_CONTACT, oldList), 0u);
+    }
+  }
+  EXPECT_GE(kills, 30);
+  EXPECT_GT(newSeen, 0) << "some kills came after the new pair was committed";
+  EXPECT_GT(kills - newSeen, 0) << "some came before";
+}
+
+}  // namespace
