@@ -146,7 +146,7 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_NE(last.find("> 55 03 10 10 02 DB\n"), std::string::npos) << last;
   EXPECT_EQ(last.find("< 55 02 10 01 ED"), std::string::npos) << last;
   EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 3);
-  EXPECT_EQ(Answer("log").substr(0, 12), "ok 20 frames");
+  EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
 }
 
 // Help is there without a running MCU; a command it cannot carry out is refused with why and a
