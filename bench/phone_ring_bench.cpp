@@ -56,7 +56,8 @@ public:
     const auto end = Clock::now() + deadline;
     for (;;) {
       for (size_t at; (at = m_text.find('\n')) != std::string::npos;) {
-        const std::string line = m_text.substr(0, at);
+        const std::string timed = m_text.substr(0, at);
+        const std::string line = timed.substr(timed.find(' ') + 1);  // past the line's time
         m_text.erase(0, at + 1);
         if (line == frame) return true;
       }

@@ -1,9 +1,16 @@
-// The screen in an SDL window of 800 x 480 on the host's desktop; the left mouse button is the finger.
+// The screen in an SDL window of 800 x 480 on the host's desktop; what its events mean is
+// sdl_events.h's.
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "display.h"
+#include "mcu_control.h"
+#include "sdl_events.h"
 
 namespace winserver {
 namespace {
@@ -12,6 +19,14 @@ class SdlDisplay final : public Display {
 public:
   bool Open() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // SDL falls back to a window nobody sees when the desktop cannot be reached; only one asked
+    // for by name (SDL_VIDEODRIVER) is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      SDL_SetError("only the %s video driver is there", driver);
+      return false;
+    }
     m_window = SDL_CreateWindow("head unit", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 480, 0);
     if (!m_window) return false;
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -32,17 +47,17 @@ public:
     std::vector<hu::desk::Input> input;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      using hu::desk::Touch;
-      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-        m_down = true;
-        input.push_back({Touch::Press, e.button.x, e.button.y});
-      } else if (e.type == SDL_MOUSEMOTION && m_down) {
-        input.push_back({Touch::Move, e.motion.x, e.motion.y});
-      } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && m_down) {
-        m_down = false;
-        input.push_back({Touch::Release, e.button.x, e.button.y});
-      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Redraw();
+      const SdlAction action = m_events.On(e);
+      switch (action.kind) {
+        case SdlAction::kTouch: input.push_back(action.touch); break;
+        case SdlAction::kCarKey:
+          if (!SendToMcu(action.control)) std::fprintf(stderr, "winserver: no MCU simulator for the car's keys\n");
+          break;
+        // The server ends on SIGTERM, which it takes through its signal descriptor; the set's
+        // script then ends the rest, as it does for Ctrl-C.
+        case SdlAction::kClose: kill(getpid(), SIGTERM); break;
+        case SdlAction::kRedraw: Redraw(); break;
+        case SdlAction::kNothing: break;
       }
     }
     return input;
@@ -63,7 +78,7 @@ private:
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
-  bool m_down = false;
+  SdlEvents m_events;
 };
 
 }  // namespace
@@ -71,7 +86,12 @@ private:
 std::unique_ptr<Display> MakeSdlDisplay() {
   auto display = std::make_unique<SdlDisplay>();
   if (!display->Open()) {
-    std::fprintf(stderr, "winserver: no SDL display: %s\n", SDL_GetError());
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "winserver: no window on the desktop (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s; "
+                 "--display none runs without one\n",
+                 x ? x : "", wayland ? wayland : "", SDL_GetError());
     return nullptr;
   }
   return display;

@@ -1,4 +1,7 @@
-// winserver [--display none|sdl]: the device's window server, on the desktop folder HU_DESKTOP.
+// winserver [--display none|sdl] [--ready-fd N]: the device's window server, on the desktop
+// folder HU_DESKTOP. With --ready-fd, a line "ready" goes to descriptor N once it listens, and N
+// is closed: whoever starts it waits for that line (or the end of N, when it fails) instead of
+// looking for the socket file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -42,15 +45,20 @@ bool PrivateFolder(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string displayName = "none";
+  int readyFd = -1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--display" && i + 1 < argc) {
       displayName = argv[++i];
+    } else if (arg == "--ready-fd" && i + 1 < argc && std::atoi(argv[i + 1]) > 2) {
+      readyFd = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: winserver [--display none|sdl]   (desktop folder: HU_DESKTOP)\n");
+      std::fprintf(stderr, "usage: winserver [--display none|sdl] [--ready-fd N]   (desktop folder: HU_DESKTOP)\n");
       return 2;
     }
   }
+  // Kept from the programs the server never starts, and closed on every way out.
+  if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
   const char* desktop = std::getenv("HU_DESKTOP");
   if (!desktop || !*desktop) {
     std::fprintf(stderr, "winserver: HU_DESKTOP must name the desktop folder\n");
@@ -70,6 +78,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "winserver: a server already runs on %s\n", socketPath.c_str());
     return 1;
   }
+  // Before the socket is there: a display that cannot open ends the server before any program
+  // finds it.
+  auto display = winserver::MakeDisplay(displayName);
+  if (!display) return 1;
   // Bound beside its place and moved there once it listens: a program that finds the socket
   // file is served, never refused.
   const std::string binding = socketPath + ".new";
@@ -86,9 +98,11 @@ int main(int argc, char** argv) {
   if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return Fail("bind");
   if (listen(listenFd, 64) != 0) return Fail("listen");
   if (rename(binding.c_str(), socketPath.c_str()) != 0) return Fail("socket file");
+  if (readyFd >= 0) {
+    [[maybe_unused]] const ssize_t said = ::write(readyFd, "ready\n", 6);
+    ::close(readyFd);
+  }
 
-  auto display = winserver::MakeDisplay(displayName);
-  if (!display) return 1;
   {
     winserver::Server server(listenFd, *display);
     server.Run();

@@ -2,6 +2,7 @@
 // The desktop is HU_DESKTOP, or build/run/desktop of the tree that holds this program.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,13 @@ int WaitWindow(const char* name, double seconds) {
   }
 }
 
+// The first `count` numbers, taken as x, y pairs, all lie on the screen.
+bool OnTheScreen(const std::vector<long long>& n, size_t count) {
+  for (size_t i = 0; i + 1 < std::min(count, n.size()); i += 2)
+    if (n[i] < 0 || n[i] >= hu::screen::kWidth || n[i + 1] < 0 || n[i + 1] >= hu::screen::kHeight) return false;
+  return true;
+}
+
 void UseDefaultDesktop(const char* argv0) {
   if (std::getenv("HU_DESKTOP")) return;
   std::error_code error;
@@ -128,6 +136,13 @@ int main(int argc, char** argv) {
   }
   auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
+  // A touch off the screen would reach no window and do nothing: refused, with the reason.
+  if ((command == "tap" || command == "press" || command == "move" || command == "release" || command == "swipe") &&
+      !OnTheScreen(n, command == "swipe" ? 4 : 2)) {
+    std::fprintf(stderr, "winctl: %s: a point off the %dx%d screen\n", command.c_str(), hu::screen::kWidth,
+                 hu::screen::kHeight);
+    return 2;
+  }
 
   if (command == "tap" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
   if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;

@@ -203,10 +203,11 @@ protected:
       if (line.rfind(prefix, 0) == 0) ++count;
     return count;
   }
+  // The frame log's lines without their time ("< 55 03 10 20 01").
   std::vector<std::string> LogLines() const {
     std::ifstream in(Log());
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
     return lines;
   }
   // A mark in the frame log: what comes after it is what an action caused.

@@ -109,13 +109,15 @@ void AudioModel::OnAudioPageKey(Frames& out) {
 void AudioModel::OnModeEntered(int mode) { m_pageOpen = mode == 32; }
 
 bool AudioModel::OnControl(Control& c) {
-  if (c.Is(0, "volume")) {
-    if (auto v = c.Int(1, 0, 1000)) {
-      m_block[kVolume] = Clamp(*v, kMaxVolume);
+  if (c.Is(0, "volume") && (c.Is(1, "up") || c.Is(1, "down")) && c.Count() == 2) {
+    StepVolume(c.Is(1, "up") ? 1 : -1, c.out);
+  } else if (c.Is(0, "volume")) {
+    if (auto v = c.Int(1, 0, kMaxVolume)) {
+      m_block[kVolume] = static_cast<uint8_t>(*v);
       m_mute = false;
       c.out.push_back(VolumeFrame());
     } else {
-      c.Fail("volume takes a number 0..40");
+      c.Fail("volume takes a number 0..40, up or down");
     }
   } else if (c.Is(0, "mute")) {
     if (auto on = c.Flag(1)) {

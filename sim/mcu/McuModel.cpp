@@ -17,6 +17,12 @@ const std::map<uint8_t, int> kSystemKeyModes = {
 };
 constexpr uint8_t kMuteKey = 0x20, kAudioPageKey = 0x22;
 
+// The modes the shell has something for (a screen, a program, a source); any other would leave
+// it on a mode nothing shows.
+constexpr int kShellModes[] = {1, 2, 4, 5, 6, 7, 8, 11, 16, 18, 24, 25, 26, 27, 28, 31, 32, 34, 35, 36, 37, 40, 41, 42, 43};
+
+bool ShellHasMode(int mode) { return std::find(std::begin(kShellModes), std::end(kShellModes), mode) != std::end(kShellModes); }
+
 }  // namespace
 
 McuModel::McuModel(std::time_t wallClock)
@@ -209,7 +215,8 @@ bool McuModel::OnCoreControl(Control& c) {
   const std::string& what = c[0];
   if (what == "mode") {
     const auto mode = c.Int(1, 0, 255);
-    if (!mode) return c.Fail("mode takes a number");
+    if (!mode || !ShellHasMode(*mode))
+      return c.Fail("mode takes a mode the shell has: 1, 2, 4..8, 11, 16, 18, 24..28, 31, 32, 34..37, 40..43");
     c.out.push_back(EnterMode(*mode));
   } else if (what == "reverse" || what == "backlight") {
     const auto on = c.Flag(1);
@@ -264,7 +271,7 @@ Frames McuModel::OnControl(const std::vector<std::string>& words, std::string* r
   const bool known = OnCoreControl(c) || m_audio.OnControl(c) || m_radio.OnControl(c) ||
                      m_video.OnControl(c, m_context.mode) || m_wheel.OnControl(c, &wheelFunction) ||
                      m_disc.OnControl(c) || m_usb.OnControl(c) || m_sd.OnControl(c) || m_ipod.OnControl(c);
-  if (!known) c.Fail("unknown command");
+  if (!known) c.Fail("unknown command '" + c.From(0) + "' (mcusim ctl help lists them)");
   OnWheelFunction(wheelFunction, c.out);
   Note(c.out);
   *reply = c.reply;

@@ -1,12 +1,14 @@
 // mcusim: the vehicle MCU on a pty linked as the device root's dev/COM12.
 //
-//   mcusim [--log FILE]       run the MCU (HU_ROOT names the device root; build/device by default)
-//   mcusim ctl WORDS...       drive a running one (sim/README.md lists the commands; frame HEX...
-//                             sends any raw bytes)
+//   mcusim [--log FILE]       run the MCU (HU_ROOT names the device root; by default the device
+//                             image of the build tree that holds this program)
+//   mcusim ctl WORDS...       drive a running one (`mcusim ctl help` lists the commands; frame
+//                             HEX... sends any raw bytes)
 //
 // The control socket lies next to the pty (dev/mcusim.sock); each client sends one line and gets
-// one line back. The log has one frame a line: "> " for the MCU's frames to the shell, "< " for
-// the shell's frames, in hexadecimal.
+// one line back (`log` answers with the frames after it). The log has one frame a line: the
+// local time to the millisecond, "> " for the MCU's frames to the shell or "< " for the shell's,
+// and the bytes in hexadecimal.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlHelp.h"
 #include "McuFrames.h"
 #include "McuModel.h"
 
@@ -45,10 +50,16 @@ volatile sig_atomic_t g_stop = 0;
 constexpr int64_t kControlDeadlineMs = 2000;
 constexpr size_t kLongestControlLine = 4096;
 constexpr size_t kMostControlClients = 16;
+// The frames `mcusim ctl log` can show, and how many it shows unless told.
+constexpr int kFramesKept = 500;
+constexpr int kFramesShown = 20;
 
+// As `make run` places it: <build>/bin/mcusim -> <build>/device, wherever it is run from.
 fs::path DeviceDev() {
-  const char* root = std::getenv("HU_ROOT");
-  return fs::path(root && *root ? root : "build/device") / "dev";
+  if (const char* root = std::getenv("HU_ROOT"); root && *root) return fs::path(root) / "dev";
+  std::error_code error;
+  const fs::path exe = fs::canonical("/proc/self/exe", error);
+  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "device" / "dev";
 }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
@@ -71,7 +82,15 @@ bool WriteAll(int fd, const Bytes& bytes) {
   return true;
 }
 
+int Help(std::ostream& out) {
+  out << "usage: mcusim [--log FILE] | mcusim ctl COMMAND...\ncommands:\n";
+  for (const char* command : ControlCommands()) out << "  " << command << "\n";
+  return &out == &std::cout ? 0 : 2;
+}
+
 int RunControl(int argc, char** argv) {
+  if (argc == 2) return Help(std::cerr);
+  if (argc == 3 && std::string(argv[2]) == "help") return Help(std::cout);
   std::string line;
   for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -88,7 +107,7 @@ int RunControl(int argc, char** argv) {
   for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(n));
   close(fd);
   std::cout << reply;
-  return reply.rfind("ok", 0) == 0 || reply.rfind("mode", 0) == 0 ? 0 : 1;
+  return reply.empty() || reply.rfind("error", 0) == 0 ? 1 : 0;
 }
 
 class Simulator {
@@ -216,6 +235,11 @@ private:
     for (std::string w; words >> w;) parts.push_back(w);
 
     std::string reply = "ok";
+    if (!parts.empty() && parts[0] == "log") {
+      const auto count = parts.size() == 1 ? kFramesShown : ParseInt(parts[1], 1, kFramesKept).value_or(0);
+      if (!count || parts.size() > 2) return "error: log takes a count 1.." + std::to_string(kFramesKept);
+      return LastFrames(static_cast<size_t>(count));
+    }
     if (!parts.empty() && parts[0] == "frame") {
       Bytes raw;
       if (ParseHex(line.substr(line.find("frame") + 5), &raw) && !raw.empty()) Send(raw);
@@ -241,15 +265,40 @@ private:
   }
 
   void Log(char direction, const Bytes& raw) {
-    if (!m_log) return;
-    m_log << direction << ' ' << Hex(raw) << '\n';
-    m_log.flush();
+    std::string line = LocalTime() + ' ' + direction + ' ' + Hex(raw);
+    if (m_log.is_open()) {
+      m_log << line << '\n';
+      m_log.flush();
+    }
+    if (m_recent.size() == static_cast<size_t>(kFramesKept)) m_recent.pop_front();
+    m_recent.push_back(std::move(line));
+  }
+
+  // "ok N frames", then the last `count` frames, one a line.
+  std::string LastFrames(size_t count) const {
+    const size_t shown = std::min(count, m_recent.size());
+    std::string reply = "ok " + std::to_string(shown) + " frames";
+    for (size_t i = m_recent.size() - shown; i < m_recent.size(); ++i) reply += "\n" + m_recent[i];
+    return reply;
+  }
+
+  // HH:MM:SS.mmm, to set beside the programs' traces.
+  static std::string LocalTime() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    return text;
   }
 
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
   FrameReader m_reader;
   std::ofstream m_log;
+  std::deque<std::string> m_recent;
   int m_master = -1;
   int m_slave = -1;
   int m_listen = -1;
@@ -263,10 +312,7 @@ int main(int argc, char** argv) {
   std::string logPath;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--log" && i + 1 < argc) logPath = argv[++i];
-    else {
-      std::cerr << "usage: mcusim [--log FILE] | mcusim ctl COMMAND...\n";
-      return 2;
-    }
+    else return Help(std::cerr);
   }
   struct sigaction stop {};
   stop.sa_handler = [](int) { g_stop = 1; };

@@ -83,7 +83,10 @@ Sink& TheSink() {
 }  // namespace
 
 void Write(std::u16string_view text) {
-  const std::string bytes = ToUtf8(text);
+  std::string bytes = ToUtf8(text);
+  // A trace without its own line end would run into the next one (of this program or another)
+  // on the terminal and in the log.
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
   WriteAll(STDERR_FILENO, bytes);

@@ -71,4 +71,23 @@ TEST_F(Traces, HuLogAppendsToOneFilePerProgram) {
   std::filesystem::remove_all(folder);
 }
 
+// A trace without a line end gets one on the terminal and in the log, so that the next trace
+// starts a line of its own; the capture keeps the text as given.
+TEST_F(Traces, EveryTraceEndsItsLine) {
+  char folderTemplate[] = "/tmp/hu_log_XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folderTemplate);
+  setenv("HU_LOG", folder.c_str(), 1);
+  OutputDebugStringW(u"HIDEWINDOW");
+  OutputDebugStringW(u"");
+  OutputDebugStringW(u"kept\r\n");
+  NKDbgPrintfW(u"mode %d", 2);
+  unsetenv("HU_LOG");
+  std::ifstream in(folder / "platform_debug_tests.log", std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "HIDEWINDOW\nkept\r\nmode 2\n");
+  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"HIDEWINDOW", u"", u"kept\r\n", u"mode 2"}));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

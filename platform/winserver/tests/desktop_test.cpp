@@ -500,6 +500,20 @@ TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {
   EXPECT_FALSE(Exists("tap-Under"));
 }
 
+// A point off the 800 x 480 screen is refused with a non-zero exit; the edges are on it.
+TEST_F(DesktopTest, WinctlRefusesPointsOffTheScreen) {
+  Window("Whole", "00FF00", 0, 0, 800, 480);
+  const std::vector<std::vector<std::string>> off = {
+      {"tap", "900", "900"}, {"tap", "800", "10"},   {"tap", "10", "480"},  {"tap", "-1", "10"},
+      {"press", "10", "-5"}, {"move", "1000", "10"}, {"release", "10", "500"},
+      {"swipe", "10", "10", "900", "10", "20"}, {"swipe", "10", "500", "10", "10", "20"}};
+  for (const auto& args : off) EXPECT_EQ(Winctl(args), 2) << args[0] << " " << args[1] << " " << args[2];
+  EXPECT_FALSE(Exists("tap-Whole"));
+  ASSERT_EQ(Winctl({"tap", "799", "479"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return Exists("tap-Whole"); }));
+  EXPECT_EQ(root.Read("tap-Whole"), "799 479");
+}
+
 TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
   Window("Listed", "FF0000", 10, 20, 110, 220);
   std::string out = (root.Path() / "windows.txt").string();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace btsim {
 
@@ -40,6 +41,24 @@ std::string ControlSocket::PathFromEnvironment() {
   return desktop && *desktop ? (std::filesystem::path(desktop) / "btsim.sock").string() : std::string();
 }
 
+namespace {
+std::string RefusalFile(const std::string& path) { return path + ".refused"; }
+}  // namespace
+
+void ControlSocket::NoteRefusal(const std::string& path, const std::string& why) {
+  if (path.empty()) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  std::ofstream(RefusalFile(path)) << why << "\n";
+}
+
+std::string ControlSocket::Refusal(const std::string& path) {
+  std::ifstream in(RefusalFile(path));
+  std::string why;
+  std::getline(in, why);
+  return why;
+}
+
 std::string ControlSocket::Start(const std::string& path, Handler handler) {
   sockaddr_un address;
   if (!Address(path, address)) return "the socket path is too long: " + path;
@@ -55,6 +74,7 @@ std::string ControlSocket::Start(const std::string& path, Handler handler) {
     m_listen = -1;
     return error;
   }
+  unlink(RefusalFile(path).c_str());
   m_path = path;
   m_handler = std::move(handler);
   m_thread = std::thread([this] { Serve(); });

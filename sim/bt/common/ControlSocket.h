@@ -25,6 +25,11 @@ public:
   // $HU_DESKTOP/btsim.sock, or empty without a desktop.
   static std::string PathFromEnvironment();
 
+  // Why the stack at path refused to start, kept beside its socket for `btsim ctl` to tell; a
+  // stack that starts there (Start) forgets it. Empty when none refused.
+  static void NoteRefusal(const std::string& path, const std::string& why);
+  static std::string Refusal(const std::string& path);
+
 private:
   void Serve();
   void Answer(int client) const;

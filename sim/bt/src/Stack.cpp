@@ -47,7 +47,9 @@ void PublishAddress(uint64_t address) {
 }
 
 uint32_t Refuse(const std::string& args, const std::string& error) {
-  std::fprintf(stderr, "btsim: %s\n", error.c_str());
+  std::fprintf(stderr, "btsim: the phone's stack did not start: %s\n", error.c_str());
+  // A stack that runs already answers `btsim ctl` itself.
+  if (!g_running) ControlSocket::NoteRefusal(ControlSocket::PathFromEnvironment(), error);
   Log().Write("error " + error);
   Log().Write("call BM_Init " + args + " -> FAILED");
   return BT_STATUS_FAILED;

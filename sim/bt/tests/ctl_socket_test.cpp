@@ -42,6 +42,22 @@ protected:
   }
 };
 
+// A stack that refused to start says why on the terminal, and `btsim ctl` tells the same;
+// once a stack starts, the refusal is forgotten.
+TEST_F(CtlSocketTest, ARefusedStartIsToldByCtl) {
+  EXPECT_FALSE(Start(PhoneScenario() + "BEGIN:VCARD\nFN:Open\n"));
+  std::string output;
+  EXPECT_EQ(Ctl({"state"}, &output), 2);
+  EXPECT_EQ(output.rfind("btsim ctl: the stack is not running: it refused to start: ", 0), 0u) << output;
+  EXPECT_NE(output.find("BEGIN:VCARD without END:VCARD"), std::string::npos) << output;
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Ctl({"state"}, &output), 0) << output;
+  Stop();
+  EXPECT_EQ(Ctl({"state"}, &output), 2);
+  EXPECT_NE(output.find("is the phone program running?"), std::string::npos) << output;
+}
+
 TEST_F(CtlSocketTest, DrivesARingAndARemoteHangupWhileTheProgramListens) {
   ASSERT_TRUE(Start());
   EXPECT_TRUE(std::filesystem::exists(m_desktop / "btsim.sock"));

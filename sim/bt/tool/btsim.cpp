@@ -59,7 +59,10 @@ int RunControl(int argc, char** argv) {
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    std::fprintf(stderr, "btsim ctl: no stack answers at %s (is the phone program running?)\n", path.c_str());
+    if (const std::string why = btsim::ControlSocket::Refusal(path); !why.empty())
+      std::fprintf(stderr, "btsim ctl: the stack is not running: it refused to start: %s\n", why.c_str());
+    else
+      std::fprintf(stderr, "btsim ctl: no stack answers at %s (is the phone program running?)\n", path.c_str());
     close(fd);
     return 2;
   }

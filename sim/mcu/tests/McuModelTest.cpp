@@ -2,7 +2,13 @@
 // settings keys, the video inputs and wheel-key learning.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "McuTestSupport.h"
+#include "sim/mcu/ControlHelp.h"
 
 namespace mcusim::test {
 namespace {
@@ -57,6 +63,48 @@ TEST(Core, KeysModesPowerBacklightAndReverse) {
   EXPECT_EQ(reply, "mode 1 volume 15 mute off phone 0 source 0 reverse on backlight on");
 }
 
+// Every command that `mcusim ctl help` lists is one the model knows (`log` and `frame` are the
+// program's own); a listed command never meets "unknown command".
+TEST(Core, EveryCommandTheHelpListsIsKnown) {
+  for (const std::string line : ControlCommands()) {
+    std::istringstream words(line.substr(0, line.find("  ")));  // the description after two blanks
+    std::string command;
+    for (std::string word; words >> word && std::islower(static_cast<unsigned char>(word[0])) &&
+                           word.find_first_of("|[") == std::string::npos;)
+      command += (command.empty() ? "" : " ") + word;
+    if (command == "log" || command == "frame") continue;
+    Mcu mcu;
+    std::string reply;
+    mcu.Ctl(command, &reply);
+    EXPECT_EQ(reply.find("unknown command"), std::string::npos) << command << ": " << reply;
+  }
+}
+
+// Every `build/bin/mcusim ctl ...` of the README is carried out as written (from the source
+// folder, where its file paths lead); `log` is the program's own and checked with it.
+TEST(Core, TheReadmesExamplesAreCarriedOut) {
+  const std::filesystem::path source = HU_SOURCE_DIR;
+  std::ifstream readme(source / "README.md");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(source);
+  int examples = 0;
+  const std::string lead = "build/bin/mcusim ctl ";
+  for (std::string line; std::getline(readme, line);) {
+    for (size_t at = line.find(lead); at != std::string::npos; at = line.find(lead, at + 1)) {
+      std::string words = line.substr(at + lead.size());
+      words = words.substr(0, words.find_first_of("#`"));
+      if (words.rfind("log", 0) == 0) continue;
+      Mcu mcu;
+      std::string reply;
+      mcu.Ctl(words, &reply);
+      EXPECT_EQ(reply.rfind("ok", 0), 0u) << words << ": " << reply;
+      ++examples;
+    }
+  }
+  std::filesystem::current_path(was);
+  EXPECT_GE(examples, 8);
+}
+
 class AudioKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AudioKeys, AnswerAsTheAudioAndSettingsPagesExpect) {
@@ -98,6 +146,26 @@ TEST(Audio, ThePageIsOpenUntilItIsLeftOrAnotherModeComes) {
   EXPECT_EQ(mcu.Key({1, 0x22}), Lines{"20: 01"});
   mcu.Report(32);  // the audio mode shows the page itself
   EXPECT_EQ(mcu.Key({1, 0x22}), Lines{});
+}
+
+// The car's volume keys (the desktop window's + and -) step within 0..40 and end the mute; a
+// volume past the range is refused rather than taken as the top.
+TEST(Audio, VolumeKeysStepWithinTheRange) {
+  Mcu mcu;
+  EXPECT_EQ(mcu.Ctl("volume up"), Lines{"volume 16"});
+  mcu.Ctl("mute on");
+  EXPECT_EQ(mcu.Ctl("volume down"), Lines{"volume 15"});
+  std::string reply;
+  mcu.Ctl("audio state", &reply);
+  EXPECT_EQ(reply.rfind("ok volume 15 mute off", 0), 0u) << reply;
+  mcu.Ctl("volume 40");
+  EXPECT_EQ(mcu.Ctl("volume up"), Lines{"volume 40"});
+  mcu.Ctl("volume 0");
+  EXPECT_EQ(mcu.Ctl("volume down"), Lines{"volume 0"});
+  for (const char* refused : {"volume 41", "volume up 2", "volume loud"}) {
+    EXPECT_EQ(mcu.Ctl(refused, &reply), Lines{}) << refused;
+    EXPECT_EQ(reply.rfind("error: ", 0), 0u) << refused;
+  }
 }
 
 TEST(Audio, SettingsGoToTheSettingsPageAndTheStatus) {

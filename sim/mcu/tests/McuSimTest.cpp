@@ -9,9 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,15 @@ protected:
     }
     return frames;
   }
+  // What `mcusim WORDS` prints on its standard output; expects the exit status.
+  std::string Run(const std::string& words, int status) {
+    const fs::path out = m_root / "out.txt";
+    const int code = system((std::string(HU_BINARY_DIR) + "/bin/mcusim " + words + " > " + out.string() + " 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(code), status) << words;
+    std::ifstream in(out);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  std::string Answer(const std::string& words) { return Run("ctl " + words, 0); }
   int Ctl(const std::string& words) {
     return WEXITSTATUS(system((std::string(HU_BINARY_DIR) + "/bin/mcusim ctl " + words + " > /dev/null").c_str()));
   }
@@ -120,11 +131,64 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
 
   std::ifstream log(m_log);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_TRUE(std::regex_match(line.substr(0, 13), std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d )"))) << line;
+    lines.push_back(line.substr(13));
+  }
   ASSERT_GE(lines.size(), 9u);
   EXPECT_EQ(lines[0], "< 55 02 10 01 ED");
   EXPECT_EQ(lines[1].substr(0, 8), "> 55 1D ");
   EXPECT_EQ(lines.back(), "> 55 03 10 10 02 DB");
+
+  // `log` answers with the last frames of the same log.
+  const std::string last = Answer("log 2");
+  EXPECT_EQ(last.substr(0, 11), "ok 2 frames") << last;
+  EXPECT_NE(last.find("> 55 03 10 10 02 DB\n"), std::string::npos) << last;
+  EXPECT_EQ(last.find("< 55 02 10 01 ED"), std::string::npos) << last;
+  EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 3);
+  EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
+}
+
+// Help is there without a running MCU; a command it cannot carry out is refused with why and a
+// non-zero exit, and nothing reaches the shell.
+TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
+  const std::string help = Run("ctl help", 0);
+  for (const char* command : {"mode N", "key SRC KEY", "log [COUNT]", "radio freq F", "disc load", "wheel press K"})
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+  EXPECT_EQ(Run("ctl", 2), "");  // the list goes to the error stream
+
+  for (const char* refused : {"help me", "fly away", "mode 99", "mode 0", "mode 3", "radio freq 12000", "volume 41",
+                              "key 1 300", "log 0", "log many"}) {
+    const std::string answer = Run("ctl " + std::string(refused), 1);
+    EXPECT_EQ(answer.rfind("error: ", 0), 0u) << refused << ": " << answer;
+  }
+  EXPECT_NE(Run("ctl fly away", 1).find("mcusim ctl help"), std::string::npos);
+  EXPECT_EQ(Run("ctl state", 0), "mode 1 volume 15 mute off phone 0 source 0 reverse off backlight on\n");
+  EXPECT_EQ(Ctl("mode 43"), 0);
+  const auto first = Frames(1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].data, Bytes{43}) << "a refused command sent nothing before it";
+}
+
+// Without HU_ROOT, both the simulator and `mcusim ctl` take the device image of the build tree
+// that holds the program, from whatever folder they are run.
+TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
+  const fs::path tree = fs::temp_directory_path() / ("hu-mcusim-tree-" + std::to_string(getpid()));
+  fs::create_directories(tree / "bin");
+  fs::copy_file(std::string(HU_BINARY_DIR) + "/bin/mcusim", tree / "bin" / "mcusim");
+  const std::string bin = (tree / "bin" / "mcusim").string();
+  char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};
+  const std::string root = std::getenv("HU_ROOT") ? std::getenv("HU_ROOT") : "";
+  unsetenv("HU_ROOT");
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+  while (!fs::exists(tree / "device" / "dev" / "mcusim.sock")) usleep(1000);
+  const int status = system(("cd / && " + bin + " ctl state > /dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  if (!root.empty()) setenv("HU_ROOT", root.c_str(), 1);
+  fs::remove_all(tree);
 }
 
 TEST_F(McuSimTest, RunsTheModelsClockOnItsOwn) {

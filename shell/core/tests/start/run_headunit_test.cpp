@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,64 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
     script.Wait();
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
   }
+}
+
+// HU_MCU_LOG logs the serial line both ways, a line a frame with its time; `mcusim ctl log`
+// shows the last ones. The set ends when the window server does, as when its window is closed.
+TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServer) {
+  const fs::path log = m_dir / "serial.log";
+  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                        "HU_MCU_LOG=" + log.string(), std::string("PATH=") + getenv("PATH")};
+  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  const auto logged = [&](const std::string& frame) {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (line.size() > 13 && line[2] == ':' && line[8] == '.' && line.substr(13) == frame) return true;
+    return false;
+  };
+  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("< 55 02 10 01 ED"); })) << "the shell's start poll";
+  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("> 55 03 10 10 01"); })) << "the MCU's home mode";
+  const std::string answer = (m_dir / "answer.txt").string();
+  ASSERT_EQ(e2e::Program(e2e::Bin("mcusim"), {"ctl", "log", "500"}, env, answer).Wait(), 0);
+  std::ifstream in(answer);
+  const std::string shown((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(shown.find(" < 55 02 10 01 ED\n"), std::string::npos) << shown;
+
+  pid_t server = 0;
+  for (pid_t pid : ProcessesOfDesktop(Desktop())) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "winserver") server = pid;
+  }
+  ASSERT_GT(server, 0);
+  kill(server, SIGTERM);  // what the window's close button does
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !script.Running(); }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
+}
+
+// A desktop named by DISPLAY that cannot be reached is an error that says so, and nothing runs;
+// HU_DISPLAY=none asks for the headless screen instead.
+TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
+  const std::string out = (m_dir / "out.txt").string();
+  const std::string run = "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
+                          " > " + out + " 2>&1";
+  std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                  "DISPLAY=:97", std::string("PATH=") + getenv("PATH")};
+  e2e::Program failing("/bin/sh", {"-c", run}, env);
+  EXPECT_EQ(failing.Wait(), 1);
+  std::ifstream in(out);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(said.find("winserver: no window on the desktop (DISPLAY=:97"), std::string::npos) << said;
+  EXPECT_NE(said.find("the window server did not start"), std::string::npos) << said;
+  EXPECT_TRUE(ProcessesOfDesktop(Desktop()).empty());
+
+  env.push_back("HU_DISPLAY=none");
+  e2e::Program headless("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  kill(headless.Pid(), SIGTERM);
+  headless.Wait();
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "mcu_control.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace winserver {
+namespace {
+
+std::filesystem::path McuSocket() {
+  if (const char* root = std::getenv("HU_ROOT"); root && *root) return std::filesystem::path(root) / "dev" / "mcusim.sock";
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return exe.parent_path().parent_path() / "device" / "dev" / "mcusim.sock";
+}
+
+}  // namespace
+
+bool SendToMcu(const std::string& line) {
+  const std::string path = McuSocket().string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const std::string sent = line + "\n";
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  send(fd, sent.data(), sent.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(sent.size());
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace winserver
