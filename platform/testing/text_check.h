@@ -40,10 +40,11 @@ inline std::vector<TextFault> CheckTexts(const std::vector<TextMark>& marks) {
     if (m.label) continue;  // a label's size and place are the generator's, which fits them
     const RECT letters{m.cells.left, m.cells.top + kLeading, m.cells.right, m.cells.bottom - kLeading};
     if (m.box && !m.ellipsis && !Inside(letters, *m.box)) faults.push_back({"cut", m.text, {}, m.cells});
+    const RECT seen{m.shown.left, m.shown.top + kLeading, m.shown.right, m.shown.bottom - kLeading};
     for (size_t j = 0; j < marks.size(); ++j) {
       const TextMark& o = marks[j];
       if (j == i || (!o.label && j > i) || Blank(o.text)) continue;  // the later text is the one drawn over
-      if (Overlaps(letters, o.cells)) faults.push_back({"over", m.text, o.text, Common(m.cells, o.cells)});
+      if (Overlaps(seen, o.shown)) faults.push_back({"over", m.text, o.text, Common(m.shown, o.shown)});
     }
   }
   return faults;

@@ -20,6 +20,7 @@ namespace hu::testing {
 struct TextMark {
   std::string text;
   RECT cells{};               // where its letters' cells lie
+  RECT shown{};               // the part of them drawn: inside the box when clipped to it
   std::optional<RECT> box;    // where it was meant to stay
   int measured = 0;           // the width it measured, before any ellipsis
   bool ellipsis = false;      // an ellipsis was asked for
@@ -107,7 +108,8 @@ private:
       m.box = f[2] == "-" ? std::nullopt : std::optional<RECT>(ParseRect(f[2]));
       m.cells = ParseRect(f[3]);
       std::sscanf(f[4].c_str(), "%d", &m.measured);
-      m.ellipsis = f[5] == "e";
+      m.ellipsis = f[5].find('e') != std::string::npos;
+      m.shown = m.box && f[5].find('c') != std::string::npos ? Common(m.cells, *m.box) : m.cells;
       m.text = f[6];
       Add(f[1], std::move(m), nullptr);
     } else if (kind == 'C' && f.size() >= 3) {
@@ -145,6 +147,8 @@ private:
         std::erase_if(old.covered, [&](const RECT& c) { return Inside(c, *restored); });
         for (const RECT& c : m.covered)
           if (Overlaps(c, *restored)) old.covered.push_back(Common(c, *restored));
+        old.shown = {std::min(old.shown.left, m.shown.left), std::min(old.shown.top, m.shown.top),
+                     std::max(old.shown.right, m.shown.right), std::max(old.shown.bottom, m.shown.bottom)};
       } else {
         old = std::move(m);
       }
@@ -156,19 +160,20 @@ private:
   void Cover(const std::string& target, const RECT& area) {
     auto it = m_marks.find(target);
     if (it == m_marks.end()) return;
-    std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.cells, area); });
+    std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
     for (TextMark& m : it->second)
-      if (Overlaps(m.cells, area)) m.covered.push_back(Common(m.cells, area));
+      if (Overlaps(m.shown, area)) m.covered.push_back(Common(m.shown, area));
   }
 
   void Copy(const std::string& from, const std::string& to, const RECT& area, int dx, int dy, bool keyed) {
     std::vector<TextMark> moving;
     for (const TextMark& m : On(from))
-      if (Overlaps(m.cells, area)) moving.push_back(m);
+      if (Overlaps(m.shown, area)) moving.push_back(m);
     const RECT landing = Moved(area, dx, dy);
     if (!keyed) Cover(to, landing);
     for (TextMark& m : moving) {
-      for (const RECT& cut : Outside(m.cells, area)) m.covered.push_back(cut);  // left behind by the copy
+      for (const RECT& cut : Outside(m.shown, area)) m.covered.push_back(cut);  // left behind by the copy
+      m.shown = Moved(Common(m.shown, area), dx, dy);
       m.cells = Moved(m.cells, dx, dy);
       if (m.box) m.box = Moved(*m.box, dx, dy);
       for (RECT& c : m.covered) c = Moved(c, dx, dy);

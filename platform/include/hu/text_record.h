@@ -6,7 +6,8 @@
 //
 // Lines (tab-separated; rectangles "l,t,r,b"; targets "b<hex>" a bitmap's pixels, "w<hex>" a
 // window's surface, "s" a picture of the screen):
-//   T target box|- cells width,height e|- text    a text; "e": an ellipsis was asked for
+//   T target box|- cells width,height flags text  a text; flags "e": an ellipsis was asked for,
+//                                                 "c": clipped to its box; then "-"
 //   C target rect                                 an opaque paint over rect
 //   B from to rect dx,dy                          a copy of rect of `from`, moved by (dx, dy)
 //   K from to rect dx,dy                          the same, keyed: the key colour lets through

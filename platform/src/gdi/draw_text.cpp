@@ -177,7 +177,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   if (lines.empty()) cells.left = cells.right = rect->left;
   if (text_log::On()) {
     const RECT box = dc->ToTarget(*rect);
-    text_log::Text(*dc, &box, dc->ToTarget(cells), {measured, height}, (format & DT_END_ELLIPSIS) != 0, s);
+    text_log::Text(*dc, &box, dc->ToTarget(cells), {measured, height}, (format & DT_END_ELLIPSIS) != 0,
+                   !(format & DT_NOCLIP), s);
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top + lineHeight - rect->top;
   return height;

@@ -109,7 +109,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     else if (dc->state.clip) box = dc->ToTarget(*dc->state.clip);
     else if (dc->kind == DeviceContext::Kind::Memory) box = dc->ClipInTarget();
     const RECT cells = dc->ToTarget({left, top, left + run.width, top + font.Height()});
-    text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false,
+    text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false, box.has_value(),
                    std::u16string_view(text, count));
   }
   if (align & TA_UPDATECP) {

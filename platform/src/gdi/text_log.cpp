@@ -78,11 +78,12 @@ std::string Target(const DeviceContext& dc) {
   }
 }
 
-void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis,
+void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis, bool clipped,
           std::u16string_view text) {
   if (!On()) return;
   Line("T\t" + Target(dc) + "\t" + (box ? Rect(*box) : "-") + "\t" + Rect(cells) + "\t" + std::to_string(extent.cx) +
-       "," + std::to_string(extent.cy) + "\t" + (ellipsis ? "e" : "-") + "\t" + OneLine(text));
+       "," + std::to_string(extent.cy) + "\t" + (ellipsis ? "e" : "") + (clipped && box ? "c" : "") + "-\t" +
+       OneLine(text));
 }
 
 void Cover(const DeviceContext& dc, const RECT& area) {

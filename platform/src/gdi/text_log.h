@@ -10,8 +10,9 @@ namespace hu::gdi::text_log {
 bool On();
 std::string Target(const DeviceContext& dc);
 std::string Target(const PixelBuffer& pixels);
-// box: where the text was meant to stay (null: nowhere in particular).
-void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis,
+// box: where the text was meant to stay (null: nowhere in particular); clipped: nothing of it
+// was drawn outside the box.
+void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis, bool clipped,
           std::u16string_view text);
 void Cover(const DeviceContext& dc, const RECT& area);
 void Copy(const DeviceContext& from, const DeviceContext& to, const RECT& fromArea, int dx, int dy, bool keyed);
