@@ -36,11 +36,15 @@ inline std::vector<TextFault> CheckTexts(const std::vector<TextMark>& marks) {
   for (size_t i = 0; i < marks.size(); ++i) {
     const TextMark& m = marks[i];
     if (Blank(m.text)) continue;
-    if (!m.covered.empty()) faults.push_back({"covered", m.text, {}, m.covered.front()});
+    const RECT seen{m.shown.left, m.shown.top + kLeading, m.shown.right, m.shown.bottom - kLeading};
+    for (const RECT& c : m.covered) {
+      if (!Overlaps(c, seen)) continue;  // only the cell's leading: no letter there
+      faults.push_back({"covered", m.text, {}, c});
+      break;
+    }
     if (m.label) continue;  // a label's size and place are the generator's, which fits them
     const RECT letters{m.cells.left, m.cells.top + kLeading, m.cells.right, m.cells.bottom - kLeading};
     if (m.box && !m.ellipsis && !Inside(letters, *m.box)) faults.push_back({"cut", m.text, {}, m.cells});
-    const RECT seen{m.shown.left, m.shown.top + kLeading, m.shown.right, m.shown.bottom - kLeading};
     for (size_t j = 0; j < marks.size(); ++j) {
       const TextMark& o = marks[j];
       if (j == i || (!o.label && j > i) || Blank(o.text)) continue;  // the later text is the one drawn over

@@ -121,12 +121,15 @@ TEST_F(Gallery, TheShellsScreens) {
       {26, "14-usb", "the MCU enters USB (mode 26)"},
       {27, "15-sd", "the MCU enters the SD card (mode 27)"},
       {32, "16-audio", "the MCU enters the audio page (mode 32)"},
-      {40, "40-game", "the MCU enters the game (mode 40)"},
   };
   for (const State& s : states) {
     EnterMode(s.mode);
     Photograph(s.name, s.how);
   }
+  EnterMode(40);
+  // The game's start prompt runs on past its rectangle over the board by design, until the next
+  // message or deal restores the board.
+  Photograph("40-game", "the MCU enters the game (mode 40)", {"cut \"祝您玩的愉快"});
 }
 
 constexpr State kSettings[] = {
