@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: run test test-asan deps build build-asan image clean
+.PHONY: run test test-asan deps build build-asan image clean gallery
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,11 @@ test: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
+gallery: build
+	rm -rf $(BUILD)/gallery
+	$(BUILD)/tests/gallery_tests
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -14,7 +14,8 @@ endfunction()
 # Where a test finds the tree, the build's programs and the device image.
 function(hu_test_definitions target)
   target_compile_definitions(${target} PUBLIC HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}")
+    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}"
+    HU_IMAGE_TEXTS_DIR="${HU_IMAGE_TEXTS_DIR}")
 endfunction()
 
 # hu_add_tests(NAME <name> DIR <folder> [USES <testing libraries...>] [LIBS <libs...>]

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "hu/text_record.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -56,6 +58,7 @@ bool WriteBmp(const std::string& hostPath, const Canvas& canvas) {
     }
     out.resize(out.size() + (stride - static_cast<uint32_t>(w) * 3));
   }
+  hu::text_record::Saved(canvas.Dc(), hostPath);
   return Save(hostPath, out);
 }
 

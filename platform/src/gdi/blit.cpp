@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device_context.h"
+#include "text_log.h"
 
 namespace hu::gdi {
 namespace {
@@ -94,6 +95,14 @@ BOOL Blit(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int ys
   }
   if (IsEmpty(d)) return TRUE;
   int width = d.right - d.left;
+  if (text_log::On()) {
+    if (withSource) {
+      const RECT s{d.left + ox, d.top + oy, d.right + ox, d.bottom + oy};
+      text_log::Copy(*src, *dst, s, -ox, -oy, code != RopCode(SRCCOPY));
+    } else if (code == RopCode(PATCOPY) || code == RopCode(BLACKNESS) || code == RopCode(WHITENESS)) {
+      text_log::Cover(*dst, d);
+    }
+  }
 
   // Within one picture, copy rows in the order that reads each row before it is overwritten.
   bool upward = withSource && from.top == to.top && oy < 0;
@@ -144,6 +153,13 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
   if (IsEmpty(d)) return TRUE;
   RECT area = SourceArea(*src);
   PixelBuffer to = dst->Target(), from = src->Target();
+  if (text_log::On()) {
+    const int dx = dt.left - (sl.left + src->origin.x), dy = dt.top - (sl.top + src->origin.y);
+    if (dw == sw && dh == sh && !mirrorX && !mirrorY)
+      text_log::Copy(*src, *dst, {d.left - dx, d.top - dy, d.right - dx, d.bottom - dy}, dx, dy, key.has_value());
+    else if (!key)
+      text_log::Cover(*dst, d);  // a stretched picture's texts are not followed
+  }
 
   // Source position (in the source's target) of each destination column and row; -1: outside.
   auto map = [](int count, int destStart, int destSize, int srcStart, int srcSize, bool mirror, int lo, int hi,
@@ -235,5 +251,6 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
   if (brush->IsNull()) return 1;
   RECT d = Intersect(dc->ToTarget(*rect), dc->ClipInTarget());
   if (!IsEmpty(d)) FillArea(dc->Target(), d, PixelFromColor(brush->color));
+  text_log::Cover(*dc, d);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "bmp_decoder.h"
 #include "device_context.h"
+#include "text_log.h"
 #include "hu/device_path.h"
 
 namespace hu::gdi {
@@ -60,6 +61,7 @@ std::shared_ptr<Bitmap> LoadBitmapFile(LPCWSTR devicePath) {
   if (std::fread(bytes, 1, size, file.get()) == size)
     if (auto picture = DecodeBmp(bytes, size)) bitmap = Bitmap::FromPicture(std::move(*picture));
   buffer.Done();
+  if (bitmap) text_log::Picture('L', bitmap->Pixels(), devicePath);
   return bitmap;
 }
 

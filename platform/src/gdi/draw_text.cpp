@@ -1,8 +1,10 @@
 // DrawText: text placed in a rectangle, on one line or broken into lines, aligned, ended with an
 // ellipsis when it does not fit, clipped to the rectangle unless asked not to.
 #include <algorithm>
+#include <climits>
 #include <string>
 
+#include "text_log.h"
 #include "text_render.h"
 
 namespace hu::gdi {
@@ -132,6 +134,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       begin = end + (s.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
     }
   }
+  int measured = 0;
+  for (const auto& line : lines) measured = std::max(measured, line.run.width);
   if (format & DT_END_ELLIPSIS) {
     for (auto& line : lines) {
       if (line.run.width > rectWidth) {
@@ -160,12 +164,21 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   RECT clip = dc->ClipInTarget();
   if (!(format & DT_NOCLIP)) clip = Intersect(clip, dc->ToTarget(*rect));
   int y = top;
+  RECT cells{INT_MAX, top, INT_MIN, top + height};
   for (const auto& line : lines) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rectWidth - line.run.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - line.run.width;
     PaintRun(*dc, font, line.run, x, y, clip, line.underlined);
+    cells.left = std::min<LONG>(cells.left, x);
+    cells.right = std::max<LONG>(cells.right, x + line.run.width);
     y += lineHeight;
+  }
+  if (lines.empty()) cells.left = cells.right = rect->left;
+  if (text_log::On()) {
+    const RECT box = dc->ToTarget(*rect);
+    text_log::Text(*dc, &box, dc->ToTarget(cells), {measured, height}, (format & DT_END_ELLIPSIS) != 0,
+                   !(format & DT_NOCLIP), s);
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top + lineHeight - rect->top;
   return height;

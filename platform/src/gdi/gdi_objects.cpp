@@ -3,6 +3,7 @@
 #include <new>
 
 #include "object_table.h"
+#include "text_log.h"
 #include "win/errors.h"
 
 namespace hu::gdi {
@@ -17,7 +18,9 @@ ObjectTable<GdiObject>& TheTable() {
 }  // namespace
 
 Bitmap::Bitmap(PixelFormat f, int w, int h, bool up, int rowBytes, std::vector<uint32_t, PixelAllocator>&& storage)
-    : format(f), width(w), height(h), bottomUp(up), rowBytes_(rowBytes), storage_(std::move(storage)) {}
+    : format(f), width(w), height(h), bottomUp(up), rowBytes_(rowBytes), storage_(std::move(storage)) {
+  text_log::Fresh(Pixels());  // the pixels may lie where an ended bitmap's texts were
+}
 
 std::shared_ptr<Bitmap> Bitmap::Create(PixelFormat format, int width, int height, bool bottomUp,
                                        PixelAllocator storage) {

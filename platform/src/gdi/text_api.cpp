@@ -1,7 +1,9 @@
 // Fonts, text metrics and text at a point (ExtTextOut, TextOut).
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "text_log.h"
 #include "text_render.h"
 
 using namespace hu::gdi;
@@ -77,6 +79,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (rect && (options & ETO_OPAQUE)) {
     RECT fill = Intersect(dc->ToTarget(*rect), clip);
     if (!IsEmpty(fill)) FillArea(dc->Target(), fill, PixelFromColor(dc->state.bkColor));
+    text_log::Cover(*dc, fill);
   }
   if (rect && (options & ETO_CLIPPED)) clip = Intersect(clip, dc->ToTarget(*rect));
   if (count == 0) return TRUE;
@@ -99,6 +102,16 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     default: break;
   }
   PaintRun(*dc, font, run, left, top, clip);
+  if (text_log::On()) {
+    // The box a text at a point keeps to: the rectangle it is clipped to, else the picture drawn in.
+    std::optional<RECT> box;
+    if (rect && (options & ETO_CLIPPED)) box = dc->ToTarget(*rect);
+    else if (dc->state.clip) box = dc->ToTarget(*dc->state.clip);
+    else if (dc->kind == DeviceContext::Kind::Memory) box = dc->ClipInTarget();
+    const RECT cells = dc->ToTarget({left, top, left + run.width, top + font.Height()});
+    text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false, box.has_value(),
+                   std::u16string_view(text, count));
+  }
   if (align & TA_UPDATECP) {
     // The current position moves past the text in the direction it was written.
     if ((align & TA_CENTER) == TA_LEFT) dc->state.position.x = x + run.width;

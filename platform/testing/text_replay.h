@@ -1,0 +1,189 @@
+// Follows a text record (hu/text_record.h) the way the pixels went: which texts each picture and
+// each window's surface holds now, where they lie, what box they were given, and which parts of
+// them something drawn later has covered. Pictures read from files bring the labels that the
+// image generator's own record says they carry.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace hu::testing {
+
+struct TextMark {
+  std::string text;
+  RECT cells{};               // where its letters' cells lie
+  RECT shown{};               // the part of them drawn: inside the box when clipped to it
+  std::optional<RECT> box;    // where it was meant to stay
+  int measured = 0;           // the width it measured, before any ellipsis
+  bool ellipsis = false;      // an ellipsis was asked for
+  bool label = false;         // part of a picture file
+  std::vector<RECT> covered;  // parts painted over since
+
+  bool SamePlace(const TextMark& o) const {
+    return text == o.text && EqualRect(&cells, &o.cells);
+  }
+};
+
+inline bool Overlaps(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+inline bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+inline RECT Moved(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT Common(const RECT& a, const RECT& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+// The parts of r outside cut, as up to four rectangles.
+inline std::vector<RECT> Outside(const RECT& r, const RECT& cut) {
+  if (!Overlaps(r, cut)) return {r};
+  std::vector<RECT> out;
+  const RECT c = Common(r, cut);
+  if (r.top < c.top) out.push_back({r.left, r.top, r.right, c.top});
+  if (c.bottom < r.bottom) out.push_back({r.left, c.bottom, r.right, r.bottom});
+  if (r.left < c.left) out.push_back({r.left, c.top, c.left, c.bottom});
+  if (c.right < r.right) out.push_back({c.right, c.top, r.right, c.bottom});
+  return out;
+}
+
+class TextReplay {
+public:
+  // A record from its start, or from `offset` bytes on; returns where it ended.
+  std::streamoff Feed(const std::filesystem::path& file, std::streamoff offset = 0) {
+    std::ifstream in(file);
+    if (!in) return offset;
+    in.seekg(offset);
+    std::string line;
+    std::streamoff end = offset;
+    while (std::getline(in, line)) {
+      if (in.eof()) break;  // a line still being written
+      Apply(line);
+      end = in.tellg();
+    }
+    return end;
+  }
+  // The labels of the image generator's pictures, from its record.
+  void LearnPictures(const std::filesystem::path& generatorRecord) {
+    TextReplay generator;
+    generator.Feed(generatorRecord);
+    for (const auto& [name, marks] : generator.m_saved) m_pictures[name] = marks;
+  }
+
+  const std::vector<TextMark>& On(const std::string& target) const {
+    static const std::vector<TextMark> none;
+    auto it = m_marks.find(target);
+    return it == m_marks.end() ? none : it->second;
+  }
+  size_t PicturesKnown() const { return m_pictures.size(); }
+
+private:
+  static RECT ParseRect(const std::string& s) {
+    RECT r{};
+    std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+    return r;
+  }
+  static std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, '\t')) out.push_back(field);
+    return out;
+  }
+
+  void Apply(const std::string& line) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.empty()) return;
+    const char kind = f[0].empty() ? ' ' : f[0][0];
+    if (kind == 'T' && f.size() >= 7) {
+      TextMark m;
+      m.box = f[2] == "-" ? std::nullopt : std::optional<RECT>(ParseRect(f[2]));
+      m.cells = ParseRect(f[3]);
+      std::sscanf(f[4].c_str(), "%d", &m.measured);
+      m.ellipsis = f[5].find('e') != std::string::npos;
+      m.shown = m.box && f[5].find('c') != std::string::npos ? Common(m.cells, *m.box) : m.cells;
+      m.text = f[6];
+      Add(f[1], std::move(m), nullptr);
+    } else if (kind == 'C' && f.size() >= 3) {
+      Cover(f[1], ParseRect(f[2]));
+    } else if ((kind == 'B' || kind == 'K') && f.size() >= 5) {
+      int dx = 0, dy = 0;
+      std::sscanf(f[4].c_str(), "%d,%d", &dx, &dy);
+      Copy(f[1], f[2], ParseRect(f[3]), dx, dy, kind == 'K');
+    } else if (kind == 'N' && f.size() >= 2) {
+      m_marks.erase(f[1]);
+    } else if (kind == 'L' && f.size() >= 3) {
+      m_marks[f[1]] = PictureNamed(f[2]);
+    } else if (kind == 'S' && f.size() >= 3) {
+      std::vector<TextMark> labels = On(f[1]);
+      for (TextMark& m : labels) m.label = true;
+      m_saved[f[2]] = std::move(labels);
+    }
+  }
+
+  // The generator names its files by host path, the programs by device path.
+  std::vector<TextMark> PictureNamed(const std::string& devicePath) const {
+    for (const auto& [name, marks] : m_pictures)
+      if (name.size() > devicePath.size() && name.compare(name.size() - devicePath.size(), devicePath.size(), devicePath) == 0 &&
+          name[name.size() - devicePath.size() - 1] == '/')
+        return marks;
+    return {};
+  }
+
+  // A text drawn again where it was is the same text: what the new drawing restored is whole.
+  void Add(const std::string& target, TextMark m, const RECT* restored) {
+    std::vector<TextMark>& marks = m_marks[target];
+    for (TextMark& old : marks) {
+      if (!old.SamePlace(m)) continue;
+      if (restored) {
+        std::erase_if(old.covered, [&](const RECT& c) { return Inside(c, *restored); });
+        for (const RECT& c : m.covered)
+          if (Overlaps(c, *restored)) old.covered.push_back(Common(c, *restored));
+        old.shown = {std::min(old.shown.left, m.shown.left), std::min(old.shown.top, m.shown.top),
+                     std::max(old.shown.right, m.shown.right), std::max(old.shown.bottom, m.shown.bottom)};
+      } else {
+        old = std::move(m);
+      }
+      return;
+    }
+    marks.push_back(std::move(m));
+  }
+
+  void Cover(const std::string& target, const RECT& area) {
+    auto it = m_marks.find(target);
+    if (it == m_marks.end()) return;
+    std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
+    for (TextMark& m : it->second)
+      if (Overlaps(m.shown, area)) m.covered.push_back(Common(m.shown, area));
+  }
+
+  void Copy(const std::string& from, const std::string& to, const RECT& area, int dx, int dy, bool keyed) {
+    std::vector<TextMark> moving;
+    for (const TextMark& m : On(from))
+      if (Overlaps(m.shown, area)) moving.push_back(m);
+    const RECT landing = Moved(area, dx, dy);
+    if (!keyed) Cover(to, landing);
+    for (TextMark& m : moving) {
+      for (const RECT& cut : Outside(m.shown, area)) m.covered.push_back(cut);  // left behind by the copy
+      m.shown = Moved(Common(m.shown, area), dx, dy);
+      m.cells = Moved(m.cells, dx, dy);
+      if (m.box) m.box = Moved(*m.box, dx, dy);
+      for (RECT& c : m.covered) c = Moved(c, dx, dy);
+      Add(to, std::move(m), keyed ? nullptr : &landing);
+    }
+  }
+
+  std::map<std::string, std::vector<TextMark>> m_marks;
+  std::map<std::string, std::vector<TextMark>> m_saved;
+  std::map<std::string, std::vector<TextMark>> m_pictures;
+};
+
+}  // namespace hu::testing

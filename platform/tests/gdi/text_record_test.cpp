@@ -1,0 +1,186 @@
+// The text record and the check over it: what a program drew is followed from the bitmap it was
+// drawn in to where it was copied, and a text cut, drawn over another or partly painted over is
+// found; a text redrawn, repainted whole or ended with an ellipsis is not.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/testing/text_check.h"
+#include <windows.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A top-down DIB section in a memory DC: its bits are the record's name for it.
+class Picture {
+public:
+  Picture(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    m_dc = CreateCompatibleDC(nullptr);
+    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    m_old = SelectObject(m_dc, m_bitmap);
+  }
+  ~Picture() {
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  HDC Dc() const { return m_dc; }
+  std::string Name() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "b%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_bits)));
+    return text;
+  }
+  void Text(const char16_t* text, RECT r, UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE) {
+    DrawTextW(m_dc, text, -1, &r, format);
+  }
+  void Fill(RECT r) {
+    HBRUSH brush = CreateSolidBrush(RGB(20, 40, 60));
+    FillRect(m_dc, &r, brush);
+    DeleteObject(brush);
+  }
+  void CopyFrom(const Picture& from, int x, int y, int w, int h, int xs, int ys) {
+    BitBlt(m_dc, x, y, w, h, from.Dc(), xs, ys, SRCCOPY);
+  }
+
+private:
+  HDC m_dc;
+  HBITMAP m_bitmap;
+  HGDIOBJ m_old;
+  void* m_bits = nullptr;
+};
+
+class TextRecord : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hu-texts-XXXXXX").string();
+    m_dir = mkdtemp(pattern.data());
+    setenv("HU_TEXT_LOG", m_dir.c_str(), 1);
+    m_font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+  }
+  void TearDown() override {
+    unsetenv("HU_TEXT_LOG");
+    DeleteObject(m_font);
+    fs::remove_all(m_dir);
+  }
+  // What the check says of the texts the picture holds.
+  std::vector<std::string> Faults(const Picture& picture) {
+    hu::testing::TextReplay replay;
+    replay.Feed(m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
+    std::vector<std::string> out;
+    for (const auto& f : hu::testing::CheckTexts(replay.On(picture.Name()))) out.push_back(hu::testing::Describe(f));
+    return out;
+  }
+  std::vector<std::string> FaultKinds(const Picture& picture) {
+    std::vector<std::string> kinds;
+    for (const std::string& f : Faults(picture)) kinds.push_back(f.substr(0, f.find(' ')));
+    return kinds;
+  }
+  void UseFont(const Picture& p) { SelectObject(p.Dc(), m_font); }
+
+  fs::path m_dir;
+  HFONT m_font = nullptr;
+};
+
+TEST_F(TextRecord, RecordsEachTextWithItsBoxCellsAndMeasuredExtent) {
+  Picture p(200, 60);
+  UseFont(p);
+  p.Text(u"Radio", {10, 10, 190, 50}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  hu::testing::TextReplay replay;
+  replay.Feed(m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
+  ASSERT_EQ(replay.On(p.Name()).size(), 1u);
+  const hu::testing::TextMark& m = replay.On(p.Name()).front();
+  SIZE extent{};
+  GetTextExtentPoint32W(p.Dc(), u"Radio", 5, &extent);
+  EXPECT_EQ(m.text, "Radio");
+  EXPECT_EQ(m.measured, extent.cx);
+  EXPECT_EQ(m.cells.right - m.cells.left, extent.cx);
+  EXPECT_EQ(m.cells.left, 10 + (180 - extent.cx) / 2) << "centred in its box";
+  ASSERT_TRUE(m.box.has_value());
+  EXPECT_EQ(m.box->right, 190);
+}
+
+TEST_F(TextRecord, TextCutByItsBoxIsAFaultUnlessAnEllipsisWasAskedFor) {
+  struct Case {
+    const char* what;
+    RECT box;
+    UINT format;
+    bool fault;
+  } cases[] = {
+      {"fits", {0, 0, 300, 40}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, false},
+      {"too narrow", {0, 0, 60, 40}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, true},
+      {"too narrow, not clipped", {0, 0, 60, 40}, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true},
+      {"too narrow, with an ellipsis", {0, 0, 60, 40}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, false},
+      {"too low: the letters' bottoms go", {0, 0, 300, 12}, DT_LEFT | DT_SINGLELINE, true},
+  };
+  for (const Case& c : cases) {
+    Picture p(300, 60);
+    UseFont(p);
+    p.Text(u"Not connected", c.box, c.format);
+    EXPECT_EQ(FaultKinds(p) == std::vector<std::string>{"cut"}, c.fault) << c.what;
+    if (!c.fault) {
+      EXPECT_TRUE(Faults(p).empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(TextRecord, TextOverATextCopiedFromAPictureIsAFault) {
+  Picture title(400, 60), screen(800, 480);
+  UseFont(title);
+  UseFont(screen);
+  title.Text(u"Phone", {0, 0, 400, 60}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  screen.CopyFrom(title, 200, 0, 400, 60, 0, 0);
+  screen.Text(u"00:12", {310, 0, 490, 60}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const std::vector<std::string> faults = Faults(screen);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind("over \"00:12\" over \"Phone\"", 0), 0u) << faults[0];
+
+  // Beside the title, the clock is fine.
+  Picture other(800, 480);
+  UseFont(other);
+  other.CopyFrom(title, 200, 0, 400, 60, 0, 0);
+  other.Text(u"00:12", {620, 0, 800, 60}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EXPECT_TRUE(Faults(other).empty());
+}
+
+TEST_F(TextRecord, TextPartlyPaintedOverIsAFaultUntilRedrawnOrPaintedOverWhole) {
+  Picture screen(800, 100), background(800, 100);
+  UseFont(screen);
+  screen.Text(u"Radio", {300, 10, 500, 48}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  screen.Fill({395, 10, 560, 48});  // an opaque indicator over the title's end
+  EXPECT_EQ(FaultKinds(screen), std::vector<std::string>{"covered"});
+
+  // A repaint of that part from a picture holding the whole text makes it whole again.
+  UseFont(background);
+  background.Text(u"Radio", {300, 10, 500, 48}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  screen.CopyFrom(background, 395, 10, 165, 38, 395, 10);
+  EXPECT_TRUE(Faults(screen).empty());
+
+  // Painted over whole, the text is gone, not broken.
+  screen.Fill({0, 0, 800, 100});
+  hu::testing::TextReplay replay;
+  replay.Feed(m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
+  EXPECT_TRUE(replay.On(screen.Name()).empty());
+}
+
+TEST_F(TextRecord, NothingIsRecordedWhenRecordingIsOff) {
+  unsetenv("HU_TEXT_LOG");
+  Picture p(100, 40);
+  p.Text(u"Off", {0, 0, 100, 40});
+  EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+}  // namespace
