@@ -235,12 +235,16 @@ void CDlgIpod::OnPlayState(int state) {
   KillTimer(TIMER_TIP);
   m_nPlayState = state;
   Erase(kTipCell);
-  if (state >= 0 && state < static_cast<int>(std::size(kStateWords))) {
-    DrawTextInRect(&m_dcMem, kStateWords[state], kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom,
-                   &g_fontName, kText);
-    if (state == 0) SetTimer(TIMER_TIP, TIMER_TIP_MS);
-  }
+  m_bStateWordShown = state >= 0 && state < static_cast<int>(std::size(kStateWords));
+  DrawStateWord();
+  if (m_bStateWordShown && state == 0) SetTimer(TIMER_TIP, TIMER_TIP_MS);
   InvalidateRect(&kTipCell, FALSE);
+}
+
+void CDlgIpod::DrawStateWord() {
+  if (!m_bStateWordShown) return;
+  DrawTextInRect(&m_dcMem, kStateWords[m_nPlayState], kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom,
+                 &g_fontName, kText);
 }
 
 void CDlgIpod::OnCounter(const DWORD* values) {
@@ -343,6 +347,7 @@ void CDlgIpod::OnPages(const WORD* values) {
 
 void CDlgIpod::OnBrowsing(int value) {
   KillTimer(TIMER_TIP);
+  m_bStateWordShown = FALSE;
   Erase(kTipCell);
   if (value == 1)
     DrawTextInRect(&m_dcMem, u"浏览", kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom, &g_fontName,
@@ -354,6 +359,9 @@ void CDlgIpod::OnBrowsing(int value) {
 void CDlgIpod::SetPage(int page) {
   m_nPage = page;
   Erase(kListArea);
+  // The MCU reports the page again as the mode is entered, after the play state: the state's
+  // word, reported only when it changes, stays in its cell.
+  DrawStateWord();
   if (page == 0) DrawIcons();
   DrawListButtons(page == 1);
   InvalidateRect(&kListArea, FALSE);
@@ -410,6 +418,7 @@ void CDlgIpod::DrawListButtons(BOOL bShown) {
 
 void CDlgIpod::ShowTip(LPCWSTR text) {
   KillTimer(TIMER_TIP);
+  m_bStateWordShown = FALSE;
   Erase(kTipCell);
   DrawTextInRect(&m_dcMem, text, kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom, &g_fontName, kText);
   InvalidateRect(&kTipCell, FALSE);
@@ -591,6 +600,7 @@ void CDlgIpod::OnTimer(UINT_PTR nIDEvent) {
   switch (nIDEvent) {
     case TIMER_TIP:
       KillTimer(TIMER_TIP);
+      m_bStateWordShown = FALSE;
       Erase(kTipCell);
       InvalidateRect(&kTipCell, FALSE);
       break;

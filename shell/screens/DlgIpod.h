@@ -58,6 +58,7 @@ private:
   // What the MCU reports, by sub-code.
   void OnMcuIpod(WPARAM sub, LPARAM lParam);
   void OnPlayState(int state);
+  void DrawStateWord();
   void OnCounter(const DWORD* values);
   void OnTextLine(int line, LPCWSTR text);
   void OnRandom(int value);
@@ -107,6 +108,7 @@ private:
   int m_nRandom = 0;
   int m_nRepeat = 0;
   int m_nPlayState = -1;
+  BOOL m_bStateWordShown = FALSE;  // the tip cell shows the play state's word, not a tip
   HBITMAP m_hBg = nullptr;
   HBITMAP m_hBarBg = nullptr;
   BOOL m_bSeekHeld = FALSE;

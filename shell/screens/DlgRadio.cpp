@@ -570,6 +570,8 @@ void CDlgRadio::OnLButtonUp(UINT nFlags, CPoint pt) {
     m_rcPrevSelected = m_rcSelected;
     if (!EqualRect(&m_rcPrevSelected, &m_rcPressed)) DrawPreset(PresetOfCell(m_rcPrevSelected), FALSE);
     m_rcSelected = m_rcPressed;
+    // The press ends here: a later touch on this preset, now selected, is no preset touch.
+    m_rcPressed = kNoCell;
     DrawPreset(preset, TRUE);
     m_bUpHandled = TRUE;
     m_nPreset = preset;

@@ -223,6 +223,7 @@ void CDvdPlayDlg::SetSeekPosition(int x) {
   DrawProgress(position);
   DrawTime(position, kElapsedRect);
   m_bNotSeeking = FALSE;
+  m_bSeekFinger = TRUE;
   // The hold of a seek sent a moment ago ends with the finger's release, not in the middle of
   // the next drag.
   KillTimer(kSeekTimer);
@@ -231,6 +232,7 @@ void CDvdPlayDlg::SetSeekPosition(int x) {
 // The page acts on the press: a button shows down for a moment and fires at once.
 void CDvdPlayDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
   if (g_bBacksight || g_BacklightStatus == 0) return;
+  m_bSeekFinger = FALSE;
   SendTouch(FALSE, pt.x, pt.y);
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   if (const int i = FindUnpressedButton(Buttons(), pt); i >= 0) {
@@ -249,13 +251,16 @@ void CDvdPlayDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
 }
 
 void CDvdPlayDlg::OnMouseMove(UINT, CPoint pt) {
-  if (!m_bNotSeeking && pt.x >= kBarRect.left && pt.x <= kBarRect.right) SetSeekPosition(pt.x);
+  if (m_bSeekFinger && pt.x >= kBarRect.left && pt.x <= kBarRect.right) SetSeekPosition(pt.x);
 }
 
 void CDvdPlayDlg::OnLButtonUp(UINT nFlags, CPoint pt) {
   CCeBasicDlg::OnLButtonUp(nFlags, pt);
   SendTouch(TRUE, pt.x, pt.y);
-  if (m_bNotSeeking) return;
+  // Only the finger that chose the place sends it: a button tapped while the bar still holds a
+  // sent seek's place would otherwise send that seek again before its own key.
+  if (!m_bSeekFinger) return;
+  m_bSeekFinger = FALSE;
   const int hours = (m_nSeekPos / 3600) & 0xFF;
   const int minutes = (m_nSeekPos - hours * 3600) / 60;
   const BYTE seek[5] = {MCU_KEY_SRC_MEDIA, MCU_MEDIA_KEY_SEEK, static_cast<BYTE>(hours), static_cast<BYTE>(minutes),

@@ -98,6 +98,7 @@ void CUSBDlg::DrawSourceHeader() {
 }
 
 void CUSBDlg::SetSourceMode(int nMode) {
+  if (nMode != m_nSourceMode) ClearElapsed();
   m_nSourceMode = nMode;
   DrawSourceHeader();
   InvalidateRect(&kHeaderArea);

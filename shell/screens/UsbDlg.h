@@ -72,6 +72,7 @@ private:
   // Notifications (UsbMedia.cpp).
   void OnMcuMedia(BYTE code, LPARAM lParam);
   void OnElapsed(const DWORD* hms);
+  void ClearElapsed();
   void OnPosition(const BYTE* info);
   void OnCategory(int category);
   void OnListStatus(int status);

@@ -99,6 +99,14 @@ void CUSBDlg::OnElapsed(const DWORD* hms) {
   InvalidateRect(&kElapsedArea);
 }
 
+// The play time belongs to the source that reported it: another source's browser starts without.
+void CUSBDlg::ClearElapsed() {
+  m_szTotalTime[0] = 0;
+  if (!m_hScreenBmp) return;
+  RestoreScreenRect(kElapsedArea.left, kElapsedArea.top, kElapsedArea.right, kElapsedArea.bottom);
+  InvalidateRect(&kElapsedArea);
+}
+
 void CUSBDlg::OnPosition(const BYTE* info) {
   WORD file = static_cast<WORD>((info[1] << 8) | info[2]);
   if (file == kNoFile) file = 0;

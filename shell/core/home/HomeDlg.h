@@ -210,6 +210,10 @@ public:
   void SendBtNumber(const BYTE* record, DWORD length);
   void OnBtStateTimer();              // timer 30
   void OnBtRing();                    // MSG_BT_RING
+  BOOL InCall() const;                // the phone program reported a dialled, ringing or spoken call
+  void OnPhoneProgramEnded();         // the copy the shell started has ended
+  HWND FindPhoneProgramWindow();      // a window of any running copy of the phone program
+  void RepeatBtStateToNewMcu();       // the clock's tick: the MCU restarted since the last one
 
   // --- data
   CPtrArray m_arrButtons;
@@ -271,6 +275,7 @@ public:
 
   BYTE m_byBtState = 255;
   BYTE m_byBtEcho = 255;
+  unsigned m_nMcuReopenings = 0;      // the line's reopenings when the call state was last told
   // Phone program link: the processes whose records count (HomePhoneLink.cpp).
   CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
 
@@ -287,6 +292,7 @@ public:
   CATVDlg* m_pAtvDlg = nullptr;
   CFunctionDlg* m_pFunctionDlg = nullptr;
   CBacklightoffDlg* m_pBacklightoffDlg = nullptr;
+  BOOL m_bCalibrating = FALSE;  // the touch calibration runs (RunTouchCalibration)
 
 protected:
   DECLARE_MESSAGE_MAP()

@@ -6,6 +6,7 @@
 #include "shell/messages/BtToHome.h"
 #include "HomeDlg.h"
 #include "HomeTimers.h"
+#include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/base/McuKeys.h"
 #include "shell/messages/ShellMessages.h"
@@ -116,4 +117,44 @@ void CHomeDlg::OnBtRing() {
   const BYTE incoming = COM_CPU_BT_INCOMING;
   SendToMcu(1, COM_CPU_TO_MCU_BT, &incoming);
   Sleep(kRingDelayMs);
+}
+
+BOOL CHomeDlg::InCall() const {
+  return m_byBtState == COM_CPU_BT_DIAL || m_byBtState == COM_CPU_BT_INCOMING || m_byBtState == COM_CPU_BT_SPEAKING;
+}
+
+// Calls reach the car only through the phone program. Killed, or closed by another program, it
+// ends a call it had for the car as well (the MCU would keep the call's audio), and a new copy
+// starts hidden, as at the shell's start, unless another copy runs: a copy that ends at once
+// because one runs already must not be started again and again.
+void CHomeDlg::OnPhoneProgramEnded() {
+  if (InCall()) SendBtState(COM_CPU_BT_HUNG);
+  if (!FindPhoneProgramWindow()) StartProgram(KESTROM_MODULE_PATH, u"hide", m_piKestrom);
+}
+
+HWND CHomeDlg::FindPhoneProgramWindow() {
+  struct Search {
+    CProgramProcesses& phone;
+    HWND found;
+  } search{m_phoneProcesses, nullptr};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        if (!s->phone.Runs(pid)) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A restarted MCU knows no call: the state goes to it again, repeated until it echoes it.
+void CHomeDlg::RepeatBtStateToNewMcu() {
+  const unsigned reopenings = McuPort().Reopenings();
+  if (reopenings == m_nMcuReopenings) return;
+  m_nMcuReopenings = reopenings;
+  m_byBtEcho = 255;
+  if (m_byBtState != 255) SendBtState(m_byBtState);
 }

@@ -177,10 +177,12 @@ void CHomeDlg::CloseGames() {
 // An ended program stays a process waiting to be reaped, its number reserved, for as long as the
 // shell holds a handle to it: the handles go once it has ended, and its number with them.
 void CHomeDlg::ReleaseEndedPrograms() {
+  const bool phoneEnded = m_piKestrom.hProcess && !IsRunning(m_piKestrom);
   for (PROCESS_INFORMATION* pi : {&m_piNavi, &m_piKestrom, &m_piChess, &m_piTilo}) {
     if (pi->hProcess && !IsRunning(*pi)) ReleaseProgram(*pi);
   }
   m_phoneProcesses.ForgetEnded();
+  if (phoneEnded) OnPhoneProgramEnded();
 }
 
 void CHomeDlg::ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile) {

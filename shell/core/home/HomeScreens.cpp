@@ -27,6 +27,7 @@
 #include "shell/screens/UsbDlg.h"
 #include "shell/screens/Warning.h"
 #include "shell/screens/WheelDlg.h"
+#include "skin/screen_state.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 
@@ -37,6 +38,16 @@ template <class Screen, class... Args>
 void RunModal(CHomeDlg& home, Args... args) {
   Screen screen(&home, args...);
   screen.DoModal();
+}
+
+// The calendar and the calibration prompt end by their own Back as well as by a mode change. Ended
+// by Back, their mode would still stand in the shell and in the MCU, and their launcher icon, which
+// asks for that mode again, would open nothing: the shell goes home itself. A prompt closed by
+// reverse gear goes home once the gear is released (OnMcuBacksight).
+template <class Screen>
+void RunModalBackToHome(CHomeDlg& home, int mode) {
+  RunModal<Screen>(home);
+  if (home.m_nMode == mode && !g_bBacksight) home.OnMenuCommand(MODE_HOME);
 }
 
 // Made on the first entry of its mode, shown again on the later ones.
@@ -75,8 +86,8 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_WALLPAPER: ShowModeless(m_pSkinDlg, IDD_SKIN, *this); break;
     case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
     case MODE_AUDIO: ShowAudioMode(); break;
-    case MODE_CALENDAR: RunModal<CDateTimeDlg>(*this); break;
-    case MODE_CALIBRATION_TIP: RunModal<CTouchTipDlg>(*this); break;
+    case MODE_CALENDAR: RunModalBackToHome<CDateTimeDlg>(*this, mode); break;
+    case MODE_CALIBRATION_TIP: RunModalBackToHome<CTouchTipDlg>(*this, mode); break;
     case MODE_SYSTEM_INFO: RunModal<CSysInfoDlg>(*this); break;
     case MODE_TV: ShowAtvDlg(); break;
     default: break;
@@ -202,9 +213,14 @@ void CHomeDlg::CloseSourceDialogs(int mode) {
 }
 
 // The MCU's request (flag 0) and the calibration prompt's (flag 1): the calibration runs modally.
+// Requests arrive while it runs (the MCU repeats its frame, any program may post the message);
+// the one showing takes them, rather than a calibration opening inside the calibration for each.
 void CHomeDlg::RunTouchCalibration(int nFlag) {
+  if (m_bCalibrating) return;
+  m_bCalibrating = TRUE;
   CTouchCaliDlg calibration(nFlag, this);
   calibration.DoModal();
+  m_bCalibrating = FALSE;
 }
 
 void CHomeDlg::ShowLoadingWindow(BYTE bMode) {

@@ -157,6 +157,7 @@ void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
       DrawClock(&dc);
       PostAll(WM_USER_CLOCKTICK);
       ReleaseEndedPrograms();
+      RepeatBtStateToNewMcu();
       break;
     }
     case TIMER_HOME:
@@ -258,13 +259,13 @@ void CHomeDlg::OnMcuBacksight(BYTE value) {
     g_bBacksight = FALSE;
     if (VisibleAudioScreen()) HideAudioScreenUnlessReturning();
     if (m_nMode == MODE_CALIBRATION_TIP) OnBtnHome();
+    // A call that came while the camera showed was kept off the screen: it shows now.
+    if (InCall()) SendAll(MSG_HOME_TO_BT_SHOW_MAIN, 0);
   }
 }
 
 BOOL CHomeDlg::OnMcuEqKey(const BYTE* data) {
-  const bool inCall =
-      m_byBtState == COM_CPU_BT_DIAL || m_byBtState == COM_CPU_BT_INCOMING || m_byBtState == COM_CPU_BT_SPEAKING;
-  if (m_nMode == MODE_NAVIGATION || inCall) return FALSE;
+  if (m_nMode == MODE_NAVIGATION || InCall()) return FALSE;
   if (data[0] == 1) {
     if (m_nMode == MODE_AUDIO) return FALSE;
     OpenAudioScreenFromEqKey();

@@ -29,6 +29,7 @@ BOOL CComPort::Open(void* owner, int port, DWORD baud, BYTE parity, BYTE byteSiz
   m_hCloseEvent = CreateEventW(NULL, TRUE, FALSE, eventName);
   ResetEvent(m_hCloseEvent);  // a named event left set by an earlier close would stop the new reader
   m_bStopping = false;
+  m_nReopenings = 0;
   // Armed here, before the reader starts: a reader that purged on its own first run would throw
   // away whatever the MCU sent between this return and its being scheduled, such as the answer
   // to the start poll that follows the opening.
@@ -77,7 +78,10 @@ DWORD WINAPI CComPort::ReadThreadProc(LPVOID param) {
 
 HANDLE CComPort::ReopenLine() {
   std::lock_guard<std::mutex> guard(m_lineLock);
-  if (!m_bStopping && m_line.Reopen()) m_line.ArmReader(kReaderEvents);
+  if (!m_bStopping && m_line.Reopen()) {
+    m_line.ArmReader(kReaderEvents);
+    ++m_nReopenings;
+  }
   return m_line.Handle();
 }
 

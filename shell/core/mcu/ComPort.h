@@ -24,6 +24,9 @@ public:
   // Ends the reader and closes the line; nothing when it is closed. The one way the port closes.
   void Close();
   BOOL IsOpen() const { return m_bOpen; }
+  // How often the line was opened again since Open, each time after the MCU's end hung up: a
+  // restarted MCU has lost what it was told before.
+  unsigned Reopenings() const { return m_nReopenings; }
   BOOL Write(const BYTE* data, DWORD length);
 
   static DWORD WINAPI ReadThreadProc(LPVOID param);
@@ -42,6 +45,7 @@ private:
   // Set before the event mask is cleared: the reader looks at it around every wait.
   std::atomic<bool> m_bStopping{false};
   std::atomic<bool> m_bOpen{false};
+  std::atomic<unsigned> m_nReopenings{0};
   std::mutex m_lineLock;  // the line's handle, which the reader replaces while writers use it
 };
 

@@ -1,8 +1,10 @@
 // The phone program's records as the MCU sees them, the call state's resend until its echo, and
 // the records the shell must not take.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "shell/messages/BtToHome.h"
 #include "HomeFixture.h"
@@ -138,6 +140,32 @@ TEST_F(HomePhoneLink, StateIsResentEvery100msUntilTheMcuEchoesIt) {
   EXPECT_EQ(Line(), BtFrame({4}));
   Echo(4);
   Advance(200);
+  EXPECT_TRUE(Line().empty());
+}
+
+// A restarted MCU knows no call: once the shell has its line again, the clock's tick tells the
+// new MCU the call state, repeated until it echoes it.
+TEST_F(HomePhoneLink, ARestartedMcuIsToldTheCallStateAgain) {
+  SendRecord(Record(BT_TO_HOME_TYPE_SPEAKING));
+  EXPECT_EQ(Line(), BtFrame({COM_CPU_BT_SPEAKING}));
+  Echo(COM_CPU_BT_SPEAKING);
+  Advance(500);
+  EXPECT_TRUE(Line().empty()) << "echoed: the MCU has it";
+
+  m_line.Restart();
+  // The reader opens the new line at its own pace.
+  Bytes sent;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sent.empty() && std::chrono::steady_clock::now() < deadline) {
+    Advance(500);
+    sent = Line();
+    if (sent.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(sent, BtFrame({COM_CPU_BT_SPEAKING}));
+  Advance(100);
+  EXPECT_EQ(Line(), BtFrame({COM_CPU_BT_SPEAKING})) << "repeated until the new MCU echoes it";
+  Echo(COM_CPU_BT_SPEAKING);
+  Advance(500);
   EXPECT_TRUE(Line().empty());
 }
 

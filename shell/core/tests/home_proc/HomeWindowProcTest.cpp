@@ -193,6 +193,30 @@ TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNot
   }
 }
 
+// The phone program keeps a call off the screen while the camera shows: when the gear is
+// released during a call, the call screen is asked for; without a call nothing comes up.
+TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
+  struct Case {
+    BYTE btState;
+    bool shows;
+  } cases[] = {
+      {COM_CPU_BT_INCOMING, true}, {COM_CPU_BT_SPEAKING, true},     {COM_CPU_BT_DIAL, true},
+      {COM_CPU_BT_HUNG, false},    {COM_CPU_BT_CONNECT, false},     {255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.btState));
+    Post(WM_MCU_BACKSIGHT, 1);
+    m_ui.Run([&] { m_home->m_byBtState = c.btState; });
+    m_spy.Take();
+    Post(WM_MCU_BACKSIGHT, 0);
+    const auto seen = m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN);
+    ASSERT_EQ(seen.size(), c.shows ? 1u : 0u);
+    if (c.shows) {
+      EXPECT_EQ(seen[0].wParam, 0u) << "the phone's own screen, not its music";
+    }
+  }
+}
+
 TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheAudioMode) {
   struct Case {
     int mode;

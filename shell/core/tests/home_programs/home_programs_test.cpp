@@ -187,8 +187,51 @@ TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
     EXPECT_EQ(ProcessState(pid), 'Z') << "ended; the shell's handles keep it";
     m_ui.Advance(500);
     EXPECT_EQ(ProcessState(pid), 0) << "reaped";
-    EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
+    if (c.program == &CTestHome::m_piKestrom) {
+      EXPECT_NE(m_home->m_piKestrom.dwProcessId, pid) << "the phone program is started anew";
+    } else {
+      EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
+    }
   }
+}
+
+// Calls reach the car only through the phone program: killed during a call, it ends the call for
+// the MCU too, and a new copy starts hidden at the next clock tick, as at the shell's start.
+TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
+  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", m_home->m_piKestrom); });
+  const DWORD first = m_home->m_piKestrom.dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(first) != nullptr; }));
+  m_ui.Run([&] { m_home->m_byBtState = m_home->m_byBtEcho = COM_CPU_BT_SPEAKING; });
+  Mcu();
+  kill(static_cast<pid_t>(first), SIGKILL);
+  const HANDLE process = m_home->m_piKestrom.hProcess;
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
+  m_ui.Advance(500);
+  const Bytes hung = McuFrame(COM_CPU_TO_MCU_BT, {COM_CPU_BT_HUNG});
+  const Bytes sent = Mcu();
+  ASSERT_GE(sent.size(), hung.size());
+  EXPECT_EQ(Bytes(sent.begin(), sent.begin() + static_cast<long>(hung.size())), hung);
+  const DWORD second = m_home->m_piKestrom.dwProcessId;
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(PhoneLogHas("start hide\nstart hide\n"));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(second) != nullptr; }));
+  EXPECT_FALSE(WindowOf(second).visible) << "hidden, as at the shell's start";
+}
+
+// A copy that ended at once because another copy runs is not started again: that copy takes the
+// calls.
+TEST_F(HomePrograms, NoPhoneProgramIsStartedWhileAnotherCopyRuns) {
+  const DWORD other = StartOther(KESTROM_MODULE_PATH, u"hide");
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
+  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", m_home->m_piKestrom); });
+  ASSERT_TRUE(PhoneLogHas("second hide\n"));
+  const HANDLE process = m_home->m_piKestrom.hProcess;
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
+  m_ui.Advance(500);
+  EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u);
+  m_ui.Advance(500);
+  EXPECT_EQ(PhoneLog(), "start hide\nsecond hide\n");
 }
 
 TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {

@@ -122,6 +122,24 @@ TEST_F(IpodScreen, PlayStatesShowTheirWordAndPlayOnlyForThreeSeconds) {
   EXPECT_FALSE(TextIn(kTipCell));
 }
 
+// Entering the mode the MCU reports the page again after the play state, which it reports only
+// when it changes: the page report leaves the state's word in its cell, and a word that its time
+// or a tip took stays gone.
+TEST_F(IpodScreen, APageReportKeepsThePlayStateWord) {
+  OpenScreen();
+  FromMcu({Report({0}), Report({1, 1})});
+  const auto paused = Pixels(kTipCell);
+  ASSERT_TRUE(TextIn(kTipCell));
+  FromMcu({Report({0})});
+  EXPECT_EQ(Pixels(kTipCell), paused) << "pause stays through the play page's report";
+  FromMcu({Report({16})});
+  EXPECT_EQ(Pixels(kTipCell), paused) << "and through the list page's";
+  FromMcu({Report({1, 0})});
+  Advance(3000);
+  FromMcu({Report({0})});
+  EXPECT_FALSE(TextIn(kTipCell)) << "play's word, gone with its three seconds, stays gone";
+}
+
 TEST_F(IpodScreen, TheCounterAndTextLinesShowOnThePlayPageAndAnUnknownTotalChangesNothing) {
   OpenScreen();
   FromMcu({Numbers(2, 3, 12), TextReport(3, u"Sunrise")});

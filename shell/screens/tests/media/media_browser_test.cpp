@@ -189,6 +189,22 @@ TEST_F(MediaBrowser, ATappedSongBringsUpThePageWhichComesBackWithTheSourceIcon) 
   EXPECT_EQ(Mcu(), Join({RowKey(1), KeyBeep()}));
 }
 
+// The title strip's play time belongs to the source that played: entering another source's
+// browser clears it, the list of the same source keeps it.
+TEST_F(MediaBrowser, AnotherSourceClearsThePlayTimeAndTheSameSourceKeepsIt) {
+  constexpr RECT kPlayTime{300, 0, 520, 70};
+  FromMcu({TrackInfo(1, 1, 0, 12, 0, 3, 19), Elapsed(0, 0, 38)});
+  ASSERT_TRUE(Shows(kPlayTime, kWhite));
+  m_ui.Run([&] { m_usb->SetSourceMode(26); });
+  m_ui.Idle();
+  EXPECT_TRUE(Shows(kPlayTime, kWhite)) << "the same source keeps its time";
+  m_ui.Run([&] { m_usb->SetSourceMode(27); });
+  m_ui.Idle();
+  EXPECT_TRUE(Blank(kPlayTime)) << "another source starts without the time";
+  FromMcu({Elapsed(0, 0, 5)});
+  EXPECT_TRUE(Shows(kPlayTime, kWhite)) << "the new source's time shows";
+}
+
 TEST_F(MediaBrowser, IdleReturnsThePlayingPageOnlyOnceACategoryIsReported) {
   FromMcu({PlayState(2)});
   m_ui.Run([&] { m_usb->SetPlayState(2); });

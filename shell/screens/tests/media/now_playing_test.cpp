@@ -130,6 +130,21 @@ TEST_F(NowPlaying, ADragSoonAfterATapStillSeeks) {
   EXPECT_EQ(Bytes(sent.end() - static_cast<long>(seek.size()), sent.end()), seek);
 }
 
+// While the bar holds a sent seek's place, a button's finger sends its own key and no seek, and
+// passing over the bar does not move it.
+TEST_F(NowPlaying, AButtonSoonAfterASeekSendsOnlyItsKey) {
+  Track3();
+  Tap(405, kBarY);
+  Advance(500);
+  Mcu();
+  Press(kRepeatButton.x, kRepeatButton.y);
+  Move(600, kBarY);
+  Release(600, kBarY);
+  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(kRepeatButton.x, kRepeatButton.y, true), KeyBeep(),
+                         MediaKey({16}), TouchPoint(600, kBarY, false)}));
+  EXPECT_TRUE(FilledUpTo(50 + 353)) << "the bar keeps the sent seek's place";
+}
+
 TEST_F(NowPlaying, RemoteDigitsShowUntilTheTrackReportSettlesThem) {
   Track3();
   ToPage(WM_USER_TELECONTROLKEY, 0);

@@ -44,6 +44,20 @@ TEST_F(RadioTouch, ATapOnTheCurrentPresetDoesNothing) {
   EXPECT_TRUE(Highlighted(0));
 }
 
+// A preset that the finger has just chosen is the current one: tapped again, short or held, it
+// sends nothing.
+TEST_F(RadioTouch, ATapOnThePresetJustChosenDoesNothing) {
+  Touch(PresetPoint(3));
+  Mcu();
+  Touch(PresetPoint(3));
+  EXPECT_TRUE(Mcu().empty());
+  PressAt(PresetPoint(3));
+  Advance(2000);
+  ReleaseAt(PresetPoint(3));
+  EXPECT_TRUE(Mcu().empty());
+  EXPECT_TRUE(Highlighted(3));
+}
+
 TEST_F(RadioTouch, ReleasingOutsideThePressedPresetSendsNothingMore) {
   PressAt(PresetPoint(4));
   ReleaseAt(PresetPoint(5));

@@ -100,6 +100,56 @@ TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
   EXPECT_FALSE(::IsWindow(hwnd));
 }
 
+// Its Back ends the prompt with mode 35 behind it: the shell goes home and tells the MCU, so the
+// prompt's icon, which asks for mode 35 again, opens it again.
+TEST_F(SystemModes, ThePromptsBackGoesHomeSoItsIconOpensItAgain) {
+  PostMenu(35);
+  CTouchTipDlg* prompt = InFront<CTouchTipDlg>();
+  ASSERT_NE(prompt, nullptr);
+  m_line.Drain();
+  prompt->PostMessage(WM_COMMAND, 10201);
+  m_ui.Idle();
+  EXPECT_EQ(InFront<CTouchTipDlg>(), nullptr);
+  EXPECT_EQ(m_home->m_nMode, 1);
+  EXPECT_EQ(m_line.Drain(), shell_test::ModeReport(1));
+  PostMenu(35);
+  EXPECT_NE(InFront<CTouchTipDlg>(), nullptr) << "its icon opens it again";
+  PostMenu(1);
+}
+
+// The MCU repeats its request and other programs post theirs while the calibration shows: the
+// calibration showing takes them all, and one leave message ends it.
+TEST_F(SystemModes, RequestsWhileTheCalibrationShowsAreTakenByIt) {
+  const auto calibrations = [] {
+    int count = 0;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM found) {
+          if (dynamic_cast<CTouchCaliDlg*>(CWnd::FromHandlePermanent(hwnd))) ++*reinterpret_cast<int*>(found);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  m_home->PostMessage(WM_MCU_TOUCHCALI);
+  m_ui.Idle();
+  ASSERT_NE(InFront<CTouchCaliDlg>(), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    m_home->PostMessage(WM_MCU_TOUCHCALI);
+    ::PostMessageW(HWND_BROADCAST, WM_USER_TOUCHCALI, 0, 0);
+  }
+  m_ui.Idle();
+  EXPECT_EQ(calibrations(), 1);
+  EXPECT_EQ(InFront<CTouchCaliDlg>()->m_nMode, 0) << "the first request's calibration goes on";
+  ::PostMessageW(InFront<CTouchCaliDlg>()->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
+  m_ui.Idle();
+  EXPECT_EQ(calibrations(), 0);
+  m_home->PostMessage(WM_USER_TOUCHCALI);
+  m_ui.Idle();
+  EXPECT_EQ(calibrations(), 1) << "once it has ended, a request opens it again";
+  ::PostMessageW(InFront<CTouchCaliDlg>()->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
+  m_ui.Idle();
+}
+
 // A skin file that does not load leaves its record's slot empty: the screen shows all the same,
 // without its pictures and buttons, and takes touches anywhere.
 TEST_F(SystemModes, WithoutTheirSkinFilesTheScreensShowAndTakeTouches) {
