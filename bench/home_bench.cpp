@@ -5,9 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,28 +12,28 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "shell/core/home/HomeDlg.h"
 #include "libs/plavex/Plavex.h"
-#include "bench_processes.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "skin/main_skin.h"
-#include "private_desktop.h"
+#include "desktop_clients.h"
+#include "platform/testing/private_desktop.h"
 #include "skin/skin_doc.h"
-
-extern char** environ;
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Bin;
-using bench::End;
-using bench::EndProgramsStartedFrom;
-using bench::Spawn;
+using e2e::Bin;
+using e2e::Program;
+using Args = std::vector<std::string>;
 
 using Clock = std::chrono::steady_clock;
 std::vector<Clock::time_point> g_flips;  // when each flip of the slide returned
@@ -78,14 +75,14 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   std::vector<double> ms;
 
   for (auto _ : state) {
-    const pid_t server = Spawn(Bin("winserver"), {"--display", "none"}, env);
+    auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);
     while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const pid_t mcu = Spawn(Bin("mcusim"), {}, env);
+    auto mcu = std::make_unique<Program>(Bin("mcusim"), Args{}, env);
     while (!fs::exists(dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bench::RawClient camera((dir / "desk" / "socket").string());
 
     const auto start = Clock::now();
-    const pid_t orvane = Spawn(Bin("Orvane"), {}, env);
+    auto orvane = std::make_unique<Program>(Bin("Orvane"), Args{}, env);
     reached = false;
     while (Clock::now() - start < std::chrono::seconds(10)) {
       hu::desk::ShotAnswer shot;
@@ -103,10 +100,10 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     state.SetIterationTime(ms.back() / 1000);
 
-    End(orvane);
-    EndProgramsStartedFrom(dir / "device");
-    End(mcu);
-    End(server);
+    orvane.reset();
+    hu::testing::EndProgramsOfTheDevice(dir / "device");
+    mcu.reset();
+    server.reset();
     fs::remove_all(dir / "desk");
     if (!reached) break;
   }
@@ -164,7 +161,7 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv) {
   // Ends with the process, after its link: a program whose server goes while it runs ends at once.
-  static bench::PrivateDesktop desktop(true);
+  static hu::testing::PrivateDesktop desktop;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -15,12 +15,18 @@
 #include "hu/text.h"
 #include "hu/window_registry.h"
 #include "shell/core/base/shell_config.h"
+#include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
 
 namespace {
 
 using namespace home_test;
 namespace fs = std::filesystem;
+
+// This test program works through a window server of its own, as the shell does on the device, so
+// that the programs it starts share its windows; made ahead of the static objects that register
+// messages.
+__attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 
 std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
