@@ -4,7 +4,6 @@
 // frames, its time, and the refreshes that passed without a new frame.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include "shell/core/home/HomeDlg.h"
 #include "libs/plavex/Plavex.h"
+#include "hu/ddraw_device.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "skin/main_skin.h"
@@ -36,19 +36,7 @@ using e2e::Program;
 using Args = std::vector<std::string>;
 
 using Clock = std::chrono::steady_clock;
-std::vector<Clock::time_point> g_flips;  // when each flip of the slide returned
-
-}  // namespace
-
-// Notes the frames the shell hands to the overlay library, after the library flipped them.
-extern "C" unsigned FilpOverlayFrame(void) {
-  static const auto library = reinterpret_cast<unsigned (*)()>(dlsym(RTLD_NEXT, "FilpOverlayFrame"));
-  const unsigned result = library ? library() : 1;
-  g_flips.push_back(Clock::now());
-  return result;
-}
-
-namespace {
+std::vector<Clock::time_point> g_flips;  // when each flip of the slide had put its frame on the screen
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
 bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {
@@ -128,6 +116,9 @@ void BM_PageSlide(benchmark::State& state) {
   auto* home = new CHomeDlg();
   home->Create(102);
   home->m_nMode = 1;
+  hu::ddraw::WatchFlips([](bool flipped) {
+    if (flipped) g_flips.push_back(Clock::now());
+  });
   const bool jump = state.range(0) != 0;
   const UINT there = jump ? 10021 : 10020;
   const double refreshMs = 1000.0 / 60;
@@ -149,11 +140,17 @@ void BM_PageSlide(benchmark::State& state) {
   state.counters["frames/slide"] = frames / iterations;
   state.counters["refreshes/slide"] = slidesMs / iterations / refreshMs;
   state.counters["refreshes_missed/slide"] = late / iterations;
+  hu::ddraw::WatchFlips({});
+  // The home screen started the phone program: it ends with the run.
+  if (home->m_piKestrom.hProcess) {
+    TerminateProcess(home->m_piKestrom.hProcess, 1);
+    WaitForSingleObject(home->m_piKestrom.hProcess, INFINITE);
+  }
+  ReleaseProgram(home->m_piKestrom);
   home->DestroyWindow();
   FreeSkinButtons(home->m_arrButtons);
   delete home;
   DeleteSkinRecord(g_pMainSkin);
-  EndProgramsStartedFrom(HU_DEVICE_IMAGE_DIR);  // the home screen starts the phone program
 }
 BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
