@@ -19,14 +19,15 @@
 #include "anchors.h"
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
-#include "private_desktop.h"
+#include "desktop_clients.h"
+#include "platform/testing/private_desktop.h"
 #include <windows.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bench::PrivateDesktop* g_desktop = nullptr;
+hu::testing::PrivateDesktop* g_desktop = nullptr;
 
 size_t WindowsOf(const std::u16string& className) {
   size_t n = 0;
@@ -158,7 +159,7 @@ BENCHMARK(DrawingToComposedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   // Ends with the process, after its link: a program whose server goes while it runs ends at once.
-  static bench::PrivateDesktop desktop(true);
+  static hu::testing::PrivateDesktop desktop;
   g_desktop = &desktop;
   // One process after the other, so that z-order holds them in three runs: 9, 10 and Echo.
   const std::string app = HU_PROGRAMS_DIR "/hu_winapp";

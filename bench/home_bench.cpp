@@ -4,10 +4,6 @@
 // frames, its time, and the refreshes that passed without a new frame.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,43 +11,32 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "shell/core/home/HomeDlg.h"
 #include "libs/plavex/Plavex.h"
-#include "bench_processes.h"
+#include "hu/ddraw_device.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "skin/main_skin.h"
-#include "private_desktop.h"
+#include "desktop_clients.h"
+#include "platform/testing/private_desktop.h"
 #include "skin/skin_doc.h"
-
-extern char** environ;
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Bin;
-using bench::End;
-using bench::EndProgramsStartedFrom;
-using bench::Spawn;
+using e2e::Bin;
+using e2e::Program;
+using Args = std::vector<std::string>;
 
 using Clock = std::chrono::steady_clock;
-std::vector<Clock::time_point> g_flips;  // when each flip of the slide returned
-
-}  // namespace
-
-// Notes the frames the shell hands to the overlay library, after the library flipped them.
-extern "C" unsigned FilpOverlayFrame(void) {
-  static const auto library = reinterpret_cast<unsigned (*)()>(dlsym(RTLD_NEXT, "FilpOverlayFrame"));
-  const unsigned result = library ? library() : 1;
-  g_flips.push_back(Clock::now());
-  return result;
-}
-
-namespace {
+std::vector<Clock::time_point> g_flips;  // when each flip of the slide had put its frame on the screen
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
 bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {
@@ -78,14 +63,14 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   std::vector<double> ms;
 
   for (auto _ : state) {
-    const pid_t server = Spawn(Bin("winserver"), {"--display", "none"}, env);
+    auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);
     while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const pid_t mcu = Spawn(Bin("mcusim"), {}, env);
+    auto mcu = std::make_unique<Program>(Bin("mcusim"), Args{}, env);
     while (!fs::exists(dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bench::RawClient camera((dir / "desk" / "socket").string());
 
     const auto start = Clock::now();
-    const pid_t orvane = Spawn(Bin("Orvane"), {}, env);
+    auto orvane = std::make_unique<Program>(Bin("Orvane"), Args{}, env);
     reached = false;
     while (Clock::now() - start < std::chrono::seconds(10)) {
       hu::desk::ShotAnswer shot;
@@ -103,10 +88,10 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     state.SetIterationTime(ms.back() / 1000);
 
-    End(orvane);
-    EndProgramsStartedFrom(dir / "device");
-    End(mcu);
-    End(server);
+    orvane.reset();
+    hu::testing::EndProgramsOfTheDevice(dir / "device");
+    mcu.reset();
+    server.reset();
     fs::remove_all(dir / "desk");
     if (!reached) break;
   }
@@ -131,6 +116,9 @@ void BM_PageSlide(benchmark::State& state) {
   auto* home = new CHomeDlg();
   home->Create(102);
   home->m_nMode = 1;
+  hu::ddraw::WatchFlips([](bool flipped) {
+    if (flipped) g_flips.push_back(Clock::now());
+  });
   const bool jump = state.range(0) != 0;
   const UINT there = jump ? 10021 : 10020;
   const double refreshMs = 1000.0 / 60;
@@ -152,11 +140,17 @@ void BM_PageSlide(benchmark::State& state) {
   state.counters["frames/slide"] = frames / iterations;
   state.counters["refreshes/slide"] = slidesMs / iterations / refreshMs;
   state.counters["refreshes_missed/slide"] = late / iterations;
+  hu::ddraw::WatchFlips({});
+  // The home screen started the phone program: it ends with the run.
+  if (home->m_piKestrom.hProcess) {
+    TerminateProcess(home->m_piKestrom.hProcess, 1);
+    WaitForSingleObject(home->m_piKestrom.hProcess, INFINITE);
+  }
+  ReleaseProgram(home->m_piKestrom);
   home->DestroyWindow();
   FreeSkinButtons(home->m_arrButtons);
   delete home;
   DeleteSkinRecord(g_pMainSkin);
-  EndProgramsStartedFrom(HU_DEVICE_IMAGE_DIR);  // the home screen starts the phone program
 }
 BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
@@ -164,7 +158,7 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv) {
   // Ends with the process, after its link: a program whose server goes while it runs ends at once.
-  static bench::PrivateDesktop desktop(true);
+  static hu::testing::PrivateDesktop desktop;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

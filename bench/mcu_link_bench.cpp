@@ -11,7 +11,7 @@
 
 #include "shell/core/mcu/ComPort.h"
 #include "anchors.h"
-#include "private_desktop.h"
+#include "platform/testing/private_desktop.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuPostedData.h"
 #include "shell/core/mcu/McuReassembler.h"
@@ -162,7 +162,7 @@ BENCHMARK(BM_DispatchFrames);
 
 int main(int argc, char** argv) {
   // Ends with the process, after its link: a program whose server goes while it runs ends at once.
-  static bench::PrivateDesktop desktop(true);
+  static hu::testing::PrivateDesktop desktop;
   MarkShellMessagesForTheLayer();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -8,34 +8,32 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "anchors.h"
-#include "bench_processes.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using bench::Bin;
-using bench::End;
-using bench::EndProgramsStartedFrom;
-using bench::Spawn;
+using e2e::Bin;
+using e2e::Program;
+using Args = std::vector<std::string>;
 
 constexpr const char* kIncomingFrame = "< 55 03 10 02 04 E7";
 constexpr const char* kHungFrame = "< 55 03 10 02 02 E9";
@@ -113,11 +111,11 @@ void BM_RingToIncomingFrame(benchmark::State& state) {
   const fs::path control = dir / "desk" / "btsim.sock";
 
   FrameLog frames(dir / "mcu.fifo");
-  const pid_t server = Spawn(Bin("winserver"), {"--display", "none"}, env);
+  auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);
   while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const pid_t mcu = Spawn(Bin("mcusim"), {"--log", (dir / "mcu.fifo").string()}, env);
+  auto mcu = std::make_unique<Program>(Bin("mcusim"), Args{"--log", (dir / "mcu.fifo").string()}, env);
   while (!fs::exists(dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const pid_t orvane = Spawn(Bin("Orvane"), {}, env);
+  auto orvane = std::make_unique<Program>(Bin("Orvane"), Args{}, env);
   const auto started = Clock::now();
   while (!FileHas(dir / "log" / "btsim.log", "cnf BM_SETMODE") && Clock::now() - started < std::chrono::seconds(20))
     frames.WaitFor("", std::chrono::milliseconds(20));  // keeps the pipe drained meanwhile
@@ -138,10 +136,10 @@ void BM_RingToIncomingFrame(benchmark::State& state) {
     reached = reached && frames.WaitFor(kHungFrame);
   }
 
-  End(orvane);
-  EndProgramsStartedFrom(dir / "device");
-  End(mcu);
-  End(server);
+  orvane.reset();
+  hu::testing::EndProgramsOfTheDevice(dir / "device");
+  mcu.reset();
+  server.reset();
   fs::remove_all(dir);
   if (!reached || latencies.empty()) {
     state.SkipWithError("the incoming call never reached the MCU");

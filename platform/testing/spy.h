@@ -1,13 +1,12 @@
-// Test helpers: spy windows that log what reaches them, UI threads that run a message loop,
-// and a fixture that puts the process on the manual clock and cleans up its windows.
+// Test helpers: spy windows that log what reaches them, and a fixture that puts the process on the
+// manual clock and cleans up its windows (the UI threads of these tests leave the clock to it:
+// UiThread::Clock::Untouched, ui_thread.h).
 #pragma once
 
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,49 +121,6 @@ inline HWND Create(Window& spy, DWORD style = WS_POPUP | WS_VISIBLE, RECT r = {0
   return CreateWindowExW(exStyle, u"Spy", title.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          owner, nullptr, nullptr, &spy);
 }
-
-// A thread with a message loop; Call runs a function there and waits for its result.
-class UiThread {
-public:
-  UiThread() {
-    std::promise<DWORD> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, &ready] {
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts to it
-      ready.set_value(GetCurrentThreadId());
-      while (GetMessageW(&msg, nullptr, 0, 0)) {
-        if (!msg.hwnd && msg.message == kRun) {
-          std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(msg.lParam));
-          (*fn)();
-          continue;
-        }
-        DispatchMessageW(&msg);
-      }
-    });
-    id_ = started.get();
-  }
-  ~UiThread() {
-    Post([] { PostQuitMessage(0); });
-    thread_.join();
-  }
-  DWORD id() const { return id_; }
-  void Post(std::function<void()> fn) {
-    PostThreadMessageW(id_, kRun, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(fn))));
-  }
-  template <class F>
-  auto Call(F fn) -> decltype(fn()) {
-    std::packaged_task<decltype(fn())()> task(std::move(fn));
-    auto result = task.get_future();
-    Post([&task] { task(); });
-    return result.get();
-  }
-
-private:
-  static constexpr UINT kRun = WM_APP + 0x3FF;
-  std::thread thread_;
-  DWORD id_ = 0;
-};
 
 // Manual clock, and no window of this thread left behind for the next test.
 class Fixture : public ::testing::Test {

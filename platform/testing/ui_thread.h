@@ -1,10 +1,13 @@
-// A UI thread for in-process window tests: it serves its message queue, runs a test's work there
-// and waits until that work and everything it caused are done.
+// A UI thread for in-process window tests: it serves its message queue and runs a test's work
+// there, waiting until that work and everything it caused are done (Run), until the work's result
+// is there (Call), or not at all (Post).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "hu/clock.h"
@@ -30,7 +33,8 @@ public:
       m_ready.notify_all();
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == kRun && !msg.hwnd) {
-          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(msg.lParam));
+          (*work)();
           continue;
         }
         TranslateMessage(&msg);
@@ -47,11 +51,27 @@ public:
   UiThread(const UiThread&) = delete;
   UiThread& operator=(const UiThread&) = delete;
 
+  DWORD Id() const { return m_id; }
+
   // Runs work on the UI thread and waits until it and everything it caused are done.
   void Run(std::function<void()> work) {
-    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    Post(std::move(work));
     Idle();
   }
+  // Runs work on the UI thread and returns its result as soon as it is there, while the thread
+  // may still go on with what the work caused.
+  template <class Work>
+  auto Call(Work work) -> decltype(work()) {
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    auto result = task.get_future();
+    Post([&task] { task(); });
+    return result.get();
+  }
+  // Queues work for the UI thread and returns at once.
+  void Post(std::function<void()> work) {
+    PostThreadMessageW(m_id, kRun, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(work))));
+  }
+  // Waits until the UI thread has done everything queued to it.
   void Idle() { hu::WaitThreadIdle(m_id); }
   // Moves the manual clock on from the thread that drives it.
   void Advance(uint64_t ms) {
@@ -59,7 +79,7 @@ public:
   }
 
 private:
-  static constexpr UINT kRun = WM_APP + 1;
+  static constexpr UINT kRun = WM_APP + 0x3FF;
   std::thread m_thread;
   std::atomic_flag m_ready;
   DWORD m_id = 0;

@@ -1,6 +1,7 @@
 // The main window on the embedded window server with a small device image of solid-colour
 // pictures (the launcher, the bottom bar, the volume indicator), its MCU line on a pty and its UI
-// thread on the manual clock.
+// thread on the manual clock, for what it draws. (recording_home_fixture.h has the main window
+// without its pictures, for its modes and the programs it runs.)
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
 #include "device_screen_fixture.h"
+#include "launcher_layout.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
 #include "skin/main_skin.h"
@@ -39,19 +41,6 @@ inline COLORREF PageUp(int page) { return RGB(200, 10 + 20 * page, 10); }
 inline COLORREF PageDown(int page) { return RGB(100, 10 + 20 * page, 200); }
 inline COLORREF ClockDigit(int d) { return RGB(40 + 20 * d, 10, 90); }  // 10: the colon
 inline COLORREF VolumeDigit(int d) { return RGB(40 + 20 * d, 90, 10); }
-
-// The skin's launcher places, page p's icons at x from 800 p, as the device's skin has them.
-inline RECT SlotRect(int slot) {
-  const int page = slot / 8, place = slot % 8;
-  const int left = 800 * page + 30 + 187 * (place % 4), top = place < 4 ? 24 : 207;
-  return RECT{left, top, left + 150, top + 140};
-}
-inline RECT PageButtonRect(int page) { return RECT{300 + 90 * page, 418, 370 + 90 * page, 470}; }
-
-// The icons' names in list order (the device image's order).
-inline const char* const kIconNames[19] = {"dvd",     "ipod", "radio", "avin", "bt",    "settings", "wheel",
-                                           "navipath", "btmusic", "sd", "eq", "date", "touch", "wall",
-                                           "gps",     "usb",  "logo",  "tilo", "sys"};
 
 // The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons).
 std::string MainSkinXml(int buttons);

@@ -1,11 +1,16 @@
 #include "ddraw_surface.h"
 
+#include <functional>
+#include <utility>
+
+#include "hu/ddraw_device.h"
 #include "hu/screen.h"
 
 namespace hu::ddraw {
 namespace {
 
 std::atomic<int> g_liveObjects{0};
+std::function<void(bool flipped)> g_flipWatcher;
 
 bool IsWholeScreen(const RECT* r) {
   return r->left == 0 && r->top == 0 && r->right == screen::kWidth && r->bottom == screen::kHeight;
@@ -16,6 +21,7 @@ bool IsWholeScreen(const RECT* r) {
 LiveObject::LiveObject() { ++g_liveObjects; }
 LiveObject::~LiveObject() { --g_liveObjects; }
 int LiveObjects() { return g_liveObjects; }
+void WatchFlips(std::function<void(bool flipped)> watcher) { g_flipWatcher = std::move(watcher); }
 
 HRESULT Surface::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -62,7 +68,9 @@ HRESULT Surface::ReleaseDC(HDC dc) {
 HRESULT Surface::Flip(IDirectDrawSurface4* targetOverride, DWORD) {
   if (m_kind != Kind::Overlay) return DDERR_NOTFLIPPABLE;
   if (targetOverride) return DDERR_INVALIDPARAMS;
+  if (g_flipWatcher) g_flipWatcher(false);
   screen::FlipOverlay();
+  if (g_flipWatcher) g_flipWatcher(true);
   return DD_OK;
 }
 

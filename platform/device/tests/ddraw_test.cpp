@@ -1,6 +1,9 @@
-// The DirectDraw stand-in: what the display accepts and refuses, and that its objects free
-// themselves and the overlay with their last reference.
+// The DirectDraw stand-in: what the display accepts and refuses, that its objects free
+// themselves and the overlay with their last reference, and what a test's flip watcher sees.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include <ddraw.h>
 #include "hu/ddraw_device.h"
@@ -99,6 +102,35 @@ TEST_F(DirectDrawDevice, OverlayRefusesWhatThePlaneCannotDoAndLeavesTheScreenWhe
   EXPECT_EQ(overlay->ReleaseDC(nullptr), DDERR_INVALIDPARAMS);
   EXPECT_EQ(overlay->Release(), 0u) << "with its DC still out";
   EXPECT_FALSE(hu::screen::OverlayShown());
+  primary->Release();
+}
+
+TEST_F(DirectDrawDevice, AWatcherSeesEachFlipBeforeAndAfterTheBackBufferGoesOnTheScreen) {
+  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 p{};
+  p.dwSize = sizeof p;
+  p.dwFlags = DDSD_CAPS;
+  p.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  LPDIRECTDRAWSURFACE4 primary = nullptr;
+  LPDIRECTDRAWSURFACE4 overlay = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&p, &primary, nullptr), DD_OK);
+  DDSURFACEDESC2 d = OverlayDescription();
+  ASSERT_EQ(dd->CreateSurface(&d, &overlay, nullptr), DD_OK);
+
+  // The back buffer's first pixel as each call sees it: marked before the flip, so that "after"
+  // shows the other buffer.
+  std::vector<std::pair<bool, uint16_t>> seen;
+  hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap())[0] = 0x1234;
+  hu::ddraw::WatchFlips([&](bool flipped) {
+    seen.emplace_back(flipped, hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap())[0]);
+  });
+  EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
+  EXPECT_EQ(overlay->Flip(nullptr, 0), DD_OK);
+  hu::ddraw::WatchFlips({});
+  EXPECT_EQ(overlay->Flip(nullptr, 0), DD_OK);
+
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, uint16_t>>{{false, 0x1234}, {true, 0}}));
+  overlay->Release();
   primary->Release();
 }
 

@@ -4,16 +4,17 @@
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "platform/testing/spy.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 
-using spy::UiThread;
+using hu::testing::UiThread;
 using Strings = std::vector<std::string>;
 
 class Messages : public spy::Fixture {};
 
 TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
-  UiThread b;
+  UiThread b{UiThread::Clock::Untouched};
   spy::Window wb{"b", &log};
   HWND hb = b.Call([&] { return spy::Create(wb); });
   std::promise<void> entered, release;
@@ -25,12 +26,12 @@ TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
   PostMessageW(hb, WM_USER + 1, 0, 0);
   SendNotifyMessageW(hb, WM_USER + 2, 0, 0);
   release.set_value();
-  hu::WaitThreadIdle(b.id());
+  hu::WaitThreadIdle(b.Id());
   EXPECT_EQ(log.Of({WM_USER + 1, WM_USER + 2}), (Strings{"b:1026/0", "b:1025/0"}));
 }
 
 TEST_F(Messages, ThreadBlockedInSendServesSendsFromItsTargetButNoPosts) {
-  UiThread b, c;
+  UiThread b{UiThread::Clock::Untouched}, c{UiThread::Clock::Untouched};
   spy::Window wb{"b", &log, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
                    if (m == WM_USER + 1) return 41;
                    return std::nullopt;
@@ -47,12 +48,12 @@ TEST_F(Messages, ThreadBlockedInSendServesSendsFromItsTargetButNoPosts) {
     return SendMessageW(hc, WM_USER, 0, 0);
   });
   EXPECT_EQ(r, 42);
-  hu::WaitThreadIdle(b.id());
+  hu::WaitThreadIdle(b.Id());
   EXPECT_EQ(log.Of({WM_USER, WM_USER + 1, WM_USER + 2}), (Strings{"c:1024/0", "b:1025/0", "b:1026/0"}));
 }
 
 TEST_F(Messages, SynchronousBroadcastReachesEveryWindowTopFirstAndReturnsAfterTheLast) {
-  UiThread t1, t2;
+  UiThread t1{UiThread::Clock::Untouched}, t2{UiThread::Clock::Untouched};
   spy::Window w1{"w1", &log}, w2{"w2", &log}, w3{"w3", &log}, w4{"w4", &log};
   HWND h1 = t1.Call([&] { return spy::Create(w1); });
   t2.Call([&] { return spy::Create(w2, WS_POPUP); });  // hidden ones count too
@@ -65,7 +66,7 @@ TEST_F(Messages, SynchronousBroadcastReachesEveryWindowTopFirstAndReturnsAfterTh
 }
 
 TEST_F(Messages, BroadcastSkipsWindowsDestroyedDuringIt) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   const UINT kHide = WM_USER + 8;
   spy::Window low{"low", &log}, middle{"middle", &log};
   HWND hLow = t.Call([&] { return spy::Create(low); });
@@ -81,14 +82,14 @@ TEST_F(Messages, BroadcastSkipsWindowsDestroyedDuringIt) {
   SendMessageW(HWND_BROADCAST, kHide, 0, 0);
   EXPECT_EQ(log.Of({kHide, WM_DESTROY}), (Strings{"top:1032/0", "middle:destroy", "low:destroy"}));
   PostMessageW(HWND_BROADCAST, kHide, 1, 0);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Of({kHide}).back(), "top:1032/1");
 }
 
 // The phone program reports to the shell with a broadcast WM_COPYDATA; the shell answers inside it
 // with a broadcast that makes the phone program hide and destroy a screen of its own.
 TEST_F(Messages, CopyDataBroadcastWhoseReceiverBroadcastsBackToTheSender) {
-  UiThread shell, phone;
+  UiThread shell{UiThread::Clock::Untouched}, phone{UiThread::Clock::Untouched};
   const UINT kHideMain = WM_USER + 9;
   std::string seen;
   const void* senderBytes = nullptr;
@@ -141,7 +142,7 @@ TEST_F(Messages, PostsToDeadWindowsAreDropped) {
 }
 
 TEST_F(Messages, ThreadMessagesAndQuit) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   std::promise<MSG> got;
   DWORD me = GetCurrentThreadId();
   MSG msg;
@@ -182,7 +183,7 @@ TEST_F(Messages, RegisteredMessagesAreOneNumberPerNameIgnoringCase) {
 }
 
 TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   std::promise<void> replied, finish;
   spy::Window w{"w", &log, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
                   if (m != WM_USER) return std::nullopt;
@@ -195,13 +196,13 @@ TEST_F(Messages, ReplyMessageReleasesTheSenderEarly) {
   HWND h = t.Call([&] { return spy::Create(w); });
   EXPECT_EQ(SendMessageW(h, WM_USER, 0, 0), 9);
   finish.set_value();
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
 }
 
 // Within one process every send names this process, also one nested in a posted message; a
 // posted message names nobody, whatever it carries.
 TEST_F(Messages, TheReceiverOfASentMessageLearnsWhichProcessSentIt) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   std::vector<DWORD> seen;
   HWND self = nullptr;
   spy::Window w{"w", &log, [&](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -214,7 +215,7 @@ TEST_F(Messages, TheReceiverOfASentMessageLearnsWhichProcessSentIt) {
   SendMessageW(self, WM_USER, 0, 0);                             // from another thread
   t.Call([&] { return SendMessageW(self, WM_USER + 1, 0, 0); });  // from its own thread
   PostMessageW(self, WM_USER + 2, 0x1234, 0);                     // posted, then a send inside it
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   const DWORD me = GetCurrentProcessId();
   EXPECT_EQ(seen, (std::vector<DWORD>{me, me, 0, me}));
   EXPECT_EQ(hu::SentMessageProcess(), 0u) << "nothing is being handled here";

@@ -5,10 +5,11 @@
 #include "hu/message_box.h"
 #include "hu/thread_idle.h"
 #include "platform/testing/spy.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 
-using spy::UiThread;
+using hu::testing::UiThread;
 using Strings = std::vector<std::string>;
 
 class TimersAndDialogs : public spy::Fixture {};
@@ -32,7 +33,7 @@ std::atomic<int> g_threadTicks{0};
 void CALLBACK CountThreadTick(HWND, UINT, UINT_PTR, DWORD) { ++g_threadTicks; }
 
 TEST_F(TimersAndDialogs, TimersTickCoalescedInsideAModalLoopThatAPostedMessageEnds) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   spy::Window owner{"owner", &log};
   HWND hOwner = t.Call([&] { return spy::Create(owner); });
   g_threadTicks = 0;
@@ -51,22 +52,22 @@ TEST_F(TimersAndDialogs, TimersTickCoalescedInsideAModalLoopThatAPostedMessageEn
     result.set_value(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(162), hOwner, SpyDialogProc,
                                      reinterpret_cast<LPARAM>(&dlg)));
   });
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   ownerEnabledDuring = IsWindowEnabled(hOwner);
   EXPECT_EQ(GetForegroundWindow(), dialog.load());
 
   hu::clock::Advance(99);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_TRUE(log.Events(WM_TIMER).empty());
   hu::clock::Advance(1);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Events(WM_TIMER).size(), 1u);
   hu::clock::Advance(350);  // three periods late: one tick
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Events(WM_TIMER).size(), 2u);
   EXPECT_EQ(g_threadTicks, 1);
   hu::clock::Advance(100);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Events(WM_TIMER).size(), 3u);
 
   PostMessageW(dialog, WM_USER, 0, 0);

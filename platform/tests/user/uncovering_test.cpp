@@ -4,10 +4,12 @@
 
 #include "platform/testing/uncovering_cases.h"
 #include "platform/testing/spy.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 
 using namespace hu::testing::uncovering;
+using hu::testing::UiThread;
 
 class Uncovering : public spy::Fixture {
 protected:
@@ -29,7 +31,7 @@ protected:
   std::map<std::string, std::vector<Paint>> paints;
 };
 
-void Apply(const Case& c, HWND top, HWND f, HWND p, std::unique_ptr<spy::UiThread>& maker) {
+void Apply(const Case& c, HWND top, HWND f, HWND p, std::unique_ptr<UiThread>& maker) {
   switch (c.change) {
     case Change::Hide:
       ShowWindow(top, SW_HIDE);
@@ -65,8 +67,8 @@ TEST_F(Uncovering, EachWindowPaintsExactlyWhatTheChangeUncoveredOfIt) {
     // The window that changes lives on a thread of its own when the case ends that thread (made
     // hidden there: showing it activates it, which sends to this thread while it waits in Call).
     spy::Window topSpy{"Top", &log};
-    std::unique_ptr<spy::UiThread> maker;
-    if (c.change == Change::OwnerEnds) maker = std::make_unique<spy::UiThread>();
+    std::unique_ptr<UiThread> maker;
+    if (c.change == Change::OwnerEnds) maker = std::make_unique<UiThread>(UiThread::Clock::Untouched);
     HWND top = maker ? maker->Call([&] { return spy::Create(topSpy, WS_POPUP, kTop); }) : spy::Create(topSpy, WS_POPUP, kTop);
     ShowWindow(top, SW_SHOW);
     Pump();

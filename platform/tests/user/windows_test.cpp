@@ -3,10 +3,11 @@
 #include "hu/window_surface.h"
 #include "hu/thread_idle.h"
 #include "platform/testing/spy.h"
+#include "platform/testing/ui_thread.h"
 
 namespace {
 
-using spy::UiThread;
+using hu::testing::UiThread;
 using Strings = std::vector<std::string>;
 
 class Windows : public spy::Fixture {};
@@ -70,7 +71,7 @@ TEST_F(Windows, ShowWindowChangesVisibilityBeforeItNotifiesSoHandlersDoNotRecurs
 }
 
 TEST_F(Windows, ActivationTellsBothSidesAcrossThreads) {
-  UiThread other;
+  UiThread other{UiThread::Clock::Untouched};
   spy::Window a{"a", &log}, b{"b", &log};
   HWND ha = spy::Create(a);
   // Made hidden there: showing it would activate it, sending to this thread while it waits in Call.
@@ -110,7 +111,7 @@ TEST_F(Windows, AWindowThatTakesTheForegroundBackDoesNotLoop) {
 }
 
 TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
-  UiThread t;
+  UiThread t{UiThread::Clock::Untouched};
   spy::Window low{"low", &log}, right{"right", &log}, blocked{"blocked", &log}, hidden{"hidden", &log};
   t.Call([&] { return spy::Create(low, WS_POPUP | WS_VISIBLE, {0, 0, 400, 480}); });
   HWND hright = t.Call([&] { return spy::Create(right, WS_POPUP | WS_VISIBLE, {400, 0, 800, 480}); });
@@ -121,7 +122,7 @@ TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
   hu::input::Press(50, 60);
   hu::input::Move(450, 70);
   hu::input::Release(500, 100);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_ACTIVATE}),
             (Strings{"blocked:inactive", "low:clickactive", "low:down", "right:move", "right:up"}));
   auto down = log.Events(WM_LBUTTONDOWN).at(0);
@@ -136,7 +137,7 @@ TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
   t.Call([&] { return SetCapture(hright); });
   hu::input::Press(10, 10);
   hu::input::Release(20, 10);
-  hu::WaitThreadIdle(t.id());
+  hu::WaitThreadIdle(t.Id());
   EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_LBUTTONUP}), (Strings{"right:down", "right:up"}));
   EXPECT_EQ(GET_X_LPARAM(log.Events(WM_LBUTTONUP).at(0).lParam), -380);
   t.Call([] { return ReleaseCapture(); });

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> file(data, data + size);
-  std::vector<BYTE> rows(BOOT_LOGO_ROW_BYTES * BOOT_LOGO_HEIGHT);
+  // One picture's rows for every input: the seed runner also hands over each prefix of every seed.
+  static std::vector<BYTE> rows(BOOT_LOGO_ROW_BYTES * BOOT_LOGO_HEIGHT);
   DecodeSdLogo(file.data(), static_cast<DWORD>(file.size()), rows.data());
   return 0;
 }

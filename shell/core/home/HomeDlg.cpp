@@ -119,7 +119,9 @@ BOOL CHomeDlg::OnInitDialog() {
   InitAudioVolume();
   m_nBlink = 0;
   SetTimer(TIMER_CLOCK, TIMER_CLOCK_MS);
-  InitDDraw(m_hWnd);
+  // The overlay library keeps what it makes for the life of the process: the first main window
+  // sets it up, once.
+  [[maybe_unused]] static const int overlay = InitDDraw(m_hWnd);
   SetTimer(TIMER_STATUS_POLL, TIMER_STATUS_POLL_MS);
   InitializeCriticalSection(&m_csLoading);
   return TRUE;

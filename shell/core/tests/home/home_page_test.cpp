@@ -1,15 +1,13 @@
 // Page changes: the page buttons, the moved rectangles and the slide on the display overlay,
-// frame by frame as the overlay library receives them.
-#include <dlfcn.h>
-
-#include "libs/plavex/Plavex.h"
+// frame by frame as the overlay library flips them.
+#include "hu/ddraw_device.h"
 #include "shell/testing/home_fixture.h"
 
 namespace {
 
-// Each frame handed to the overlay library: row 100 of the picture about to be shown (it crosses
-// the first row of icons), whether the overlay was on the screen at that moment, and the time on
-// the clock once the library's flip had put it on the screen.
+// Each frame the overlay library flips: row 100 of the picture about to be shown (it crosses the
+// first row of icons), whether the overlay was on the screen at that moment, and the time on the
+// clock once the flip had put it on the screen.
 struct OverlayFrame {
   std::vector<uint16_t> row;
   bool shown;
@@ -17,18 +15,17 @@ struct OverlayFrame {
 };
 std::vector<OverlayFrame> g_frames;
 
-}  // namespace
-
-// The test stands between the shell and the overlay library, where the display driver would see
-// each frame, and then lets the library flip it.
-extern "C" unsigned FilpOverlayFrame(void) {
+// The test watches where the display driver sees each frame.
+void NoteFlip(bool flipped) {
+  if (flipped) {
+    g_frames.back().shownAtMs = hu::clock::NowMs();
+    return;
+  }
   const uint16_t* back = hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap());
   g_frames.push_back({std::vector<uint16_t>(back + 100 * 800, back + 101 * 800), hu::screen::OverlayShown()});
-  static const auto library = reinterpret_cast<unsigned (*)()>(dlsym(RTLD_NEXT, "FilpOverlayFrame"));
-  const unsigned result = library ? library() : 1;
-  g_frames.back().shownAtMs = hu::clock::NowMs();
-  return result;
 }
+
+}  // namespace
 
 namespace home_test {
 namespace {
@@ -44,6 +41,11 @@ protected:
     ASSERT_EQ(strip.width, 2400);
     for (int x = 0; x < 2400; ++x) m_stripRow.push_back(hu::Rgb565FromPixel(strip.Row(100)[x]));
     g_frames.clear();
+    hu::ddraw::WatchFlips(NoteFlip);
+  }
+  void TearDown() override {
+    hu::ddraw::WatchFlips({});
+    HomeFixture::TearDown();
   }
 
   // For each frame, the left edge in the icon strip of the 800 pixels it shows; -1 for a frame

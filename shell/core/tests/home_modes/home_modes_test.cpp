@@ -6,7 +6,7 @@
 
 #include <tinyxml.h>
 
-#include "shell/testing/HomeTestSupport.h"
+#include "shell/testing/recording_home_fixture.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 
@@ -16,7 +16,7 @@ using namespace home_test;
 
 enum class Report { None, First, Last, Disc };
 
-class HomeModes : public HomeFixture {
+class HomeModes : public RecordingHomeFixture {
 protected:
   void Reset() {
     m_ui.Run([&] {

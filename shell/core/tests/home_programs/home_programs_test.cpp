@@ -10,17 +10,23 @@
 #include <string>
 #include <thread>
 
-#include "shell/testing/HomeTestSupport.h"
+#include "shell/testing/recording_home_fixture.h"
 #include "hu/device_log.h"
 #include "hu/text.h"
 #include "hu/window_registry.h"
 #include "shell/core/base/shell_config.h"
+#include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
 
 namespace {
 
 using namespace home_test;
 namespace fs = std::filesystem;
+
+// This test program works through a window server of its own, as the shell does on the device, so
+// that the programs it starts share its windows; made ahead of the static objects that register
+// messages.
+__attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 
 std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
@@ -45,10 +51,10 @@ bool FullScreen(const hu::TopLevelWindow& w) {
   return w.visible && w.rect.left == 0 && w.rect.top == 0 && w.rect.right == 800 && w.rect.bottom == 480;
 }
 
-class HomePrograms : public HomeFixture {
+class HomePrograms : public RecordingHomeFixture {
 protected:
   void SetUp() override {
-    HomeFixture::SetUp();
+    RecordingHomeFixture::SetUp();
     const fs::path app = m_line.Root() / "ResidentFlash2/app";
     fs::create_directories(app);
     fs::create_symlink(Bin("Pavlen"), app / "Pavlen.exe");
@@ -69,7 +75,7 @@ protected:
     });
     unsetenv("NAVISIM_HOLD");
     g_szNaviPath[0] = 0;
-    HomeFixture::TearDown();
+    RecordingHomeFixture::TearDown();
   }
   static void End(PROCESS_INFORMATION& pi) {
     if (pi.hProcess) {
@@ -173,8 +179,8 @@ char ProcessState(DWORD pid) {
 TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
   struct Case {
     int mode;
-    PROCESS_INFORMATION CTestHome::*program;
-  } cases[] = {{41, &CTestHome::m_piChess}, {4, &CTestHome::m_piKestrom}};
+    PROCESS_INFORMATION CRecordingHome::*program;
+  } cases[] = {{41, &CRecordingHome::m_piChess}, {4, &CRecordingHome::m_piKestrom}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Enter(c.mode);

@@ -22,9 +22,11 @@
 #include "shell/core/base/shell_config.h"
 #include "platform/testing/test_bitmaps.h"
 #include "platform/testing/ui_thread.h"
+#include "shell/testing/launcher_layout.h"
 
 namespace {
 
+using namespace home_test;
 using hu::testing::SolidBitmap;
 using hu::testing::UiThread;
 using Bytes = std::vector<unsigned char>;
@@ -39,19 +41,6 @@ COLORREF Caption(int icon) { return RGB(10 * icon, 220, 120); }
 
 const Bytes kBeep{0x55, 0x02, 0x10, 0x05, 0xE9};
 const Bytes kMuteKey{0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A};
-
-const char* const kIconNames[HOME_ICON_COUNT] = {"dvd",     "ipod", "radio", "avin",  "bt",   "settings", "wheel",
-                                                 "navipath", "btmusic", "sd", "eq",   "date", "touch",    "wall",
-                                                 "gps",     "usb",  "logo",  "tilo",  "sys"};
-
-// The device skin's places: slot s at column s % 4 and row (s % 8) / 4 of page s / 8, in the
-// coordinates of page 0; the page buttons on the bottom bar.
-RECT SlotRect(int slot) {
-  const int left = 800 * (slot / 8) + 30 + 187 * (slot % 4);
-  const int top = (slot % 8) < 4 ? 24 : 207;
-  return RECT{left, top, left + 150, top + 140};
-}
-RECT PageButtonRect(int page) { return RECT{300 + 90 * page, 418, 370 + 90 * page, 470}; }
 
 // The main window with only the skinned base's set-up: the launcher's data comes from the
 // fixture, and the timers of the window procedure that the launcher owns are served here.

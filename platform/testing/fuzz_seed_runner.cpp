@@ -1,5 +1,6 @@
-// Runs a fuzz entry once over every file of the seed folders given on the command line, so that
-// the ordinary build exercises each entry (under the sanitizers too) without the fuzzing engine.
+// Runs a fuzz entry over every file of the seed folders given on the command line, and over every
+// prefix of each (a cut file is what a broken transfer leaves), so that the ordinary and sanitizer
+// builds exercise each entry without the fuzzing engine.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   size_t count = 0;
@@ -15,9 +16,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-      // Every prefix too: a cut file is what a broken transfer leaves.
       for (size_t n = 0; n < bytes.size(); ++n) LLVMFuzzerTestOneInput(bytes.data(), n);
       ++count;
     }

@@ -1,68 +1,17 @@
-#include "private_desktop.h"
+#include "desktop_clients.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-#include "platform/testing/desktop_program.h"
 #include "hu/socket_io.h"
 
 namespace bench {
-
-PrivateDesktop::PrivateDesktop(bool linkThisProcess) {
-  m_folder = (std::filesystem::temp_directory_path() / "hu-bench-XXXXXX").string();
-  if (!mkdtemp(m_folder.data())) std::abort();
-  setenv("HU_ROOT", m_folder.c_str(), 1);
-  setenv("HU_DESKTOP", (m_folder + "/desktop").c_str(), 1);
-  Spawn({HU_BIN_DIR "/winserver", "--display", "none"});
-  for (;;) {
-    const int fd = hu::desk::ConnectUnix(SocketPath());
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!linkThisProcess) unsetenv("HU_DESKTOP");
-}
-
-PrivateDesktop::~PrivateDesktop() {
-  for (pid_t pid : m_children) kill(pid, SIGKILL);
-  for (pid_t pid : m_children) waitpid(pid, nullptr, 0);
-  std::error_code ignored;
-  std::filesystem::remove_all(m_folder, ignored);
-}
-
-double PrivateDesktop::ServerCpuMs() const {
-  std::ifstream stat("/proc/" + std::to_string(m_children.front()) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);  // utime and stime
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-pid_t PrivateDesktop::Spawn(const std::vector<std::string>& args) {
-  const pid_t pid = hu::testing::SpawnOnDesktop(args, m_folder + "/desktop", m_folder);
-  if (pid <= 0) std::abort();
-  m_children.push_back(pid);
-  return pid;
-}
 
 RawClient::RawClient(const std::string& socketPath) : m_fd(hu::desk::ConnectUnix(socketPath)) {
   hu::desk::Hello hello;

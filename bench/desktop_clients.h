@@ -1,5 +1,5 @@
-// A window server of the benchmark's own on a private desktop folder, the programs started on
-// it, and a raw connection to it that speaks the protocol as winctl does.
+// Connections of the benchmark's own to a window server (its own: platform/testing's
+// PrivateDesktop): a raw one that speaks the protocol as winctl does, and winctl's finger.
 #pragma once
 
 #include <sys/types.h>
@@ -12,27 +12,6 @@
 #include "hu/desktop_protocol.h"
 
 namespace bench {
-
-class PrivateDesktop {
-public:
-  // Starts `winserver --display none` on a fresh folder and waits until it listens. When
-  // linkThisProcess is set, HU_DESKTOP names it, so that this process links to it on first use.
-  explicit PrivateDesktop(bool linkThisProcess);
-  ~PrivateDesktop();
-  PrivateDesktop(const PrivateDesktop&) = delete;
-  PrivateDesktop& operator=(const PrivateDesktop&) = delete;
-
-  // Starts a program on this desktop (and the same device root as the folder); killed at the end.
-  pid_t Spawn(const std::vector<std::string>& args);
-  const std::string& Folder() const { return m_folder; }
-  // CPU time the window server has used so far (user and system), in milliseconds.
-  double ServerCpuMs() const;
-  std::string SocketPath() const { return m_folder + "/desktop/socket"; }
-
-private:
-  std::string m_folder;
-  std::vector<pid_t> m_children;
-};
 
 // A connection of its own to a window server, as winctl makes one.
 class RawClient {

@@ -1,46 +1,35 @@
-// The main window under test in one process: a UI thread of its own on the manual clock, the
-// MCU's line on a pty (the exact bytes the shell writes), and a spy window that catches the
-// broadcasts. Shared by the mode and program tests, which need no pictures.
+// The main window without its pictures, for the tests of its modes and of the programs it runs:
+// it records the mode screens it would show (with the MCU bytes written before each) instead of
+// showing them, and the timers its mode switch starts; a spy window catches the broadcasts.
+// (home_fixture.h has the main window with its pictures, for what it draws.)
 #pragma once
 
 #include <fstream>
 #include <functional>
-#include <utility>
+#include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include <tinyxml.h>
 
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/core/home/HomeTimers.h"
-#include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellSkinHost.h"
-#include "hu/clock.h"
-#include "skin/main_skin.h"
+#include "device_screen_fixture.h"
 #include "mcu_line.h"
-#include "platform/testing/pty_pair.h"
-#include "skin/screen_state.h"
-#include "shared_skin.h"
+#include "skin/main_skin.h"
 #include "skin/skin_button.h"
 #include "skin/skin_doc.h"
 #include "spy_window.h"
-#include "platform/testing/ui_thread.h"
-#include "skin/volume_skin.h"
 
 namespace home_test {
 
 using namespace shell_test;
-using hu::testing::UiThread;  // drives the manual clock: timers fire when a test advances it there
 
 // The main window with what the test watches: the modes whose screens would show, with the MCU
 // bytes written before each; the timers the mode switch starts (4, 7, 11); and the mode command
 // routed as the window procedure will route it.
-class CTestHome : public CHomeDlg {
+class CRecordingHome : public CHomeDlg {
 public:
-  explicit CTestHome(const hu::testing::PtyPair& line) : m_line(line) {}
+  explicit CRecordingHome(const hu::testing::PtyPair& line) : m_line(line) {}
 
   void ShowModeScreen(int mode) override {
     m_shown.push_back({mode, m_line.Drain()});
@@ -74,18 +63,18 @@ private:
   const hu::testing::PtyPair& m_line;
 };
 
-// The main window on its UI thread, with the MCU's line (the window opens the port itself, as
-// the shell does) and the spy. The skin is a main skin without launcher buttons.
-class HomeFixture : public ::testing::Test {
+// The recording main window on its UI thread, with the MCU's line (the window opens the port
+// itself, as the shell does) and the spy. The skin is a main skin without launcher buttons.
+class RecordingHomeFixture : public DeviceScreenFixture {
 protected:
   void SetUp() override {
+    DeviceScreenFixture::SetUp();
     std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
     ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
     g_pMainSkin = new CMainSkin(SkinDocRoot());
-    InstallShellSkinHost();
     m_ui.Run([&] {
       m_spy.Create();
-      m_home = std::make_unique<CTestHome>(m_line);
+      m_home = std::make_unique<CRecordingHome>(m_line);
       m_home->Create(102);
     });
     ASSERT_TRUE(McuPort().IsOpen());
@@ -99,7 +88,7 @@ protected:
       m_home.reset();
       m_spy.Destroy();
     });
-    FreeSharedSkin();
+    DeviceScreenFixture::TearDown();
   }
 
   void Menu(int mode) {
@@ -110,11 +99,9 @@ protected:
   }
   Bytes Mcu() { return m_line.Drain(); }
 
-  hu::testing::PtyPair m_line{12};
-  UiThread m_ui;
   // The leave message and the commands to the phone program.
   Spy m_spy{WM_USER_HIDEWINDOW, MSG_HOME_TO_BT_SHOW_MAIN, MSG_HOME_TO_BT_SHOW_A2DP, MSG_HOME_TO_BT_HIDE_MAIN};
-  std::unique_ptr<CTestHome> m_home;  // lives on the UI thread
+  std::unique_ptr<CRecordingHome> m_home;  // lives on the UI thread
 };
 
 }  // namespace home_test
