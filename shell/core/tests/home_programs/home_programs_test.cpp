@@ -193,7 +193,7 @@ TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
     EXPECT_EQ(ProcessState(pid), 'Z') << "ended; the shell's handles keep it";
     m_ui.Advance(500);
     EXPECT_EQ(ProcessState(pid), 0) << "reaped";
-    if (c.program == &CTestHome::m_piKestrom) {
+    if (c.program == &CRecordingHome::m_piKestrom) {
       EXPECT_NE(m_home->m_piKestrom.dwProcessId, pid) << "the phone program is started anew";
     } else {
       EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
