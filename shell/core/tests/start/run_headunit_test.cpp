@@ -122,7 +122,7 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
     return false;
   };
   EXPECT_TRUE(e2e::WaitUntil([&] { return logged("< 55 02 10 01 ED"); })) << "the shell's start poll";
-  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("> 55 03 10 10 01"); })) << "the MCU's home mode";
+  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("> 55 03 10 10 01 DC"); })) << "the MCU's home mode";
   const std::string answer = (m_dir / "answer.txt").string();
   ASSERT_EQ(e2e::Program(e2e::Bin("mcusim"), {"ctl", "log", "500"}, env, answer).Wait(), 0);
   std::ifstream in(answer);
