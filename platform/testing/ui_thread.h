@@ -37,6 +37,10 @@ public:
           (*work)();
           continue;
         }
+        if (msg.message == kRunWaited && !msg.hwnd) {
+          (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+          continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
@@ -54,8 +58,10 @@ public:
   DWORD Id() const { return m_id; }
 
   // Runs work on the UI thread and waits until it and everything it caused are done.
+  // The work stays the caller's: a modal loop that takes the message without running it leaves
+  // nothing behind.
   void Run(std::function<void()> work) {
-    Post(std::move(work));
+    PostThreadMessageW(m_id, kRunWaited, 0, reinterpret_cast<LPARAM>(&work));
     Idle();
   }
   // Runs work on the UI thread and returns its result as soon as it is there, while the thread
@@ -80,6 +86,7 @@ public:
 
 private:
   static constexpr UINT kRun = WM_APP + 0x3FF;
+  static constexpr UINT kRunWaited = WM_APP + 0x3FE;
   std::thread m_thread;
   std::atomic_flag m_ready;
   DWORD m_id = 0;
