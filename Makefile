@@ -31,9 +31,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 120
 
+# Under the sanitizers every program runs several times slower: the end-to-end tests, each a whole
+# unit of processes, run half as many at once. The gallery draws every screen with the whole unit
+# running and is left to the normal build.
+ASAN_JOBS ?= $(shell echo $$(( $(JOBS) > 3 ? $(JOBS) / 2 : 2 )))
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure --timeout 300
+	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300 -E '^Gallery'
 
 # Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
 gallery: build
