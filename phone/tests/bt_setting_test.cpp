@@ -38,10 +38,13 @@ protected:
   void SettingCommand(UINT id) {
     OnUi([&] { Settings()->SendMessage(WM_COMMAND, id); });
   }
-  // The phone goes away: the connect window is for a phone that is not connected.
+  // The phone goes away: the connect window is for a phone that is not connected. The program
+  // asks for a new mode as the hands-free link drops; the stack's answer may still be on its way
+  // when the link is seen gone, and would mark the mode confirmed after a test has set it otherwise.
   void DropPhone() {
     Control("disconnect");
     ASSERT_TRUE(WaitFor([] { return !(Mask() & BT_PROFILE_HFP_CONNECTED); }));
+    TakeStackEvents();
   }
   void StartConnectWindow() {
     TapAt(kConnect);
@@ -223,7 +226,9 @@ TEST_F(BtSettingScreen, TheLinksDropAndTheLastPhoneConnectsAgain) {
   EXPECT_EQ(FirstLinkCalls(1), std::vector<std::string>{"HFP_CreateConnection " + std::string(kPhoneAddress) + " 0"});
   EXPECT_EQ(g_fgMusicReconnect, 1);
   ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0 && !g_fgHfpOperation; }));
-  // The connection's own mode change may come after the key's call was read.
+  // The connection asks for its own mode; the stack's confirmation of it clears the operation flag
+  // on the stack's thread, and must not do so after the flag is raised below.
+  TakeStackEvents();
   LinkCalls();
   TapAt(kConnectLast);
   EXPECT_TRUE(LinkCalls().empty()) << "connected already";
