@@ -208,7 +208,8 @@ TEST_F(SourcesEndToEnd, TheBacklightGoesOffAndATapBringsItBack) {
       if (p.y >= shot.height || (shot.Row(p.y)[p.x] & 0xFFFFFF) != 0) return false;
     return true;
   };
-  ASSERT_FALSE(black());
+  // Home's first frame may still be on its way under a loaded machine.
+  ASSERT_TRUE(WaitUntil([&] { return !black(); })) << "home is drawn";
   ASSERT_EQ(McuCtl({"backlight", "off"}), 0);
   ASSERT_TRUE(WaitUntil(black)) << "the black screen covers everything";
   const size_t mark = LogMark();
