@@ -6,10 +6,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,48 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
   ASSERT_GT(server, 0);
   kill(server, SIGTERM);  // what the window's close button does
   EXPECT_TRUE(e2e::WaitUntil([&] { return !script.Running(); }));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
+}
+
+// Every `build/bin/winctl`, `btsim` and `sdcard` command the README shows runs as written
+// against a running set, each once and in the README's order (a placeholder such as X or FILE is
+// not a command to copy; the card folder is made first, as the README says). The one example that
+// answers with an error before anything was done says so in the README.
+TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
+  const fs::path card = m_dir / "card";
+  fs::create_directories(card);
+  std::ofstream(card / "some.mp3") << "ID3";
+  std::ifstream readme(std::string(HU_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), {});
+  const std::regex example(R"(build/bin/((winctl|btsim|sdcard)( [^ `#\n]+)*))");
+  const std::regex placeholder(R"(\b[A-Z]+\b)");
+  std::vector<std::string> commands;
+  for (std::sregex_iterator at(text.begin(), text.end(), example), end; at != end; ++at) {
+    const std::string command = (*at)[1].str();
+    if (!std::regex_search(command, placeholder) && std::find(commands.begin(), commands.end(), command) == commands.end())
+      commands.push_back(command);
+  }
+  ASSERT_GE(commands.size(), 8u);
+  ASSERT_NE(text.find("`winctl touchpanel calibration` says none is installed"), std::string::npos);
+
+  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+                                        std::string("PATH=") + getenv("PATH")};
+  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program's stack";
+  const std::string answer = (m_dir / "answer.txt").string();
+  for (std::string command : commands) {
+    if (const size_t home = command.find("~/card"); home != std::string::npos) command.replace(home, 6, card.string());
+    const int code = e2e::Program("/bin/sh", {"-c", "exec " + std::string(HU_BIN_DIR) + "/" + command + " > " + answer + " 2>&1"}, env).Wait();
+    std::ifstream in(answer);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    if (command == "winctl touchpanel calibration")
+      EXPECT_EQ(said, "winctl: no calibration installed\n");
+    else
+      EXPECT_EQ(code, 0) << command << ": " << said;
+  }
+  kill(script.Pid(), SIGTERM);
+  script.Wait();
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
 
