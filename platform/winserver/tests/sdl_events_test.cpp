@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winserver/display.h"
 #include "platform/winserver/mcu_control.h"
 #include "platform/winserver/sdl_events.h"
 
@@ -102,34 +103,82 @@ TEST(SdlEvents, TheLeftButtonIsTheFingerAndTheCloseButtonEndsTheServer) {
   EXPECT_EQ(events.On(Window(SDL_WINDOWEVENT_EXPOSED)).kind, SdlAction::kRedraw);
 }
 
+// A listening socket where the device root's MCU simulator would be.
+class McuSocket {
+public:
+  McuSocket() : m_root(std::filesystem::temp_directory_path() / ("hu-mcu-control-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(m_root / "dev");
+    if (const char* root = getenv("HU_ROOT")) m_saved = root;
+    setenv("HU_ROOT", m_root.c_str(), 1);
+  }
+  ~McuSocket() {
+    if (m_listener >= 0) close(m_listener);
+    if (m_saved.empty()) unsetenv("HU_ROOT");
+    else setenv("HU_ROOT", m_saved.c_str(), 1);
+    std::filesystem::remove_all(m_root);
+  }
+  void Listen() {
+    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (m_root / "dev" / "mcusim.sock").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(m_listener, 1), 0);
+  }
+  // What the next connection sent until it closed.
+  std::string Take() {
+    const int client = accept(m_listener, nullptr, nullptr);
+    if (client < 0) return "no connection";
+    char line[64];
+    std::string got;
+    for (ssize_t n; (n = read(client, line, sizeof line)) > 0;) got.append(line, static_cast<size_t>(n));
+    close(client);
+    return got;
+  }
+
+private:
+  std::filesystem::path m_root;
+  std::string m_saved;
+  int m_listener = -1;
+};
+
+// The real window on a display nobody sees: a key pressed in it reaches the MCU simulator, and
+// its close ends the server as SIGTERM does.
+TEST(SdlDisplay, AKeyReachesTheMcuAndTheCloseEndsTheServer) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  McuSocket mcu;
+  mcu.Listen();
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &term, nullptr), 0);
+  {
+    const std::unique_ptr<winserver::Display> display = winserver::MakeDisplay("sdl");
+    ASSERT_NE(display, nullptr);
+    SDL_Event home = Key(SDLK_HOME);
+    ASSERT_EQ(SDL_PushEvent(&home), 1);
+    display->TakeInput();
+    EXPECT_EQ(mcu.Take(), "key 1 13\n");
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    display->TakeInput();
+  }
+  const timespec now{};
+  EXPECT_EQ(sigtimedwait(&term, nullptr, &now), SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &term, nullptr);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 // The line reaches the simulator's socket in the device root, as `mcusim ctl` sends it; with no
 // simulator listening the key is reported as not taken.
 TEST(McuControl, TheLineGoesToTheSimulatorOfTheDeviceRoot) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("hu-mcu-control-" + std::to_string(getpid()));
-  fs::create_directories(root / "dev");
-  const std::string saved = getenv("HU_ROOT") ? getenv("HU_ROOT") : "";
-  setenv("HU_ROOT", root.c_str(), 1);
+  McuSocket mcu;
   EXPECT_FALSE(winserver::SendToMcu("key 1 13"));
-
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, (root / "dev" / "mcusim.sock").c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
+  mcu.Listen();
   EXPECT_TRUE(winserver::SendToMcu("key 1 13"));
-  const int client = accept(listener, nullptr, nullptr);
-  ASSERT_GE(client, 0);
-  char line[64] = {};
-  std::string got;
-  for (ssize_t n; (n = read(client, line, sizeof line)) > 0;) got.append(line, static_cast<size_t>(n));
-  EXPECT_EQ(got, "key 1 13\n");
-  close(client);
-  close(listener);
-  if (saved.empty()) unsetenv("HU_ROOT");
-  else setenv("HU_ROOT", saved.c_str(), 1);
-  fs::remove_all(root);
+  EXPECT_EQ(mcu.Take(), "key 1 13\n");
 }
 
 }  // namespace
