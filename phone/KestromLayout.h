@@ -8,7 +8,8 @@ namespace kestrom {
 
 // The whole of a phone screen's image.
 inline constexpr RECT kScreenRect{0, 0, 800, 480};
-inline constexpr RECT kNumberRect{40, 110, 540, 140};
+// The number line is as tall as its 40-pixel font, centred on the status line it replaces.
+inline constexpr RECT kNumberRect{40, 102, 540, 148};
 inline constexpr RECT kStatusRect{200, 110, 380, 140};
 inline constexpr RECT kCallClockRect{310, 0, 490, 60};
 inline constexpr POINT kDialBgAt{38, 75};

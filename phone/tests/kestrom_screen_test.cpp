@@ -67,11 +67,11 @@ TEST_F(KestromScreen, TypedDigitsShowInGroupsOfFourAndTheLastTwentyFive) {
 TEST_F(KestromScreen, AnIncomingCallShowsTheContactsNameAndTalkingKeepsItThroughTones) {
   AddContact(u"Anna Berg", u"5551234");
   Ring();
-  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(u"Incoming callAnna Berg..."); }));
+  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(u"Incoming call: Anna Berg..."); }));
   EXPECT_TRUE(Visible()) << "the call shows the window";
   Command(12117);  // answer
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
-  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(u"TalkingAnna Berg..."); }));
+  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(u"Talking Anna Berg..."); }));
   // A name longer than a typed number may be does not stop the tones.
   OnUi([this] { lstrcpyW(m_dlg->m_szNumber, u"A contact of twenty-five"); });
   Type("5#");

@@ -164,10 +164,6 @@ TEST_F(GalleryInChinese, TheSettings) {
 
 TEST_F(GalleryInChinese, ThePhone) { PhoneStates(); }
 
-// Still open: the number line's font is taller than its 30-pixel line, so its letters' bottoms go.
-const std::set<std::string> kNumberLineCut = {"cut \"Dialling", "cut \"Talking", "cut \"Incoming call",
-                                              "cut \"正在拨号", "cut \"通话中", "cut \"来电"};
-
 void Gallery::PhoneStates() {
   EnterMode(4);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
@@ -175,22 +171,22 @@ void Gallery::PhoneStates() {
   for (const auto& [x, y] : {std::pair{110, 177}, std::pair{110, 177}, std::pair{110, 177}}) ASSERT_EQ(TapAt(x, y), 0);
   ASSERT_EQ(TapAt(440, 177), 0);
   ASSERT_TRUE(WaitUntil([&] { return StackLogged("call HFP_Dial"); }));
-  Photograph("31-phone-dialling", "111 typed on the pad and dialled; the far end not answering yet", kNumberLineCut);
+  Photograph("31-phone-dialling", "111 typed on the pad and dialled; the far end not answering yet");
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the call clock runs
-  Photograph("32-phone-talking", "the far end answers: a call, its clock running", kNumberLineCut);
+  Photograph("32-phone-talking", "the far end answers: a call, its clock running");
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
 
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
   ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
-  Photograph("33-phone-incoming", "the phone rings with Anna Berg's number", kNumberLineCut);
+  Photograph("33-phone-incoming", "the phone rings with Anna Berg's number");
   ASSERT_EQ(TapAt(540, 237), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  Photograph("34-phone-answered", "the incoming call answered on the pad, its clock running", kNumberLineCut);
+  Photograph("34-phone-answered", "the incoming call answered on the pad, its clock running");
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
 

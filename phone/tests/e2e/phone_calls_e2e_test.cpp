@@ -89,7 +89,7 @@ TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHung
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 03 E8"); })) << "DIAL";
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the dialled number";
   EXPECT_NE(Stack().find("call HFP_Dial \"5551234\" 8"), std::string::npos) << Stack();
-  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"DiallingAnna Berg..."); })) << "the contact's name";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Dialling Anna Berg..."); })) << "the contact's name";
 
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
@@ -113,7 +113,7 @@ TEST_F(PhoneCalls, ThePhoneIconAndTheContactsEntryOpenThePhoneBookWhereATappedCo
 
   ASSERT_TRUE(WaitUntil([&] { return StackLogged("call HFP_Dial \"5559876\" 8"); })) << Stack();
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 03 E8"); })) << "DIAL";
-  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"DiallingBo Lind..."); })) << "back on the pad, with the name";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Dialling Bo Lind..."); })) << "back on the pad, with the name";
 }
 
 TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTheFarEnd) {
@@ -123,12 +123,12 @@ TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTh
   ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); })) << "INCOMING";
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the caller's number";
-  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Incoming callAnna Berg..."); })) << "the caller's name";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Incoming call: Anna Berg..."); })) << "the caller's name";
 
   ASSERT_EQ(Tap(kAnswerKey), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
   EXPECT_NE(Stack().find("call HFP_AnswerCall"), std::string::npos);
-  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"TalkingAnna Berg..."); }));
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Talking Anna Berg..."); }));
 
   // A tone while the name stands on the number line.
   ASSERT_EQ(Tap(Digit('5')), 0);
