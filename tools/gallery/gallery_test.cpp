@@ -194,6 +194,10 @@ void Gallery::PhoneStates() {
   Photograph("35-phone-contacts", "the menu bar's Contacts");
   ASSERT_EQ(TapAt(252, 440), 0);
   Photograph("36-phone-history", "the menu bar's History");
+  ASSERT_EQ(TapAt(448, 440), 0);
+  Photograph("37-phone-settings", "the menu bar's Settings: the Bluetooth settings");
+  ASSERT_EQ(TapAt(350, 440), 0);
+  Photograph("38-phone-music", "the menu bar's Music");
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ void Button(Canvas& c, const ArtItem& item) {
          item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
 }
 
+// A check box: an empty key while off, a lit key with a tick filling it while on.
+void CheckBox(Canvas& c, const ArtItem& item) {
+  ArtItem box = item;
+  box.label.clear();
+  Button(c, box);
+  if (item.look == ArtItem::Look::Down) c.Text(Whole(c), u"\u2713", c.Height() * 4 / 5, kText);
+}
+
 void TitleButton(Canvas& c, const ArtItem& item) {
   const RECT r = Whole(c);
   c.Fill(r, kStrip);
@@ -402,6 +410,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   const std::string& k = item.kind;
   if (k == "button") Button(c, item);
   else if (k == "title") TitleButton(c, item);
+  else if (k == "check") CheckBox(c, item);
   else if (k == "launcher") Launcher(c, item);
   else if (k == "page") PageDot(c, item);
   else if (k == "screen") Screen(c, item);
