@@ -157,10 +157,12 @@ private:
     marks.push_back(std::move(m));
   }
 
-  void Cover(const std::string& target, const RECT& area) {
+  // A keyed picture lets the text show between its own pixels, so the text stays, garbled where
+  // the picture lies; an opaque paint takes what it wholly covers away.
+  void Cover(const std::string& target, const RECT& area, bool keyed = false) {
     auto it = m_marks.find(target);
     if (it == m_marks.end()) return;
-    std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
+    if (!keyed) std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
     for (TextMark& m : it->second)
       if (Overlaps(m.shown, area)) m.covered.push_back(Common(m.shown, area));
   }
@@ -170,7 +172,7 @@ private:
     for (const TextMark& m : On(from))
       if (Overlaps(m.shown, area)) moving.push_back(m);
     const RECT landing = Moved(area, dx, dy);
-    if (!keyed) Cover(to, landing);
+    Cover(to, landing, keyed);
     for (TextMark& m : moving) {
       for (const RECT& cut : Outside(m.shown, area)) m.covered.push_back(cut);  // left behind by the copy
       m.shown = Moved(Common(m.shown, area), dx, dy);

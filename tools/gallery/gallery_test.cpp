@@ -57,6 +57,9 @@ protected:
   void Photograph(const std::string& page, const std::string& how, const std::set<std::string>& known = {}) {
     const std::string name = Named(page);
     const std::string file = (gallery::Folder() / (name + ".png")).string();
+    // A screen shows its volume indicator from the first volume news it gets.
+    m_volume = m_volume == 20 ? 21 : 20;
+    ASSERT_EQ(McuCtl({"volume", std::to_string(m_volume)}), 0);
     hu::Surface before = Shot();
     for (int i = 0; i < 20; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -95,6 +98,7 @@ protected:
   void PhoneStates();
 
   std::unique_ptr<gallery::TextRecords> m_texts;
+  int m_volume = 20;
 };
 
 TEST_F(Gallery, TheLauncherPages) {
