@@ -54,6 +54,13 @@ void CheckBox(Canvas& c, const ArtItem& item) {
   if (item.look == ArtItem::Look::Down) c.Text(Whole(c), u"\u2713", c.Height() * 4 / 5, kText);
 }
 
+// A title button shared by every screen: keyed out, so the screen's own picture of the key shows;
+// pressed, a ring lights around it.
+void TitleKey(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), kBlack);
+  if (item.look == ArtItem::Look::Down) c.Frame(RECT{4, 6, c.Width() - 4, c.Height() - 6}, 3, RGB(0x4a, 0xa8, 0xff));
+}
+
 void TitleButton(Canvas& c, const ArtItem& item) {
   const RECT r = Whole(c);
   c.Fill(r, kStrip);
@@ -411,6 +418,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   if (k == "button") Button(c, item);
   else if (k == "title") TitleButton(c, item);
   else if (k == "check") CheckBox(c, item);
+  else if (k == "titlekey") TitleKey(c, item);
   else if (k == "launcher") Launcher(c, item);
   else if (k == "page") PageDot(c, item);
   else if (k == "screen") Screen(c, item);

@@ -99,6 +99,8 @@ class Collector {
     if (const char* origin = e->Attribute("keys")) Keys(e, origin, item);
     for (const auto& p : Entries(e->Attribute("labels"), 5))
       if (p.size() == 6) item.labels.push_back({RectOf(p), atoi(p[4].c_str()), hu::FromUtf8(p[5])});
+    for (const auto& p : Entries(e->Attribute("titlekeys"), 4))
+      if (p.size() == 5) item.keys.push_back({RectOf(p), "title", hu::FromUtf8(p[4])});
     for (const auto& p : Entries(e->Attribute("fields"), 3))
       if (p.size() == 4) item.fields.push_back(RectOf(p));
     Add(std::move(item));

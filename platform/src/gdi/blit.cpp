@@ -50,6 +50,24 @@ RECT SourceArea(const DeviceContext& dc) {
   return dc.area;
 }
 
+// The smallest part of `area` (in the buffer) that holds every pixel other than the key; empty
+// when all of it is the key. Read only for the text record.
+RECT UnkeyedBounds(const PixelBuffer& b, const RECT& area, uint32_t key) {
+  RECT bounds{area.right, area.bottom, area.left, area.top};
+  const int width = area.right - area.left;
+  if (width <= 0) return {};
+  ScratchRow row(width);
+  for (int y = area.top; y < area.bottom; ++y) {
+    ReadPixels(b, area.left, y, width, row.data());
+    for (int x = 0; x < width; ++x) {
+      if (row.data()[x] == key) continue;
+      bounds = {std::min<LONG>(bounds.left, area.left + x), std::min<LONG>(bounds.top, y),
+                std::max<LONG>(bounds.right, area.left + x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+    }
+  }
+  return IsEmpty(bounds) ? RECT{} : bounds;
+}
+
 // A negative extent runs from x towards the left and still includes the pixel at x.
 RECT Normalized(int x, int y, int w, int h) {
   RECT r{x, y, x + w, y + h};
@@ -153,10 +171,21 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
   if (IsEmpty(d)) return TRUE;
   RECT area = SourceArea(*src);
   PixelBuffer to = dst->Target(), from = src->Target();
+  std::optional<uint32_t> keyPixel;
+  if (key) {
+    // Compare in the source's own precision: a 5-6-5 source holds the key rounded down.
+    uint32_t k = PixelFromColor(*key);
+    if (from.format == PixelFormat::Rgb565) k = PixelFromRgb565(Rgb565FromPixel(k));
+    if (from.format == PixelFormat::Xrgb1555) k = PixelFromRgb555(Rgb555FromPixel(k));
+    keyPixel = k;
+  }
   if (text_log::On()) {
     const int dx = dt.left - (sl.left + src->origin.x), dy = dt.top - (sl.top + src->origin.y);
+    RECT copied = Intersect({d.left - dx, d.top - dy, d.right - dx, d.bottom - dy}, area);
+    // A keyed picture lands only where its pixels are not the key.
+    if (keyPixel) copied = UnkeyedBounds(from, copied, *keyPixel);
     if (dw == sw && dh == sh && !mirrorX && !mirrorY)
-      text_log::Copy(*src, *dst, {d.left - dx, d.top - dy, d.right - dx, d.bottom - dy}, dx, dy, key.has_value());
+      text_log::Copy(*src, *dst, copied, dx, dy, key.has_value());
     else if (!key)
       text_log::Cover(*dst, d);  // a stretched picture's texts are not followed
   }
@@ -176,14 +205,6 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
   map(d.right - d.left, dt.left, dw, sl.left + src->origin.x, sw, mirrorX, area.left, area.right, d.left, columns);
   map(d.bottom - d.top, dt.top, dh, sl.top + src->origin.y, sh, mirrorY, area.top, area.bottom, d.top, rows);
 
-  std::optional<uint32_t> keyPixel;
-  if (key) {
-    // Compare in the source's own precision: a 5-6-5 source holds the key rounded down.
-    uint32_t k = PixelFromColor(*key);
-    if (from.format == PixelFormat::Rgb565) k = PixelFromRgb565(Rgb565FromPixel(k));
-    if (from.format == PixelFormat::Xrgb1555) k = PixelFromRgb555(Rgb555FromPixel(k));
-    keyPixel = k;
-  }
   // Only the columns the destination takes are read from each source row.
   int width = d.right - d.left, firstColumn = area.right, lastColumn = area.left - 1;
   for (int xsrc : columns) {

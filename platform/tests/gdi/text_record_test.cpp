@@ -55,6 +55,10 @@ public:
   void CopyFrom(const Picture& from, int x, int y, int w, int h, int xs, int ys) {
     BitBlt(m_dc, x, y, w, h, from.Dc(), xs, ys, SRCCOPY);
   }
+  // Black is the key: only the picture's other pixels land.
+  void CopyKeyed(const Picture& from, int x, int y, int w, int h) {
+    TransparentImage(m_dc, x, y, w, h, from.Dc(), 0, 0, w, h, RGB(0, 0, 0));
+  }
 
 private:
   HDC m_dc;
@@ -174,6 +178,22 @@ TEST_F(TextRecord, TextPartlyPaintedOverIsAFaultUntilRedrawnOrPaintedOverWhole) 
   hu::testing::TextReplay replay;
   replay.Feed(m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
   EXPECT_TRUE(replay.On(screen.Name()).empty());
+}
+
+// A see-through picture over a text takes nothing of it; one whose own pixels lie over the
+// letters garbles them, though the text shows between them.
+TEST_F(TextRecord, AKeyedPictureCoversATextWhereItsOwnPixelsLie) {
+  Picture screen(800, 100), icon(80, 40);
+  UseFont(screen);
+  screen.Text(u"Radio", {300, 10, 500, 48}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  screen.CopyKeyed(icon, 380, 10, 80, 40);  // all key
+  EXPECT_TRUE(Faults(screen).empty());
+
+  icon.Fill({60, 5, 75, 35});  // a mark at the icon's right end, over the title's middle
+  screen.CopyKeyed(icon, 340, 10, 80, 40);
+  EXPECT_EQ(FaultKinds(screen), std::vector<std::string>{"covered"});
+  screen.CopyKeyed(icon, 600, 10, 80, 40);  // beside the text: the first fault stays, no new one
+  EXPECT_EQ(FaultKinds(screen), std::vector<std::string>{"covered"});
 }
 
 TEST_F(TextRecord, NothingIsRecordedWhenRecordingIsOff) {
