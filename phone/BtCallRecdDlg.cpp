@@ -17,9 +17,10 @@ uint8_t g_fgHistoryLoadNeeded = 0;
 
 namespace {
 
+// The name cell as wide as in the phone book's list (BtPhoneBookDlg.cpp).
 constexpr BtListLayout kLayout{6,
                                {190, 95, 470, 140},
-                               250,
+                               325,
                                {560, 120, 750, 150},
                                {560, 150, 750, 180},
                                {560, 200, 750, 230},

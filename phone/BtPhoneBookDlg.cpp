@@ -17,9 +17,11 @@ uint32_t g_nContactsFetched = 0;
 
 namespace {
 
+// A name cell of 65 pixels showed one letter of a name in the list's font; names and numbers
+// share the row about evenly, a seven-digit number still whole.
 constexpr BtListLayout kLayout{5,
                                {185, 95, 465, 140},
-                               250,
+                               320,
                                {550, 120, 760, 150},
                                {550, 150, 760, 180},
                                {550, 200, 760, 230},

@@ -113,8 +113,8 @@ TEST_F(CallHistory, ACallWithoutANameShowsTheNameOfItsContactOrNoName) {
   CBtCallRecdDlg* screen = OpenHistory();
   ASSERT_TRUE(WaitFor([&] { return screen->m_nCount == 2; }));
   EXPECT_TRUE(Shows(screen, kHistoryPlaces.name, u"Anna Berg", CellLook()));
-  EXPECT_TRUE(Shows(screen, {190, 95, 250, 140}, u"Anna Berg", CellLook(true)));
-  EXPECT_TRUE(Shows(screen, {190, 140, 250, 185}, u"No name", CellLook()));
+  EXPECT_TRUE(Shows(screen, {190, 95, 325, 140}, u"Anna Berg", CellLook(true)));
+  EXPECT_TRUE(Shows(screen, {190, 140, 325, 185}, u"No name", CellLook()));
   TapRow(kHistoryPlaces, 1);
   EXPECT_TRUE(Shows(screen, kHistoryPlaces.name, u"No name", CellLook()));
   EXPECT_TRUE(Shows(screen, kHistoryPlaces.number, u"5550002", CellLook()));

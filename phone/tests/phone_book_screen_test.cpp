@@ -98,10 +98,10 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   AddContact(u"Q", u"5550002");
   CBtPhoneBookDlg* book = OpenPhoneBook();
   EXPECT_TRUE(Shows(book, kBookPlaces.name, u"No name", CellLook()));
-  EXPECT_TRUE(Shows(book, {185, 95, 250, 140}, u"No name", CellLook(true)));
+  EXPECT_TRUE(Shows(book, {185, 95, 320, 140}, u"No name", CellLook(true)));
   TapRow(kBookPlaces, 1);
   EXPECT_TRUE(Shows(book, kBookPlaces.name, u"Q", CellLook()));
-  EXPECT_TRUE(Shows(book, {185, 140, 250, 185}, u"Q", CellLook(true)));
+  EXPECT_TRUE(Shows(book, {185, 140, 320, 185}, u"Q", CellLook(true)));
 
   // Its own entry is held down and takes no touch; another one opens its screen.
   TapAt(kMenuContacts);
