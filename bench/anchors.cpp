@@ -1,5 +1,7 @@
 #include "anchors.h"
 
+#include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -9,7 +11,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -28,12 +33,18 @@ bool Transfer(int fd, char* buffer, bool write) {
   return true;
 }
 
+struct Echo {
+  int fd;
+  pid_t pid;
+};
+
 // The echoing child lives as long as the benchmark: it ends with it.
-int EchoChild() {
-  static const int fd = [] {
+const Echo& EchoChild() {
+  static const Echo echo = [] {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
-    if (fork() == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(pair[0]);
       char buffer[kMessage];
@@ -42,10 +53,63 @@ int EchoChild() {
       _exit(0);
     }
     ::close(pair[1]);
-    return pair[0];
+    return Echo{pair[0], pid};
   }();
-  return fd;
+  return echo;
 }
+
+std::vector<pid_t> ThreadsOf(pid_t process) {
+  std::vector<pid_t> threads;
+  std::error_code gone;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", gone))
+    threads.push_back(std::stoi(task.path().filename().string()));
+  return threads;
+}
+
+// The CPU the thread last ran on (field 39 of its stat), -1 when it is gone.
+int LastCpu(pid_t thread) {
+  std::ifstream stat("/proc/" + std::to_string(thread) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(text.substr(nameEnd + 1));
+  std::string field;
+  for (int i = 3; i <= 39 && fields >> field; ++i) {
+  }
+  return fields ? std::stoi(field) : -1;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Threads pinned to one CPU while it lives; each gets its own CPUs back.
+class PinnedToOneCpu {
+public:
+  PinnedToOneCpu(int cpu, const std::vector<pid_t>& processes) {
+    std::vector<pid_t> threads{gettid()};
+    for (pid_t process : processes)
+      for (pid_t thread : ThreadsOf(process)) threads.push_back(thread);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    for (pid_t thread : threads) {
+      cpu_set_t own;
+      if (sched_getaffinity(thread, sizeof own, &own) != 0 || sched_setaffinity(thread, sizeof one, &one) != 0) continue;
+      m_pinned.emplace_back(thread, own);
+    }
+  }
+  ~PinnedToOneCpu() {
+    for (const auto& [thread, own] : m_pinned) sched_setaffinity(thread, sizeof own, &own);
+  }
+  PinnedToOneCpu(const PinnedToOneCpu&) = delete;
+  PinnedToOneCpu& operator=(const PinnedToOneCpu&) = delete;
+
+private:
+  std::vector<std::pair<pid_t, cpu_set_t>> m_pinned;
+};
 
 }  // namespace
 
@@ -55,8 +119,10 @@ double NsPerCall(const std::function<void()>& work, int count) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
 }
 
+pid_t StreamEchoProcess() { return EchoChild().pid; }
+
 double StreamPingPongNs(int count) {
-  const int fd = EchoChild();
+  const int fd = EchoChild().fd;
   char buffer[kMessage] = {};
   return NsPerCall(
       [&] {
@@ -96,8 +162,55 @@ double MedianRatio(const std::function<double()>& work, const std::function<doub
     const double anchor = reference();
     ratios.push_back(work() / anchor);
   }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
+  return Median(std::move(ratios));
+}
+
+Comparison Compare(const RoundTrips& subject, const RoundTrips& anchor, int pairs) {
+  Comparison result;
+  std::vector<double> ratios, subjectNs, anchorNs;
+  auto run = [&](const RoundTrips& side) {
+    const double ns = side.block();
+    const int here = sched_getcpu();
+    result.acrossCpus += std::any_of(side.ends.begin(), side.ends.end(), [&](pid_t end) { return LastCpu(end) != here; });
+    return ns;
+  };
+  for (int i = 0; i < pairs; ++i) {
+    anchorNs.push_back(run(anchor));
+    subjectNs.push_back(run(subject));
+    ratios.push_back(subjectNs.back() / anchorNs.back());
+  }
+  result.ratio = Median(std::move(ratios));
+  result.subjectNs = Median(std::move(subjectNs));
+  result.anchorNs = Median(std::move(anchorNs));
+  result.pairs = pairs;
+  return result;
+}
+
+Comparison ComparePinned(const RoundTrips& subject, const RoundTrips& anchor, int pairs) {
+  std::vector<pid_t> ends = subject.ends;
+  ends.insert(ends.end(), anchor.ends.begin(), anchor.ends.end());
+  PinnedToOneCpu pin(sched_getcpu(), ends);
+  return Compare(subject, anchor, pairs);
+}
+
+void Report(benchmark::State& state, const std::string& name, const Comparison& free, const Comparison& pinned) {
+  state.counters[name] = free.ratio;
+  state.counters[name + "_pinned"] = pinned.ratio;
+  state.counters["across_cpu"] = free.acrossCpus;
+  state.counters["across_cpu_pinned"] = pinned.acrossCpus;
+  state.counters["blocks"] = 2 * free.pairs;
+  state.counters[name + "_us"] = free.subjectNs / 1000;
+  state.counters["anchor_us"] = free.anchorNs / 1000;
+}
+
+long ContextSwitches(pid_t process) {
+  long switches = 0;
+  for (pid_t thread : ThreadsOf(process)) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.find("ctxt_switches:") != std::string::npos) switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return switches;
 }
 
 }  // namespace bench

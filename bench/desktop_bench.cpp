@@ -1,6 +1,8 @@
 // Messages, touches and pixels across processes through the window server, each against its
-// anchor measured in the same run:
+// anchor measured in the same run (alternating blocks, once more pinned to one CPU: anchors.h):
 //   SendRoundTrip            a send to a window of another process   / a raw stream ping-pong
+//   PacedSend                one such send every 20 ms from this UI thread, idle in its message
+//                            loop between / a stream ping-pong at the same spacing
 //   BroadcastThreeProcesses  a synchronous broadcast to 20 windows   / one send of the same run
 //   TouchToHandler           a press from a winctl connection to the window's handler / the stream
 //   ShotRoundTrip            a screenshot asked of the server (its single thread's work in it)
@@ -8,8 +10,11 @@
 // The benchmark runs its own server and helper programs on a private desktop.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,22 +44,84 @@ void WaitForWindows(const std::u16string& className, size_t count) {
   while (WindowsOf(className) < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-double NsPerIteration(Clock::duration elapsed, int64_t iterations) {
-  return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(iterations);
+// The Echo program's window, its process, and a send to it that it answers.
+struct Echo {
+  HWND window = FindWindowW(u"Echo", nullptr);
+  UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+  pid_t process() const {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return static_cast<pid_t>(pid);
+  }
+  void Send() const { benchmark::DoNotOptimize(SendMessageW(window, answer, 0, 0)); }
+};
+
+bench::RoundTrips StreamTrips(int count) {
+  return {[count] { return bench::StreamPingPongNs(count); }, {bench::StreamEchoProcess()}};
 }
 
+// x_stream (x_stream_pinned): a send at full rate over a stream ping-pong, in blocks of 200.
 void SendRoundTrip(benchmark::State& state) {
-  HWND echo = FindWindowW(u"Echo", nullptr);
-  UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
-  auto send = [&] { benchmark::DoNotOptimize(SendMessageW(echo, answer, 0, 0)); };
-  state.counters["x_stream"] = bench::MedianRatio([&] { return bench::NsPerCall(send, 1000); },
-                                                  [] { return bench::StreamPingPongNs(1000); });
-  const auto start = Clock::now();
-  for (auto _ : state) send();
-  state.counters["anchor_us"] = bench::StreamPingPongNs() / 1000;
-  state.counters["send_us"] = NsPerIteration(Clock::now() - start, state.iterations()) / 1000;
+  const Echo echo;
+  const bench::RoundTrips sends{[&] { return bench::NsPerCall([&] { echo.Send(); }, 200); }, {echo.process()}};
+  const bench::Comparison free = bench::Compare(sends, StreamTrips(200));
+  const bench::Comparison pinned = bench::ComparePinned(sends, StreamTrips(200));
+  for (auto _ : state) echo.Send();
+  bench::Report(state, "x_stream", free, pinned);
 }
 BENCHMARK(SendRoundTrip)->UseRealTime();
+
+// Round trips, one on each tick of a 20 ms timer of this thread, which idles in its message loop
+// (holding the read turn) between them: nanoseconds per round trip; the context switches of this
+// process and of the other end are added up in switches.
+constexpr int kPacedTrips = 10;
+double PacedNs(const std::function<void()>& roundTrip, pid_t end, long& switches) {
+  const long before = bench::ContextSwitches(getpid()) + bench::ContextSwitches(end);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+  double ns = 0;
+  for (int done = 0; done < kPacedTrips;) {
+    MSG m;
+    GetMessageW(&m, nullptr, 0, 0);
+    if (m.message != WM_TIMER || m.hwnd || m.wParam != timer) {
+      DispatchMessageW(&m);
+      continue;
+    }
+    const auto start = Clock::now();
+    roundTrip();
+    ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    ++done;
+  }
+  KillTimer(nullptr, timer);
+  switches += bench::ContextSwitches(getpid()) + bench::ContextSwitches(end) - before;
+  return ns / kPacedTrips;
+}
+
+// x_stream (x_stream_pinned): one send every 20 ms over one stream ping-pong every 20 ms;
+// switches_per_send and switches_per_ping count the context switches of both ends (and of this
+// thread's timer) per round trip, unpinned.
+void PacedSend(benchmark::State& state) {
+  const Echo echo;
+  const pid_t streamEcho = bench::StreamEchoProcess();
+  constexpr int kPairs = 8;
+  long sendSwitches = 0, pingSwitches = 0;
+  auto sends = [&](long& switches) {
+    return bench::RoundTrips{[&] { return PacedNs([&] { echo.Send(); }, echo.process(), switches); }, {echo.process()}};
+  };
+  auto pings = [&](long& switches) {
+    return bench::RoundTrips{[&] { return PacedNs([] { bench::StreamPingPongNs(1); }, streamEcho, switches); },
+                             {streamEcho}};
+  };
+  long ignored = 0;
+  bench::Comparison free, pinned;
+  for (auto _ : state) {
+    free = bench::Compare(sends(sendSwitches), pings(pingSwitches), kPairs);
+    pinned = bench::ComparePinned(sends(ignored), pings(ignored), kPairs);
+  }
+  bench::Report(state, "x_stream", free, pinned);
+  state.counters["switches_per_send"] = static_cast<double>(sendSwitches) / (kPairs * kPacedTrips);
+  state.counters["switches_per_ping"] = static_cast<double>(pingSwitches) / (kPairs * kPacedTrips);
+}
+BENCHMARK(PacedSend)->Iterations(1);
 
 // 20 windows in three processes, in three runs of z-order; the broadcast returns after the last
 // has answered. x_rotating_send shows what a send costs when each goes to another of the three
@@ -101,8 +168,18 @@ void PumpUntilTouched() {
   g_touched = false;
 }
 
+// The median of count single events, each timed alone.
+double MedianNs(const std::function<double()>& one, int count) {
+  std::vector<double> ns;
+  for (int i = 0; i < count; ++i) ns.push_back(one());
+  std::sort(ns.begin(), ns.end());
+  return ns[ns.size() / 2];
+}
+
 // A press from winctl's connection until the window's procedure runs on this process's UI thread
-// (idle in its message loop when the press comes); the release is not timed.
+// (idle in its message loop when the press comes); the release is not timed. x_stream: the median
+// press of a block over the median single stream round trip of a block of as many (a mean of
+// back-to-back round trips is another measure).
 void TouchToHandler(benchmark::State& state) {
   HWND target = MakeWindow(u"BenchTouch", RECT{600, 300, 700, 400});
   bench::Finger finger(g_desktop->SocketPath(), 650, 350);
@@ -115,14 +192,15 @@ void TouchToHandler(benchmark::State& state) {
     return ns;
   };
   pressNs();  // activates the window; the timed presses find it active
-  auto medianPressNs = [&] {
-    std::vector<double> ns;
-    for (int i = 0; i < 51; ++i) ns.push_back(pressNs());
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
-  };
-  state.counters["x_stream"] = bench::MedianRatio(medianPressNs, [] { return bench::StreamPingPongNs(1000); });
+  constexpr int kBlock = 15;
+  const bench::RoundTrips presses{[&] { return MedianNs(pressNs, kBlock); },
+                                  {finger.Process(), g_desktop->ServerProcess()}};
+  const bench::RoundTrips pings{[] { return MedianNs([] { return bench::StreamPingPongNs(1); }, kBlock); },
+                                {bench::StreamEchoProcess()}};
+  const bench::Comparison free = bench::Compare(presses, pings);
+  const bench::Comparison pinned = bench::ComparePinned(presses, pings);
   for (auto _ : state) state.SetIterationTime(pressNs() / 1e9);
+  bench::Report(state, "x_stream", free, pinned);
   DestroyWindow(target);
 }
 BENCHMARK(TouchToHandler)->UseManualTime();

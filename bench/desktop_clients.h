@@ -46,6 +46,7 @@ public:
   void Press() { Command('p'); }
   void Release() { Command('r'); }
   std::chrono::steady_clock::time_point TouchedAt() const;
+  pid_t Process() const { return m_child; }
 
 private:
   void Command(char c);

@@ -24,6 +24,7 @@ public:
   pid_t Spawn(const std::vector<std::string>& args);
   const std::string& Folder() const { return m_folder; }
   std::string SocketPath() const { return m_folder + "/desktop/socket"; }
+  pid_t ServerProcess() const { return m_children.front(); }
   // CPU time the window server has used so far (user and system), in milliseconds.
   double ServerCpuMs() const;
 

@@ -4,8 +4,9 @@
 // One thread at a time reads all of them (it holds the read turn): a thread that waits for an
 // answer, or idles in its message loop, reads for itself whenever no other thread reads, so that
 // what it waits for reaches it without a hand-over between threads. The link's receiver thread
-// reads only when no such thread has taken the turn for a little while, and lets it go as soon as
-// one wants it; it never watches the sockets while another thread does.
+// sleeps in the kernel, woken by the sockets only while no thread holds the turn; it reads what
+// came only when no thread has taken the turn within a little while, and lets it go as soon as
+// one wants it. It never watches the sockets while another thread does.
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.

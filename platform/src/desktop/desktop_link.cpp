@@ -115,9 +115,9 @@ std::atomic<bool> g_exiting{false};  // the process is ending: its server may go
   _exit(kNoWindowServerExitCode);
 }
 
-// How long the turn must lie unused before the receiver thread takes it: waiting threads take
-// it back within microseconds while messages flow, and a frame nobody waits for is late by no
-// more than twice this.
+// How long a frame may wait for a thread to take the turn before the receiver thread reads it: a
+// thread busy between two reads of its own comes back within this and reads what came itself,
+// without a hand-over; a frame nobody reads is late by no more than this.
 constexpr auto kIdleLook = std::chrono::milliseconds(4);
 
 // A request to the server: its answer, as the reading thread hands it over.
@@ -171,6 +171,8 @@ public:
     ev.events = EPOLLIN;
     ev.data.ptr = nullptr;
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_interrupt, &ev);
+    m_unreadWatch = epoll_create1(EPOLL_CLOEXEC);
+    epoll_ctl(m_unreadWatch, EPOLL_CTL_ADD, m_epollFd, &ev);  // the turn is free
     m_server = Open(fd, 0);
     std::thread([this] { Receive(); }).detach();
     Hello hello;
@@ -262,8 +264,7 @@ public:
   bool TakeTurnFor(const std::shared_ptr<TurnWanter>& wanter) {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_reader == Reader::None) {
-      m_reader = Reader::Thread;
-      ++m_turns;
+      TakeLocked(Reader::Thread);
       return true;
     }
     if (wanter && std::find(m_wanters.begin(), m_wanters.end(), wanter) == m_wanters.end())
@@ -278,8 +279,8 @@ public:
       std::lock_guard<std::mutex> g(m_lock);
       m_reader = Reader::None;
       ++m_turns;
+      WatchUnread(true);
       if (!m_wanters.empty()) told.swap(m_wanters);
-      if (m_receiverParked) m_receiverWake.notify_one();
     }
     for (const auto& wanter : told) wanter->TurnFree();
   }
@@ -352,10 +353,12 @@ private:
     return nullptr;
   }
 
-  // The receiver thread reads whenever the turn has lain unused for a while.
+  // The receiver thread reads what comes while no thread holds the turn, until one wants it.
+  // Between, it sleeps in the kernel: the sockets wake it only while the turn is free.
   void Receive() {
     for (;;) {
-      WaitForIdleTurn();
+      epoll_event ready;
+      if (epoll_wait(m_unreadWatch, &ready, 1, -1) <= 0 || !TakeUnreadTurn()) continue;
       for (;;) {
         ReadOnce(-1);
         std::lock_guard<std::mutex> g(m_lock);
@@ -365,25 +368,34 @@ private:
     }
   }
 
-  // Takes the turn for the receiver once no thread has taken it for kIdleLook. While one thread
-  // holds it without letting go (an idle UI thread), the receiver sleeps until it does.
-  void WaitForIdleTurn() {
-    std::unique_lock<std::mutex> lock(m_lock);
-    uint64_t seen = m_turns + 1;
-    for (;;) {
-      if (m_turns == seen && m_reader == Reader::None && m_wanters.empty()) {
-        m_reader = Reader::Receiver;
-        ++m_turns;
-        return;
-      }
-      if (m_turns == seen && m_reader == Reader::Thread) {
-        m_receiverParked = true;
-        m_receiverWake.wait(lock, [&] { return m_turns != seen; });
-        m_receiverParked = false;
-      }
+  // Something came while the turn was free: the receiver takes the turn unless a thread takes
+  // it within kIdleLook.
+  bool TakeUnreadTurn() {
+    uint64_t seen;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_reader != Reader::None) return false;
       seen = m_turns;
-      m_receiverWake.wait_for(lock, kIdleLook);
     }
+    std::this_thread::sleep_for(kIdleLook);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_turns != seen) return false;
+    TakeLocked(Reader::Receiver);
+    return true;
+  }
+
+  // m_lock held.
+  void TakeLocked(Reader reader) {
+    m_reader = reader;
+    ++m_turns;
+    WatchUnread(false);
+  }
+
+  // m_lock held: the receiver thread is woken by what comes only while the turn is free.
+  void WatchUnread(bool free) {
+    epoll_event ev{};
+    ev.events = free ? EPOLLIN : 0u;
+    epoll_ctl(m_unreadWatch, EPOLL_CTL_MOD, m_epollFd, &ev);
   }
 
   // Turn held: takes in what the socket holds and handles every whole frame.
@@ -466,6 +478,7 @@ private:
   std::mutex m_serverWrite;
   int m_epollFd = -1;    // every socket read, and the interrupt (data.ptr null)
   int m_interrupt = -1;  // eventfd that ends a ReadOnce
+  int m_unreadWatch = -1;  // the receiver's sleep: m_epollFd, watched while the turn is free
 
   std::vector<PeerRef> m_reading;  // the sockets read; changed only by the thread holding the turn
 
@@ -473,8 +486,6 @@ private:
   Reader m_reader = Reader::None;
   uint64_t m_turns = 0;  // counts every take and release of the turn
   std::vector<std::shared_ptr<TurnWanter>> m_wanters;
-  bool m_receiverParked = false;  // asleep until a thread lets the turn go
-  std::condition_variable m_receiverWake;
   bool m_serverGone = false;
   std::vector<Pending> m_pending;
   std::unordered_map<uint16_t, NoticeHandler> m_handlers;
