@@ -24,9 +24,9 @@ struct ListPlaces {
   int nameRight;  // the name cell ends here, the number cell starts a pixel further
   RECT name, number, position;
 };
-inline constexpr ListPlaces kBookPlaces{5, {185, 95, 465, 140}, 250, {550, 150, 760, 180}, {550, 230, 760, 260},
+inline constexpr ListPlaces kBookPlaces{5, {185, 95, 465, 140}, 320, {550, 150, 760, 180}, {550, 230, 760, 260},
                                         {360, 350, 440, 380}};
-inline constexpr ListPlaces kHistoryPlaces{6, {190, 95, 470, 140}, 250, {560, 150, 750, 180}, {560, 230, 770, 260},
+inline constexpr ListPlaces kHistoryPlaces{6, {190, 95, 470, 140}, 325, {560, 150, 750, 180}, {560, 230, 770, 260},
                                            {560, 350, 660, 380}};
 inline constexpr RECT kStatusRect{170, 200, 445, 240};
 inline constexpr RECT kCounterRect{260, 250, 320, 290};
