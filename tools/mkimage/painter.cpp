@@ -275,10 +275,12 @@ void SwitchBar(Canvas& c, const ArtItem& item) {
 
 // The browser's path bar, drawn at (22, 73): the up key, the path field and the open key at the
 // places of the skin's buttons, whose released look is this bar.
+// The browser draws its path from the field's top-left corner (143, 16) on: the field reaches
+// round it, so the text does not touch its edge.
 void PathBar(Canvas& c) {
   Bar(c);
   Key(c, RECT{10, 10, 130, 66}, u"Up", kStrip);
-  Field(c, RECT{143, 16, 631, 75});
+  Field(c, RECT{135, 8, 633, 75});
   Key(c, RECT{637, 10, 747, 66}, u"Open", kStrip);
 }
 
