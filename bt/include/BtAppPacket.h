@@ -99,5 +99,5 @@ uint32_t BtIndCallback(uint32_t u4Reserved, uint32_t u4Event, uint32_t u4Param, 
 
 // Posts a translated event to the main window. With a block size, data (size bytes) is copied
 // into a new heap block that the handler frees, or lParam is 0 when there is no data; an event
-// whose block cannot be allocated is dropped.
-void PostBtEvent(UINT message, uint32_t u4Param, void* pData, size_t blockSize);
+// whose block cannot be allocated is dropped. Whether it was posted.
+bool PostBtEvent(UINT message, uint32_t u4Param, void* pData, size_t blockSize);

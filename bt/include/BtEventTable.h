@@ -21,7 +21,8 @@ struct BtEventRow {
   size_t blockSize;
 };
 
-// Posts the event by its row in the table; false when the table has no row for it.
+// Posts the event by its row in the table; false when the table has no row for it or the row
+// posts nothing for it (or the post failed).
 template <size_t N>
 bool PostByTable(const BtEventRow (&table)[N], uint32_t u4Event, uint32_t u4Param, void* pData);
 

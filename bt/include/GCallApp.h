@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "GApp.h"
+#include "GCallNews.h"
 #include "GCallState.h"
 #include "GPBBootLoader.h"
 #include "GPBLocalLoader.h"
@@ -30,6 +31,8 @@ class GCallApp : public GApp, public GPBLoaderHost {
   // The managers' loads: the boot loader for a download, the local loader for the local files.
   void LoadList(uint32_t u4LoaderMode, E_PB_TYPE eList) override;
 
+  // The stack is about to call back to a new main window.
+  void OnStackStart() { m_News.Reset(); }
   // The hands-free link is up and no call runs.
   void OnLinkUp();
   // The hands-free link went down: the current state's link-lost step ends in the no-link state.
@@ -50,6 +53,8 @@ class GCallApp : public GApp, public GPBLoaderHost {
   void OnCallList(const CallList& list);
   void Ring();
   void OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam);
+
+  GCallNews m_News;
 };
 
 extern GCallApp g_CallApp;

@@ -80,40 +80,33 @@ BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool PostByRow(const BtEventRow& row, uint32_t u4Param, void* pData) {
   switch (row.post) {
-    case BtPost::kAsGiven:
-      PostToMainWindow(row.message, u4Param, reinterpret_cast<LPARAM>(pData));
-      break;
-    case BtPost::kNothing:
-      PostToMainWindow(row.message, 0, 0);
-      break;
-    case BtPost::kValue:
-      if (pData) PostToMainWindow(row.message, u4Param, *static_cast<uint32_t*>(pData));
-      break;
-    case BtPost::kCleanOnly:
-      if (u4Param == 0 && !pData) PostToMainWindow(row.message, 0, 0);
-      break;
-    case BtPost::kBlock:
-      PostBtEvent(row.message, u4Param, pData, row.blockSize);
-      break;
+    case BtPost::kAsGiven: return PostToMainWindow(row.message, u4Param, reinterpret_cast<LPARAM>(pData));
+    case BtPost::kNothing: return PostToMainWindow(row.message, 0, 0);
+    case BtPost::kValue: return pData && PostToMainWindow(row.message, u4Param, *static_cast<uint32_t*>(pData));
+    case BtPost::kCleanOnly: return u4Param == 0 && !pData && PostToMainWindow(row.message, 0, 0);
+    case BtPost::kBlock: return PostBtEvent(row.message, u4Param, pData, row.blockSize);
   }
-  return true;
+  return false;
 }
 
-void PostBtEvent(UINT message, uint32_t u4Param, void* pData, size_t blockSize) {
+bool PostBtEvent(UINT message, uint32_t u4Param, void* pData, size_t blockSize) {
   void* block = nullptr;
   if (pData) {
     block = std::malloc(blockSize);
-    if (!block) return;
+    if (!block) return false;
     std::memcpy(block, pData, blockSize);
     MakeBlockSafe(message, block);
   }
-  if (!PostToMainWindow(message, u4Param, reinterpret_cast<LPARAM>(block))) std::free(block);
+  if (PostToMainWindow(message, u4Param, reinterpret_cast<LPARAM>(block))) return true;
+  std::free(block);
+  return false;
 }
 
 int BtAppPacket::Init(HWND* pMainWnd) {
   m_hMainWnd = *pMainWnd;
   g_BtSettings.Load();
   g_BtAutoConnect.Load();
+  g_CallApp.OnStackStart();
   m_Command.BM_Init(BtCnfCallback, BtIndCallback);
   m_Command.BM_RegisterSecurityUI();
   BtModeRecord mode{};

@@ -68,13 +68,16 @@ GCallApp::~GCallApp() {
 void GCallApp::OnConfirm(uint32_t, uint32_t, void*) { g_fgHfpOperation = 0; }
 
 void GCallApp::OnIndication(uint32_t u4Event, uint32_t u4Param, void* pData) {
-  PostByTable(kCallIndications, u4Event, u4Param, pData);
+  // Counted before the post: the window may take the message before this thread runs on.
+  m_News.Posting(u4Event, pData);
+  if (!PostByTable(kCallIndications, u4Event, u4Param, pData)) m_News.NotPosted(u4Event, pData);
 }
 
 void GCallApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   // Every block is this handler's to free, whatever it does with it.
   std::unique_ptr<void, decltype(&std::free)> block(IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr,
                                                     &std::free);
+  if (m_News.Replaced(message, block.get())) return;
   switch (message) {
     case BZ_IND_HFP_IND_CALL_STATE_CHANGE:
       if (block) OnCallList(*static_cast<const CallList*>(block.get()));

@@ -125,6 +125,21 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE);
 }
 
+// A number too long for its cell ends in an ellipsis at the cell's right edge, past the list's
+// own area: the next page's shorter number in that row leaves none of it behind.
+TEST_F(PhoneBook, AnEllipsisAtTheNumberCellsEdgeGoesWhenTheNextPageDrawsTheRow) {
+  ConnectAndShow("");
+  AddContact(u"Far Away", u"+4955512345678901234567890123");
+  for (int i = 1; i <= 5; ++i) AddContact(u"Near", NumberOf(i).c_str());
+  CBtPhoneBookDlg* book = OpenPhoneBook();
+  const RECT pastTheList{460, 95, 465, 140};
+  ASSERT_FALSE(Shows(book, pastTheList, u"", CellLook())) << "the long number's ellipsis reaches past x 460";
+
+  TapAt(kDown);
+  EXPECT_TRUE(PageShows(book, kBookPlaces, {NumberOf(5)}, 0));
+  EXPECT_TRUE(Shows(book, pastTheList, u"", CellLook())) << "nothing of the ellipsis is left";
+}
+
 // The numbers of a phone's cards are as people type them; the stack is given only what it dials.
 TEST_F(PhoneBook, DialTakesTheCellThenHomeThenWorkNumberAndAFaxNumberKeepsTheScreen) {
   ConnectAndShow("outgoing = wait\n");

@@ -41,6 +41,28 @@ std::string ControlSocket::PathFromEnvironment() {
   return desktop && *desktop ? (std::filesystem::path(desktop) / "btsim.sock").string() : std::string();
 }
 
+std::optional<std::string> ControlSocket::Ask(const std::string& path, const std::string& line) {
+  sockaddr_un address;
+  if (!Address(path, address)) return std::nullopt;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  const std::string request = line + "\n";
+  for (size_t sent = 0; sent < request.size();) {
+    const ssize_t put = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (put <= 0) break;
+    sent += static_cast<size_t>(put);
+  }
+  shutdown(fd, SHUT_WR);
+  std::string reply;
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(got));
+  close(fd);
+  return reply;
+}
+
 namespace {
 std::string RefusalFile(const std::string& path) { return path + ".refused"; }
 }  // namespace

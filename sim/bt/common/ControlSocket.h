@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,6 +25,9 @@ public:
 
   // $HU_DESKTOP/btsim.sock, or empty without a desktop.
   static std::string PathFromEnvironment();
+  // The client's side: one line to the stack listening at path, and its reply; nullopt when no
+  // stack answers there.
+  static std::optional<std::string> Ask(const std::string& path, const std::string& line);
 
   // Why the stack at path refused to start, kept beside its socket for `btsim ctl` to tell; a
   // stack that starts there (Start) forgets it. Empty when none refused.

@@ -5,15 +5,11 @@
 //   btsim check FILE...        read scenario files and say what they hold or where they are wrong
 //
 // Exit status: 0 done, 1 refused or wrong, 2 no stack answers.
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "sim/bt/common/AddressText.h"
@@ -54,31 +50,16 @@ int RunControl(int argc, char** argv) {
   }
   UseDefaultDesktop();
   const std::string path = btsim::ControlSocket::PathFromEnvironment();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  const std::optional<std::string> reply = btsim::ControlSocket::Ask(path, line);
+  if (!reply) {
     if (const std::string why = btsim::ControlSocket::Refusal(path); !why.empty())
       std::fprintf(stderr, "btsim ctl: the stack is not running: it refused to start: %s\n", why.c_str());
     else
       std::fprintf(stderr, "btsim ctl: no stack answers at %s (is the phone program running?)\n", path.c_str());
-    close(fd);
     return 2;
   }
-  line += '\n';
-  for (size_t sent = 0; sent < line.size();) {
-    const ssize_t put = send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-    if (put <= 0) break;
-    sent += static_cast<size_t>(put);
-  }
-  shutdown(fd, SHUT_WR);
-  std::string reply;
-  char chunk[4096];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(got));
-  close(fd);
-  std::cout << reply;
-  return reply.rfind("ok", 0) == 0 ? 0 : 1;
+  std::cout << *reply;
+  return reply->rfind("ok", 0) == 0 ? 0 : 1;
 }
 
 int RunCheck(int argc, char** argv) {

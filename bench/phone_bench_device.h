@@ -1,0 +1,46 @@
+// The head unit with the stand-in phone connected over hands-free, as real processes for the
+// phone benchmarks (window server, MCU simulator, shell, the phone program it starts): the MCU
+// simulator's frame log read from a pipe as frames come, and lines to the stand-in stack's
+// control socket as `btsim ctl` sends them.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "shell/testing/device_processes.h"
+
+namespace bench {
+
+class PhoneBenchDevice {
+public:
+  // Starts the programs in a fresh folder named after `name`, with a paired phone that connects.
+  explicit PhoneBenchDevice(const std::string& name);
+  ~PhoneBenchDevice();
+  PhoneBenchDevice(const PhoneBenchDevice&) = delete;
+  PhoneBenchDevice& operator=(const PhoneBenchDevice&) = delete;
+
+  // The hands-free link came up and the shell reported it to the MCU.
+  bool Connected() const { return m_connected; }
+  // One line to the stand-in stack; its reply.
+  std::string Control(const std::string& line) const;
+  // Waits for a shell's frame that starts with `frame` ("< 55 03 10 02 04 E7"); false after the
+  // deadline.
+  bool WaitForFrame(const std::string& frame, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+  // The shell's frames read from the log since the last call; the log is drained meanwhile.
+  int TakeShellFrameCount();
+  const std::filesystem::path& Dir() const { return m_dir; }
+
+private:
+  bool ReadLines(std::chrono::milliseconds wait, const std::string& frame);
+
+  std::filesystem::path m_dir;
+  int m_fifo = -1;
+  std::string m_text;
+  int m_shellFrames = 0;
+  bool m_connected = false;
+  std::unique_ptr<e2e::Program> m_server, m_mcu, m_orvane;
+};
+
+}  // namespace bench
