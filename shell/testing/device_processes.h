@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -278,13 +279,16 @@ protected:
 
   // The share of the picture's non-black pixels (black lets the wallpaper through) that the
   // screen shows at (x, y).
-  static double Match(const hu::Surface& shot, const char16_t* picture, int x, int y) {
+  // part: only that rectangle of the picture (in its own coordinates).
+  static double Match(const hu::Surface& shot, const char16_t* picture, int x, int y, const RECT* part = nullptr) {
     HBITMAP bitmap = SHLoadDIBitmap(picture);
     const hu::Surface image = hu::gdi::BitmapSurface(bitmap);
     DeleteObject(bitmap);
+    const RECT whole{0, 0, image.width, image.height};
+    const RECT r = part ? *part : whole;
     int solid = 0, same = 0;
-    for (int py = 0; py < image.height; ++py)
-      for (int px = 0; px < image.width; ++px) {
+    for (int py = std::max<int>(r.top, 0); py < std::min<int>(r.bottom, image.height); ++py)
+      for (int px = std::max<int>(r.left, 0); px < std::min<int>(r.right, image.width); ++px) {
         const uint32_t p = image.Row(py)[px] & 0xFFFFFF;
         if (p == 0 || y + py >= shot.height || x + px >= shot.width) continue;
         ++solid;
@@ -292,7 +296,9 @@ protected:
       }
     return solid ? static_cast<double>(same) / solid : 0.0;
   }
-  bool Shows(const char16_t* picture, int x, int y) { return Match(Shot(), picture, x, y) > 0.95; }
+  bool Shows(const char16_t* picture, int x, int y, const RECT* part = nullptr) {
+    return Match(Shot(), picture, x, y, part) > 0.95;
+  }
   // A picture of the device image at its place on the screen.
   struct Placed {
     std::u16string picture;

@@ -76,10 +76,12 @@ TEST_F(KestromStart, OnlyTheCommandLineShowShowsTheDialPad) {
     const std::vector<e2e::Listed> windows = WindowsOf(kestrom->Pid());
     return windows.size() == 1 && windows[0].visible;
   }));
+  // The home button is the main picture's own key: the shared title picture only lights a press.
+  const RECT homeKey{675, 0, 775, 60};
   ASSERT_TRUE(WaitUntil([&] {
     return Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\dial_dn.bmp", 10, 405) &&
            Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\key0_up.bmp", 60, 150) &&
-           Shows(u"\\ResidentFlash2\\app\\UI800480\\main\\top.bmp", 675, 0);
+           Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\screen.bmp", 0, 0, &homeKey);
   })) << "the menu bar with its own entry down, the keys and the home button";
 }
 
