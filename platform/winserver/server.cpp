@@ -421,10 +421,19 @@ bool Server::On(Session& session, const ObjectReport& request) {
   return true;
 }
 
-Reply<GetClockOffset> Server::On(Session&, uint32_t, const GetClockOffset&) { return ClockAnswer{m_clockOffsetMs}; }
+Reply<GetClockOffset> Server::On(Session& session, uint32_t, const GetClockOffset&) {
+  session.hearsClock = true;
+  return ClockAnswer{m_clockOffsetMs};
+}
 
-Reply<SetClockOffset> Server::On(Session&, uint32_t, const SetClockOffset& request) {
+// Everyone who keeps the offset has it in its socket before the setter hears the answer, so a
+// message the setter sends after finds it there (see FrameHeader::news).
+Reply<SetClockOffset> Server::On(Session& session, uint32_t, const SetClockOffset& request) {
+  session.hearsClock = true;
   m_clockOffsetMs = request.offsetMs;
+  const std::vector<uint8_t> notice = Frame(ClockNotice{m_clockOffsetMs, ++m_news}, 0);
+  for (auto& [fd, other] : m_sessions)
+    if (other->hearsClock && !other->dropping) Queue(*other, notice);
   return Ack{};
 }
 

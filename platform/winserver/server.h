@@ -92,6 +92,8 @@ private:
   Session* SessionOfWindow(uint64_t hwnd);
   Session* SessionOfProcess(uint32_t pid);
   hu::desk::WindowOrder OrderOf(const Session& session);
+  // Every program that hears of the order is told its new state (but the program that is going).
+  void TellOrder(const Session* gone = nullptr);
   void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
   // Tells the owners of m_uncovered's windows (but the program that is going) and clears it.
   void TellUncovered(const Session* gone = nullptr);
@@ -117,6 +119,7 @@ private:
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ObjectTable m_objects;
   int64_t m_clockOffsetMs = 0;
+  uint16_t m_news = 0;  // numbers each change told with ClockNotice or OrderNotice (wraps)
 
   std::set<std::pair<const Session*, const Session*>> m_introduced;  // each pair once, lower first
   Session* m_overlayOwner = nullptr;  // the program whose overlay plane is on the screen

@@ -37,6 +37,8 @@ struct Session {
   std::unordered_set<uint64_t> windows;  // top-level handles it was given and has not removed
   bool refusedWindows = false;           // told the log once that it asked for too many
   uint64_t orderChanges = 0;  // its AddWindow, RemoveWindow and PlaceWindow frames handled
+  bool hearsOrder = false;    // asked for the order: told of every change (OrderNotice)
+  bool hearsClock = false;    // asked for or set the clock offset: told of every change (ClockNotice)
 };
 
 }  // namespace winserver

@@ -42,6 +42,7 @@ Reply<NewHandle> Server::On(Session& session, uint32_t, const NewHandle& request
 bool Server::On(Session& session, const AddWindow& request) {
   ++session.orderChanges;
   Record(session, request.window, true);
+  TellOrder();
   return true;
 }
 
@@ -79,6 +80,7 @@ bool Server::On(Session& session, const RemoveWindow& request) {
     m_screen.Detach(request.hwnd);
     Changed();
   }
+  TellOrder();
   return true;
 }
 
@@ -100,6 +102,7 @@ Reply<PlaceWindow> Server::On(Session& session, uint32_t, const PlaceWindow& req
     TellOwnedWindowsMoved(request.hwnd, session);
     Changed();
   }
+  TellOrder();
   return OrderOf(session);
 }
 
@@ -110,7 +113,8 @@ Reply<ListWindows> Server::On(Session&, uint32_t, const ListWindows&) {
 }
 
 Reply<ListOrder> Server::On(Session& session, uint32_t, const ListOrder&) {
-  WindowOrder order{session.orderChanges, {}};
+  session.hearsOrder = true;
+  WindowOrder order{session.orderChanges, m_news, {}};
   for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
     order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
   return order;
@@ -193,7 +197,7 @@ void Server::RouteInput(const Input& input) {
 }
 
 WindowOrder Server::OrderOf(const Session& session) {
-  WindowOrder order{session.orderChanges, {}};
+  WindowOrder order{session.orderChanges, m_news, {}};
   for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
     if (w.processId == static_cast<uint32_t>(session.pid))
       order.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
@@ -217,6 +221,20 @@ void Server::TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer) {
     if (Session* other = SessionOfProcess(pid)) Queue(*other, Frame(OrderOf(*other), 0));
 }
 
+// A notice after every change a program made, to it as well: its own changes count in each, so
+// that it knows when the server has taken them all in.
+void Server::TellOrder(const Session* gone) {
+  OrderNotice notice;
+  notice.news = ++m_news;
+  for (const hu::WindowPlace& w : hu::Registry().PlacesTopFirst())
+    notice.windows.push_back(OrderEntry{FromHwnd(w.hwnd), w.processId, w.topmost});
+  for (auto& [fd, session] : m_sessions) {
+    if (!session->hearsOrder || session->dropping || session.get() == gone) continue;
+    notice.changes = session->orderChanges;
+    Queue(*session, Frame(notice, 0));
+  }
+}
+
 // Each program paints what a change uncovered of its windows, as the device's do: told with a
 // notice, whoever made the change.
 void Server::TellUncovered(const Session* gone) {
@@ -233,13 +251,16 @@ void Server::TellUncovered(const Session* gone) {
 // on the device.
 void Server::WindowsGoneWith(Session& session) {
   hu::WindowRegistry& registry = hu::Registry();
+  bool removed = false;
   for (const hu::TopLevelWindow& w : registry.WindowsTopFirst()) {
     if (w.processId != static_cast<uint32_t>(session.pid)) continue;
     registry.Remove(w.hwnd, &m_uncovered);
     m_screen.Detach(FromHwnd(w.hwnd));
     Changed();
+    removed = true;
   }
   TellUncovered(&session);
+  if (removed) TellOrder(&session);
 }
 
 }  // namespace winserver

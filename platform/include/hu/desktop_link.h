@@ -74,9 +74,17 @@ public:
   virtual ~AnswerSink() = default;
   virtual void Answered(Op op, const uint8_t* body, size_t size) = 0;
 };
-// Sends a frame to the peer without waiting; false when the link is gone or the peer has stopped
-// reading for too long (then answer, when set, has been told already).
-bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
+// Sends a frame to the peer without waiting, stamped with the newest server news taken in; false
+// when the link is gone or the peer has stopped reading for too long (then answer, when set, has
+// been told already).
+bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
+
+// --- the server's news (see hu/desktop_protocol.h) ---
+
+// The area that keeps what a ClockNotice or a window order told says so once it has taken it in.
+// A frame from another program stamped with newer news waits until this process has read what
+// the server wrote it.
+void TookNews(uint16_t news);
 
 // --- what comes in ---
 

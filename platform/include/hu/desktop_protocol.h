@@ -11,6 +11,14 @@
 // id; a notice carries id 0 and has no answer. Frames from the server with id 0 are its notices
 // (touches, object states, introductions).
 //
+// The clock offset and the z-order of every window live in each program as the server last told
+// them: a program that asked for one hears of every change of it (ClockNotice, OrderNotice), so
+// that reading the time or the order asks nobody. Each such change is a piece of news, numbered
+// by the server; a program stamps every frame to another program with the newest number it has
+// taken in (FrameHeader::news), and a program given a frame stamped with news it has not taken in
+// yet reads what the server wrote it first. A program that set the clock, or whose window changes
+// the server has confirmed, so never lets another one act on its word before the change.
+//
 // Messages between two programs do not pass through the server: on the first message from one
 // to the other, the server introduces the two processes (Introduce) with the two ends of a
 // socket pair, passed along with an Introduction frame to each; the programs then speak the Peer
@@ -26,7 +34,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 6;
+constexpr uint32_t kProtocolVersion = 7;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -93,6 +101,8 @@ enum class Op : uint16_t {
   TouchNotice,
   WindowOrder,
   UncoveredNotice,
+  ClockNotice,
+  OrderNotice,
   // --- between two programs, on the socket the server gave them ---
   PeerSend = 200,
   PeerPost,
@@ -102,7 +112,7 @@ enum class Op : uint16_t {
 struct FrameHeader {
   uint32_t length;  // of the body
   uint16_t op;
-  uint16_t reserved;
+  uint16_t news;  // between programs: the newest server news the sender had taken in; else 0
   uint32_t id;
 };
 
@@ -582,11 +592,12 @@ struct TouchNotice {
   void Fields(A& a) { a(touch), a(x), a(y), a(hwnd), a(active); }
 };
 
-// Top-level windows in z-order, top first: all of them in the answer to ListOrder; one process's
-// own in the answer to its PlaceWindow, and in a notice when another process's placement moved
-// them (windows owned across processes). changes counts the AddWindow, RemoveWindow and
-// PlaceWindow frames of the process told that the server had handled when it wrote this: the
-// process takes the order of its windows as it stands only when it sent no more of them since.
+// Top-level windows in z-order, top first: all of them in the answer to ListOrder and in
+// OrderNotice; one process's own in the answer to its PlaceWindow, and in a notice when another
+// process's placement moved them (windows owned across processes). changes counts the AddWindow,
+// RemoveWindow and PlaceWindow frames of the process told that the server had handled when it
+// wrote this: the process takes the order of its windows as it stands only when it sent no more
+// of them since. news is the server's newest news then.
 struct OrderEntry {
   uint64_t hwnd = 0;
   uint32_t processId = 0;
@@ -598,9 +609,26 @@ struct OrderEntry {
 struct WindowOrder {
   static constexpr Op kOp = Op::WindowOrder;
   uint64_t changes = 0;
+  uint16_t news = 0;
   std::vector<OrderEntry> windows;
   template <class A>
-  void Fields(A& a) { a(changes), a(windows); }
+  void Fields(A& a) { a(changes), a(news), a(windows); }
+};
+
+// Every window's new order, to each program that asked for it with ListOrder, after each
+// AddWindow, RemoveWindow and PlaceWindow and when a program ends with its windows.
+struct OrderNotice : WindowOrder {
+  static constexpr Op kOp = Op::OrderNotice;
+};
+
+// The clock offset a program set, to every program that asked for it or set it (the setter too,
+// ahead of its answer).
+struct ClockNotice {
+  static constexpr Op kOp = Op::ClockNotice;
+  int64_t offsetMs = 0;
+  uint16_t news = 0;
+  template <class A>
+  void Fields(A& a) { a(offsetMs), a(news); }
 };
 
 // A part of a window of the program told that a change of the stacking uncovered (a window of
@@ -685,7 +713,7 @@ using ServerProtocol = Protocol<
     Request<GetWindow,       WindowAnswer>,     // hwnd
     Request<PlaceWindow,     WindowOrder>,      // hwnd, insertAfter; answered with the program's own windows
     Request<ListWindows,     WindowList>,       // none
-    Request<ListOrder,       WindowOrder>,      // none
+    Request<ListOrder,       WindowOrder>,      // none; the program hears of every change after (OrderNotice)
     Request<WindowAt,        HandleAnswer>,     // x, y
     Request<GetActive,       HandleAnswer>,     // none
     Request<SetActive,       HandleAnswer>,     // hwnd
@@ -694,8 +722,8 @@ using ServerProtocol = Protocol<
     Request<CloseObject,     Notice>,           // object
     Request<ObjectCall,      ObjectCallAnswer>, // object, function, value
     Request<ObjectReport,    Notice>,           // object, function, value
-    Request<GetClockOffset,  ClockAnswer>,      // none
-    Request<SetClockOffset,  Ack>,              // offsetMs
+    Request<GetClockOffset,  ClockAnswer>,      // none; the program hears of every change after (ClockNotice)
+    Request<SetClockOffset,  Ack>,              // offsetMs; every program that hears of it is told first
     Request<Introduce,       Introduction>,     // hwnd; a socket travels with the answer when it is a new link
     Request<AttachSurface,   NoticeWithFile>,   // hwnd, width, height; the pixels' file
     Request<SurfaceChanged,  Notice>,           // hwnd

@@ -214,9 +214,11 @@ public:
     WriteAll(m_server->fd, frame.data(), frame.size(), passFd);
   }
 
-  bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+  bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
     FrameHeader header;
     std::memcpy(&header, frame.data(), sizeof header);
+    header.news = m_news.load(std::memory_order_acquire);
+    std::memcpy(frame.data(), &header, sizeof header);
     if (answer) {
       std::lock_guard<std::mutex> g(m_lock);
       m_pending.push_back(Pending{header.id, answer, &peer});
@@ -252,6 +254,12 @@ public:
       if (peer != m_peers.end()) return peer->second;
     }
     return PeerOfWindow(hwnd);
+  }
+
+  void TookNews(uint16_t news) {
+    uint16_t known = m_news.load(std::memory_order_relaxed);
+    while (Newer(news, known) && !m_news.compare_exchange_weak(known, news, std::memory_order_acq_rel)) {
+    }
   }
 
   void Subscribe(Op op, NoticeHandler handler) {
@@ -419,6 +427,11 @@ private:
     const Op op = static_cast<Op>(header.op);
     const bool server = from == m_server;
     if (server && op == Op::Introduction && !Introduced(body, header.length)) return false;
+    // The sender acts on news that the server wrote us before it told the sender: in our socket.
+    if (!server && Newer(header.news, m_news.load(std::memory_order_acquire))) {
+      ReadFrom(m_server);
+      TookNews(header.news);
+    }
     // The server's answers carry their request's id; a peer answers only with PeerReply.
     if (server ? header.id != 0 : op == Op::PeerReply) {
       if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get())) sink->Answered(op, body, header.length);
@@ -474,7 +487,11 @@ private:
     for (auto& sink : failed) sink->Answered(Op{}, nullptr, 0);
   }
 
+  // Numbers wrap: news is newer while it is less than half the range ahead.
+  static bool Newer(uint16_t news, uint16_t than) { return static_cast<int16_t>(news - than) > 0; }
+
   PeerRef m_server;
+  std::atomic<uint16_t> m_news{0};  // the newest server news taken in
   std::mutex m_serverWrite;
   int m_epollFd = -1;    // every socket read, and the interrupt (data.ptr null)
   int m_interrupt = -1;  // eventfd that ends a ReadOnce
@@ -575,9 +592,13 @@ PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd) {
   return link ? link->PeerOfProcess(processId, hwnd) : nullptr;
 }
 
-bool SendToPeer(Peer& peer, const std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
   Link* link = TheLink();
   return link && link->SendToPeer(peer, frame, std::move(answer));
+}
+
+void TookNews(uint16_t news) {
+  if (Link* link = TheLink()) link->TookNews(news);
 }
 
 void OnNotice(Op op, NoticeHandler handler) {

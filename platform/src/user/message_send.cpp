@@ -9,6 +9,7 @@
 #include "hu/window_record.h"
 #include "remote_messages.h"
 #include "message_queue.h"
+#include "shared_registry.h"
 #include "win/debug.h"
 #include "win/errors.h"
 #include "win/ids.h"
@@ -110,6 +111,7 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     return false;
   }
   lock.unlock();  // the server may be asked where the windows live
+  SettleWindowChanges();
   const uint64_t first = hu::desk::FromHwnd(windows.front());
   hu::desk::PeerRef peer = processId ? hu::desk::PeerOfProcess(processId, first) : hu::desk::PeerOfWindow(first);
   if (!peer || options.notify) {

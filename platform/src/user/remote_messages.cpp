@@ -9,6 +9,7 @@
 #include "hu/window_record.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
+#include "shared_registry.h"
 #include "win/errors.h"
 #include "win/ids.h"
 
@@ -256,7 +257,7 @@ bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WP
 }
 
 // The frame of a post to windows of another program; null when the message may not leave.
-const std::vector<uint8_t>* OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
+std::vector<uint8_t>* OutgoingPost(std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam) {
   thread_local PeerPost post;
   thread_local std::vector<uint8_t> frame;
   if (!Departing(post, windows, message, wParam, lParam)) return nullptr;
@@ -318,8 +319,9 @@ void CopyTextBack(const std::vector<uint8_t>& text, LPWSTR out, size_t outChars)
 }
 
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::vector<uint8_t>* frame = OutgoingPost({&hwnd, 1}, message, wParam, lParam);
+  std::vector<uint8_t>* frame = OutgoingPost({&hwnd, 1}, message, wParam, lParam);
   if (!frame) return TRUE;  // dropped, as a post to a window that cannot take it
+  SettleWindowChanges();
   PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
   if (!peer || !SendToPeer(*peer, *frame)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -329,8 +331,9 @@ BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam) {
-  const std::vector<uint8_t>* frame = OutgoingPost(run.windows, message, wParam, lParam);
+  std::vector<uint8_t>* frame = OutgoingPost(run.windows, message, wParam, lParam);
   if (!frame) return;
+  SettleWindowChanges();
   if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front()))) SendToPeer(*peer, *frame);
 }
 

@@ -1,5 +1,6 @@
 #include "shared_registry.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "hu/desktop_link.h"
@@ -18,6 +19,12 @@ public:
       desk::WindowOrder order;
       if (!Decode(in.body, in.size, order)) return false;
       TakeOrder(order);
+      return true;
+    });
+    OnNotice(Op::OrderNotice, [this](const Incoming& in) {
+      OrderNotice notice;
+      if (!Decode(in.body, in.size, notice)) return false;
+      TakeAllOrder(notice, true);
       return true;
     });
   }
@@ -72,9 +79,15 @@ public:
   std::vector<HWND> HandlesTopFirst() const override { return Handles(Order()); }
 
   std::vector<WindowPlace> PlacesTopFirst() const override {
+    const std::vector<OrderEntry> order = Order();
     std::vector<WindowPlace> places;
-    for (const OrderEntry& e : Order()) places.push_back(WindowPlace{ToHwnd(e.hwnd), e.processId, e.topmost != 0});
+    places.reserve(order.size());
+    for (const OrderEntry& e : order) places.push_back(WindowPlace{ToHwnd(e.hwnd), e.processId, e.topmost != 0});
     return places;
+  }
+
+  void Settle() const {
+    if (m_heardChanges.load(std::memory_order_acquire) != m_changes.load(std::memory_order_acquire)) Order();
   }
 
   std::vector<TopLevelWindow> WindowsTopFirst() const override {
@@ -117,19 +130,50 @@ public:
 private:
   // The server's word on the order of our windows holds when it had seen every change we made.
   void TakeOrder(const desk::WindowOrder& order) {
-    std::lock_guard<std::mutex> g(m_orderLock);
-    m_orderKnown = order.changes == m_changes;
-    if (m_orderKnown) m_own = order.windows;
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      m_orderKnown = order.changes == m_changes;
+      if (m_orderKnown) m_own = order.windows;
+    }
+    Heard(order);
+  }
+  // Every window's order as the server told it: each notice in turn; an answer only when no
+  // notice came after it was asked for (asked counts the notices taken then).
+  void TakeAllOrder(const desk::WindowOrder& order, bool notice, uint64_t asked = 0) const {
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      if (notice || m_allNotices == asked) {
+        m_all = order;
+        m_allKnown = true;
+      }
+      m_allNotices += notice;
+    }
+    Heard(order);
+  }
+  void Heard(const desk::WindowOrder& order) const {
+    uint64_t heard = m_heardChanges.load(std::memory_order_relaxed);
+    while (heard < order.changes && !m_heardChanges.compare_exchange_weak(heard, order.changes)) {
+    }
+    TookNews(order.news);
+  }
+  // Every window top first: as told when the server had seen every change of ours, else asked.
+  std::vector<OrderEntry> Order() const {
+    uint64_t asked;
+    {
+      std::lock_guard<std::mutex> g(m_orderLock);
+      if (m_allKnown && m_all.changes == m_changes) return m_all.windows;
+      asked = m_allNotices;
+    }
+    auto order = Call(ListOrder{});
+    if (!order) return {};
+    TakeAllOrder(*order, false, asked);
+    return std::move(order->windows);
   }
   static std::vector<HWND> Handles(const std::vector<OrderEntry>& entries) {
     std::vector<HWND> handles;
     handles.reserve(entries.size());
     for (const OrderEntry& e : entries) handles.push_back(ToHwnd(e.hwnd));
     return handles;
-  }
-  static std::vector<OrderEntry> Order() {
-    auto order = Call(ListOrder{});
-    return order ? std::move(order->windows) : std::vector<OrderEntry>{};
   }
   static std::vector<WindowRecord> List() {
     auto list = Call(ListWindows{});
@@ -145,14 +189,23 @@ private:
   mutable std::mutex m_orderLock;
   mutable std::vector<OrderEntry> m_own;
   mutable bool m_orderKnown = true;
-  uint64_t m_changes = 0;  // AddWindow, RemoveWindow and PlaceWindow frames sent
+  std::atomic<uint64_t> m_changes{0};  // AddWindow, RemoveWindow and PlaceWindow frames sent
+  // Every window, from the first ListOrder on, which has the server tell each change after.
+  mutable desk::WindowOrder m_all;
+  mutable bool m_allKnown = false;
+  mutable uint64_t m_allNotices = 0;
+  mutable std::atomic<uint64_t> m_heardChanges{0};  // the most of our changes the server has confirmed
 };
 
-}  // namespace
-
-WindowRegistry& SharedRegistry() {
+ServerRegistry& TheServerRegistry() {
   static auto* registry = new ServerRegistry;  // outlives static destructors of other units
   return *registry;
 }
+
+}  // namespace
+
+WindowRegistry& SharedRegistry() { return TheServerRegistry(); }
+
+void SettleWindowChanges() { TheServerRegistry().Settle(); }
 
 }  // namespace hu::user

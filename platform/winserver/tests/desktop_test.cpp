@@ -393,6 +393,24 @@ TEST_F(DesktopTest, DrawingThroughAWindowDCShowsWithoutARepaint) {
   EXPECT_EQ(shot->Row(100)[100] & 0xFFFFFF, 0x00FF00u);
 }
 
+// Every program keeps the clock offset as the server last told it; a program that set the time
+// and then sends to another never has it read the old one, however often the time changes.
+TEST_F(DesktopTest, TheTimeAProgramSetsIsWhatTheNextProgramItSendsToReads) {
+  Window("Reader", "000000", 0, 0, 10, 10);
+  for (const char* time : {"07:15", "21:40", "03:05", "12:59"}) {
+    const std::string hour(time, 2), minute(time + 3, 2);
+    ASSERT_EQ(Run({Program("hu_winapp"), "set-clock", "Reader", hour, minute}), 0) << time;
+    EXPECT_EQ(root.Read("clock-Reader"), time);
+  }
+}
+
+// Every program keeps the windows' order as the server tells each change of it; a window made
+// just before a send is in the order of the program the send reaches.
+TEST_F(DesktopTest, AWindowMadeBeforeASendIsInTheReceiversOrder) {
+  Window("Counter", "000000", 0, 0, 10, 10);
+  for (int run = 0; run < 4; ++run) EXPECT_EQ(Run({Program("hu_winapp"), "make-then-count", "Counter"}), 0) << run;
+}
+
 TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
   Window("Under", "FF0000", 0, 0, 400, 200);
   ASSERT_TRUE(WaitFor([&] { return Exists("painted-Under"); }));

@@ -28,6 +28,12 @@
 //                                 blue, each drawn in two halves with a pause between
 //   copydata NAME                 sends "hello" to window NAME; 0 when it answered inside its handler
 //                                 and each side learnt from the window system who sent to it
+//   set-clock NAME HH MM          sets the device's local time to HH:MM, then sends window NAME the
+//                                 tests' clock message, whose handler writes the local time it reads
+//                                 ("HH:MM") to clock-NAME; 0 when it answered
+//   make-then-count NAME          makes a window, then sends window NAME the tests' count message,
+//                                 whose handler answers the top-level windows it enumerates; 0 when
+//                                 it counted as many as this program does
 //   redraw NAME RRGGBB            has window NAME fill its client area with the colour through GetDC
 //                                 and ReleaseDC, outside WM_PAINT; 0 once it has
 //   activate NAME                 brings window NAME of another program to the foreground
@@ -73,6 +79,8 @@ UINT g_answer;     // "HU_TEST_ANSWER": counted by the sender
 UINT g_destroy;    // "HU_TEST_DESTROY": the window destroys itself
 UINT g_order;      // "HU_TEST_ORDER": the window appends its title to the file order
 UINT g_redraw;     // "HU_TEST_REDRAW": the window fills its client area with the COLORREF wParam
+UINT g_clock;      // "HU_TEST_CLOCK": the window writes the local time to clock-NAME
+UINT g_count;      // "HU_TEST_COUNT": the window answers the count of top-level windows
 COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
@@ -129,6 +137,13 @@ void LogPaint(HWND hwnd, const PAINTSTRUCT& ps) {
 }
 
 HWND MakeWindow(const std::string& name, RECT r);
+
+LRESULT CountWindows() {
+  LRESULT count = 0;
+  EnumWindows([](HWND, LPARAM counted) { return ++*reinterpret_cast<LRESULT*>(counted), TRUE; },
+              reinterpret_cast<LPARAM>(&count));
+  return count;
+}
 
 // A change of the stacking that the tests ask of the window's program; then a round trip, so that
 // the server has handled it (and what it tells this program has come), and the paints it left.
@@ -205,6 +220,15 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::ofstream(hu::HostPath("order"), std::ios::app) << Title(hwnd) << "\n";
     return 0;
   }
+  if (msg == g_clock) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u:%02u", now.wHour, now.wMinute);
+    WriteFile("clock-" + g_name, text);
+    return 1;
+  }
+  if (msg == g_count) return CountWindows();
   if (msg == g_redraw) {
     HDC dc = GetDC(hwnd);
     FillClient(hwnd, dc, static_cast<COLORREF>(wParam));
@@ -359,6 +383,8 @@ int main() {
   g_destroy = RegisterWindowMessageW(u"HU_TEST_DESTROY");
   g_order = RegisterWindowMessageW(u"HU_TEST_ORDER");
   g_redraw = RegisterWindowMessageW(u"HU_TEST_REDRAW");
+  g_clock = RegisterWindowMessageW(u"HU_TEST_CLOCK");
+  g_count = RegisterWindowMessageW(u"HU_TEST_COUNT");
   if (verb == "window" || verb == "hang") {
     std::string color = "000000";
     RECT r{0, 0, 100, 100};
@@ -453,6 +479,23 @@ int main() {
     COPYDATASTRUCT data{42, 5, bytes};
     LRESULT r = SendMessageW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&data));
     return r == 1005 && g_answers == 1 && g_answerFromAnother ? 0 : 1;
+  }
+  if (verb == "set-clock") {
+    std::string target;
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    words >> target >> t.wHour >> t.wMinute;
+    t.wSecond = 0;
+    t.wMilliseconds = 0;
+    if (!SetLocalTime(&t)) return 1;
+    return SendMessageW(FindWindowW(hu::FromUtf8(target).c_str(), nullptr), g_clock, 0, 0) == 1 ? 0 : 1;
+  }
+  if (verb == "make-then-count") {
+    std::string target;
+    words >> target;
+    const HWND to = FindWindowW(hu::FromUtf8(target).c_str(), nullptr);
+    MakeWindow("Counted", RECT{0, 0, 10, 10});
+    return SendMessageW(to, g_count, 0, 0) == CountWindows() ? 0 : 1;
   }
   if (verb == "redraw") {
     std::string target, color;
