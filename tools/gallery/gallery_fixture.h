@@ -27,6 +27,11 @@ constexpr const char* kPhone =
     "[contacts]\nBEGIN:VCARD\nVERSION:2.1\nFN:Anna Berg\nTEL;CELL:5551234\nEND:VCARD\n"
     "BEGIN:VCARD\nVERSION:2.1\nFN:Bo Lind\nTEL;CELL:5559876\nEND:VCARD\n";
 
+// The radio's LOC cell (700,150)-(760,190) reaches into its unit's cell (650,180)-(724,218): an
+// LOC indicator drawn after the unit takes the top corner of its last letter's cell. Which of them
+// is drawn last follows the order in which the MCU's reports arrive.
+inline const std::set<std::string> kRadioUnitUnderLocal = {"covered \"MHz\""};
+
 // How a state's screen is photographed: once it stands still, or as it is (a spinner never stops).
 enum class Motion { Still, Moving };
 

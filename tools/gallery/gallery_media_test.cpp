@@ -28,7 +28,8 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 40 85 01")) << "loudness on";
   Photograph("50-radio-presets",
              "the radio on 90.10 MHz, a stereo station, four presets stored, loudness on (mcusim ctl radio "
-             "stations/freq/pilot/preset, loudness on)");
+             "stations/freq/pilot/preset, loudness on)",
+             kRadioUnitUnderLocal);
 
   // The MCU reports a disc loading as it would for any disc, and keeps it loading until the
   // gallery has its picture.

@@ -1,6 +1,7 @@
 // Every screen as a driver sees it: the unit's real processes, each screen reached as a person or
 // the car would reach it, photographed into the gallery and put to the text check. The launcher,
 // the shell's screens without their media, and the settings.
+#include <set>
 #include <string>
 
 #include "gallery_fixture.h"
@@ -39,7 +40,8 @@ TEST_F(Gallery, TheShellsScreens) {
   };
   for (const State& s : states) {
     EnterMode(s.mode);
-    Photograph(s.name, s.how);
+    // Without a disc the radio stays in front of the disc's mode.
+    Photograph(s.name, s.how, s.mode == 2 || s.mode == 6 ? kRadioUnitUnderLocal : std::set<std::string>{});
   }
   EnterMode(40);
   // The game's start prompt runs on past its rectangle over the board by design, until the next
