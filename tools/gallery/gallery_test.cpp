@@ -79,7 +79,12 @@ void Gallery::SettingsStates(const std::string& language) {
   ASSERT_TRUE(NewFront(calendar));
   Photograph("26-time-set", "the calendar's Time button" + language);
 
+  const std::string timeSet = Front().hwnd;
   EnterMode(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string front = Front().hwnd;
+    return front != calendar && front != timeSet;
+  })) << "both closed";
   ASSERT_EQ(TapAt(515, 444), 0);
   const std::string launcher = Front().hwnd;
   ASSERT_EQ(TapAt(105, 95), 0);
