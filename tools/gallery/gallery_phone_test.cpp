@@ -63,7 +63,7 @@ void Gallery::PhoneMediaStates() {
   size_t mark = Stack().size();
   ASSERT_EQ(TapAt(105, 124), 0);
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind PBMGR_DONE 0 list=64 count=2", mark) != std::string::npos; }));
-  ASSERT_TRUE(WaitUntil([&] { return Stack().find("call PBMGR_GetRecord 64 2", mark) != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return m_texts->Holds(Front().hwnd, "5559876"); })) << "the book's list drawn";
   Photograph("70-phone-book", "the menu bar's Contacts, then Download: the phone's two contacts");
 
   ASSERT_EQ(TapAt(350, 440), 0);
