@@ -28,15 +28,24 @@ public:
   // The faults of the texts on a window's surface ("0x0000001c" as winctl lists it).
   std::vector<std::string> Faults(const std::string& hwnd) {
     Update();
-    std::string target = "w" + hwnd.substr(hwnd.find_first_not_of("0x"));
     std::vector<std::string> out;
     for (auto& [program, record] : m_records)
-      for (const hu::testing::TextFault& f : hu::testing::CheckTexts(record.replay.On(target)))
+      for (const hu::testing::TextFault& f : hu::testing::CheckTexts(record.replay.On(Surface(hwnd))))
         out.push_back(program + ": " + hu::testing::Describe(f));
     return out;
   }
+  // Whether a window's surface holds the text: what a screen drew once it had the news.
+  bool Holds(const std::string& hwnd, const std::string& text) {
+    Update();
+    for (auto& [program, record] : m_records)
+      for (const hu::testing::TextMark& m : record.replay.On(Surface(hwnd)))
+        if (m.text == text) return true;
+    return false;
+  }
 
 private:
+  static std::string Surface(const std::string& hwnd) { return "w" + hwnd.substr(hwnd.find_first_not_of("0x")); }
+
   struct Record {
     hu::testing::TextReplay replay;
     std::streamoff read = 0;

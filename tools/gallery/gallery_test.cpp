@@ -1,105 +1,12 @@
 // Every screen as a driver sees it: the unit's real processes, each screen reached as a person or
-// the car would reach it, photographed into the gallery and put to the text check.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+// the car would reach it, photographed into the gallery and put to the text check. The launcher,
+// the shell's screens without their media, and the settings.
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "gallery_book.h"
-#include "phone/tests/e2e/phone_device.h"
+#include "gallery_fixture.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using e2e::WaitUntil;
-
-// A phone that paired before, with its phone book and a call of each kind in its history.
-constexpr const char* kPhone =
-    "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\nprofiles = hfp hsp a2dp avrcp dun\n"
-    "phonebook = yes\npaired = yes\noutgoing = wait\n"
-    "[contacts]\nBEGIN:VCARD\nVERSION:2.1\nFN:Anna Berg\nTEL;CELL:5551234\nEND:VCARD\n"
-    "BEGIN:VCARD\nVERSION:2.1\nFN:Bo Lind\nTEL;CELL:5559876\nEND:VCARD\n";
-
-class Gallery : public e2e::PhoneDevice {
-protected:
-  void SetUp() override {
-    fs::create_directories(gallery::Folder());
-    MakeDevice("hu-gallery");
-    if (Chinese()) {
-      const fs::path config = Device() / "ResidentFlash" / "config" / "config.ini";
-      std::ifstream in(config);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      text.replace(text.find("lan=0"), 5, "lan=1");
-      std::ofstream(config) << text;
-    }
-    fs::create_directories(m_dir / "texts");
-    m_env.push_back("HU_TEXT_LOG=" + (m_dir / "texts").string());
-    m_texts = std::make_unique<gallery::TextRecords>(m_dir / "texts");
-    StartWithPhone(kPhone);
-  }
-  virtual bool Chinese() const { return false; }
-  // The page's name, in which language it was taken.
-  std::string Named(const std::string& name) const { return Chinese() ? name + "-zh" : name; }
-
-  void TearDown() override {
-    gallery::WriteIndex();
-    e2e::PhoneDevice::TearDown();
-  }
-
-  // The screen once it stands still (two pictures alike), as a page of the gallery; the state's
-  // texts pass the check but for the faults still known.
-  void Photograph(const std::string& page, const std::string& how, const std::set<std::string>& known = {}) {
-    const std::string name = Named(page);
-    const std::string file = (gallery::Folder() / (name + ".png")).string();
-    // A screen shows its volume indicator from the first volume news it gets.
-    m_volume = m_volume == 20 ? 21 : 20;
-    ASSERT_EQ(McuCtl({"volume", std::to_string(m_volume)}), 0);
-    hu::Surface before = Shot();
-    for (int i = 0; i < 20; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      hu::Surface now = Shot();
-      const bool still = now.pixels == before.pixels;
-      before = std::move(now);
-      if (still) break;
-    }
-    ASSERT_EQ(Winctl({"shot", file}), 0);
-    std::vector<std::string> faults;
-    for (const e2e::Listed& w : Windows()) {
-      if (!w.visible) continue;
-      for (const std::string& f : m_texts->Faults(w.hwnd)) faults.push_back(f);
-      if (w.rect == "0,0,800,480") break;  // what lies under it is not seen
-    }
-    gallery::WritePage(name, how, faults);
-    for (const std::string& f : faults) {
-      bool isKnown = false;
-      for (const std::string& k : known) isKnown = isKnown || f.find(k) != std::string::npos;
-      EXPECT_TRUE(isKnown) << name << ": " << f;
-    }
-  }
-  void EnterMode(int mode) {
-    const int reports = LogCount("< " + e2e::FrameText({0x55, 0x03, 0x10, 0x20, static_cast<unsigned char>(mode)}));
-    ASSERT_EQ(Mode(mode), 0);
-    WaitUntil([&] {
-      return LogCount("< " + e2e::FrameText({0x55, 0x03, 0x10, 0x20, static_cast<unsigned char>(mode)})) > reports;
-    });
-  }
-  int TapAt(int x, int y) {
-    e2e::PauseBetweenPresses();
-    return Tap(x, y);
-  }
-
-  // The phone's screens, from the dial pad through a call of each kind to its lists.
-  void PhoneStates();
-
-  std::unique_ptr<gallery::TextRecords> m_texts;
-  int m_volume = 20;
-};
+namespace gallery {
 
 TEST_F(Gallery, TheLauncherPages) {
   Photograph("01-home-page1", "the unit started: the launcher's first page");
@@ -109,11 +16,15 @@ TEST_F(Gallery, TheLauncherPages) {
   Photograph("03-home-page3", "another swipe to the left");
 }
 
+namespace {
+
 struct State {
   int mode;
   const char* name;
   const char* how;
 };
+
+}  // namespace
 
 // The shell's screens as the MCU enters their modes.
 TEST_F(Gallery, TheShellsScreens) {
@@ -125,83 +36,68 @@ TEST_F(Gallery, TheShellsScreens) {
       {26, "14-usb", "the MCU enters USB (mode 26)"},
       {27, "15-sd", "the MCU enters the SD card (mode 27)"},
       {32, "16-audio", "the MCU enters the audio page (mode 32)"},
+      {18, "17-warning", "the MCU enters the driving warning (mode 18)"},
   };
   for (const State& s : states) {
     EnterMode(s.mode);
-    Photograph(s.name, s.how);
+    // Without a disc the radio stays in front of the disc's mode.
+    Photograph(s.name, s.how, s.mode == 2 || s.mode == 6 ? kRadioUnitUnderLocal : std::set<std::string>{});
   }
   EnterMode(40);
   // The game's start prompt runs on past its rectangle over the board by design, until the next
   // message or deal restores the board.
   Photograph("40-game", "the MCU enters the game (mode 40)", {"cut \"祝您玩的愉快"});
+
+  // Without the navigation program the MCU's question for the map card is answered with the
+  // splash's not-found form, over the launcher.
+  fs::remove(Device() / "ResidentFlash2" / "Navi" / "Navi.exe");
+  const size_t mark = LogMark();
+  ASSERT_EQ(McuCtl({"frame", "55", "03", "10", "07", "05", "E1"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 08 00", mark); })) << "no card, says the shell";
+  Photograph("18-navi-splash", "no navigation program on the unit; the MCU asks for the map card (0x07 {5})");
 }
 
 constexpr State kSettings[] = {
       {11, "20-settings", "the MCU enters the settings (mode 11)"},
-      {34, "21-time", "the MCU enters the date and time (mode 34)"},
+      {34, "21-time", "the MCU enters the calendar (mode 34)"},
       {28, "22-wallpaper", "the MCU enters the wallpapers (mode 28)"},
       {35, "23-calibration", "the MCU enters the touch calibration (mode 35)"},
       {36, "24-system", "the MCU enters the system information (mode 36)"},
       {16, "25-wheel", "the MCU enters the wheel keys (mode 16)"},
 };
 
-TEST_F(Gallery, TheSettings) {
+// The settings' screens, then the two that open from others: the time setting from the calendar's
+// Time button and the boot logos from the launcher's last page.
+void Gallery::SettingsStates(const std::string& language) {
   for (const State& s : kSettings) {
     EnterMode(s.mode);
-    Photograph(s.name, s.how);
+    Photograph(s.name, std::string(s.how) + language);
   }
+  EnterMode(34);
+  const std::string calendar = Front().hwnd;
+  ASSERT_EQ(TapAt(615, 111), 0);
+  ASSERT_TRUE(NewFront(calendar));
+  Photograph("26-time-set", "the calendar's Time button" + language);
+
+  const std::string timeSet = Front().hwnd;
+  EnterMode(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string front = Front().hwnd;
+    return front != calendar && front != timeSet;
+  })) << "both closed";
+  ASSERT_EQ(TapAt(515, 444), 0);
+  const std::string launcher = Front().hwnd;
+  ASSERT_EQ(TapAt(105, 95), 0);
+  ASSERT_TRUE(NewFront(launcher));
+  // Every button of the screen is drawn with the ring picture, keyed over the labels that the
+  // panel carries: the ring's inside lets them through, while the check counts the whole ring as
+  // lying over them.
+  Photograph("27-boot-logo", "the launcher's third page, its Boot Logo icon" + language,
+             {"covered \"Next Group\"", "covered \"Apply\""});
 }
 
-TEST_F(Gallery, ThePhone) { PhoneStates(); }
+TEST_F(Gallery, TheSettings) { SettingsStates(""); }
 
-class GalleryInChinese : public Gallery {
-protected:
-  bool Chinese() const override { return true; }
-};
+TEST_F(GalleryInChinese, TheSettings) { SettingsStates(", in Chinese"); }
 
-TEST_F(GalleryInChinese, TheSettings) {
-  for (const State& s : kSettings) {
-    EnterMode(s.mode);
-    Photograph(s.name, std::string(s.how) + ", in Chinese");
-  }
-}
-
-TEST_F(GalleryInChinese, ThePhone) { PhoneStates(); }
-
-void Gallery::PhoneStates() {
-  EnterMode(4);
-  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
-  Photograph("30-phone-pad", "the MCU enters the phone (mode 4), the phone connected: the dial pad");
-  for (const auto& [x, y] : {std::pair{110, 177}, std::pair{110, 177}, std::pair{110, 177}}) ASSERT_EQ(TapAt(x, y), 0);
-  ASSERT_EQ(TapAt(440, 177), 0);
-  ASSERT_TRUE(WaitUntil([&] { return StackLogged("call HFP_Dial"); }));
-  Photograph("31-phone-dialling", "111 typed on the pad and dialled; the far end not answering yet");
-  ASSERT_EQ(BtCtl({"remote-answer"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the call clock runs
-  Photograph("32-phone-talking", "the far end answers: a call, its clock running");
-  ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
-
-  ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
-  Photograph("33-phone-incoming", "the phone rings with Anna Berg's number");
-  ASSERT_EQ(TapAt(540, 237), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  Photograph("34-phone-answered", "the incoming call answered on the pad, its clock running");
-  ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
-
-  ASSERT_EQ(TapAt(154, 440), 0);
-  Photograph("35-phone-contacts", "the menu bar's Contacts");
-  ASSERT_EQ(TapAt(252, 440), 0);
-  Photograph("36-phone-history", "the menu bar's History");
-  ASSERT_EQ(TapAt(448, 440), 0);
-  Photograph("37-phone-settings", "the menu bar's Settings: the Bluetooth settings");
-  ASSERT_EQ(TapAt(350, 440), 0);
-  Photograph("38-phone-music", "the menu bar's Music");
-}
-
-}  // namespace
+}  // namespace gallery
