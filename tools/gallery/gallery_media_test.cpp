@@ -37,9 +37,8 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   ASSERT_EQ(McuCtl({"frame", "55", "05", "10", "49", "09", "01", "01", "97"}), 0);
   ASSERT_TRUE(NewFront(radio));
   ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\loading\\disk.bmp", 0, 0}})) << "the disc's header";
-  // The medium's header lies over the title strip's left end, back button and all.
-  Photograph("51-cd-loading", "the MCU reports a disc loading (0x49 {9, 1, 1})", {"covered \"Back\""},
-             Motion::Moving);
+  // The medium's header lies over the title strip's left end.
+  Photograph("51-cd-loading", "the MCU reports a disc loading (0x49 {9, 1, 1})", {}, Motion::Moving);
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
@@ -69,10 +68,9 @@ TEST_F(Gallery, TheFilesAndTheIpod) {
   };
   const Medium media[] = {{"usb", 26, "Music", 0}, {"sd", 27, "Podcasts", 0}};
   int page = 55;
-  // The source's header picture is keyed over the title strip's left end: its black rest lets the
-  // back button (and the other source's header) through, while the check counts the whole
-  // picture as lying over them.
-  const std::set<std::string> header = {"covered \"Back\"", "covered \"USB\""};
+  // The SD header is laid whole over the USB one; its corners are see-through, so the check keeps
+  // the USB text as covered rather than gone.
+  const std::set<std::string> header = {"covered \"USB\""};
   for (const Medium& m : media) {
     size_t mark = LogMark();
     ASSERT_EQ(McuCtl({m.word, "load", Example((std::string(m.word) + ".txt").c_str())}), 0);
