@@ -143,12 +143,12 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     rec->textOut = reinterpret_cast<LPWSTR>(lParam);
     rec->textOutChars = wParam;
   }
-  hu::desk::SendToPeer(*peer, frame, rec);
-  lock.lock();
   // A run gives each of its windows the time one send has; once the first window's has passed,
   // a program that is hung is waited for no longer, so a broadcast skips its other windows.
   const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
-  const uint64_t start = hu::clock::NowMs();
+  const uint64_t start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
+  hu::desk::SendToPeer(*peer, frame, rec);
+  lock.lock();
   const uint64_t last = start + perWindow * windows.size();
   for (uint64_t until = start + perWindow; !WaitDoneLocked(lock, *me, *rec, options.flags, until, true);) {
     const uint64_t now = hu::clock::NowMs();
