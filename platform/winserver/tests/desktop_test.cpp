@@ -38,8 +38,10 @@ std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR)
 
 // Connections to the server made by other processes, each within its program's share, and handed
 // to this test: the server counts them as theirs, so the test plays many programs at once. Fewer
-// than asked when the server took no more.
-std::vector<int> ConnectionsOfOtherPrograms(const std::string& socketPath, size_t count) {
+// than asked when the server took no more. With greet, each says Hello as soon as it is made (its
+// answer is left to the test), within the server's time for it.
+std::vector<int> ConnectionsOfOtherPrograms(const std::string& socketPath, size_t count, bool greet = false) {
+  const std::vector<uint8_t> hello = hu::desk::Frame(hu::desk::Hello{}, 1);
   std::vector<int> fds;
   while (fds.size() < count) {
     int pair[2];
@@ -48,7 +50,11 @@ std::vector<int> ConnectionsOfOtherPrograms(const std::string& socketPath, size_
     const pid_t child = ::fork();
     if (child == 0) {
       const uint8_t one = 1;
-      for (size_t i = 0; i < share; ++i) hu::desk::WriteAll(pair[1], &one, 1, hu::desk::ConnectUnix(socketPath));
+      for (size_t i = 0; i < share; ++i) {
+        const int fd = hu::desk::ConnectUnix(socketPath);
+        if (greet && fd >= 0) hu::desk::WriteAll(fd, hello.data(), hello.size());
+        hu::desk::WriteAll(pair[1], &one, 1, fd);
+      }
       _exit(0);
     }
     ::close(pair[1]);
@@ -683,9 +689,13 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   ::close(oversized);
 
   // The server serves the Steady program and the connections below, up to its most.
-  std::vector<int> served = ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections - 1);
+  std::vector<int> served =
+      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections - 1, true);
   ASSERT_EQ(served.size() + 1, hu::desk::kMaxConnections);
-  for (int fd : served) ASSERT_TRUE(greet(fd));
+  for (int fd : served) {
+    hu::desk::FrameBuffer in;
+    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
+  }
   const int past = connect();
   EXPECT_TRUE(closedByServer(past)) << "past the most connections";
   ::close(past);
@@ -705,7 +715,7 @@ TEST_F(DesktopTest, AProgramPastItsShareOfConnectionsIsRefusedWithTheReasonAndTh
   auto connectAndGreet = [&](hu::desk::FrameBuffer& in) {
     const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
     EXPECT_GE(fd, 0);
-    EXPECT_TRUE(hu::desk::WriteAll(fd, hello.data(), hello.size()));
+    hu::desk::WriteAll(fd, hello.data(), hello.size());  // a refused connection may be closed already
     return std::pair{fd, NextFrame(fd, in)};
   };
   std::vector<int> held;
@@ -741,12 +751,11 @@ TEST_F(DesktopTest, AProgramPastItsShareOfConnectionsIsRefusedWithTheReasonAndTh
 // With every connection taken by other programs, winctl says it was refused, not that it lost its
 // server.
 TEST_F(DesktopTest, WinctlSaysTheServerRefusedItsConnection) {
-  const std::vector<int> all = ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections);
+  const std::vector<int> all =
+      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections, true);
   ASSERT_EQ(all.size(), hu::desk::kMaxConnections);
-  const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
   for (int fd : all) {
     hu::desk::FrameBuffer in;
-    ASSERT_TRUE(hu::desk::WriteAll(fd, hello.data(), hello.size()));
     ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
   }
   const std::string said = (root.Path() / "winctl.err").string();
@@ -769,10 +778,9 @@ TEST_F(DesktopTest, AServerOutOfDescriptorsRefusesNewConnectionsAndServesAgainLa
   setrlimit(RLIMIT_NOFILE, &saved);
   std::vector<int> connections;
   int refused = 0;
-  for (int fd : ConnectionsOfOtherPrograms((desktop / "socket").string(), 40)) {
-    const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+  for (int fd : ConnectionsOfOtherPrograms((desktop / "socket").string(), 40, true)) {
     hu::desk::FrameBuffer in;
-    if (hu::desk::WriteAll(fd, hello.data(), hello.size()) && NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
+    if (NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
       connections.push_back(fd);
     } else {
       ++refused;
