@@ -1,9 +1,11 @@
 // The home screen: how long the shell takes from its start to the first composed frame of the
 // launcher (window server and MCU simulator already running) beyond the 100 ms that its timer 1
-// waits for the first status request, and how a page slide meets the display's refreshes: its
-// frames, its time, and the refreshes that passed without a new frame.
+// waits for the first status request, how a page slide meets the display's refreshes (its
+// frames, its time, and the refreshes that passed without a new frame), and a mode switch while
+// another program is stopped.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "skin/main_skin.h"
+#include "anchors.h"
 #include "desktop_clients.h"
 #include "platform/testing/private_desktop.h"
 #include "skin/skin_doc.h"
@@ -37,6 +40,10 @@ using Args = std::vector<std::string>;
 
 using Clock = std::chrono::steady_clock;
 std::vector<Clock::time_point> g_flips;  // when each flip of the slide had put its frame on the screen
+// The benchmark's own window server, made ahead of the static objects that register messages, so
+// that this process links to it as the shell does to the device's. It ends with the process,
+// after its link: a program whose server goes while it runs ends at once.
+__attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 
 // The launcher is on the screen when the radio icon's picture is (skin slot 2 at (404, 24)).
 bool LauncherShown(const hu::Surface& shot, const hu::Surface& radio) {
@@ -106,15 +113,40 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// The home screen in this process, on the benchmark's window server, as the shell's main window
+// makes it.
+class HomeInThisProcess {
+public:
+  HomeInThisProcess() {
+    hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+    LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml");
+    g_pMainSkin = new CMainSkin(SkinDocRoot());
+    g_bHomeEntered = TRUE;
+    m_home = new CHomeDlg();
+    m_home->Create(102);
+  }
+  ~HomeInThisProcess() {
+    // The home screen started the phone program: it ends with the run.
+    if (m_home->m_piKestrom.hProcess) {
+      TerminateProcess(m_home->m_piKestrom.hProcess, 1);
+      WaitForSingleObject(m_home->m_piKestrom.hProcess, INFINITE);
+    }
+    ReleaseProgram(m_home->m_piKestrom);
+    m_home->DestroyWindow();
+    FreeSkinButtons(m_home->m_arrButtons);
+    delete m_home;
+    DeleteSkinRecord(g_pMainSkin);
+  }
+  CHomeDlg* operator->() const { return m_home; }
+
+private:
+  CHomeDlg* m_home;
+};
+
 // One adjacent page slide (34 frames) or a jump between the outer pages (52 frames), drawn by
 // the home screen in this process onto the overlay of the benchmark's window server.
 void BM_PageSlide(benchmark::State& state) {
-  hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
-  LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml");
-  g_pMainSkin = new CMainSkin(SkinDocRoot());
-  g_bHomeEntered = TRUE;
-  auto* home = new CHomeDlg();
-  home->Create(102);
+  HomeInThisProcess home;
   home->m_nMode = 1;
   hu::ddraw::WatchFlips([](bool flipped) {
     if (flipped) g_flips.push_back(Clock::now());
@@ -141,24 +173,50 @@ void BM_PageSlide(benchmark::State& state) {
   state.counters["refreshes/slide"] = slidesMs / iterations / refreshMs;
   state.counters["refreshes_missed/slide"] = late / iterations;
   hu::ddraw::WatchFlips({});
-  // The home screen started the phone program: it ends with the run.
-  if (home->m_piKestrom.hProcess) {
-    TerminateProcess(home->m_piKestrom.hProcess, 1);
-    WaitForSingleObject(home->m_piKestrom.hProcess, INFINITE);
-  }
-  ReleaseProgram(home->m_piKestrom);
-  home->DestroyWindow();
-  FreeSkinButtons(home->m_arrButtons);
-  delete home;
-  DeleteSkinRecord(g_pMainSkin);
 }
 BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// The MCU's mode command (between two modes that show no screen: each broadcasts to every
+// window) while a stopped program holds one top-level window. The first switch after the stop
+// waits for it once (first_switch_ms); the later ones skip it (switch_ms, the median), against
+// the same switches while it still answered (x_answering) and a stream ping-pong (x_stream).
+void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
+  HomeInThisProcess home;
+  const pid_t stopped = g_desktop.Spawn({HU_PROGRAMS_DIR "/hu_winapp", "window", "Stopped", "FF0000", "0", "0", "10", "10"});
+  // Its start activates it, which the home screen hears of on this thread.
+  for (MSG msg; !FindWindowW(nullptr, u"Stopped");) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  int mode = 9;
+  auto switchMs = [&] {
+    mode = mode == 9 ? 10 : 9;
+    const auto start = Clock::now();
+    home->OnMenuCommand(mode);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  auto medianMs = [&](int count) {
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) ms.push_back(switchMs());
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+  };
+  const double answeringMs = medianMs(21);
+  kill(stopped, SIGSTOP);
+  state.counters["first_switch_ms"] = switchMs();
+  const double stoppedMs = medianMs(21);
+  state.counters["switch_ms"] = stoppedMs;
+  state.counters["x_answering"] = stoppedMs / answeringMs;
+  state.counters["x_stream"] = bench::MedianRatio([&] { return medianMs(5) * 1e6; },
+                                                  [] { return bench::StreamPingPongNs(200); });
+  for (auto _ : state) switchMs();
+  kill(stopped, SIGKILL);
+}
+BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Ends with the process, after its link: a program whose server goes while it runs ends at once.
-  static hu::testing::PrivateDesktop desktop;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -206,10 +206,17 @@ void Server::Accept() {
       continue;
     }
     if (m_sessions.size() >= kMaxConnections) {
-      ::close(fd);
+      RefuseConnection(fd);
       Refuse("serving as many programs as it may");
       continue;
     }
+    uint32_t& held = m_connectionsOf[cred.pid];
+    if (held >= kMaxConnectionsPerProgram) {
+      RefuseConnection(fd);
+      std::fprintf(stderr, "winserver: process %d holds %u connections; another is refused\n", cred.pid, held);
+      continue;
+    }
+    ++held;
     m_refusing = false;
     auto session = std::make_unique<Session>();
     session->fd = fd;
@@ -220,6 +227,13 @@ void Server::Accept() {
     Watch(m_epollFd, fd, 0, EPOLLIN);
     m_sessions.emplace(fd, std::move(session));
   }
+}
+
+// The program reads why before the end of the stream, rather than find its server gone.
+void Server::RefuseConnection(int fd) {
+  static const std::vector<uint8_t> refused = Frame(Refused{Refusal::Limit}, 0);
+  SendSome(fd, refused.data(), refused.size());
+  ::close(fd);
 }
 
 // Said once for a run of refusals, so that a program knocking on for ever fills no log.
@@ -344,6 +358,8 @@ void Server::Drop(Session& session) {
     if (frame.fd >= 0) ::close(frame.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
+  if (auto held = m_connectionsOf.find(session.pid); held != m_connectionsOf.end() && --held->second == 0)
+    m_connectionsOf.erase(held);
   m_sessions.erase(fd);
 }
 

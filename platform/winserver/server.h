@@ -34,6 +34,7 @@ private:
   void LookAtTheClock();
   void Accept();
   void Refuse(const char* why);
+  void RefuseConnection(int fd);
   void Read(Session& session);
   void HandleBuffered(Session& session);
   static bool Held(const Session& session);
@@ -117,6 +118,7 @@ private:
   Display& m_display;
   Screen m_screen;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
+  std::unordered_map<pid_t, uint32_t> m_connectionsOf;  // connections held, by process
   ObjectTable m_objects;
   int64_t m_clockOffsetMs = 0;
   uint16_t m_news = 0;  // numbers each change told with ClockNotice or OrderNotice (wraps)

@@ -36,6 +36,9 @@ bool Linked();
 // The same for a tool that tells its user itself when there is no server: false instead of
 // ending; the tool then runs on its own. Called before anything else links.
 bool TryLink();
+// After TryLink returned false: why the window server there refused this program (a connection
+// past its program's share or past all the server serves); empty when no server answered.
+std::optional<Refusal> RefusalOfServer();
 
 // A new request id, for building frames.
 uint32_t NextId();
@@ -85,6 +88,10 @@ bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerS
 // A frame from another program stamped with newer news waits until this process has read what
 // the server wrote it.
 void TookNews(uint16_t news);
+
+// Since when, on the platform clock, the peer has owed this program an answer without answering
+// any (whether it takes its messages); empty while it owes none.
+std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer);
 
 // --- what comes in ---
 

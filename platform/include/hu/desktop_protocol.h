@@ -34,15 +34,18 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 7;
+constexpr uint32_t kProtocolVersion = 8;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
 
 // The window server's limits: the top-level windows one program may hold and all programs
-// together, the programs (connections) it serves at once, and the longest request it reads.
+// together, the connections one program may hold and all programs together (so that one program
+// cannot take every connection: eight programs at least are always served), and the longest
+// request it reads.
 constexpr uint32_t kMaxWindowsPerProgram = 256;
 constexpr uint32_t kMaxWindowsTotal = 1024;
+constexpr uint32_t kMaxConnectionsPerProgram = 8;
 constexpr uint32_t kMaxConnections = 64;
 constexpr uint32_t kMaxRequestBody = 64u << 10;
 
@@ -103,6 +106,7 @@ enum class Op : uint16_t {
   UncoveredNotice,
   ClockNotice,
   OrderNotice,
+  Refused,
   // --- between two programs, on the socket the server gave them ---
   PeerSend = 200,
   PeerPost,
@@ -640,6 +644,18 @@ struct UncoveredNotice {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   template <class A>
   void Fields(A& a) { a(hwnd), a(left), a(top), a(right), a(bottom); }
+};
+
+// Sent (id 0) to a connection the server does not take, before it closes it: the program reads
+// why instead of finding its server gone.
+enum class Refusal : uint8_t {
+  Limit = 1,  // past the connections of its program or of all programs
+};
+struct Refused {
+  static constexpr Op kOp = Op::Refused;
+  Refusal reason = Refusal::Limit;
+  template <class A>
+  void Fields(A& a) { a(reason); }
 };
 
 // --- between two programs ---

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "hu/clock.h"
 #include "hu/socket_io.h"
 #include "win/debug.h"
 #include "win/ids.h"
@@ -92,6 +93,10 @@ public:
   FrameBuffer in;
   std::vector<int> fds;  // passed along, not yet claimed by a frame
   bool closed = false;
+  // Guarded by the link's lock: the answers this program waits for from the other, and since when
+  // (platform clock) it has owed one without answering any, which tells whether it is hung.
+  uint32_t answersOwed = 0;
+  uint64_t owedSinceMs = 0;
 
 private:
   // A peer that leaves this much unread has stopped; messages to it fail from then on.
@@ -179,10 +184,18 @@ public:
     hello.processId = GetCurrentProcessId();
     const std::optional<Ack> ack = detail::DecodeAnswer<Hello>(Exchange(Frame(hello, NextId())));
     if (!ack || !ack->ok) {
-      OutputDebugStringW(u"desktop: the window server refused this program (protocol version)\r\n");
+      if (ack) OutputDebugStringW(u"desktop: the window server refused this program (protocol version)\r\n");
       return false;
     }
+    m_linked = true;
     return true;
+  }
+
+  // Why the server refused the connection, when it did.
+  std::optional<Refusal> RefusalOfServer() const {
+    const uint8_t reason = m_refusal.load();
+    if (reason == 0) return std::nullopt;
+    return static_cast<Refusal>(reason);
   }
 
   // A call to the server; its thread reads the answer itself when no other thread reads.
@@ -222,10 +235,17 @@ public:
     if (answer) {
       std::lock_guard<std::mutex> g(m_lock);
       m_pending.push_back(Pending{header.id, answer, &peer});
+      if (peer.answersOwed++ == 0) peer.owedSinceMs = hu::clock::NowMs();
     }
     if (peer.Send(frame.data(), frame.size())) return true;
     if (answer && TakePending(header.id, &peer)) answer->Answered(Op{}, nullptr, 0);  // else told already
     return false;
+  }
+
+  std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (peer.answersOwed == 0) return std::nullopt;
+    return peer.owedSinceMs;
   }
 
   PeerRef PeerOfWindow(uint64_t hwnd) {
@@ -327,17 +347,22 @@ private:
   struct Pending {
     uint32_t id;
     std::shared_ptr<AnswerSink> sink;
-    const Peer* to;
+    Peer* to;
   };
   enum class Reader : uint8_t { None, Receiver, Thread };
 
   static constexpr size_t kMaxKnownWindows = 4096;
 
   // The request waiting for the answer with that id on that link, taken off the list.
-  std::shared_ptr<AnswerSink> TakePending(uint32_t id, const Peer* to) {
+  // A peer that answers takes its messages: what else it owes counts from now.
+  std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to) {
     std::lock_guard<std::mutex> g(m_lock);
     auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
     if (it == m_pending.end()) return nullptr;
+    if (to->processId != 0) {  // not the server
+      --to->answersOwed;
+      to->owedSinceMs = hu::clock::NowMs();
+    }
     std::shared_ptr<AnswerSink> sink = std::move(it->sink);
     *it = std::move(m_pending.back());
     m_pending.pop_back();
@@ -427,6 +452,12 @@ private:
     const Op op = static_cast<Op>(header.op);
     const bool server = from == m_server;
     if (server && op == Op::Introduction && !Introduced(body, header.length)) return false;
+    if (server && op == Op::Refused) {
+      Refused refused;
+      if (!Decode(body, header.length, refused)) return false;
+      m_refusal = static_cast<uint8_t>(refused.reason);  // the end of the stream follows
+      return true;
+    }
     // The sender acts on news that the server wrote us before it told the sender: in our socket.
     if (!server && Newer(header.news, m_news.load(std::memory_order_acquire))) {
       ReadFrom(m_server);
@@ -481,7 +512,8 @@ private:
       std::erase_if(m_pending, [&](const Pending& pending) { return pending.to == peer.get(); });
     }
     if (peer == m_server) {
-      if (!g_exiting) EndWithoutServer(u"desktop: lost the window server; this program ends\r\n");
+      // Before the server took the program, Connect says what went wrong.
+      if (!g_exiting && m_linked) EndWithoutServer(u"desktop: lost the window server; this program ends\r\n");
       ::shutdown(peer->fd, SHUT_RDWR);
     }
     for (auto& sink : failed) sink->Answered(Op{}, nullptr, 0);
@@ -504,6 +536,8 @@ private:
   uint64_t m_turns = 0;  // counts every take and release of the turn
   std::vector<std::shared_ptr<TurnWanter>> m_wanters;
   bool m_serverGone = false;
+  std::atomic<bool> m_linked{false};     // the server took the program (Hello answered)
+  std::atomic<uint8_t> m_refusal{0};     // the server's Refused, before it closed the connection
   std::vector<Pending> m_pending;
   std::unordered_map<uint16_t, NoticeHandler> m_handlers;
   std::unordered_map<uint32_t, PeerRef> m_peers;            // by process
@@ -516,6 +550,7 @@ struct LinkState {
   std::mutex lock;
   std::atomic<Link*> link{nullptr};  // never freed: the receiver thread runs until the process ends
   std::atomic<bool> decided{false};  // link is set for good
+  std::optional<Refusal> refusal;     // why the server there did not take this program
   std::unordered_map<uint16_t, NoticeHandler> early;  // subscriptions made before the link
 };
 
@@ -539,8 +574,11 @@ Link* Decide(bool mayRunAlone) {
         s.link = link;
         // Once the process ends, its server going first is no reason to end it again.
         std::atexit([] { g_exiting = true; });
-      } else if (!mayRunAlone) {
-        EndWithoutServer(u"desktop: no window server at HU_DESKTOP; this program ends\r\n");
+      } else {
+        s.refusal = link->RefusalOfServer();
+        if (!mayRunAlone)
+          EndWithoutServer(s.refusal ? u"desktop: the window server refused the connection (limit); this program ends\r\n"
+                                     : u"desktop: no window server at HU_DESKTOP; this program ends\r\n");
       }
     }
     s.decided.store(true, std::memory_order_release);
@@ -554,6 +592,12 @@ Link* TheLink() { return Decide(false); }
 
 uint32_t ProcessOf(const Peer& peer) { return peer.processId; }
 
+std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+  Link* link = TheLink();
+  if (!link) return std::nullopt;
+  return link->AnswerOwedSinceMs(peer);
+}
+
 std::string SocketPathFromEnvironment() {
   const char* desktop = std::getenv("HU_DESKTOP");
   if (!desktop || !*desktop) return {};
@@ -563,6 +607,12 @@ std::string SocketPathFromEnvironment() {
 bool Linked() { return TheLink() != nullptr; }
 
 bool TryLink() { return Decide(true) != nullptr; }
+
+std::optional<Refusal> RefusalOfServer() {
+  LinkState& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.refusal;
+}
 
 uint32_t NextId() {
   uint32_t id = g_nextId.fetch_add(1);

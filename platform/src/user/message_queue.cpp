@@ -43,7 +43,7 @@ bool Matches(HWND msgHwnd, UINT message, HWND filter, UINT min, UINT max) {
 // One look at the queue; sent messages are handled on the way. True with a message in *out.
 bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max,
                  bool remove) {
-  q.lastPumpRealMs = RealNowMs();
+  q.lastPumpMs = hu::clock::NowMs();
   while (!q.sent.empty()) HandleOneSentLocked(lock, q);
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!Matches(it->hwnd, it->message, filter, min, max)) continue;

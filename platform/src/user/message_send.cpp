@@ -1,9 +1,10 @@
 // Sending: a direct call on the window's own thread; to another thread a record in its queue,
 // while the sender keeps serving the messages sent to its own windows (never posted ones).
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <optional>
 
+#include "hu/clock.h"
 #include "hu/desktop_link.h"
 #include "hu/message_crossing.h"
 #include "hu/window_record.h"
@@ -18,8 +19,11 @@
 namespace hu::user {
 namespace {
 
-// A thread counts as hung when it has not looked at its queue for this long while busy.
+// Win32's rule: a thread that is busy and has not looked at its queue for 5 s is hung. A program
+// is judged by what it answers instead: one that has owed this program an answer for 5 s and
+// answered none meanwhile is hung. Both on the platform clock.
 constexpr uint64_t kHungMs = 5000;
+constexpr uint64_t kNever = UINT64_MAX;
 
 // A send to another process without a time-out of its own is given up after this long, so that
 // a program that stopped reading hangs no one for ever. HU_SEND_TIMEOUT_MS sets another limit.
@@ -31,6 +35,15 @@ UINT RemoteGiveUpMs() {
   }();
   return limit;
 }
+
+// When the program at the other end of the link is (or will be, if it stays silent) hung; kNever
+// while it owes this program nothing.
+uint64_t HungFromMs(const hu::desk::Peer& peer) {
+  const std::optional<uint64_t> owedSince = hu::desk::AnswerOwedSinceMs(peer);
+  return owedSince ? *owedSince + kHungMs : kNever;
+}
+
+bool ThreadHungLocked(const ThreadQueue& q) { return !q.idle && hu::clock::NowMs() - q.lastPumpMs >= kHungMs; }
 
 struct SendOptions {
   UINT flags = SMTO_NORMAL;
@@ -56,27 +69,27 @@ void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
 
 // Waits until the record is done, handling the sends that reach this thread meanwhile (never
 // posted messages). readLink: the answer comes from another process, whose frames this thread
-// reads itself when no other thread does. False when the time-out passed first.
-bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec,
-                    const SendOptions& options, bool readLink) {
-  using Clock = std::chrono::steady_clock;
-  const bool bounded = options.timeoutMs != INFINITE;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(bounded ? options.timeoutMs : 0);
+// reads itself when no other thread does. False when the platform clock reached deadlineMs first.
+bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec, UINT flags,
+                    uint64_t deadlineMs, bool readLink) {
   while (!rec.done) {
-    if (!(options.flags & SMTO_BLOCK) && !me.sent.empty()) {
+    if (!(flags & SMTO_BLOCK) && !me.sent.empty()) {
       HandleOneSentLocked(lock, me);
       continue;
     }
     int waitMs = -1;
-    if (bounded) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      waitMs = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    if (deadlineMs != kNever) {
+      const uint64_t now = hu::clock::NowMs();
+      if (now >= deadlineMs) return false;
+      // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
+      if (!hu::clock::IsManual()) waitMs = static_cast<int>(std::min<uint64_t>(deadlineMs - now, INT32_MAX));
     }
     WaitOnQueueLocked(lock, me, waitMs, readLink);
   }
   return true;
 }
+
+uint64_t DeadlineMs(UINT timeoutMs) { return timeoutMs == INFINITE ? kNever : hu::clock::NowMs() + timeoutMs; }
 
 // A send to windows of another process, waiting for the answer that the reading thread hands in.
 class RemoteSend final : public SentMessage, public hu::desk::AnswerSink {
@@ -120,23 +133,36 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return peer != nullptr;
   }
+  // A hung program is not waited for again until it answers: nothing is sent, and nobody waits.
+  if (HungFromMs(*peer) <= hu::clock::NowMs()) {
+    lock.lock();
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
   auto rec = std::make_shared<RemoteSend>();
   rec->sender = me;
   if (hu::CrossingOf(message) == hu::Crossing::TextBack && wParam > 0) {
     rec->textOut = reinterpret_cast<LPWSTR>(lParam);
     rec->textOutChars = wParam;
   }
+  // A run gives each of its windows the time one send has; once the first window's has passed,
+  // a program that is hung is waited for no longer, so a broadcast skips its other windows.
+  const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
+  const uint64_t start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
   hu::desk::SendToPeer(*peer, frame, rec);
   lock.lock();
-  // A run gives each of its windows the time one send has.
-  SendOptions bounded = options;
-  const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
-  bounded.timeoutMs = static_cast<UINT>(std::min<uint64_t>(perWindow * windows.size(), INFINITE - 1));
-  if (!WaitDoneLocked(lock, *me, *rec, bounded, true)) {
+  const uint64_t last = start + perWindow * windows.size();
+  for (uint64_t until = start + perWindow; !WaitDoneLocked(lock, *me, *rec, options.flags, until, true);) {
+    const uint64_t now = hu::clock::NowMs();
+    const uint64_t hungFrom = HungFromMs(*peer);
+    if (now < last && now < hungFrom) {
+      until = std::min(last, hungFrom);
+      continue;
+    }
     rec->abandoned = true;
     if (options.timeoutMs == INFINITE) {
       lock.unlock();
-      TraceGivenUp(windows.front(), message, bounded.timeoutMs);
+      TraceGivenUp(windows.front(), message, static_cast<UINT>(std::min<uint64_t>(now - start, INFINITE - 1)));
       lock.lock();
     }
     SetLastError(ERROR_TIMEOUT);
@@ -169,7 +195,7 @@ bool SendLocalLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<T
     return true;
   }
   std::shared_ptr<ThreadQueue> target = w->queue;
-  if ((options.flags & SMTO_ABORTIFHUNG) && !target->idle && RealNowMs() - target->lastPumpRealMs > kHungMs) {
+  if ((options.flags & SMTO_ABORTIFHUNG) && ThreadHungLocked(*target)) {
     SetLastError(ERROR_TIMEOUT);
     return false;
   }
@@ -196,7 +222,7 @@ bool SendLocalLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<T
   WakeLocked(*target);
   if (options.notify) return true;
 
-  if (!WaitDoneLocked(lock, *me, *rec, options, false)) {
+  if (!WaitDoneLocked(lock, *me, *rec, options.flags, DeadlineMs(options.timeoutMs), false)) {
     AbandonLocked(*target, rec);
     SetLastError(ERROR_TIMEOUT);
     return false;

@@ -82,18 +82,12 @@ UserState& State() {
   return *state;
 }
 
-uint64_t RealNowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 const std::shared_ptr<ThreadQueue>& CurrentQueue() {
   thread_local QueueHolder holder;
   if (!holder.queue) {
     auto q = std::make_shared<ThreadQueue>();
     q->threadId = GetCurrentThreadId();
-    q->lastPumpRealMs = RealNowMs();
+    q->lastPumpMs = hu::clock::NowMs();
     q->turnWanter = std::make_shared<QueueWanter>(q);
     UserState& s = State();
     std::lock_guard<std::mutex> g(s.lock);

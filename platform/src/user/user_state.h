@@ -82,7 +82,7 @@ struct ThreadQueue {
   hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
   bool readsLink = false;         // reading the links to the server and other programs
   std::shared_ptr<desk::TurnWanter> turnWanter;  // wakes the queue when the read turn is let go
-  uint64_t lastPumpRealMs = 0;    // for SMTO_ABORTIFHUNG
+  uint64_t lastPumpMs = 0;        // platform clock: a busy thread that has not looked for 5 s is hung
   MSG lastMessage{};              // for GetMessagePos / GetMessageTime
 };
 
@@ -180,8 +180,6 @@ void PaintUncoveredLocked(const UncoveredParts& parts);
 // Activation helpers shared by show, destroy, input and dialogs. raise brings the window to the top of its band.
 void ActivateWindow(HWND hwnd, WORD state, bool raise);
 void ActivateOtherThan(HWND leaving);
-
-uint64_t RealNowMs();
 
 // A top-level window's surface; in shared mode its pixels are shared with the server. Lock held.
 std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height);

@@ -36,6 +36,39 @@ namespace fs = std::filesystem;
 std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
 std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
 
+// Connections to the server made by other processes, each within its program's share, and handed
+// to this test: the server counts them as theirs, so the test plays many programs at once. Fewer
+// than asked when the server took no more. With greet, each says Hello as soon as it is made (its
+// answer is left to the test), within the server's time for it.
+std::vector<int> ConnectionsOfOtherPrograms(const std::string& socketPath, size_t count, bool greet = false) {
+  const std::vector<uint8_t> hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+  std::vector<int> fds;
+  while (fds.size() < count) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) break;
+    const size_t share = std::min<size_t>(count - fds.size(), hu::desk::kMaxConnectionsPerProgram);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const uint8_t one = 1;
+      for (size_t i = 0; i < share; ++i) {
+        const int fd = hu::desk::ConnectUnix(socketPath);
+        if (greet && fd >= 0) hu::desk::WriteAll(fd, hello.data(), hello.size());
+        hu::desk::WriteAll(pair[1], &one, 1, fd);
+      }
+      _exit(0);
+    }
+    ::close(pair[1]);
+    waitpid(child, nullptr, 0);
+    const size_t before = fds.size();
+    uint8_t byte;
+    while (hu::desk::ReceiveSome(pair[0], &byte, 1, &fds) > 0) {
+    }
+    ::close(pair[0]);
+    if (fds.size() - before < share) break;
+  }
+  return fds;
+}
+
 class DesktopTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -619,19 +652,17 @@ TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn
   };
   const long before = serverMemoryKb();
   constexpr int kShots = 16;
-  std::vector<int> greedy;
   std::vector<uint8_t> requests;
   for (int i = 1; i <= kShots; ++i) {
     const auto shot = hu::desk::Frame(hu::desk::Shot{}, static_cast<uint32_t>(i));
     requests.insert(requests.end(), shot.begin(), shot.end());
   }
-  for (int client = 0; client < 16; ++client) {
-    const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
-    ASSERT_GE(fd, 0);
+  const std::vector<int> greedy = ConnectionsOfOtherPrograms((desktop / "socket").string(), 16);
+  ASSERT_EQ(greedy.size(), 16u);
+  for (int fd : greedy) {
     const auto hello = hu::desk::Frame(hu::desk::Hello{}, 0);
     ASSERT_TRUE(hu::desk::WriteAll(fd, hello.data(), hello.size()));
     ASSERT_TRUE(hu::desk::WriteAll(fd, requests.data(), requests.size()));
-    greedy.push_back(fd);
   }
   EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
   EXPECT_LT(serverMemoryKb() - before, 128 * 1024) << "kilobytes held for programs that do not read";
@@ -651,10 +682,12 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   StartServer({"HU_HANDSHAKE_MS=300"});
   Window("Steady", "FF0000", 0, 0, 10, 10);
   auto connect = [&] { return hu::desk::ConnectUnix((desktop / "socket").string()); };
+  // Closed, after the refusal's reason when the server says one.
   auto closedByServer = [](int fd) {
-    pollfd ready{fd, POLLIN, 0};
-    char byte;
-    return ::poll(&ready, 1, 20000) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    hu::desk::FrameBuffer in;
+    for (pollfd ready{fd, POLLIN, 0}; ::poll(&ready, 1, 20000) == 1;)
+      if (!in.ReadAvailable(fd, nullptr)) return true;
+    return false;
   };
   auto greet = [](int fd) {
     const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
@@ -674,10 +707,12 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   ::close(oversized);
 
   // The server serves the Steady program and the connections below, up to its most.
-  std::vector<int> served;
-  while (served.size() + 1 < hu::desk::kMaxConnections) {
-    served.push_back(connect());
-    ASSERT_TRUE(greet(served.back()));
+  std::vector<int> served =
+      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections - 1, true);
+  ASSERT_EQ(served.size() + 1, hu::desk::kMaxConnections);
+  for (int fd : served) {
+    hu::desk::FrameBuffer in;
+    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
   }
   const int past = connect();
   EXPECT_TRUE(closedByServer(past)) << "past the most connections";
@@ -688,6 +723,63 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   EXPECT_TRUE(WaitFor([&] { return Winctl({"windows"}) == 0; })) << "served again once one left";
   for (int fd : served) ::close(fd);
   EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
+}
+
+// A program holds at most its share of the server's connections: the one past it reads why it is
+// refused, and other programs still connect; one it closes can be made again.
+TEST_F(DesktopTest, AProgramPastItsShareOfConnectionsIsRefusedWithTheReasonAndTheOthersConnect) {
+  Window("Steady", "FF0000", 0, 0, 10, 10);
+  const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+  auto connectAndGreet = [&](hu::desk::FrameBuffer& in) {
+    const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
+    EXPECT_GE(fd, 0);
+    hu::desk::WriteAll(fd, hello.data(), hello.size());  // a refused connection may be closed already
+    return std::pair{fd, NextFrame(fd, in)};
+  };
+  std::vector<int> held;
+  for (uint32_t i = 0; i < hu::desk::kMaxConnectionsPerProgram; ++i) {
+    hu::desk::FrameBuffer in;
+    const auto [fd, answer] = connectAndGreet(in);
+    ASSERT_EQ(answer.op, static_cast<uint16_t>(hu::desk::Op::Ack)) << "connection " << i;
+    held.push_back(fd);
+  }
+  hu::desk::FrameBuffer in;
+  const auto [past, answer] = connectAndGreet(in);
+  ASSERT_EQ(answer.op, static_cast<uint16_t>(hu::desk::Op::Refused));
+  EXPECT_EQ(answer.id, 0u);
+  EXPECT_EQ(NextFrame(past, in).op, 0) << "closed after the reason";
+  ::close(past);
+  EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0) << "another program connects";
+  EXPECT_EQ(Winctl({"windows"}), 0);
+  ::close(held.back());
+  held.pop_back();
+  EXPECT_TRUE(WaitFor([&] {
+    hu::desk::FrameBuffer again;
+    const auto [fd, reply] = connectAndGreet(again);
+    if (reply.op != static_cast<uint16_t>(hu::desk::Op::Ack)) {
+      ::close(fd);
+      return false;
+    }
+    held.push_back(fd);
+    return true;
+  })) << "the share given back";
+  for (int fd : held) ::close(fd);
+}
+
+// With every connection taken by other programs, winctl says it was refused, not that it lost its
+// server.
+TEST_F(DesktopTest, WinctlSaysTheServerRefusedItsConnection) {
+  const std::vector<int> all =
+      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections, true);
+  ASSERT_EQ(all.size(), hu::desk::kMaxConnections);
+  for (int fd : all) {
+    hu::desk::FrameBuffer in;
+    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
+  }
+  const std::string said = (root.Path() / "winctl.err").string();
+  EXPECT_NE(Run({"/bin/sh", "-c", "exec \"$0\" windows 2>\"$1\"", Bin("winctl"), said}), 0);
+  EXPECT_EQ(root.Read("winctl.err"), "the window server refused the connection (limit)\n");
+  for (int fd : all) ::close(fd);
 }
 
 // Out of descriptors, the server refuses the connection it cannot take at once, rather than find
@@ -704,12 +796,9 @@ TEST_F(DesktopTest, AServerOutOfDescriptorsRefusesNewConnectionsAndServesAgainLa
   setrlimit(RLIMIT_NOFILE, &saved);
   std::vector<int> connections;
   int refused = 0;
-  for (int i = 0; i < 40; ++i) {
-    const int fd = hu::desk::ConnectUnix((desktop / "socket").string());
-    ASSERT_GE(fd, 0);
-    const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
+  for (int fd : ConnectionsOfOtherPrograms((desktop / "socket").string(), 40, true)) {
     hu::desk::FrameBuffer in;
-    if (hu::desk::WriteAll(fd, hello.data(), hello.size()) && NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
+    if (NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
       connections.push_back(fd);
     } else {
       ++refused;

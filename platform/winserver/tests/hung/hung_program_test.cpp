@@ -1,0 +1,173 @@
+// A program that stops taking its messages (here stopped outright, as by SIGSTOP) is hung once it
+// has owed an answer for 5 s: sends to it fail at once, a broadcast waits for it once and then
+// skips it, until it answers again. This test program is the sender, on the manual clock, linked
+// to a window server of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "hu/clock.h"
+#include "hu/desktop_link.h"
+#include "hu/text.h"
+#include "hu/window_record.h"
+#include "platform/testing/private_desktop.h"
+#include <windows.h>
+
+namespace {
+
+// Made ahead of the static objects that register messages: the registry is the server's.
+__attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
+// Each test window answers it with how often it got it.
+const UINT g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+
+// A send to another program without a time-out of its own is given up after this long.
+constexpr uint64_t kGiveUpMs = 10000;
+
+std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
+
+// Polls what another process makes true; gives up after 20 s.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// What a call did, on a thread of its own, and the manual time it took; nullopt when it was
+// still waiting after 20 s of real time (the manual clock stands still meanwhile).
+struct Outcome {
+  LRESULT result;
+  DWORD error;
+  uint64_t manualMs;
+};
+std::optional<Outcome> AtOnce(const std::function<LRESULT()>& call) {
+  auto done = std::async(std::launch::async, [&] {
+    const uint64_t start = hu::clock::NowMs();
+    SetLastError(0);
+    const LRESULT result = call();
+    return Outcome{result, GetLastError(), hu::clock::NowMs() - start};
+  });
+  if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+  return done.get();
+}
+
+class HungProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Named afresh for each test: the programs of the tests before may still be there.
+    static int round = 0;
+    const std::string silent = "Silent" + std::to_string(++round), steady = "Steady" + std::to_string(round);
+    m_silentPid = g_desktop.Spawn({Program("hu_winapp"), "window", silent, "FF0000", "0", "0", "10", "10"});
+    m_silent = Started(silent);
+    m_steadyPid = g_desktop.Spawn({Program("hu_winapp"), "window", steady, "00FF00", "20", "0", "30", "10"});
+    m_steady = Started(steady);
+    ASSERT_TRUE(m_silent && m_steady);
+    ASSERT_EQ(kill(m_silentPid, SIGSTOP), 0);
+    hu::clock::UseManual(0);
+  }
+  void TearDown() override {
+    kill(m_silentPid, SIGKILL);
+    kill(m_steadyPid, SIGKILL);
+    hu::clock::UseReal();
+  }
+  static HWND Started(const std::string& title) {
+    const std::u16string wide = hu::FromUtf8(title);
+    HWND hwnd = nullptr;
+    WaitFor([&] { return (hwnd = FindWindowW(nullptr, wide.c_str())) != nullptr; });
+    return hwnd;
+  }
+  bool SilentOwesAnAnswer() const {
+    const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(m_silent));
+    return peer && hu::desk::AnswerOwedSinceMs(*peer).has_value();
+  }
+  // The first broadcast after Silent stopped: it waits for Silent once, until the give-up.
+  void FirstBroadcastWaitsOnce() {
+    auto first = std::async(std::launch::async, [&] {
+      const uint64_t start = hu::clock::NowMs();
+      SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
+      return hu::clock::NowMs() - start;
+    });
+    ASSERT_TRUE(WaitFor([&] { return SilentOwesAnAnswer(); }));
+    hu::clock::Advance(kGiveUpMs - 1);
+    hu::clock::Advance(1);
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(first.get(), kGiveUpMs);
+  }
+
+  pid_t m_silentPid = 0;
+  pid_t m_steadyPid = 0;
+  HWND m_silent = nullptr;
+  HWND m_steady = nullptr;
+};
+
+TEST_F(HungProgram, ABroadcastSkipsAHungProgramAfterOneWaitAndTakesItBackOnceItAnswers) {
+  FirstBroadcastWaitsOnce();
+  const auto second = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
+  ASSERT_TRUE(second) << "a broadcast waits for a hung program again";
+  EXPECT_EQ(second->manualMs, 0u);
+  EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 3) << "both broadcasts reached the program that answers";
+
+  ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
+  LRESULT answered = 0;
+  ASSERT_TRUE(WaitFor([&] { return (answered = SendMessageW(m_silent, g_answer, 0, 0)) != 0; }))
+      << "answering again, it is sent to again";
+  EXPECT_EQ(answered, 2) << "the first broadcast, then this send: nothing went to it while it was hung";
+  const auto third = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
+  ASSERT_TRUE(third);
+  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 4) << "broadcasts reach it again";
+}
+
+// However the sender waits, a send to a hung program fails at once with ERROR_TIMEOUT.
+TEST_F(HungProgram, ASendToAHungProgramFailsAtOnceWithTimeout) {
+  FirstBroadcastWaitsOnce();
+  struct Case {
+    const char* name;
+    std::function<LRESULT(HWND, UINT)> send;
+  };
+  const Case cases[] = {
+      {"SendMessage", [](HWND h, UINT m) { return SendMessageW(h, m, 0, 0); }},
+      {"SendMessageTimeout, normal",
+       [](HWND h, UINT m) { return SendMessageTimeoutW(h, m, 0, 0, SMTO_NORMAL, 60000, nullptr); }},
+      {"SendMessageTimeout, abort if hung",
+       [](HWND h, UINT m) { return SendMessageTimeoutW(h, m, 0, 0, SMTO_ABORTIFHUNG, 60000, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = AtOnce([&] { return c.send(m_silent, g_answer); });
+    ASSERT_TRUE(outcome) << "it waited";
+    EXPECT_EQ(outcome->result, 0);
+    EXPECT_EQ(outcome->error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(outcome->manualMs, 0u);
+  }
+  EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 2) << "the program that answers is sent to as before";
+}
+
+// Before it has owed an answer for 5 s a program is not hung: a second send meanwhile waits for it.
+TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
+  auto first = std::async(std::launch::async, [&] { return SendMessageW(m_silent, g_answer, 0, 0); });
+  ASSERT_TRUE(WaitFor([&] { return SilentOwesAnAnswer(); }));
+  hu::clock::Advance(4999);
+  auto second = std::async(std::launch::async, [&] {
+    SetLastError(0);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(m_silent, g_answer, 0, 0, SMTO_ABORTIFHUNG, 60000, &result);
+    return std::pair{static_cast<LRESULT>(result), GetLastError()};
+  });
+  ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const LRESULT firstAnswer = first.get();
+  const auto [secondAnswer, secondError] = second.get();
+  EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2) << "both answered, none refused at once: " << firstAnswer << " "
+                                               << secondAnswer << " error " << secondError;
+}
+
+}  // namespace
