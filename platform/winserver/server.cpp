@@ -503,7 +503,7 @@ void Server::Refresh() {
   m_screen.Refresh();
   m_screen.Compose();
   m_display.Show(m_screen.Frame());
-  m_changed = false;
+  m_changed = hu::screen::NextRefreshMs(hu::clock::NowMs()) <= m_drawingDueMs;
   for (const AtRefresh& flip : m_flips) Answer<FlipOverlay>(*flip.session, flip.id, Ack{});
   m_flips.clear();
   std::vector<AtRefresh> shots = std::move(m_shots);

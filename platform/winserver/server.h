@@ -133,6 +133,7 @@ private:
   std::vector<AtRefresh> m_flips;  // overlay flips, answered once the refresh shows them
   std::vector<AtRefresh> m_shots;  // screenshots asked while a change waits for the refresh
   bool m_changed = true;      // the screen differs from what the display shows
+  uint64_t m_drawingDueMs = 0;  // the refresh that the last notice of drawing asks for
   bool m_refreshDue = false;  // the timer is set
   std::vector<uint8_t> m_spareFrame;  // a large answer's buffer, kept for the next screenshot
   hu::UncoveredParts m_uncovered;     // what the change in hand uncovered, its room kept

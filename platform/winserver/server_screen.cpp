@@ -8,16 +8,12 @@ namespace winserver {
 
 Screen::Screen() : m_frame(hu::screen::kWidth, hu::screen::kHeight) {}
 
+// A window that is resized keeps its drawing in its new surface, and so stays composed.
 void Screen::Attach(uint64_t hwnd, int fd, int width, int height) {
-  auto surface = hu::MapSharedSurface(fd, width, height);
-  if (surface) {
-    m_surfaces[hwnd] = std::move(surface);
-  } else {
-    m_surfaces.erase(hwnd);
-  }
+  m_windows[hwnd].surface = hu::MapSharedSurface(fd, width, height);
 }
 
-void Screen::Detach(uint64_t hwnd) { m_surfaces.erase(hwnd); }
+void Screen::Detach(uint64_t hwnd) { m_windows.erase(hwnd); }
 
 bool Screen::AttachOverlay(int buffer, int fd) {
   // Mapped as 32-bit words, two 565 pixels each, so that the checks of a window surface apply.
@@ -36,9 +32,9 @@ void Screen::Compose() {
   std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (!it->visible) continue;
-    auto surface = m_surfaces.find(reinterpret_cast<uintptr_t>(it->hwnd));
-    if (surface == m_surfaces.end()) continue;
-    layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, surface->second});
+    auto window = m_windows.find(reinterpret_cast<uintptr_t>(it->hwnd));
+    if (window == m_windows.end() || !window->second.surface || !window->second.drawn) continue;
+    layers.push_back(hu::ScreenLayer{it->hwnd, it->rect, window->second.surface});
   }
   hu::screen::OverlayPicture overlay;
   const Setting& now = m_overlay.now;

@@ -17,6 +17,9 @@ public:
   Screen();
   // Maps the surface that the window's process passed; a later one replaces it.
   void Attach(uint64_t hwnd, int fd, int width, int height);
+  // The window was painted or drawn into: it is composed from now on. Until then its surface
+  // (zero-filled when new) stays off the screen and what was under the window stays.
+  void Drawn(uint64_t hwnd) { m_windows[hwnd].drawn = true; }
   void Detach(uint64_t hwnd);
   // The overlay's buffer 0 or 1 (an RGB 565 file of the screen's size); false when the file
   // does not hold that many pixels.
@@ -31,7 +34,11 @@ public:
   const hu::Surface& Frame() const { return m_frame; }
 
 private:
-  std::unordered_map<uint64_t, std::shared_ptr<hu::Surface>> m_surfaces;
+  struct Window {
+    std::shared_ptr<hu::Surface> surface;  // null: none passed, or one of no pixels
+    bool drawn = false;
+  };
+  std::unordered_map<uint64_t, Window> m_windows;
   struct Setting {
     bool shown = false;
     int front = 0;

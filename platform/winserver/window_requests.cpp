@@ -2,9 +2,11 @@
 // (the same that serves a program running on its own), and the routing of touches.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
+#include "hu/clock.h"
 #include "hu/screen.h"
 #include "hu/window_record.h"
 #include "server.h"
@@ -145,8 +147,16 @@ bool Server::On(Session& session, const AttachSurface& request, int file) {
   return true;
 }
 
-bool Server::On(Session&, const SurfaceChanged&) {
-  Changed();
+// Told at most once a refresh by each program drawing into a window, also while it holds the DC:
+// its drawing until the refresh after the notice is in that refresh's frame, even when the refresh
+// due before comes late and composes in between.
+bool Server::On(Session& session, const SurfaceChanged& request) {
+  hu::TopLevelWindow w;
+  if (hu::Registry().Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid)) {
+    m_screen.Drawn(request.hwnd);
+    m_drawingDueMs = std::max(m_drawingDueMs, hu::screen::NextRefreshMs(hu::clock::NowMs()));
+    Changed();
+  }
   return true;
 }
 

@@ -85,6 +85,7 @@ std::optional<uint32_t> Pattern(const DeviceContext& dc) {
 BOOL Blit(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int ys, DWORD rop) {
   auto dst = FindDC(destHdc);
   if (!dst) return FALSE;
+  const Drawing drawing(*dst);
   uint8_t code = RopCode(rop);
   bool withSource = UsesSource(code);
   std::shared_ptr<DeviceContext> src;
@@ -154,6 +155,7 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
   auto dst = FindDC(destHdc);
   auto src = FindDC(sourceHdc);
   if (!dst || !src || w == 0 || h == 0 || ws == 0 || hs == 0) return FALSE;
+  const Drawing drawing(*dst);
   uint8_t code = RopCode(rop);
   uint32_t pattern = 0;
   if (UsesPattern(code)) {
@@ -270,6 +272,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
   auto brush = FindObjectAs<Brush>(brushHandle);
   if (!dc || !brush || rect == nullptr) return 0;
   if (brush->IsNull()) return 1;
+  const Drawing drawing(*dc);
   RECT d = Intersect(dc->ToTarget(*rect), dc->ClipInTarget());
   if (!IsEmpty(d)) FillArea(dc->Target(), d, PixelFromColor(brush->color));
   text_log::Cover(*dc, d);

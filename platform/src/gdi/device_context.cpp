@@ -1,5 +1,8 @@
 #include "device_context.h"
 
+#include "hu/clock.h"
+#include "hu/screen.h"
+#include "hu/window_surface.h"
 #include "object_table.h"
 
 namespace hu::gdi {
@@ -21,6 +24,15 @@ PixelBuffer DeviceContext::Target() const {
   b.top = reinterpret_cast<uint8_t*>(surface->pixels.data());
   b.pitch = static_cast<ptrdiff_t>(surface->width) * 4;
   return b;
+}
+
+void DeviceContext::Drew() const {
+  if (kind != Kind::Window) return;
+  // One clock read a drawing call; the window system is told once a refresh at most.
+  const uint64_t refresh = screen::NextRefreshMs(clock::NowMs());
+  if (refresh == toldRefreshMs) return;
+  toldRefreshMs = refresh;
+  WindowSurfaceDrawn(hwnd);
 }
 
 RECT DeviceContext::ClipInTarget() const {

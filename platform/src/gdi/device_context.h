@@ -39,14 +39,33 @@ public:
   RECT area{0, 0, 0, 0};             // the part of the target this DC may touch, target coordinates
   DcState state;
   std::vector<DcState> saved;
+  // Window DCs: the refresh for which this DC last told the window system of its drawing.
+  mutable uint64_t toldRefreshMs = 0;
 
   // The pixels drawn into, and the rectangle (target coordinates) drawing is clipped to;
   // the rectangle is empty when nothing can be drawn.
   PixelBuffer Target() const;
+  // A window DC drew: the window system hears of it at most once a display refresh (see Drawing).
+  void Drew() const;
   RECT ClipInTarget() const;
   RECT ToTarget(const RECT& logical) const {
     return {logical.left + origin.x, logical.top + origin.y, logical.right + origin.x, logical.bottom + origin.y};
   }
+};
+
+// Declared by a drawing call once it has its DC: when the call ends, its pixels written, a window
+// DC tells the window system of the drawing, at most once a display refresh, so that what it drew
+// reaches the screen at the next refresh also while the DC is held (a slide-in drawn width by
+// width). Told after the pixels, the notice never reaches the server ahead of them.
+class Drawing {
+public:
+  explicit Drawing(const DeviceContext& dc) : m_dc(dc) {}
+  ~Drawing() { m_dc.Drew(); }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+private:
+  const DeviceContext& m_dc;
 };
 
 std::shared_ptr<DeviceContext> FindDC(HDC hdc);

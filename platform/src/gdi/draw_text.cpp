@@ -155,6 +155,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     rect->bottom = rect->top + height;
     return height;
   }
+  const Drawing drawing(*dc);
 
   int top = rect->top;
   if (format & DT_SINGLELINE) {

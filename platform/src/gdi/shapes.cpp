@@ -79,6 +79,7 @@ using namespace hu::gdi;
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = FindDC(hdc);
   if (!dc) return FALSE;
+  const Drawing drawing(*dc);
   auto canvas = Canvas::Of(*dc);
   if (!canvas) return TRUE;
   RECT r = Ordered(left, top, right, bottom);
@@ -102,6 +103,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = FindDC(hdc);
   if (!dc) return FALSE;
+  const Drawing drawing(*dc);
   auto canvas = Canvas::Of(*dc);
   if (!canvas) return TRUE;
   RECT outer = Ordered(left, top, right, bottom);
@@ -139,6 +141,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 BOOL LineTo(HDC hdc, int x, int y) {
   auto dc = FindDC(hdc);
   if (!dc) return FALSE;
+  const Drawing drawing(*dc);
   POINT from = dc->state.position;
   dc->state.position = {x, y};
   auto canvas = Canvas::Of(*dc);
@@ -150,6 +153,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   auto dc = FindDC(hdc);
   if (!dc || points == nullptr || count < 2) return FALSE;
+  const Drawing drawing(*dc);
   auto canvas = Canvas::Of(*dc);
   auto pen = PenPixel(*dc);
   if (!canvas || !pen) return TRUE;
@@ -163,6 +167,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   RECT clip = dc->ClipInTarget();
   int tx = x + dc->origin.x, ty = y + dc->origin.y;
   if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom) return CLR_INVALID;
+  const Drawing drawing(*dc);
   PixelBuffer px = dc->Target();
   FillPixels(px, tx, ty, 1, PixelFromColor(color));
   uint32_t stored;

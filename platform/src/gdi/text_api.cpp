@@ -75,6 +75,7 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   auto dc = FindDC(hdc);
   if (!dc || (text == nullptr && count > 0)) return FALSE;
+  const Drawing drawing(*dc);
   RECT clip = dc->ClipInTarget();
   if (rect && (options & ETO_OPAQUE)) {
     RECT fill = Intersect(dc->ToTarget(*rect), clip);

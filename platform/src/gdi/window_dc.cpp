@@ -1,7 +1,8 @@
 // Device contexts of windows and of the screen. A window DC draws straight into the window's
 // surface at its client origin; whether that reaches the screen is the composition's business
-// (a hidden window's surface is not composed). Releasing a window DC, inside WM_PAINT or not, tells
-// the window system that the surface changed, so what was drawn shows at the next refresh.
+// (a hidden window's surface is not composed). Drawing through a window DC, inside WM_PAINT or not,
+// tells the window system once a refresh that the surface changed (Drawing), so what was drawn
+// shows at the next refresh even while the DC is held; its release has nothing left to tell.
 #include "device_context.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
@@ -51,7 +52,6 @@ bool CloseDC(HDC hdc) {
   auto dc = FindDC(hdc);
   if (!dc || dc->kind == DeviceContext::Kind::Memory) return false;
   RemoveDC(hdc);
-  if (dc->kind == DeviceContext::Kind::Window) WindowSurfaceDrawn(dc->hwnd);
   return true;
 }
 

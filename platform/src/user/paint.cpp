@@ -139,7 +139,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return ps->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (ps && ps->hdc) hu::CloseWindowDC(ps->hdc);
+  // A paint puts the window on the screen, even one that drew nothing.
+  hu::WindowSurfaceDrawn(hwnd);
   return TRUE;
 }

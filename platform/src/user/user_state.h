@@ -122,6 +122,8 @@ struct Window {
   bool destroying = false;
   std::unique_ptr<DialogState> dialog;
   std::shared_ptr<Surface> surface;  // top-level windows only
+  bool drawn = false;                // top-level: painted or drawn into since it was made
+  uint64_t toldRefreshMs = 0;        // top-level, linked: the refresh the server last heard of its drawing for
   std::vector<HWND> children;
   void* binding = nullptr;            // the framework object attached to the window
   std::shared_ptr<void> ownedBinding;  // a temporary framework object the window keeps alive

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "hu/clock.h"
 #include "hu/desktop_link.h"
+#include "hu/screen.h"
 #include "hu/window_record.h"
 #include "hu/shared_surface.h"
 #include "hu/window_registry.h"
@@ -37,12 +39,18 @@ std::shared_ptr<Surface> NewWindowSurfaceLocked(HWND hwnd, int width, int height
 }  // namespace user
 
 void WindowSurfaceDrawn(HWND hwnd) {
-  if (!desk::Linked()) return;
+  const bool linked = desk::Linked();
+  const uint64_t refresh = linked ? screen::NextRefreshMs(clock::NowMs()) : 0;
   HWND root;
   {
     std::lock_guard<std::mutex> g(user::State().lock);
     user::Window* w = user::RootLocked(user::FindLocked(hwnd));
     if (!w) return;
+    w->drawn = true;
+    // The server composes at the refresh after its notice: a drawing before that refresh is in
+    // that frame, so one notice a refresh is enough, however many DCs draw.
+    if (!linked || w->toldRefreshMs == refresh) return;
+    w->toldRefreshMs = refresh;
     root = w->hwnd;
   }
   desk::Notify(desk::SurfaceChanged{desk::FromHwnd(root)});
@@ -70,7 +78,7 @@ std::vector<ScreenLayer> VisibleLayersBottomUp() {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (!it->visible) continue;
     user::Window* w = user::FindLocked(it->hwnd);
-    if (!w || !w->surface) continue;
+    if (!w || !w->surface || !w->drawn) continue;
     layers.push_back(ScreenLayer{it->hwnd, it->rect, w->surface});
   }
   return layers;

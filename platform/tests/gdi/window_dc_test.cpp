@@ -1,6 +1,8 @@
 // Device contexts of windows: where their drawing lands, and whether it reaches the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_canvas.h"
 #include "hu/window_surface.h"
 
@@ -60,6 +62,42 @@ TEST(WindowDC, AHiddenWindowsDrawingReachesTheScreenOnlyOnceItIsShown) {
   ShowWindow(w, SW_SHOWNA);
   EXPECT_EQ(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
   DestroyWindow(w);
+}
+
+// A window shown before its first paint or drawing leaves what was under it on the screen (its new
+// surface is blank); its paint, even one that draws nothing, or a drawing through a DC, puts it on.
+TEST(WindowDC, AWindowIsComposedFromItsFirstPaintOrDrawingOn) {
+  HWND under = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  HDC dc = GetDC(under);
+  Fill(dc, {0, 0, 100, 100}, RGB(255, 0, 0));
+  ReleaseDC(under, dc);
+  struct Case {
+    const char* how;
+    std::function<void(HWND)> firstDrawing;
+    uint32_t then;
+  };
+  const Case cases[] = {
+      {"a drawing through a DC",
+       [](HWND w) {
+         HDC dc = GetDC(w);
+         Fill(dc, {0, 0, 100, 100}, RGB(0, 0, 255));
+         ReleaseDC(w, dc);
+       },
+       Px(0, 0, 255)},
+      {"a paint that draws nothing", [](HWND w) { UpdateWindow(w); }, 0u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND over = MakeWindow(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    EXPECT_EQ(hu::screen::Compose().Row(50)[50], Px(255, 0, 0)) << "what was under stays";
+    HDC measuring = GetDC(over);  // a DC that draws nothing does not count
+    ReleaseDC(over, measuring);
+    EXPECT_EQ(hu::screen::Compose().Row(50)[50], Px(255, 0, 0));
+    c.firstDrawing(over);
+    EXPECT_EQ(hu::screen::Compose().Row(50)[50], c.then);
+    DestroyWindow(over);
+  }
+  DestroyWindow(under);
 }
 
 TEST(WindowDC, ReleasedOrForeignDCsAreNotReleasedAgain) {
