@@ -170,6 +170,9 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
+  // The placement values name no window. MFC's static placement objects ask at exit, when the
+  // window server may be gone, and must not take the program down with a first connection.
+  if (hwnd == HWND_BOTTOM || hwnd == HWND_TOPMOST || hwnd == HWND_NOTOPMOST) return FALSE;
   {
     std::lock_guard<std::mutex> g(State().lock);
     if (FindLocked(hwnd)) return TRUE;

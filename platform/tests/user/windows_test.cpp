@@ -1,4 +1,6 @@
 // Z-order, visibility, activation, input routing and painting.
+#include <cstdlib>
+
 #include "hu/input.h"
 #include "hu/window_surface.h"
 #include "hu/thread_idle.h"
@@ -265,6 +267,19 @@ TEST_F(Windows, DefaultEraseFillsTheInvalidPartWithTheClassBackground) {
   Pump();
   EXPECT_EQ(hu::WindowSurface(hp)->Row(5)[5], 0u);
   DestroyWindow(h);
+}
+
+// A program that ends without ever having used its window server, after the server went, ends as
+// it meant to: asking whether a placement value is a window needs no server.
+void AskPlacementValuesWithoutAServer() {
+  setenv("HU_DESKTOP", "/nonexistent-desktop", 1);
+  const bool none = !IsWindow(HWND_BOTTOM) && !IsWindow(HWND_TOPMOST) && !IsWindow(HWND_NOTOPMOST);
+  std::exit(none ? 0 : 1);
+}
+
+TEST(PlacementValues, AreNoWindowsAndNeedNoWindowServer) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AskPlacementValuesWithoutAServer(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
