@@ -28,6 +28,9 @@ struct ArtItem {
   int width = 0;
   int height = 0;
   std::u16string label;
+  // A button's: the labels of the buttons of its list that have its size, its own among them, so
+  // that a row of keys shows its labels in one size.
+  std::vector<std::u16string> rowLabels;
   COLORREF background = 0;
   Look look = Look::Plain;
   // A screen picture's title between these x (the rest of its strip is the screen's own texts').

@@ -99,25 +99,33 @@ void Canvas::KeyOut(COLORREF color) {
     if ((m_bits[i] & 0xFFFFFF) == key) m_bits[i] = 0;
 }
 
+namespace {
+
+HFONT LabelFont(int height) {
+  return CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, u"Tahoma");
+}
+
+}  // namespace
+
+int Canvas::FittingHeight(int width, const std::u16string& text, int height) {
+  // A margin of a few pixels, less in a picture of a single narrow glyph.
+  const int room = width - std::min(8, width / 5);
+  for (;; height -= 2) {
+    HFONT font = LabelFont(height);
+    HGDIOBJ old = SelectObject(m_hdc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(m_hdc, old);
+    DeleteObject(font);
+    if (extent.cx <= room || height <= 10) return height;
+  }
+}
+
 void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
                   UINT format) {
   if (text.empty()) return;
-  // The largest height up to the one asked for at which the line fits the width with a margin.
-  // A margin of a few pixels, less in a picture of a single narrow glyph.
-  const int width = static_cast<int>(r.right - r.left);
-  const int room = width - std::min(8, width / 5);
-  HFONT font = nullptr;
-  HGDIOBJ old = nullptr;
-  for (;; height -= 2) {
-    font = CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                       ANTIALIASED_QUALITY, 0, u"Tahoma");
-    old = SelectObject(m_hdc, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
-    if (extent.cx <= room || height <= 10) break;
-    SelectObject(m_hdc, old);
-    DeleteObject(font);
-  }
+  HFONT font = LabelFont(FittingHeight(static_cast<int>(r.right - r.left), text, height));
+  HGDIOBJ old = SelectObject(m_hdc, font);
   SetTextColor(m_hdc, color);
   RECT box = r;
   DrawTextW(m_hdc, text.c_str(), static_cast<int>(text.size()), &box, format);

@@ -29,6 +29,8 @@ class Canvas {
   // Every pixel of exactly `color` becomes black, which the device's drawing library lets
   // through: what was drawn on it then shows over whatever lies under the picture.
   void KeyOut(COLORREF color);
+  // The largest height up to `height` at which the line fits `width` with a small margin.
+  int FittingHeight(int width, const std::u16string& text, int height);
   // One line of text centred in r; the height in pixels, made smaller when the line is too wide.
   void Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
             UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -42,8 +42,9 @@ void Button(Canvas& c, const ArtItem& item) {
                         RGB(0x26, 0x36, 0x46), CLR_INVALID);
       break;
   }
-  c.Text(r, item.label, FitText(std::min(c.Height(), c.Width() / 2)),
-         item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
+  int height = FitText(std::min(c.Height(), c.Width() / 2));
+  for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
+  c.Text(r, item.label, height, item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
 }
 
 // A check box: an empty key while off, a lit key with a tick filling it while on.

@@ -125,6 +125,18 @@ class Collector {
     }
   }
 
+  static std::vector<std::u16string> LabelsOfTheSameSize(const TiXmlElement* button, int width, int height) {
+    std::vector<std::u16string> labels;
+    const TiXmlElement* list = button->Parent() ? button->Parent()->ToElement() : nullptr;
+    for (const TiXmlElement* b = list ? list->FirstChildElement("button") : nullptr; b; b = b->NextSiblingElement("button")) {
+      const TiXmlElement* name = b->FirstChildElement("name");
+      if (!name) continue;
+      const int h = name->Attribute("height") ? IntAttribute(name, "height") : IntAttribute(name, "width");
+      if (IntAttribute(name, "width") == width && h == height) labels.push_back(ButtonLabel(name));
+    }
+    return labels;
+  }
+
   void Button(const TiXmlElement* button) {
     const TiXmlElement* name = button->FirstChildElement("name");
     if (!name) return;
@@ -134,6 +146,7 @@ class Collector {
     item.height = name->Attribute("height") ? IntAttribute(name, "height") : item.width;
     item.label = ButtonLabel(name);
     item.background = ParseHexColor(name->Attribute("bg"));
+    item.rowLabels = LabelsOfTheSameSize(button, item.width, item.height);
     const struct {
       const char* element;
       ArtItem::Look look;
