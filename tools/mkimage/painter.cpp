@@ -42,7 +42,8 @@ void Button(Canvas& c, const ArtItem& item) {
                         RGB(0x26, 0x36, 0x46), CLR_INVALID);
       break;
   }
-  int height = FitText(std::min(c.Height(), c.Width() / 2));
+  // As tall as the key allows, then as small as the row's widest label needs.
+  int height = FitText(c.Height());
   for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
   c.Text(r, item.label, height, item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
 }
