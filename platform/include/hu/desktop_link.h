@@ -3,10 +3,11 @@
 //
 // One thread at a time reads all of them (it holds the read turn): a thread that waits for an
 // answer, or idles in its message loop, reads for itself whenever no other thread reads, so that
-// what it waits for reaches it without a hand-over between threads. The link's receiver thread
-// sleeps in the kernel, woken by the sockets only while no thread holds the turn; it reads what
-// came only when no thread has taken the turn within a little while, and lets it go as soon as
-// one wants it. It never watches the sockets while another thread does.
+// what it waits for reaches it without a hand-over between threads; taking and letting go of
+// the turn costs no system call. The link's receiver thread sleeps in the kernel, woken by a
+// socket only when no thread waits in the kernel for the links (or a reader left frames behind);
+// it reads what came only when no thread has taken the turn within a little while, and lets it
+// go as soon as one wants it. A frame nobody reads is late by no more than that while.
 //
 // A program is linked when HU_DESKTOP names the desktop folder (the server listens on its
 // "socket"); without it every area runs embedded in the process. The link is made on first use.

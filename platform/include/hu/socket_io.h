@@ -33,6 +33,8 @@ public:
   // Takes in what the socket holds now, with one read that never waits. False at the end of the
   // stream or on an error. fds as for ReceiveSome.
   bool ReadAvailable(int fd, std::vector<int>* fds);
+  // Whether that read took in all the socket held: false when the buffer's room ran out first.
+  bool SocketDrained() const { return m_drained; }
   enum class Next { None, Frame, Fault };
   // The next whole frame: its header, and its body, valid until the next call of either
   // function. Fault: a frame longer than the protocol allows; the stream cannot go on.
@@ -44,6 +46,7 @@ private:
   std::vector<uint8_t> m_data = std::vector<uint8_t>(64 * 1024);
   size_t m_begin = 0;
   size_t m_end = 0;
+  bool m_drained = true;
 };
 
 }  // namespace hu::desk

@@ -2,10 +2,12 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,10 +29,13 @@ namespace hu::desk {
 // A socket to the server (process 0) or to another program.
 class Peer {
 public:
-  Peer(int fd, uint32_t processId, int epollFd)
-      : fd(fd), processId(processId), in(processId ? kMaxPeerBody : kMaxBody), m_epollFd(epollFd) {}
+  // readSets: the epoll sets that read it (the turn's and the receiver's), told of its room too
+  // while output waits.
+  Peer(int fd, uint32_t processId, std::array<int, 2> readSets)
+      : fd(fd), processId(processId), in(processId ? kMaxPeerBody : kMaxBody), m_readSets(readSets) {}
   ~Peer() {
     for (int passed : fds) ::close(passed);
+    if (m_roomFd >= 0) ::close(m_roomFd);
     ::close(fd);
   }
 
@@ -47,7 +52,7 @@ public:
       }
       if (static_cast<size_t>(n) == size) return true;
       m_outOffset = static_cast<size_t>(n);
-      Watch(EPOLLIN | EPOLLOUT);
+      WatchRoom(true);
     } else if (m_outBytes + size > kMaxBacklog) {
       return false;
     }
@@ -72,19 +77,14 @@ public:
       m_out.pop_front();
       m_outOffset = 0;
     }
-    Watch(EPOLLIN);
+    WatchRoom(false);
     return true;
   }
   void Break() {
     std::lock_guard<std::mutex> g(m_writeLock);
     m_broken = true;
     m_out.clear();
-  }
-  void Watch(uint32_t events) {
-    epoll_event ev{};
-    ev.events = events;
-    ev.data.ptr = this;
-    epoll_ctl(m_epollFd, EPOLL_CTL_MOD, fd, &ev);
+    WatchRoom(false);
   }
 
   const int fd;
@@ -101,8 +101,28 @@ public:
 private:
   // A peer that leaves this much unread has stopped; messages to it fail from then on.
   static constexpr size_t kMaxBacklog = 8u << 20;
-  const int m_epollFd;
+
+  // m_writeLock held: the socket's room is watched while output waits. Its reading is watched
+  // with EPOLLEXCLUSIVE, which cannot be changed, so the room is watched through a second
+  // descriptor of the same socket.
+  void WatchRoom(bool on) {
+    if (on == (m_roomFd >= 0)) return;
+    if (on) {
+      m_roomFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      epoll_event ev{};
+      ev.events = EPOLLOUT;
+      ev.data.ptr = this;
+      for (int set : m_readSets) epoll_ctl(set, EPOLL_CTL_ADD, m_roomFd, &ev);
+    } else {
+      // Before the close: the socket stays open, so the sets would keep watching it.
+      for (int set : m_readSets) epoll_ctl(set, EPOLL_CTL_DEL, m_roomFd, nullptr);
+      ::close(std::exchange(m_roomFd, -1));
+    }
+  }
+
+  const std::array<int, 2> m_readSets;
   std::mutex m_writeLock;
+  int m_roomFd = -1;  // the socket again, watched for room while output waits
   std::deque<std::vector<uint8_t>> m_out;
   size_t m_outOffset = 0;
   size_t m_outBytes = 0;
@@ -177,7 +197,8 @@ public:
     ev.data.ptr = nullptr;
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_interrupt, &ev);
     m_unreadWatch = epoll_create1(EPOLL_CLOEXEC);
-    epoll_ctl(m_unreadWatch, EPOLL_CTL_ADD, m_epollFd, &ev);  // the turn is free
+    m_leftBehind = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_ctl(m_unreadWatch, EPOLL_CTL_ADD, m_leftBehind, &ev);
     m_server = Open(fd, 0);
     std::thread([this] { Receive(); }).detach();
     Hello hello;
@@ -302,12 +323,13 @@ public:
   }
 
   void ReleaseTurn() {
+    SignalLeftBehind();
     std::vector<std::shared_ptr<TurnWanter>> told;
     {
       std::lock_guard<std::mutex> g(m_lock);
       m_reader = Reader::None;
       ++m_turns;
-      WatchUnread(true);
+      if (m_receiverWaits) m_turnLetGo.notify_one();
       if (!m_wanters.empty()) told.swap(m_wanters);
     }
     for (const auto& wanter : told) wanter->TurnFree();
@@ -325,8 +347,12 @@ public:
 
   // Turn held: one wait for frames, then every frame that came is handled.
   void ReadOnce(int timeoutMs) {
-    epoll_event events[16];
-    const int n = epoll_wait(m_epollFd, events, 16, timeoutMs);
+    constexpr int kMaxEvents = 16;
+    epoll_event events[kMaxEvents];
+    const int n = epoll_wait(m_epollFd, events, kMaxEvents, timeoutMs);
+    if (n < 0) return;  // a signal, before anything was ready
+    // Whatever was ready is taken now, or some of it is left behind and said so at the release.
+    m_leftInSockets = n == kMaxEvents;
     for (int i = 0; i < n; ++i) {
       auto* peer = static_cast<Peer*>(events[i].data.ptr);
       if (!peer) {
@@ -370,13 +396,16 @@ private:
   }
 
   // Turn held, or before anyone reads: a socket joins those read.
+  // What comes on it wakes one exclusive watcher, in the order they were added: the thread
+  // waiting in the turn's set when there is one, else the receiver thread.
   PeerRef Open(int fd, uint32_t processId) {
-    auto peer = std::make_shared<Peer>(fd, processId, m_epollFd);
+    auto peer = std::make_shared<Peer>(fd, processId, std::array{m_epollFd, m_unreadWatch});
     m_reading.push_back(peer);
     epoll_event ev{};
-    ev.events = EPOLLIN;
+    ev.events = EPOLLIN | EPOLLEXCLUSIVE;
     ev.data.ptr = peer.get();
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &ev);
+    epoll_ctl(m_unreadWatch, EPOLL_CTL_ADD, fd, &ev);
     return peer;
   }
 
@@ -386,12 +415,14 @@ private:
     return nullptr;
   }
 
-  // The receiver thread reads what comes while no thread holds the turn, until one wants it.
-  // Between, it sleeps in the kernel: the sockets wake it only while the turn is free.
+  // The receiver thread reads what nobody reads, until a thread wants the turn. Between, it
+  // sleeps in the kernel on its own set, which a socket wakes only when no thread waits in the
+  // turn's set (or when a thread left frames behind): a thread that reads costs it nothing.
+  // Its set holds what still waits: it reports a socket as long as it holds anything.
   void Receive() {
     for (;;) {
-      epoll_event ready;
-      if (epoll_wait(m_unreadWatch, &ready, 1, -1) <= 0 || !TakeUnreadTurn()) continue;
+      epoll_event ready[4];
+      if (epoll_wait(m_unreadWatch, ready, 4, -1) <= 0 || !TakeUnreadTurn()) continue;
       for (;;) {
         ReadOnce(-1);
         std::lock_guard<std::mutex> g(m_lock);
@@ -401,13 +432,20 @@ private:
     }
   }
 
-  // Something came while the turn was free: the receiver takes the turn unless a thread takes
-  // it within kIdleLook.
+  // Something came that no thread waited for: the receiver takes the turn unless a thread takes
+  // it within kIdleLook. A thread that holds it, busy between two reads, reads it when it next
+  // waits, or leaves it unread: the receiver looks again once the turn is let go.
   bool TakeUnreadTurn() {
     uint64_t seen;
     {
-      std::lock_guard<std::mutex> g(m_lock);
-      if (m_reader != Reader::None) return false;
+      std::unique_lock<std::mutex> lock(m_lock);
+      if (m_reader != Reader::None) {
+        const uint64_t held = m_turns;
+        m_receiverWaits = true;
+        m_turnLetGo.wait(lock, [&] { return m_turns != held; });
+        m_receiverWaits = false;
+        return false;
+      }
       seen = m_turns;
     }
     std::this_thread::sleep_for(kIdleLook);
@@ -421,14 +459,17 @@ private:
   void TakeLocked(Reader reader) {
     m_reader = reader;
     ++m_turns;
-    WatchUnread(false);
   }
 
-  // m_lock held: the receiver thread is woken by what comes only while the turn is free.
-  void WatchUnread(bool free) {
-    epoll_event ev{};
-    ev.events = free ? EPOLLIN : 0u;
-    epoll_ctl(m_unreadWatch, EPOLL_CTL_MOD, m_epollFd, &ev);
+  // Turn held, letting it go: frames the reads left in the sockets came while a thread waited in
+  // the turn's set, so the receiver's set does not show them; its eventfd does, until a read
+  // takes everything. A system call only when that changes.
+  void SignalLeftBehind() {
+    if (m_leftInSockets == m_leftBehindSignalled) return;
+    m_leftBehindSignalled = m_leftInSockets;
+    uint64_t count = 1;
+    [[maybe_unused]] ssize_t n = m_leftInSockets ? ::write(m_leftBehind, &count, sizeof count)
+                                                 : ::read(m_leftBehind, &count, sizeof count);
   }
 
   // Turn held: takes in what the socket holds and handles every whole frame.
@@ -436,6 +477,7 @@ private:
     if (peer->closed) return;
     // Only the server passes sockets and files along.
     const bool open = peer->in.ReadAvailable(peer->fd, peer == m_server ? &peer->fds : nullptr);
+    if (!peer->in.SocketDrained()) m_leftInSockets = true;
     FrameHeader header;
     const uint8_t* body = nullptr;
     for (;;) {
@@ -501,6 +543,7 @@ private:
     peer->closed = true;
     peer->Break();
     epoll_ctl(m_epollFd, EPOLL_CTL_DEL, peer->fd, nullptr);
+    epoll_ctl(m_unreadWatch, EPOLL_CTL_DEL, peer->fd, nullptr);
     std::erase(m_reading, peer);
     std::vector<std::shared_ptr<AnswerSink>> failed;
     {
@@ -527,13 +570,20 @@ private:
   std::mutex m_serverWrite;
   int m_epollFd = -1;    // every socket read, and the interrupt (data.ptr null)
   int m_interrupt = -1;  // eventfd that ends a ReadOnce
-  int m_unreadWatch = -1;  // the receiver's sleep: m_epollFd, watched while the turn is free
+  int m_unreadWatch = -1;  // the receiver's sleep: every socket after m_epollFd, and m_leftBehind
+  int m_leftBehind = -1;   // eventfd, readable while the last read left frames in the sockets
+  // Used by the thread that holds the turn: whether its last read left frames in the sockets,
+  // and what m_leftBehind says.
+  bool m_leftInSockets = false;
+  bool m_leftBehindSignalled = false;
 
   std::vector<PeerRef> m_reading;  // the sockets read; changed only by the thread holding the turn
 
   std::mutex m_lock;
   Reader m_reader = Reader::None;
   uint64_t m_turns = 0;  // counts every take and release of the turn
+  bool m_receiverWaits = false;  // for the turn to be let go: told by m_turnLetGo
+  std::condition_variable m_turnLetGo;
   std::vector<std::shared_ptr<TurnWanter>> m_wanters;
   bool m_serverGone = false;
   std::atomic<bool> m_linked{false};     // the server took the program (Hello answered)

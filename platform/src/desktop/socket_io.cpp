@@ -120,8 +120,13 @@ bool FrameBuffer::ReadAvailable(int fd, std::vector<int>* fds) {
     const size_t whole = sizeof header + std::min<size_t>(header.length, m_maxBody);
     if (m_data.size() < whole) m_data.resize(whole);
   }
+  m_drained = false;
   if (m_end == m_data.size()) return true;  // a whole frame waits to be taken
-  const long n = ReceiveSome(fd, m_data.data() + m_end, m_data.size() - m_end, fds);
+  const size_t room = m_data.size() - m_end;
+  const size_t passedBefore = fds ? fds->size() : 0;
+  const long n = ReceiveSome(fd, m_data.data() + m_end, room, fds);
+  // A read ends early only at the end of what waits, or after a write that passed descriptors.
+  m_drained = n < 0 || (static_cast<size_t>(n) < room && (!fds || fds->size() == passedBefore));
   if (n > 0) {
     m_end += static_cast<size_t>(n);
     return true;
