@@ -601,10 +601,11 @@ TEST_F(DesktopTest, AStaleSocketFileEndsAProgramAndIsReplacedByTheNextServer) {
   kill(server, SIGKILL);
   Wait(server);
   ASSERT_TRUE(fs::exists(desktop / "socket"));
-  EXPECT_EQ(Run({Program("hu_probe"), "exit", "0"}), hu::desk::kNoWindowServerExitCode);
+  const std::vector<std::string> window = {Program("hu_winapp"), "window", "Stale", "FF0000", "0", "0", "10", "10"};
+  EXPECT_EQ(Run(window), hu::desk::kNoWindowServerExitCode);
   const std::string logs = "HU_LOG=" + root.Path().string();
-  EXPECT_EQ(Wait(Spawn({Program("hu_probe"), "exit", "0"}, {}, {logs})), hu::desk::kNoWindowServerExitCode);
-  EXPECT_NE(root.Read("hu_probe.log").find("no window server"), std::string::npos);
+  EXPECT_EQ(Wait(Spawn(window, {}, {logs})), hu::desk::kNoWindowServerExitCode);
+  EXPECT_NE(root.Read("hu_winapp.log").find("no window server"), std::string::npos);
 
   StartServer({});
   EXPECT_EQ(Run({Bin("winserver"), "--display", "none"}), 1) << "one server a desktop";
