@@ -84,6 +84,9 @@ public:
     std::vector<pid_t> threads{gettid()};
     for (pid_t process : processes)
       for (pid_t thread : ThreadsOf(process)) threads.push_back(thread);
+    // A thread named twice (by both sides, or as this one) would get the one CPU back as its own.
+    std::sort(threads.begin(), threads.end());
+    threads.erase(std::unique(threads.begin(), threads.end()), threads.end());
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
