@@ -126,8 +126,9 @@ BENCHMARK(PacedSend)->Iterations(1);
 // 20 windows in three processes, in three runs of z-order; the broadcast returns after the last
 // has answered. x_send (x_send_pinned): a broadcast over one send to one of them, in blocks of 20
 // broadcasts and 200 sends; a broadcast's ends are the three programs (the windows' order is read
-// from the shared list, not asked of the server). x_rotating_send shows what a send costs when each goes to another of the three
-// programs, as a broadcast's runs do, against sends to one program, in blocks of 198 each.
+// from the shared list, not asked of the server). x_rotating_send shows what a send costs when
+// each goes to another of the three programs, as a broadcast's runs do, against sends to one
+// program, in blocks of 198 each.
 void BroadcastThreeProcesses(benchmark::State& state) {
   const Echo echo;
   std::vector<HWND> oneEach;  // the top window of each program
