@@ -58,14 +58,6 @@ const Echo& EchoChild() {
   return echo;
 }
 
-std::vector<pid_t> ThreadsOf(pid_t process) {
-  std::vector<pid_t> threads;
-  std::error_code gone;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", gone))
-    threads.push_back(std::stoi(task.path().filename().string()));
-  return threads;
-}
-
 // The CPU the thread last ran on (field 39 of its stat), -1 when it is gone.
 int LastCpu(pid_t thread) {
   std::ifstream stat("/proc/" + std::to_string(thread) + "/stat");
@@ -92,6 +84,9 @@ public:
     std::vector<pid_t> threads{gettid()};
     for (pid_t process : processes)
       for (pid_t thread : ThreadsOf(process)) threads.push_back(thread);
+    // A thread named twice (by both sides, or as this one) would get the one CPU back as its own.
+    std::sort(threads.begin(), threads.end());
+    threads.erase(std::unique(threads.begin(), threads.end()), threads.end());
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
@@ -112,6 +107,14 @@ private:
 };
 
 }  // namespace
+
+std::vector<pid_t> ThreadsOf(pid_t process) {
+  std::vector<pid_t> threads;
+  std::error_code gone;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", gone))
+    threads.push_back(std::stoi(task.path().filename().string()));
+  return threads;
+}
 
 double NsPerCall(const std::function<void()>& work, int count) {
   const auto start = std::chrono::steady_clock::now();
@@ -201,6 +204,13 @@ void Report(benchmark::State& state, const std::string& name, const Comparison& 
   state.counters["blocks"] = 2 * free.pairs;
   state.counters[name + "_us"] = free.subjectNs / 1000;
   state.counters["anchor_us"] = free.anchorNs / 1000;
+}
+
+void ReportBeside(benchmark::State& state, const std::string& name, const Comparison& free, const Comparison& pinned) {
+  state.counters[name] = free.ratio;
+  state.counters[name + "_pinned"] = pinned.ratio;
+  state.counters[name + "_across_cpu"] = free.acrossCpus;
+  state.counters[name + "_across_cpu_pinned"] = pinned.acrossCpus;
 }
 
 long ContextSwitches(pid_t process) {

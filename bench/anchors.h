@@ -66,6 +66,14 @@ Comparison ComparePinned(const RoundTrips& subject, const RoundTrips& anchor, in
 // anchor_us the anchor's median time, unpinned.
 void Report(benchmark::State& state, const std::string& name, const Comparison& free, const Comparison& pinned);
 
+// A second comparison of the same benchmark beside the one given to Report: <name> and
+// <name>_pinned the ratios, <name>_across_cpu and <name>_across_cpu_pinned its blocks across CPUs
+// (of 2 x pairs, as Report's blocks).
+void ReportBeside(benchmark::State& state, const std::string& name, const Comparison& free, const Comparison& pinned);
+
+// The threads of a process, for the ends of a path that runs between threads of this one.
+std::vector<pid_t> ThreadsOf(pid_t process);
+
 // Voluntary and involuntary context switches of every thread of the process so far.
 long ContextSwitches(pid_t process);
 

@@ -3,7 +3,7 @@
 //   SendRoundTrip            a send to a window of another process   / a raw stream ping-pong
 //   PacedSend                one such send every 20 ms from this UI thread, idle in its message
 //                            loop between / a stream ping-pong at the same spacing
-//   BroadcastThreeProcesses  a synchronous broadcast to 20 windows   / one send of the same run
+//   BroadcastThreeProcesses  a synchronous broadcast to 20 windows   / one send to one of them
 //   TouchToHandler           a press from a winctl connection to the window's handler / the stream
 //   ShotRoundTrip            a screenshot asked of the server (its single thread's work in it)
 //   DrawingToComposedFrame   a window fills itself, then a screenshot shows it
@@ -124,23 +124,34 @@ void PacedSend(benchmark::State& state) {
 BENCHMARK(PacedSend)->Iterations(1);
 
 // 20 windows in three processes, in three runs of z-order; the broadcast returns after the last
-// has answered. x_rotating_send shows what a send costs when each goes to another of the three
-// programs, as a broadcast's runs do, against sends to one program.
+// has answered. x_send (x_send_pinned): a broadcast over one send to one of them, in blocks of 20
+// broadcasts and 200 sends; a broadcast's ends are the three programs (the windows' order is read
+// from the shared list, not asked of the server). x_rotating_send shows what a send costs when
+// each goes to another of the three programs, as a broadcast's runs do, against sends to one
+// program, in blocks of 198 each.
 void BroadcastThreeProcesses(benchmark::State& state) {
-  HWND echo = FindWindowW(u"Echo", nullptr);
-  UINT answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
+  const Echo echo;
   std::vector<HWND> oneEach;  // the top window of each program
+  std::vector<pid_t> programs;
   DWORD last = 0;
   for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst())
-    if (std::exchange(last, w.processId) != w.processId) oneEach.push_back(w.hwnd);
+    if (std::exchange(last, w.processId) != w.processId) {
+      oneEach.push_back(w.hwnd);
+      programs.push_back(static_cast<pid_t>(w.processId));
+    }
   size_t next = 0;
-  auto broadcast = [&] { SendMessageW(HWND_BROADCAST, answer, 0, 0); };
-  auto send = [&] { SendMessageW(echo, answer, 0, 0); };
-  auto rotating = [&] { SendMessageW(oneEach[next++ % oneEach.size()], answer, 0, 0); };
-  state.counters["x_send"] = bench::MedianRatio([&] { return bench::NsPerCall(broadcast, 100); },
-                                                [&] { return bench::NsPerCall(send, 1000); });
-  state.counters["x_rotating_send"] = bench::MedianRatio([&] { return bench::NsPerCall(rotating, 999); },
-                                                         [&] { return bench::NsPerCall(send, 999); });
+  auto broadcast = [&] { SendMessageW(HWND_BROADCAST, echo.answer, 0, 0); };
+  auto rotating = [&] { SendMessageW(oneEach[next++ % oneEach.size()], echo.answer, 0, 0); };
+  const bench::RoundTrips broadcasts{[&] { return bench::NsPerCall(broadcast, 20); }, programs};
+  const bench::RoundTrips sends{[&] { return bench::NsPerCall([&] { echo.Send(); }, 200); }, {echo.process()}};
+  const bench::RoundTrips rotatingSends{[&] { return bench::NsPerCall(rotating, 198); }, programs};
+  const bench::RoundTrips sameSends{[&] { return bench::NsPerCall([&] { echo.Send(); }, 198); }, {echo.process()}};
+  const bench::Comparison free = bench::Compare(broadcasts, sends);
+  const bench::Comparison pinned = bench::ComparePinned(broadcasts, sends);
+  const bench::Comparison rotatingFree = bench::Compare(rotatingSends, sameSends);
+  const bench::Comparison rotatingPinned = bench::ComparePinned(rotatingSends, sameSends);
+  bench::Report(state, "x_send", free, pinned);
+  bench::ReportBeside(state, "x_rotating_send", rotatingFree, rotatingPinned);
   for (auto _ : state) broadcast();
 }
 BENCHMARK(BroadcastThreeProcesses)->UseRealTime();

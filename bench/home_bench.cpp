@@ -179,7 +179,10 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 // The MCU's mode command (between two modes that show no screen: each broadcasts to every
 // window) while a stopped program holds one top-level window. The first switch after the stop
 // waits for it once (first_switch_ms); the later ones skip it (switch_ms, the median), against
-// the same switches while it still answered (x_answering) and a stream ping-pong (x_stream).
+// the same switches while it still answered (x_answering) and a stream ping-pong (x_stream,
+// x_stream_pinned: the median switch of a block of 5 over a block of 200 stream round trips, in
+// alternating blocks, anchors.h; a switch's other end is the phone program that the home screen
+// started, the stopped program takes no part once it is skipped).
 void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   HomeInThisProcess home;
   const pid_t stopped = g_desktop.Spawn({HU_PROGRAMS_DIR "/hu_winapp", "window", "Stopped", "FF0000", "0", "0", "10", "10"});
@@ -207,9 +210,14 @@ void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   const double stoppedMs = medianMs(21);
   state.counters["switch_ms"] = stoppedMs;
   state.counters["x_answering"] = stoppedMs / answeringMs;
-  state.counters["x_stream"] = bench::MedianRatio([&] { return medianMs(5) * 1e6; },
-                                                  [] { return bench::StreamPingPongNs(200); });
+  std::vector<pid_t> ends;
+  if (home->m_piKestrom.hProcess) ends.push_back(static_cast<pid_t>(home->m_piKestrom.dwProcessId));
+  const bench::RoundTrips switches{[&] { return medianMs(5) * 1e6; }, ends};
+  const bench::RoundTrips pings{[] { return bench::StreamPingPongNs(200); }, {bench::StreamEchoProcess()}};
+  const bench::Comparison free = bench::Compare(switches, pings);
+  const bench::Comparison pinned = bench::ComparePinned(switches, pings);
   for (auto _ : state) switchMs();
+  bench::Report(state, "x_stream", free, pinned);
   kill(stopped, SIGKILL);
 }
 BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

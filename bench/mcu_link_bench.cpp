@@ -1,8 +1,10 @@
 // The MCU link: reassembly and dispatch throughput, the time from a frame's last byte on the pty
 // to the frame callback on the reader thread, and to its notification handled by a window on the
-// UI thread, with a window server running as on the device (median against a raw stream
-// ping-pong of the same run; the p99 against one display refresh).
+// UI thread, with a window server running as on the device (the median against a raw stream
+// ping-pong in alternating blocks, anchors.h; the p99 against one display refresh).
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -97,15 +99,25 @@ void DrainQueue() {
 
 // The whole path: pty, reader, reassembler, dispatcher, broadcast post, the UI thread's handler.
 // Frames follow each other as fast as they are handled, far faster than the line's 38400 baud.
+// The path stays within this process (no other program is on its desktop), its anchor crosses
+// two: x_stream (x_stream_pinned) is the median frame of a block of 31 over a block of 200 stream
+// round trips, so how many process round trips a frame costs. Its two threads meet the CPUs as
+// two processes do, so pinning applies: the pinned ratio has this thread and the reader on one
+// CPU, as the stream's two ends; across_cpu counts the blocks whose reader last ran on another
+// CPU than this thread.
 void BM_PtyToWindowHandler(benchmark::State& state, std::vector<unsigned char> frame) {
   hu::testing::PtyPair line(12);
   HWND receiver = MakeReceiver();
   AttachMcuPostedData();
   CComPort port(McuFrameCallback);
+  const std::vector<pid_t> before = bench::ThreadsOf(getpid());
   if (!port.Open(NULL, 12, 38400, 0, 8, 1)) {
     state.SkipWithError("port did not open");
     return;
   }
+  std::vector<pid_t> ends;  // the reader thread, the one that Open started
+  for (pid_t thread : bench::ThreadsOf(getpid()))
+    if (std::find(before.begin(), before.end(), thread) == before.end()) ends.push_back(thread);
   std::vector<double> all;
   auto frameNs = [&] {
     g_bHandled = false;
@@ -118,11 +130,14 @@ void BM_PtyToWindowHandler(benchmark::State& state, std::vector<unsigned char> f
   };
   auto medianFrameNs = [&] {
     std::vector<double> ns;
-    for (int i = 0; i < 101; ++i) ns.push_back(frameNs());
+    for (int i = 0; i < 31; ++i) ns.push_back(frameNs());
     std::sort(ns.begin(), ns.end());
     return ns[ns.size() / 2];
   };
-  const double ratio = bench::MedianRatio(medianFrameNs, [] { return bench::StreamPingPongNs(1000); });
+  const bench::RoundTrips frames{medianFrameNs, ends};
+  const bench::RoundTrips pings{[] { return bench::StreamPingPongNs(200); }, {bench::StreamEchoProcess()}};
+  const bench::Comparison free = bench::Compare(frames, pings);
+  const bench::Comparison pinned = bench::ComparePinned(frames, pings);
   for (auto _ : state) frameNs();
   port.Close();
   DetachMcuPostedData();
@@ -130,14 +145,13 @@ void BM_PtyToWindowHandler(benchmark::State& state, std::vector<unsigned char> f
   std::sort(all.begin(), all.end());
   state.counters["median_us"] = all[all.size() / 2] / 1000;
   state.counters["p99_us"] = all[all.size() * 99 / 100] / 1000;
-  state.counters["x_stream"] = ratio;
+  bench::Report(state, "x_stream", free, pinned);
 }
 // A volume frame: its notification never leaves the shell, as most of the MCU's frames.
 BENCHMARK_CAPTURE(BM_PtyToWindowHandler, volume, std::vector<unsigned char>{0x55, 0x03, 0x10, 0x40, 0x19, 0x94})
     ->UseRealTime();
 // A menu frame: its notification reaches every program, so after posting it to the shell's own
-// windows the reader asks the server for the others' windows, a round trip that the next frame
-// waits for when it comes at once.
+// windows the reader looks the others' up in the shared window list (none on this desktop).
 BENCHMARK_CAPTURE(BM_PtyToWindowHandler, menu, std::vector<unsigned char>{0x55, 0x03, 0x10, 0x10, 0x02, 0xDB})
     ->UseRealTime();
 

@@ -6,6 +6,7 @@
 // in the same run, the cheapest hand-over that the path (reader, UI thread, painter) makes twice.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,25 +110,45 @@ private:
   std::vector<uint32_t> m_looks[2];
 };
 
+// median_x_condvar (median_x_condvar_pinned): the median frame of a block of 21 over a block of
+// 200 condition-variable round trips, in alternating blocks (anchors.h). The path's threads meet
+// the CPUs as processes do, but this thread polls the surface for the digits, so pinned to one
+// CPU with the reader and the painter it waits for it holds that CPU until its time slice ends:
+// the pinned ratio shows that, not the path's own cost. across_cpu counts the blocks whose reader
+// or painter last ran on another CPU than this thread; p99_x_condvar is the run's p99 frame over
+// the anchor's median, unpinned.
 void Latency(benchmark::State& state, Bytes (*frame)(unsigned)) {
+  const std::vector<pid_t> before = bench::ThreadsOf(getpid());
   RadioOnALine radio;
   if (!radio.Ready()) {
     state.SkipWithError("the screen did not draw the digits");
     return;
   }
-  std::vector<double> micros;
+  std::vector<pid_t> ends;  // the threads that the screen and its line started: reader, painter
+  for (pid_t thread : bench::ThreadsOf(getpid()))
+    if (std::find(before.begin(), before.end(), thread) == before.end()) ends.push_back(thread);
   int i = 0;
-  for (auto _ : state) {
+  auto frameUs = [&] {
     i ^= 1;
-    micros.push_back(radio.Measure(frame(kFreqs[i]), i));
-  }
+    return radio.Measure(frame(kFreqs[i]), i);
+  };
+  auto medianFrameNs = [&] {
+    std::vector<double> micros;
+    for (int n = 0; n < 21; ++n) micros.push_back(frameUs());
+    std::sort(micros.begin(), micros.end());
+    return micros[micros.size() / 2] * 1000;
+  };
+  const bench::RoundTrips frames{medianFrameNs, ends};
+  const bench::RoundTrips condVar{[] { return bench::CondVarPingPongNs(200); }, {}};
+  const bench::Comparison free = bench::Compare(frames, condVar);
+  const bench::Comparison pinned = bench::ComparePinned(frames, condVar);
+  std::vector<double> micros;
+  for (auto _ : state) micros.push_back(frameUs());
   std::sort(micros.begin(), micros.end());
-  const double anchorUs = bench::CondVarPingPongNs() / 1000.0;
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  state.counters["anchor_us"] = anchorUs;
-  state.counters["median_x_condvar"] = micros[micros.size() / 2] / anchorUs;
-  state.counters["p99_x_condvar"] = micros[micros.size() * 99 / 100] / anchorUs;
+  bench::Report(state, "median_x_condvar", free, pinned);
+  state.counters["p99_x_condvar"] = micros[micros.size() * 99 / 100] / (free.anchorNs / 1000);
 }
 
 void BM_RadioFrameToDigits(benchmark::State& state) { Latency(state, Tuning); }

@@ -1,6 +1,10 @@
 // Message traffic between threads of one process: a send's round trip (against a condition-variable
 // round trip between two threads of the same run, anchors.h) and a broadcast (against one
-// such send).
+// such send). No other process takes part, but the threads' CPUs matter as a process's do: both
+// ratios are taken in alternating blocks, once more with every thread of the process pinned to
+// one CPU (a block's helper thread of the condition variable starts pinned with this one).
+// across_cpu counts the blocks whose window threads last ran on another CPU than this thread; the
+// condition variable's helper lives only for its block and is not counted.
 #include <benchmark/benchmark.h>
 
 #include <future>
@@ -49,6 +53,7 @@ public:
     thread_.join();
   }
   HWND First() const { return hwnds_.front(); }
+  pid_t Thread() const { return static_cast<pid_t>(id_); }
 
 private:
   std::thread thread_;
@@ -56,16 +61,22 @@ private:
   DWORD id_ = 0;
 };
 
+// x_condvar (x_condvar_pinned): a send over a condition-variable round trip, in blocks of 200.
 void BM_CrossThreadSendRoundTrip(benchmark::State& state) {
   WindowThread other(1);
   HWND target = other.First();
   auto send = [&] { benchmark::DoNotOptimize(SendMessageW(target, WM_USER, 0, 0)); };
-  state.counters["x_condvar"] = bench::MedianRatio([&] { return bench::NsPerCall(send, 2000); },
-                                                   [] { return bench::CondVarPingPongNs(2000); });
+  const bench::RoundTrips sends{[&] { return bench::NsPerCall(send, 200); }, {other.Thread()}};
+  const bench::RoundTrips condVar{[] { return bench::CondVarPingPongNs(200); }, {}};
+  const bench::Comparison free = bench::Compare(sends, condVar);
+  const bench::Comparison pinned = bench::ComparePinned(sends, condVar);
   for (auto _ : state) send();
+  bench::Report(state, "x_condvar", free, pinned);
 }
 BENCHMARK(BM_CrossThreadSendRoundTrip);
 
+// x_send (x_send_pinned): a broadcast over a send to one of its windows, in blocks of 20
+// broadcasts and 200 sends.
 void BM_BroadcastTo20WindowsOn3Threads(benchmark::State& state) {
   std::vector<std::unique_ptr<WindowThread>> threads;
   threads.push_back(std::make_unique<WindowThread>(7));
@@ -73,9 +84,15 @@ void BM_BroadcastTo20WindowsOn3Threads(benchmark::State& state) {
   threads.push_back(std::make_unique<WindowThread>(6));
   HWND one = threads.front()->First();
   auto broadcast = [] { SendMessageW(HWND_BROADCAST, WM_USER, 0, 0); };
-  state.counters["x_send"] = bench::MedianRatio([&] { return bench::NsPerCall(broadcast, 100); },
-                                                [&] { return bench::NsPerCall([&] { SendMessageW(one, WM_USER, 0, 0); }, 2000); });
+  std::vector<pid_t> windowThreads;
+  for (const auto& thread : threads) windowThreads.push_back(thread->Thread());
+  const bench::RoundTrips broadcasts{[&] { return bench::NsPerCall(broadcast, 20); }, windowThreads};
+  const bench::RoundTrips sends{[&] { return bench::NsPerCall([&] { SendMessageW(one, WM_USER, 0, 0); }, 200); },
+                                {threads.front()->Thread()}};
+  const bench::Comparison free = bench::Compare(broadcasts, sends);
+  const bench::Comparison pinned = bench::ComparePinned(broadcasts, sends);
   for (auto _ : state) broadcast();
+  bench::Report(state, "x_send", free, pinned);
   state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_BroadcastTo20WindowsOn3Threads);
