@@ -159,15 +159,6 @@ double CondVarPingPongNs(int count) {
   return ns;
 }
 
-double MedianRatio(const std::function<double()>& work, const std::function<double()>& reference, int rounds) {
-  std::vector<double> ratios;
-  for (int r = 0; r < rounds; ++r) {
-    const double anchor = reference();
-    ratios.push_back(work() / anchor);
-  }
-  return Median(std::move(ratios));
-}
-
 Comparison Compare(const RoundTrips& subject, const RoundTrips& anchor, int pairs) {
   Comparison result;
   std::vector<double> ratios, subjectNs, anchorNs;

@@ -37,8 +37,6 @@ double CondVarPingPongNs(int count = 20000);
 // Nanoseconds per call of work, over count calls.
 double NsPerCall(const std::function<void()>& work, int count);
 
-// The median, over rounds, of work() / reference(), each round measuring the two back to back.
-double MedianRatio(const std::function<double()>& work, const std::function<double()>& reference, int rounds = 15);
 
 // One side of a comparison: a block of round trips (it returns nanoseconds per round trip) and
 // the processes at its other end, whose main threads answer or pass them on.
