@@ -21,9 +21,11 @@ inline std::u16string SkinPicture(const std::u16string& folder, const std::u16st
 class ScreenEndToEnd : public DeviceProcesses {
 protected:
   // The device's processes, once the shell has reported home.
+  // Home reported to the MCU and on the screen, as a person sees it before the first tap.
   void StartAtHome(const char* tempName) {
     StartDevice(tempName);
     ASSERT_TRUE(WaitUntil([&] { return LogCount(ReportLine(1)) == 1; })) << "home first";
+    ASSERT_TRUE(WaitForPictures({{SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher's first page";
   }
   // The MCU enters the mode, and the shell reports it once more.
   void Enter(int mode) {
