@@ -67,6 +67,24 @@ protected:
     m_home->PostMessage(WM_MCU_MENU, mode);
     m_ui.Idle();
   }
+  // The modal screen that the mode runs ends on its Back (10201) with the mode still behind it:
+  // the shell goes home and tells the MCU, so the screen's icon, which asks for the same mode
+  // again, opens it again.
+  template <class Screen>
+  void ExpectBackGoesHomeAndTheIconOpensItAgain(int mode) {
+    PostMenu(mode);
+    Screen* screen = InFront<Screen>();
+    ASSERT_NE(screen, nullptr);
+    m_line.Drain();
+    screen->PostMessage(WM_COMMAND, 10201);
+    m_ui.Idle();
+    EXPECT_EQ(InFront<Screen>(), nullptr);
+    EXPECT_EQ(m_home->m_nMode, 1);
+    EXPECT_EQ(m_line.Drain(), ModeReport(1));
+    PostMenu(mode);
+    EXPECT_NE(InFront<Screen>(), nullptr) << "its icon opens it again";
+    PostMenu(1);
+  }
 
   CHomeDlg* m_home = nullptr;
 };

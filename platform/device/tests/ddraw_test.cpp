@@ -36,6 +36,17 @@ protected:
     if (dd) dd->Release();
     EXPECT_EQ(hu::ddraw::LiveObjects(), 0);
   }
+  // In the normal cooperative level: the screen's primary surface and an overlay over it.
+  void CreatePrimaryAndOverlay(LPDIRECTDRAWSURFACE4& primary, LPDIRECTDRAWSURFACE4& overlay) {
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 p{};
+    p.dwSize = sizeof p;
+    p.dwFlags = DDSD_CAPS;
+    p.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd->CreateSurface(&p, &primary, nullptr), DD_OK);
+    DDSURFACEDESC2 d = OverlayDescription();
+    ASSERT_EQ(dd->CreateSurface(&d, &overlay, nullptr), DD_OK);
+  }
   LPDIRECTDRAW4 dd = nullptr;
 };
 
@@ -69,16 +80,9 @@ TEST_F(DirectDrawDevice, SurfacesNeedTheCooperativeLevelAndTheDisplaysOwnOverlay
 }
 
 TEST_F(DirectDrawDevice, OverlayRefusesWhatThePlaneCannotDoAndLeavesTheScreenWhenReleased) {
-  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 p{};
-  p.dwSize = sizeof p;
-  p.dwFlags = DDSD_CAPS;
-  p.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
   LPDIRECTDRAWSURFACE4 primary = nullptr;
   LPDIRECTDRAWSURFACE4 overlay = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&p, &primary, nullptr), DD_OK);
-  DDSURFACEDESC2 d = OverlayDescription();
-  ASSERT_EQ(dd->CreateSurface(&d, &overlay, nullptr), DD_OK);
+  ASSERT_NO_FATAL_FAILURE(CreatePrimaryAndOverlay(primary, overlay));
 
   RECT whole{0, 0, 800, 480};
   RECT part{0, 0, 400, 240};
@@ -106,16 +110,9 @@ TEST_F(DirectDrawDevice, OverlayRefusesWhatThePlaneCannotDoAndLeavesTheScreenWhe
 }
 
 TEST_F(DirectDrawDevice, AWatcherSeesEachFlipBeforeAndAfterTheBackBufferGoesOnTheScreen) {
-  ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 p{};
-  p.dwSize = sizeof p;
-  p.dwFlags = DDSD_CAPS;
-  p.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
   LPDIRECTDRAWSURFACE4 primary = nullptr;
   LPDIRECTDRAWSURFACE4 overlay = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&p, &primary, nullptr), DD_OK);
-  DDSURFACEDESC2 d = OverlayDescription();
-  ASSERT_EQ(dd->CreateSurface(&d, &overlay, nullptr), DD_OK);
+  ASSERT_NO_FATAL_FAILURE(CreatePrimaryAndOverlay(primary, overlay));
 
   // The back buffer's first pixel as each call sees it: marked before the flip, so that "after"
   // shows the other buffer.

@@ -101,18 +101,7 @@ TEST_F(SettingsModes, TheCalendarRunsInTheModeSwitchAndLeavingSendsTheTimeToTheM
 // Its Back sets the clock and ends the calendar with mode 34 behind it: the shell goes home and
 // tells the MCU, so the calendar's icon, which asks for mode 34 again, opens it again.
 TEST_F(SettingsModes, TheCalendarsBackGoesHomeSoItsIconOpensItAgain) {
-  PostMenu(34);
-  CDateTimeDlg* calendar = InFront<CDateTimeDlg>();
-  ASSERT_NE(calendar, nullptr);
-  m_line.Drain();
-  calendar->PostMessage(WM_COMMAND, 10201);
-  m_ui.Idle();
-  EXPECT_EQ(InFront<CDateTimeDlg>(), nullptr);
-  EXPECT_EQ(m_home->m_nMode, 1);
-  EXPECT_EQ(m_line.Drain(), ModeReport(1));
-  PostMenu(34);
-  EXPECT_NE(InFront<CDateTimeDlg>(), nullptr) << "its icon opens it again";
-  PostMenu(1);
+  ExpectBackGoesHomeAndTheIconOpensItAgain<CDateTimeDlg>(34);
 }
 
 TEST_F(SettingsModes, TheLogoIconRunsTheBootLogoScreenWithoutAskingTheMcu) {

@@ -103,18 +103,7 @@ TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
 // Its Back ends the prompt with mode 35 behind it: the shell goes home and tells the MCU, so the
 // prompt's icon, which asks for mode 35 again, opens it again.
 TEST_F(SystemModes, ThePromptsBackGoesHomeSoItsIconOpensItAgain) {
-  PostMenu(35);
-  CTouchTipDlg* prompt = InFront<CTouchTipDlg>();
-  ASSERT_NE(prompt, nullptr);
-  m_line.Drain();
-  prompt->PostMessage(WM_COMMAND, 10201);
-  m_ui.Idle();
-  EXPECT_EQ(InFront<CTouchTipDlg>(), nullptr);
-  EXPECT_EQ(m_home->m_nMode, 1);
-  EXPECT_EQ(m_line.Drain(), shell_test::ModeReport(1));
-  PostMenu(35);
-  EXPECT_NE(InFront<CTouchTipDlg>(), nullptr) << "its icon opens it again";
-  PostMenu(1);
+  ExpectBackGoesHomeAndTheIconOpensItAgain<CTouchTipDlg>(35);
 }
 
 // The MCU repeats its request and other programs post theirs while the calibration shows: the
