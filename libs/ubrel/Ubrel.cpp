@@ -6,8 +6,18 @@
 
 namespace {
 
-// Unloading the library destroys the record, which closes the port and ends the reader.
-std::unique_ptr<GpsPort> g_pGpsPort = std::make_unique<GpsPort>();
+// The record is made as the library loads. As it unloads, the port is closed, closed again if it
+// still counts as open, and the record deleted; the exports then find no record and do nothing.
+struct GpsPortRecord {
+  std::unique_ptr<GpsPort> port = std::make_unique<GpsPort>();
+  ~GpsPortRecord() {
+    port->Close();
+    port->CloseIfOpened();
+    port.reset();
+  }
+};
+
+GpsPortRecord g_record;
 
 const int kGpsPortNumber = 16;
 const DWORD kGpsBaud = 9600;
@@ -16,23 +26,23 @@ const BYTE kOne5StopBits = 1;
 }  // namespace
 
 bool OpenUbrelm(void) {
-  if (!g_pGpsPort) return false;
+  if (!g_record.port) return false;
   Sleep(100);
-  return g_pGpsPort->Open(kGpsPortNumber, kGpsBaud, 0, 8, kOne5StopBits);
+  return g_record.port->Open(kGpsPortNumber, kGpsBaud, 0, 8, kOne5StopBits);
 }
 
 void CloseUbrelm(void) {
-  if (g_pGpsPort) g_pGpsPort->Close();
+  if (g_record.port) g_record.port->Close();
 }
 
 void SetGpsWnd(HWND hWnd) {
-  if (g_pGpsPort) g_pGpsPort->hWnd = hWnd;
+  if (g_record.port) g_record.port->hWnd = hWnd;
 }
 
 void ActivateGps(void) {
-  if (g_pGpsPort) g_pGpsPort->StartReader();
+  if (g_record.port) g_record.port->StartReader();
 }
 
 void DeactivateGps(void) {
-  if (g_pGpsPort) g_pGpsPort->StopReader();
+  if (g_record.port) g_record.port->StopReader();
 }
