@@ -29,8 +29,6 @@ CLumoraBoard::CLumoraBoard() : m_pBoard(new int32_t[40]) {
 
 CLumoraBoard::~CLumoraBoard() { delete[] m_pBoard; }
 
-int CLumoraBoard::TimeLimit(int nLevel) { return kLevels[Clamp(nLevel) - 1].nSeconds; }
-
 void CLumoraBoard::InitBoard(int nLevel) {
   const LevelRule& rule = kLevels[Clamp(nLevel) - 1];
   m_nSeconds = rule.nSeconds;

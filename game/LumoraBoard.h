@@ -29,7 +29,6 @@ public:
 
   static constexpr int kEmpty = -1;
   static constexpr int kMaxLevel = 3;
-  static int TimeLimit(int nLevel);
 
 protected:
   bool IsEmpty(int nCol, int nRow) const { return Cell(nCol, nRow) == kEmpty; }

@@ -65,7 +65,6 @@ public:
 
   // The pad's pictures into the memory image, kept as the clean pad image, then its buttons.
   void PaintPad();
-  void DrawMenuButton(int i);
   void DrawPadKey(int i);
   // The connection status: 0 "discon" (the number and the call clock cleared), 2 "connected",
   // anything else only erases it.

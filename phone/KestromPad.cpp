@@ -92,8 +92,6 @@ void CKestromDlg::PaintPad() {
   }
 }
 
-void CKestromDlg::DrawMenuButton(int i) { RedrawBtMenuButton(*this, m_dcPad, i, m_bPressPending); }
-
 void CKestromDlg::DrawPadKey(int i) {
   const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
   const HBITMAP(&pair)[2] = m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];

@@ -33,7 +33,6 @@ class GPBLoader {
   void SetSubType(E_PB_TYPE eList) { m_eListType = eList; }
   // The list being filled: one of the three of the combined history while that loads.
   E_PB_TYPE GetListType() const { return m_eType == E_PB_ALL_HISTORY ? m_eListType : m_eType; }
-  uint32_t GetKind() const { return m_u4Kind; }
   // Sets the state of the load's manager; a loaded or failed state is also posted to the main
   // window as `message` (wParam 1 failed, else 0; lParam the load's type) when one is given.
   void ReportLoad(uint32_t u4State, UINT message);

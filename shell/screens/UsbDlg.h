@@ -35,7 +35,6 @@ public:
 
   // What the main window asks of the browser.
   void SetSourceMode(int nMode);  // 6, 26 or 27: the source header; the message area is cleared
-  int GetSourceMode() const { return m_nSourceMode; }
   void SetPlayState(int nState) { m_nPlayState = nState; }  // the media module's code 6
   void ClearPlayState() { m_nPlayState = 0; }
   BOOL IsPlayState1() const { return m_nPlayState == 1 || m_nPlayState == 17 || m_nPlayState == 19; }
@@ -91,7 +90,6 @@ private:
   void DrawCategoryTab();
   void DrawTabsUp();
   void ShowListStatus(int status);
-  void DrawPosition();
   void TapRow(int row);
   void ShowPlayDlg();
   void SendKey(BYTE key);

@@ -84,8 +84,8 @@ DWORD WaitForObjects(std::span<Waitable* const> objects, bool waitAll, DWORD tim
 // the handle is not open or not waitable.
 std::shared_ptr<Waitable> FindWaitable(HANDLE handle);
 
-// The names of events, mutexes and semaphores. In one process a table; the window server
-// replaces it so that names reach across the processes of the device.
+// The names of events, mutexes and semaphores. In one process a table; linked to the window
+// server, the server's, so that names reach across the processes of the device.
 class ObjectNames {
 public:
   virtual ~ObjectNames() = default;
@@ -98,7 +98,5 @@ public:
 };
 
 ObjectNames& TheObjectNames();
-// Installs another name store; done once at start-up, before any named object exists.
-void UseObjectNames(std::unique_ptr<ObjectNames> names);
 
 }  // namespace hu

@@ -59,6 +59,4 @@ std::shared_ptr<Waitable> MakeObjectOfKind(const desk::OpenObject& p) {
 
 ObjectNames& TheObjectNames() { return *Store(); }
 
-void UseObjectNames(std::unique_ptr<ObjectNames> names) { Store() = std::move(names); }
-
 }  // namespace hu
