@@ -24,12 +24,6 @@ using kestrom::kWhite;
 namespace {
 
 constexpr UINT kTemplate = 129;
-constexpr UINT kCommandBack = 10200;
-constexpr UINT kCommandClose = 10201;
-constexpr UINT kCommandPrev = 15000;
-constexpr UINT kCommandPlay = 15001;
-constexpr UINT kCommandStop = 15002;
-constexpr UINT kCommandNext = 15003;
 constexpr POINT kLabelAt{320, 150};
 constexpr RECT kStatusRect{200, 80, 420, 150};
 constexpr int kSlideFrom = 800;
@@ -63,12 +57,12 @@ BEGIN_MESSAGE_MAP(CA2DPDlg, CCeBasicDlg)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_ACTIVATE()
-  ON_COMMAND(kCommandBack, &CA2DPDlg::OnBtnBack)
-  ON_COMMAND(kCommandClose, &CA2DPDlg::OnBtnClose)
-  ON_COMMAND(kCommandPrev, &CA2DPDlg::OnBtnPrev)
-  ON_COMMAND(kCommandPlay, &CA2DPDlg::OnBtnPlay)
-  ON_COMMAND(kCommandStop, &CA2DPDlg::OnBtnStop)
-  ON_COMMAND(kCommandNext, &CA2DPDlg::OnBtnNext)
+  ON_COMMAND(IDC_TITLE_TOP, &CA2DPDlg::OnBtnBack)
+  ON_COMMAND(IDC_TITLE_BACK, &CA2DPDlg::OnBtnClose)
+  ON_COMMAND(IDC_AVRCP_PREV, &CA2DPDlg::OnBtnPrev)
+  ON_COMMAND(IDC_AVRCP_PLAY, &CA2DPDlg::OnBtnPlay)
+  ON_COMMAND(IDC_AVRCP_STOP, &CA2DPDlg::OnBtnStop)
+  ON_COMMAND(IDC_AVRCP_NEXT, &CA2DPDlg::OnBtnNext)
 END_MESSAGE_MAP()
 
 CA2DPDlg::CA2DPDlg(CWnd* pParent, BOOL bOpenedByShell)
@@ -159,9 +153,9 @@ LRESULT CA2DPDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MCU_BTKEY:
       // The wheel's keys run the commands without a press picture or a beep.
       switch (LOBYTE(wParam)) {
-        case kKeyNext: PostMessage(WM_COMMAND, kCommandNext); break;
-        case kKeyPrev: PostMessage(WM_COMMAND, kCommandPrev); break;
-        case kKeyPlay: PostMessage(WM_COMMAND, kCommandPlay); break;
+        case kKeyNext: PostMessage(WM_COMMAND, IDC_AVRCP_NEXT); break;
+        case kKeyPrev: PostMessage(WM_COMMAND, IDC_AVRCP_PREV); break;
+        case kKeyPlay: PostMessage(WM_COMMAND, IDC_AVRCP_PLAY); break;
       }
       break;
     case WM_BT_PROFILE_STATE:

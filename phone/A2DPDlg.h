@@ -9,6 +9,11 @@
 #include "BtSkin.h"
 #include "skin/CeBasicDlg.h"
 
+#define IDC_AVRCP_PREV 15000
+#define IDC_AVRCP_PLAY 15001
+#define IDC_AVRCP_STOP 15002
+#define IDC_AVRCP_NEXT 15003
+
 class CA2DPDlg : public CCeBasicDlg {
 public:
   // bOpenedByShell: the shell chose the music source (its home key then goes back through the

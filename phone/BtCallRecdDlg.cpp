@@ -45,13 +45,13 @@ void RequestDownload() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBtCallRecdDlg, CBtListScreen)
-  ON_COMMAND(12310, &CBtCallRecdDlg::OnBtnDialRecord)
-  ON_COMMAND(12311, &CBtCallRecdDlg::OnBtnDialed)
-  ON_COMMAND(12312, &CBtCallRecdDlg::OnBtnMissed)
-  ON_COMMAND(12313, &CBtCallRecdDlg::OnBtnReceived)
-  ON_COMMAND(12314, &CBtCallRecdDlg::OnBtnAll)
-  ON_COMMAND(12315, &CBtCallRecdDlg::OnBtnPageUp)
-  ON_COMMAND(12316, &CBtCallRecdDlg::OnBtnPageDown)
+  ON_COMMAND(IDC_BTHISTORY_DIAL, &CBtCallRecdDlg::OnBtnDialRecord)
+  ON_COMMAND(IDC_BTHISTORY_DIALED, &CBtCallRecdDlg::OnBtnDialed)
+  ON_COMMAND(IDC_BTHISTORY_MISSED, &CBtCallRecdDlg::OnBtnMissed)
+  ON_COMMAND(IDC_BTHISTORY_RECEIVED, &CBtCallRecdDlg::OnBtnReceived)
+  ON_COMMAND(IDC_BTHISTORY_ALL, &CBtCallRecdDlg::OnBtnAll)
+  ON_COMMAND(IDC_BTHISTORY_PAGEUP, &CBtCallRecdDlg::OnBtnPageUp)
+  ON_COMMAND(IDC_BTHISTORY_PAGEDOWN, &CBtCallRecdDlg::OnBtnPageDown)
 END_MESSAGE_MAP()
 
 CBtCallRecdDlg::CBtCallRecdDlg(CKestromDlg* pOwner)

@@ -9,6 +9,14 @@
 #include "BtListScreen.h"
 #include "bt/include/PBTypes.h"
 
+#define IDC_BTHISTORY_DIAL 12310  // the skin's "dialrecord": dials the chosen entry
+#define IDC_BTHISTORY_DIALED 12311
+#define IDC_BTHISTORY_MISSED 12312
+#define IDC_BTHISTORY_RECEIVED 12313
+#define IDC_BTHISTORY_ALL 12314
+#define IDC_BTHISTORY_PAGEUP 12315
+#define IDC_BTHISTORY_PAGEDOWN 12316
+
 // The list shown; it outlives the screen and keeps the type last shown.
 extern GPBMgrCommon* g_pHistoryMgr;
 // History records fetched in the running download, which the screen counts.

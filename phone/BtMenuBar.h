@@ -7,6 +7,13 @@
 #include <afxwin.h>
 #include "skin/skin_button.h"
 
+// The entries' commands, as bt.xml gives them to its bt buttons.
+#define IDC_BT_MENU_DIAL 12001
+#define IDC_BT_MENU_HISTORY 12002
+#define IDC_BT_MENU_MUSIC 12003
+#define IDC_BT_MENU_SETTING 12004
+#define IDC_BT_MENU_PHONEBOOK 12014
+
 int BtMenuButtonCount();
 SkinButton& BtMenuButtonAt(int i);
 // The entry's image at its place in the screen's image.

@@ -12,6 +12,11 @@
 #include "BtSkin.h"
 #include "skin/CeBasicDlg.h"
 
+#define IDC_BTSETTING_AUTO_ANSWER 12007  // the skin's "check"
+#define IDC_BTSETTING_CONNECT 12010
+#define IDC_BTSETTING_CONNECT_LAST 12011
+#define IDC_BTSETTING_DISCONNECT 12012
+
 class CBtSetting : public CCeBasicDlg {
 public:
   explicit CBtSetting(CWnd* pParent);

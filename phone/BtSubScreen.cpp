@@ -22,16 +22,14 @@ namespace {
 
 constexpr DWORD kPressShowMs = 50;
 constexpr POINT kListBgAt{38, 75};
-constexpr UINT kCommandHome = 10200;
-constexpr UINT kCommandClose = 10201;
 
-// The menu bar's commands and the screens they open; 12001 (the dial pad) only closes.
+// The menu bar's commands and the screens they open; the dial pad's only closes.
 BYTE ScreenOfMenuCommand(UINT nID) {
   switch (nID) {
-    case 12014: return KESTROM_SCREEN_PHONEBOOK;
-    case 12002: return KESTROM_SCREEN_HISTORY;
-    case 12003: return KESTROM_SCREEN_MUSIC;
-    case 12004: return KESTROM_SCREEN_SETTINGS;
+    case IDC_BT_MENU_PHONEBOOK: return KESTROM_SCREEN_PHONEBOOK;
+    case IDC_BT_MENU_HISTORY: return KESTROM_SCREEN_HISTORY;
+    case IDC_BT_MENU_MUSIC: return KESTROM_SCREEN_MUSIC;
+    case IDC_BT_MENU_SETTING: return KESTROM_SCREEN_SETTINGS;
   }
   return KESTROM_SCREEN_NONE;
 }
@@ -43,9 +41,9 @@ BEGIN_MESSAGE_MAP(CBtSubScreen, CCeBasicDlg)
   ON_WM_LBUTTONDOWN()
   ON_WM_ACTIVATE()
   ON_WM_DESTROY()
-  ON_COMMAND(kCommandHome, &CBtSubScreen::OnBtnBack)
-  ON_COMMAND(kCommandClose, &CBtSubScreen::Close)
-  ON_COMMAND_RANGE(12001, 12014, &CBtSubScreen::OnMenuCommand)
+  ON_COMMAND(IDC_TITLE_TOP, &CBtSubScreen::OnBtnBack)
+  ON_COMMAND(IDC_TITLE_BACK, &CBtSubScreen::Close)
+  ON_COMMAND_RANGE(IDC_BT_MENU_DIAL, IDC_BT_MENU_PHONEBOOK, &CBtSubScreen::OnMenuCommand)
 END_MESSAGE_MAP()
 
 const char* CBtSubScreen::SkinImage(SkinPath CBtSkin::*image) { return g_pBtSkin ? g_pBtSkin->*image : nullptr; }
@@ -185,7 +183,7 @@ void CBtSubScreen::OnBtnBack() {
 }
 
 void CBtSubScreen::OnMenuCommand(UINT nID) {
-  if (nID != 12001) {
+  if (nID != IDC_BT_MENU_DIAL) {
     const BYTE screen = ScreenOfMenuCommand(nID);
     if (screen == KESTROM_SCREEN_NONE) return;
     m_pOwner->PostMessage(WM_BT_SWITCH_SCREEN, screen);

@@ -7,6 +7,7 @@
 #include "bt/include/BtAppPacket.h"
 #include "BtCallRecdDlg.h"
 #include "BtLinks.h"
+#include "BtMenuBar.h"
 #include "bt/include/BtMessages.h"
 #include "BtPhoneBookDlg.h"
 #include "bt/include/BtRouting.h"
@@ -31,8 +32,6 @@ HBITMAP g_hMenubarBmp = nullptr;
 namespace {
 
 constexpr UINT kMainTemplate = 102;
-constexpr UINT kCommandHome = 10200;
-constexpr UINT kCommandClose = 10201;
 
 void Delete(HBITMAP& bitmap) {
   if (bitmap) DeleteObject(bitmap);
@@ -57,15 +56,15 @@ BEGIN_MESSAGE_MAP(CKestromDlg, CCeBasicDlg)
   ON_WM_LBUTTONUP()
   ON_WM_ACTIVATE()
   ON_COMMAND_RANGE(BT_DIAL_FIRST_ID, BT_DIAL_FIRST_ID + 11, &CKestromDlg::OnDigit)
-  ON_COMMAND(12113, &CKestromDlg::OnBtnAnswer)
-  ON_COMMAND(12117, &CKestromDlg::OnBtnAnswer)
-  ON_COMMAND(12114, &CKestromDlg::OnBtnRedial)
-  ON_COMMAND(12115, &CKestromDlg::OnBtnBackspace)
-  ON_COMMAND(12118, &CKestromDlg::OnBtnHangUp)
-  ON_COMMAND(12119, &CKestromDlg::OnBtnAudioTransfer)
-  ON_COMMAND(kCommandHome, &CKestromDlg::OnBtnBack)
-  ON_COMMAND(kCommandClose, &CKestromDlg::OnBtnClose)
-  ON_COMMAND_RANGE(12002, 12014, &CKestromDlg::OnMenuCommand)
+  ON_COMMAND(IDC_BTDIAL_DIAL, &CKestromDlg::OnBtnAnswer)
+  ON_COMMAND(IDC_BTDIAL_ANSWER, &CKestromDlg::OnBtnAnswer)
+  ON_COMMAND(IDC_BTDIAL_REDIAL, &CKestromDlg::OnBtnRedial)
+  ON_COMMAND(IDC_BTDIAL_DELETE, &CKestromDlg::OnBtnBackspace)
+  ON_COMMAND(IDC_BTDIAL_HANGUP, &CKestromDlg::OnBtnHangUp)
+  ON_COMMAND(IDC_BTDIAL_AUDIO_TRANSFER, &CKestromDlg::OnBtnAudioTransfer)
+  ON_COMMAND(IDC_TITLE_TOP, &CKestromDlg::OnBtnBack)
+  ON_COMMAND(IDC_TITLE_BACK, &CKestromDlg::OnBtnClose)
+  ON_COMMAND_RANGE(IDC_BT_MENU_HISTORY, IDC_BT_MENU_PHONEBOOK, &CKestromDlg::OnMenuCommand)
 END_MESSAGE_MAP()
 
 CKestromDlg::CKestromDlg() : CCeBasicDlg(nullptr, kMainTemplate, "dail", MainScreenPicture()) {
@@ -255,10 +254,10 @@ void CKestromDlg::OnHideMain() {
 
 void CKestromDlg::OnMenuCommand(UINT nID) {
   switch (nID) {
-    case 12014: PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK); break;
-    case 12004: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_SETTINGS); break;
-    case 12003: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC); break;
-    case 12002: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY); break;
+    case IDC_BT_MENU_PHONEBOOK: PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK); break;
+    case IDC_BT_MENU_SETTING: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_SETTINGS); break;
+    case IDC_BT_MENU_MUSIC: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC); break;
+    case IDC_BT_MENU_HISTORY: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY); break;
   }
 }
 

@@ -19,6 +19,14 @@ class CBtCallRecdDlg;
 #define KESTROM_DIAL_KEYS 20
 #define KESTROM_MENU_BUTTONS 10
 
+// The dial pad's keys past its twelve digits and signs (BT_DIAL_FIRST_ID on).
+#define IDC_BTDIAL_DIAL 12113
+#define IDC_BTDIAL_REDIAL 12114
+#define IDC_BTDIAL_DELETE 12115
+#define IDC_BTDIAL_ANSWER 12117
+#define IDC_BTDIAL_HANGUP 12118
+#define IDC_BTDIAL_AUDIO_TRANSFER 12119
+
 // The main window's own screen switch: wParam the sub-screen (KESTROM_SCREEN_*).
 #define WM_BT_SWITCH_SCREEN 0x4700
 // Sent to every top-level window by the music screen's home key: no sub-screen is current.

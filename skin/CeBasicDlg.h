@@ -12,6 +12,11 @@
 #include <afxwin.h>
 #include "skin_button.h"
 
+// The main skin's two title-bar buttons, the same ids on every screen: "top" (its right end) and
+// "back" (its left end). What each does is the screen's own choice.
+#define IDC_TITLE_TOP 10200
+#define IDC_TITLE_BACK 10201
+
 class CCeBasicDlg : public CDialog {
 public:
   CCeBasicDlg(CWnd* pParent, UINT nIDTemplate, const char* pszName, const char* pszScreenBmp);

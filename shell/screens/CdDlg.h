@@ -17,7 +17,7 @@
 #define CD_BTN_NUMPAD 24000
 #define CD_BTN_PAGEUP 24001
 #define CD_BTN_PAGEDOWN 24002
-#define CD_BTN_HOME 10200
+#define CD_BTN_HOME IDC_TITLE_TOP
 
 class CDvdManNumDlg;
 class CDvdPlayDlg;

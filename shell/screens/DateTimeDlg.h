@@ -12,6 +12,12 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_DATETIME 162
+#define IDC_DATE_TIME 10901  // the time-setting screen
+#define IDC_DATE_DATE 10902  // the shown month back to today's
+#define IDC_DATE_MONTH_DOWN 10903
+#define IDC_DATE_MONTH_UP 10904
+#define IDC_DATE_YEAR_DOWN 10905
+#define IDC_DATE_YEAR_UP 10906
 #define DATETIME_COLUMNS 7
 #define DATETIME_ROWS 6
 

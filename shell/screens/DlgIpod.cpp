@@ -54,7 +54,6 @@ constexpr UINT_PTR TIMER_NEXT_HOLD = 4;
 constexpr UINT TIMER_TIP_MS = 3000;
 constexpr UINT TIMER_HOLD_MS = 1000;
 
-constexpr int ID_PREV = 13001, ID_NEXT = 13002, ID_LIST_FIRST = 13009;
 constexpr BYTE kKeyPrev = 1, kKeyNext = 2, kKeyForward = 28, kKeyRewind = 29, kKeyNumber = 27, kKeyFirstRow = 8;
 constexpr BYTE kIpodMode = 7;
 
@@ -89,18 +88,18 @@ BEGIN_MESSAGE_MAP(CDlgIpod, CCeBasicDlg)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_TIMER()
-  ON_COMMAND(10200, &CDlgIpod::OnBtnBack)
-  ON_COMMAND(13000, &CDlgIpod::OnBtnKey4)
-  ON_COMMAND(13001, &CDlgIpod::OnBtnPrev)
-  ON_COMMAND(13002, &CDlgIpod::OnBtnNext)
-  ON_COMMAND(13003, &CDlgIpod::OnBtnKey3)
-  ON_COMMAND(13004, &CDlgIpod::OnBtnFunction)
-  ON_COMMAND(13005, &CDlgIpod::OnBtnNumber)
-  ON_COMMAND(13006, &CDlgIpod::OnBtnKey26)
-  ON_COMMAND(13007, &CDlgIpod::OnBtnKey6)
-  ON_COMMAND(13008, &CDlgIpod::OnBtnKey7)
-  ON_COMMAND(13009, &CDlgIpod::OnBtnKey14)
-  ON_COMMAND(13010, &CDlgIpod::OnBtnKey15)
+  ON_COMMAND(IDC_TITLE_TOP, &CDlgIpod::OnBtnBack)
+  ON_COMMAND(IDC_IPOD_PLAYPAUSE, &CDlgIpod::OnBtnKey4)
+  ON_COMMAND(IDC_IPOD_PREV, &CDlgIpod::OnBtnPrev)
+  ON_COMMAND(IDC_IPOD_NEXT, &CDlgIpod::OnBtnNext)
+  ON_COMMAND(IDC_IPOD_STOP, &CDlgIpod::OnBtnKey3)
+  ON_COMMAND(IDC_IPOD_AUDIO, &CDlgIpod::OnBtnFunction)
+  ON_COMMAND(IDC_IPOD_NUMBER, &CDlgIpod::OnBtnNumber)
+  ON_COMMAND(IDC_IPOD_LIST, &CDlgIpod::OnBtnKey26)
+  ON_COMMAND(IDC_IPOD_REPEAT, &CDlgIpod::OnBtnKey6)
+  ON_COMMAND(IDC_IPOD_RANDOM, &CDlgIpod::OnBtnKey7)
+  ON_COMMAND(IDC_IPOD_PAGEUP, &CDlgIpod::OnBtnKey14)
+  ON_COMMAND(IDC_IPOD_PAGEDOWN, &CDlgIpod::OnBtnKey15)
 END_MESSAGE_MAP()
 
 CDlgIpod::CDlgIpod(CWnd* pParent)
@@ -409,7 +408,7 @@ void CDlgIpod::DrawRepeatIcon() {
 void CDlgIpod::DrawListButtons(BOOL bShown) {
   for (INT_PTR i = 0; i < ButtonCount(); ++i) {
     SkinButton* button = Button(i);
-    if (button->nID < ID_LIST_FIRST || !ButtonImages(button)) continue;
+    if (button->nID < IDC_IPOD_PAGEUP || !ButtonImages(button)) continue;
     if (bShown) DrawButton(button, FALSE);
     else Erase(button->rc);
     InvalidateRect(&button->rc, FALSE);
@@ -499,7 +498,7 @@ HBITMAP* CDlgIpod::ButtonImages(const SkinButton* button) {
 BOOL CDlgIpod::OnThisPage(const SkinButton* button) const {
   const int slot = button->nID - IPOD_BUTTON_FIRST;
   if (slot < 0 || slot >= IPOD_BUTTON_COUNT) return FALSE;
-  return m_nPage == 1 || button->nID < ID_LIST_FIRST;
+  return m_nPage == 1 || button->nID < IDC_IPOD_PAGEUP;
 }
 
 void CDlgIpod::DrawButton(SkinButton* button, BOOL bDown) {
@@ -548,8 +547,8 @@ void CDlgIpod::OnLButtonDown(UINT nFlags, CPoint pt) {
   m_bButtonDown = TRUE;
   DrawButton(button, TRUE);
   UpdateRect(&button->rc);
-  if (button->nID == ID_PREV) m_holds.Start(TIMER_PREV_HOLD, TIMER_HOLD_MS);
-  if (button->nID == ID_NEXT) m_holds.Start(TIMER_NEXT_HOLD, TIMER_HOLD_MS);
+  if (button->nID == IDC_IPOD_PREV) m_holds.Start(TIMER_PREV_HOLD, TIMER_HOLD_MS);
+  if (button->nID == IDC_IPOD_NEXT) m_holds.Start(TIMER_NEXT_HOLD, TIMER_HOLD_MS);
 }
 
 void CDlgIpod::OnLButtonUp(UINT nFlags, CPoint pt) {

@@ -14,10 +14,21 @@
 #include "HoldTimers.h"
 
 #define IDD_IPOD 161
+#define IDC_IPOD_PLAYPAUSE 13000
+#define IDC_IPOD_PREV 13001
+#define IDC_IPOD_NEXT 13002
+#define IDC_IPOD_STOP 13003
+#define IDC_IPOD_AUDIO 13004
+#define IDC_IPOD_NUMBER 13005
+#define IDC_IPOD_LIST 13006
+#define IDC_IPOD_REPEAT 13007
+#define IDC_IPOD_RANDOM 13008
+#define IDC_IPOD_PAGEUP 13009  // the list page's two, the last of the screen's buttons
+#define IDC_IPOD_PAGEDOWN 13010
 
 class CDvdManNumDlg;
-#define IPOD_BUTTON_FIRST 13000
-#define IPOD_BUTTON_COUNT 11  // 13000..13010; 13009 and 13010 belong to the list page
+#define IPOD_BUTTON_FIRST IDC_IPOD_PLAYPAUSE
+#define IPOD_BUTTON_COUNT 11  // IDC_IPOD_PLAYPAUSE..IDC_IPOD_PAGEDOWN
 #define IPOD_ROW_COUNT 6
 
 // One row of the list page.
@@ -88,7 +99,7 @@ private:
 
   INT_PTR ButtonCount() const;
   SkinButton* Button(INT_PTR i) const;
-  // The images of a button by its command id; NULL for an id outside 13000..13010.
+  // The images of a button by its command id; NULL for an id not of the screen.
   HBITMAP* ButtonImages(const SkinButton* button);
   BOOL OnThisPage(const SkinButton* button) const;
   void DrawButton(SkinButton* button, BOOL bDown);

@@ -74,9 +74,6 @@ constexpr BYTE kKeyStorePreset = 7;  // + the preset's index 0..5
 constexpr int kBandCount = 5;
 constexpr int kFirstAmBand = 3;
 
-constexpr UINT ID_SEEK_DOWN = 11001;
-constexpr UINT ID_SEEK_UP = 11002;
-
 // Sub-codes of WM_MCU_RADIO.
 constexpr BYTE kReport = 0x80;
 constexpr BYTE kTuning = 0x81;
@@ -118,17 +115,17 @@ BEGIN_MESSAGE_MAP(CDlgRadio, CCeBasicDlg)
   ON_WM_LBUTTONUP()
   ON_WM_TIMER()
   ON_WM_ACTIVATE()
-  ON_COMMAND(10200, &CDlgRadio::OnBtnHome)
-  ON_COMMAND(10201, &CDlgRadio::OnBtnNothing)
-  ON_COMMAND(11001, &CDlgRadio::OnBtnSeekDown)
-  ON_COMMAND(11002, &CDlgRadio::OnBtnSeekUp)
-  ON_COMMAND(11003, &CDlgRadio::OnBtnKey24)
-  ON_COMMAND(11004, &CDlgRadio::OnBtnBand)
-  ON_COMMAND(11005, &CDlgRadio::OnBtnScan)
-  ON_COMMAND(11006, &CDlgRadio::OnBtnKey25)
-  ON_COMMAND(11007, &CDlgRadio::OnBtnFunction)
-  ON_COMMAND(11008, &CDlgRadio::OnBtnKey21)
-  ON_COMMAND(11009, &CDlgRadio::OnBtnKey19)
+  ON_COMMAND(IDC_TITLE_TOP, &CDlgRadio::OnBtnHome)
+  ON_COMMAND(IDC_TITLE_BACK, &CDlgRadio::OnBtnNothing)
+  ON_COMMAND(IDC_RADIO_SEEK_DOWN, &CDlgRadio::OnBtnSeekDown)
+  ON_COMMAND(IDC_RADIO_SEEK_UP, &CDlgRadio::OnBtnSeekUp)
+  ON_COMMAND(IDC_RADIO_LOC, &CDlgRadio::OnBtnKey24)
+  ON_COMMAND(IDC_RADIO_BAND, &CDlgRadio::OnBtnBand)
+  ON_COMMAND(IDC_RADIO_SCAN, &CDlgRadio::OnBtnScan)
+  ON_COMMAND(IDC_RADIO_ST, &CDlgRadio::OnBtnKey25)
+  ON_COMMAND(IDC_RADIO_AUDIO, &CDlgRadio::OnBtnFunction)
+  ON_COMMAND(IDC_RADIO_FORWARD, &CDlgRadio::OnBtnKey21)
+  ON_COMMAND(IDC_RADIO_BACKWARD, &CDlgRadio::OnBtnKey19)
 END_MESSAGE_MAP()
 
 CDlgRadio::CDlgRadio(CWnd* pParent)
@@ -249,7 +246,7 @@ LRESULT CDlgRadio::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER_SKINCHANGE: OnSkinChange(); break;
     case WM_USER_HIDEWINDOW: OnLeave(); break;
     case WM_MCU_RADIO: OnMcuRadio(wParam, lParam); break;
-    default: break;  // 0x4420 and the rest: nothing of the screen's own
+    default: break;  // nothing of the screen's own
   }
   return CCeBasicDlg::WindowProc(message, wParam, lParam);
 }
@@ -619,10 +616,10 @@ void CDlgRadio::Fire() {
   UINT id = static_cast<UINT>(button->nID);
   if (m_bSeekHeld && ButtonNamed(button, "forward")) {
     m_bSeekHeld = FALSE;
-    id = ID_SEEK_UP;
+    id = IDC_RADIO_SEEK_UP;
   } else if (m_bSeekHeld && ButtonNamed(button, "backward")) {
     m_bSeekHeld = FALSE;
-    id = ID_SEEK_DOWN;
+    id = IDC_RADIO_SEEK_DOWN;
   }
   SendMessage(WM_COMMAND, id);
 }

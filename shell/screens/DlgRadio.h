@@ -16,6 +16,15 @@
 #include "HoldTimers.h"
 
 #define IDD_RADIO 137
+#define IDC_RADIO_SEEK_DOWN 11001
+#define IDC_RADIO_SEEK_UP 11002
+#define IDC_RADIO_LOC 11003
+#define IDC_RADIO_BAND 11004
+#define IDC_RADIO_SCAN 11005
+#define IDC_RADIO_ST 11006
+#define IDC_RADIO_AUDIO 11007
+#define IDC_RADIO_FORWARD 11008
+#define IDC_RADIO_BACKWARD 11009
 #define RADIO_PRESET_COUNT 6
 #define RADIO_BUTTON_MAX 9  // skin buttons past the ninth are neither drawn nor pressed
 

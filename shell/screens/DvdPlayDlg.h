@@ -27,7 +27,7 @@
 #define DVDPLAY_BTN_KEY16 19007
 #define DVDPLAY_BTN_KEY17 19008
 #define DVDPLAY_BTN_BACK 19009
-#define DVDPLAY_BTN_CLOSE 10200  // the title bar's home button closes the page
+#define DVDPLAY_BTN_CLOSE IDC_TITLE_TOP  // the title bar's home button closes the page
 
 class CDvdPlayDlg : public CCeBasicDlg {
 public:

@@ -15,6 +15,12 @@
 #include "SkinSlider.h"
 
 #define IDD_FUNCTION 170
+#define IDC_FUNCTION_EQ1 18001
+#define IDC_FUNCTION_EQ2 18002
+#define IDC_FUNCTION_EQ3 18003
+#define IDC_FUNCTION_EQ4 18004
+#define IDC_FUNCTION_EQOFF 18005
+#define IDC_FUNCTION_OK 18006
 #define FUNCTION_SLIDER_COUNT 5   // B, A, volume, balance, fader
 #define FUNCTION_PRESET_COUNT 5   // presets 1..4, then off
 

@@ -25,6 +25,13 @@ constexpr int kPanelLevel = 230;
 constexpr int kImageLevel = 255;
 constexpr SlideInBand kSettingsSlideIn{{0, 75, 800, 470}, 10, 800};
 
+// The switches' keys of the audio source.
+constexpr BYTE kLoudKey = 9;
+constexpr BYTE kKeyBeepKey = 10;
+constexpr BYTE kSet2Key = 19;
+constexpr BYTE kSet3Key = 20;
+constexpr BYTE kSet1Key = 26;
+
 }  // namespace
 
 // A switch: its command, its button, its byte of the settings block and its key.
@@ -36,11 +43,11 @@ struct CGeneralSettings::Switch {
 };
 
 const CGeneralSettings::Switch CGeneralSettings::kSwitches[5] = {
-    {"set1", &CGeneralSettings::m_bySet1, 27, 26},
-    {"set2", &CGeneralSettings::m_bySet2, 20, 19},
-    {"set3", &CGeneralSettings::m_bySet3, 21, 20},
-    {"set4", &CGeneralSettings::m_byKeyBeep, MCU_SETTING_KEYBEEP, 10},
-    {"loud", &CGeneralSettings::m_byLoud, MCU_SETTING_LOUDNESS, 9},
+    {"set1", &CGeneralSettings::m_bySet1, MCU_SETTING_SET1, kSet1Key},
+    {"set2", &CGeneralSettings::m_bySet2, MCU_SETTING_SET2, kSet2Key},
+    {"set3", &CGeneralSettings::m_bySet3, MCU_SETTING_SET3, kSet3Key},
+    {"set4", &CGeneralSettings::m_byKeyBeep, MCU_SETTING_KEYBEEP, kKeyBeepKey},
+    {"loud", &CGeneralSettings::m_byLoud, MCU_SETTING_LOUDNESS, kLoudKey},
 };
 
 enum SwitchIndex { kSet1, kSet2, kSet3, kKeyBeep, kLoud };
@@ -50,15 +57,15 @@ BEGIN_MESSAGE_MAP(CGeneralSettings, CCeBasicDlg)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_ACTIVATE()
-  ON_COMMAND(10200, &CGeneralSettings::OnBtnBack)
-  ON_COMMAND(10201, &CGeneralSettings::OnBtnNothing)
-  ON_COMMAND(16001, &CGeneralSettings::OnBtnTimeSet)
-  ON_COMMAND(16002, &CGeneralSettings::OnBtnLoud)
-  ON_COMMAND(16003, &CGeneralSettings::OnBtnReset)
-  ON_COMMAND(16004, &CGeneralSettings::OnBtnSet1)
-  ON_COMMAND(16005, &CGeneralSettings::OnBtnSet2)
-  ON_COMMAND(16006, &CGeneralSettings::OnBtnSet3)
-  ON_COMMAND(16007, &CGeneralSettings::OnBtnKeyBeep)
+  ON_COMMAND(IDC_TITLE_TOP, &CGeneralSettings::OnBtnBack)
+  ON_COMMAND(IDC_TITLE_BACK, &CGeneralSettings::OnBtnNothing)
+  ON_COMMAND(IDC_SETTINGS_TIME, &CGeneralSettings::OnBtnTimeSet)
+  ON_COMMAND(IDC_SETTINGS_LOUD, &CGeneralSettings::OnBtnLoud)
+  ON_COMMAND(IDC_SETTINGS_RESET, &CGeneralSettings::OnBtnReset)
+  ON_COMMAND(IDC_SETTINGS_SET1, &CGeneralSettings::OnBtnSet1)
+  ON_COMMAND(IDC_SETTINGS_SET2, &CGeneralSettings::OnBtnSet2)
+  ON_COMMAND(IDC_SETTINGS_SET3, &CGeneralSettings::OnBtnSet3)
+  ON_COMMAND(IDC_SETTINGS_SET4, &CGeneralSettings::OnBtnKeyBeep)
 END_MESSAGE_MAP()
 
 CGeneralSettings::CGeneralSettings(CWnd* pParent)
@@ -116,7 +123,7 @@ LRESULT CGeneralSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_MCU_AUDIO: OnMcuAudio(reinterpret_cast<const BYTE*>(wParam), lParam); break;
     case WM_USER_SKINCHANGE: OnSkinChange(); break;
-    default: break;  // 0x4420 and the rest: nothing of the page's own
+    default: break;  // nothing of the page's own
   }
   return CCeBasicDlg::WindowProc(message, wParam, lParam);
 }

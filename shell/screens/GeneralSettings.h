@@ -11,6 +11,13 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_SETTINGS 162
+#define IDC_SETTINGS_TIME 16001
+#define IDC_SETTINGS_LOUD 16002
+#define IDC_SETTINGS_RESET 16003
+#define IDC_SETTINGS_SET1 16004
+#define IDC_SETTINGS_SET2 16005
+#define IDC_SETTINGS_SET3 16006
+#define IDC_SETTINGS_SET4 16007  // the key beep
 #define SETTINGS_BUTTON_MAX 7  // the page's buttons past the seventh have no down picture
 
 class CGeneralSettings : public CCeBasicDlg {

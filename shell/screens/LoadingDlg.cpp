@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CLoadingDlg, CCeBasicDlg)
   ON_WM_LBUTTONDOWN()
   ON_WM_TIMER()
   ON_WM_DESTROY()
-  ON_COMMAND(10200, &CLoadingDlg::OnBtnHome)
+  ON_COMMAND(IDC_TITLE_TOP, &CLoadingDlg::OnBtnHome)
 END_MESSAGE_MAP()
 
 CLoadingDlg::CLoadingDlg(CWnd* pParent, int nKind)

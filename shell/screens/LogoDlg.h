@@ -9,6 +9,8 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_LOGO 162
+#define IDC_LOGO_NEXTGROUP 25000
+#define IDC_LOGO_APPLY 25001
 #define LOGO_SLOT_COUNT 6
 #define LOGO_GROUP_COUNT 3
 #define LOGO_GROUP_STRIDE 17

@@ -9,6 +9,8 @@
 #include <afxwin.h>
 
 #define IDD_RESET 162
+#define IDC_RESET_OK 16008
+#define IDC_RESET_CANCEL 16009
 
 class CReSetDlg : public CDialog {
 public:

@@ -9,6 +9,8 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_SKIN 162
+#define IDC_SKIN_PREV 10980
+#define IDC_SKIN_NEXT 10981
 #define SKIN_THUMB_COUNT 18
 #define SKIN_PAGE_COUNT 3
 #define SKIN_BUTTON_MAX 2  // the skin's buttons past the second have no down picture

@@ -11,6 +11,23 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_TIMESET 162
+#define IDC_TIMESET_YEAR_UP 20001
+#define IDC_TIMESET_MONTH_UP 20002
+#define IDC_TIMESET_DAY_UP 20003
+#define IDC_TIMESET_YEAR_DOWN 20004
+#define IDC_TIMESET_MONTH_DOWN 20005
+#define IDC_TIMESET_DAY_DOWN 20006
+#define IDC_TIMESET_HOUR_UP 20007
+#define IDC_TIMESET_MINUTE_UP 20008
+#define IDC_TIMESET_HOUR_DOWN 20009
+#define IDC_TIMESET_MINUTE_DOWN 20010
+#define IDC_TIMESET_OK 20011
+#define IDC_TIMESET_SECOND_UP 3409  // out of the series, as the device's skins have it
+#define IDC_TIMESET_SECOND_DOWN 20012
+#define IDC_TIMESET_12H 20013
+#define IDC_TIMESET_24H 20014
+#define IDC_TIMESET_AM 20015  // the am and pm marks answer nothing
+#define IDC_TIMESET_PM 20016
 #define TIMESET_BUTTON_MAX 16  // the skin's buttons past the sixteenth have no picture
 
 // The 12-hour form, chosen on the screen; 0 (24-hour) as the shell starts.

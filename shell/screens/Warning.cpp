@@ -17,8 +17,8 @@ constexpr BYTE kWarningMode = 18;
 BEGIN_MESSAGE_MAP(CWarning, CCeBasicDlg)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
-  ON_COMMAND(10200, &CWarning::OnBtnHome)
-  ON_COMMAND(10201, &CWarning::OnBtnHome)
+  ON_COMMAND(IDC_TITLE_TOP, &CWarning::OnBtnHome)
+  ON_COMMAND(IDC_TITLE_BACK, &CWarning::OnBtnHome)
 END_MESSAGE_MAP()
 
 CWarning::CWarning(CWnd* pParent)

@@ -10,8 +10,11 @@ extern McuSettings g_McuSettings;
 extern int g_BacklightStatus;
 
 #define MCU_SETTING_KEYBEEP 15     // nonzero: buttons beep
+#define MCU_SETTING_SET2 20        // the settings page's switches "set2", "set3" and "set1"
+#define MCU_SETTING_SET3 21
 #define MCU_SETTING_LOUDNESS 16    // nonzero: the title bars show LOUD
 #define MCU_SETTING_TITLECLOCK 22  // nonzero: title bars show the clock when they are built
+#define MCU_SETTING_SET1 27
 
 // The versions and option bytes the system information shows: [0] the option byte; [1..4] the
 // MCU's version, [5..8] the DVD loader's, [9..10] the TFT's, [11] the IAP's; [12], [13] the MDI

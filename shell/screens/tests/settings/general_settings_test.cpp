@@ -72,8 +72,8 @@ protected:
 };
 
 TEST_F(GeneralSettingsTest, OpeningSlidesThePageInWithTheSwitchesAsTheSettingsBlockHasThem) {
-  g_McuSettings[27] = 1;
-  g_McuSettings[21] = 1;
+  g_McuSettings[MCU_SETTING_SET1] = 1;
+  g_McuSettings[MCU_SETTING_SET3] = 1;
   const uint64_t before = hu::clock::NowMs();
   OpenPage();
   // Widths 0 to 720 by 60, then to 800 by 20, each shown for 10 ms.
@@ -94,10 +94,11 @@ struct SwitchCase {
   int setting;
 };
 constexpr SwitchCase kSwitches[] = {
-    {"set1", 26, 27}, {"set2", 19, 20}, {"set3", 20, 21}, {"loud", 9, 16}, {"set4", 10, MCU_SETTING_KEYBEEP}};
+    {"set1", 26, MCU_SETTING_SET1}, {"set2", 19, MCU_SETTING_SET2}, {"set3", 20, MCU_SETTING_SET3},
+    {"loud", 9, MCU_SETTING_LOUDNESS}, {"set4", 10, MCU_SETTING_KEYBEEP}};
 
 TEST_F(GeneralSettingsTest, EachSwitchSendsOneFrameWithItsInvertedStateAndShowsIt) {
-  g_McuSettings[20] = 1;
+  g_McuSettings[MCU_SETTING_SET2] = 1;
   OpenPage();
   Mcu();
   for (const SwitchCase& s : kSwitches) {
@@ -158,10 +159,10 @@ TEST_F(GeneralSettingsTest, TheLoudnessReportTurnsTheLoudSwitchOnAndOff) {
   OpenPage();
   Send(WM_USER_LOUDNESS, 1);
   EXPECT_TRUE(ShowsOn("loud"));
-  EXPECT_EQ(g_McuSettings[16], 1);
+  EXPECT_EQ(g_McuSettings[MCU_SETTING_LOUDNESS], 1);
   Send(WM_USER_LOUDNESS, 0);
   EXPECT_TRUE(ShowsOff("loud"));
-  EXPECT_EQ(g_McuSettings[16], 0);
+  EXPECT_EQ(g_McuSettings[MCU_SETTING_LOUDNESS], 0);
   EXPECT_TRUE(Mcu().empty()) << "a report sends nothing";
 }
 
