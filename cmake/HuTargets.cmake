@@ -56,15 +56,27 @@ function(hu_add_needed tests)
 endfunction()
 
 # hu_add_benchmark(NAME <name> SOURCES <files...> LIBS <libs...>)
-# Benchmarks build with the tree but never run as tests.
+# Benchmarks build with the tree (bench/, where Google Benchmark is installed) but never run as tests.
 function(hu_add_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(NOT benchmark_FOUND)
-    return()
-  endif()
   add_executable(${B_NAME} ${B_SOURCES})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# hu_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...>)
+# A fuzz entry as a libFuzzer program, into build/fuzz; only with -DHU_FUZZ=ON (clang). Every build
+# runs the same entries over their seeds through fuzz_seed_runner, whatever the switch.
+function(hu_add_fuzzer)
+  if(NOT HU_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
 # hu_forbid_folder(FOLDER <folder> TARGETS <targets...>)
