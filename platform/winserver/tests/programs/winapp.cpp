@@ -223,7 +223,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == g_clock) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char text[8];
+    char text[sizeof "65535:65535"];  // whatever the two WORDs hold
     std::snprintf(text, sizeof text, "%02u:%02u", now.wHour, now.wMinute);
     WriteFile("clock-" + g_name, text);
     return 1;
