@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gallery_book.h"
-#include "phone/tests/e2e/phone_device.h"
+#include "phone/testing/phone_device.h"
 
 namespace gallery {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "phone_device.h"
+#include "phone/testing/phone_device.h"
 
 namespace {
 

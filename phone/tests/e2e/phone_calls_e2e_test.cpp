@@ -14,7 +14,7 @@
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "phone/testing/number_line.h"
-#include "phone_device.h"
+#include "phone/testing/phone_device.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/testing/hostile_program.h"
-#include "phone_device.h"
+#include "phone/testing/phone_device.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "phone_device.h"
+#include "phone/testing/phone_device.h"
 #include "sim/bt/common/ControlSocket.h"
 
 namespace {
