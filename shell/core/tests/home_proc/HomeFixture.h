@@ -1,6 +1,6 @@
-// The main window of the home screen tests (tests/home), with what its notifications are
-// watched by: a spy window that sees every broadcast as another program's window would, the
-// frames on the MCU's line.
+// The main window of the window-procedure and phone-link tests (tests/home_proc), with what its
+// notifications are watched by: a spy window that sees every broadcast as another program's window
+// would, the frames on the MCU's line.
 #pragma once
 
 #include <string>
