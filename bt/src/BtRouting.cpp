@@ -1,6 +1,7 @@
 #include "bt/include/BtRouting.h"
 
 #include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GPhoneApp.h"
 
@@ -10,10 +11,26 @@ struct Range {
   UINT first, last;
 };
 
-constexpr Range kCallMessages[] = {{5121, 5129}, {5136, 5140}, {5142, 5145}, {5152, 5156},
-                                   {5377, 5377}, {11133, 11136}, {11138, 11139}};
-constexpr Range kPhoneMessages[] = {{11026, 11027}, {11034, 11041}, {11042, 11043}, {11045, 11049}, {11052, 11055},
-                                    {11058, 11062}, {11225, 11229}, {11231, 11232}};
+// The stack's message families, each routed whole: a family's numbers around the messages of
+// BtMessages.h are the stack's too, though nothing posts them here. A family with no message of
+// ours keeps its numbers.
+constexpr Range kCallMessages[] = {
+    {5121, 5129},  // BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_RING_IND, WM_BT_CALLER_ID_IND among them
+    {5136, WM_BT_HEADSET_KEY_IND},  // WM_BT_CALL_AUDIO_ON_IND, WM_BT_CALL_AUDIO_OFF_IND among them
+    {5142, 5145},
+    {WM_BT_PB_UNSUPPORTED_IND, WM_BT_PB_RECORDS_IND},
+    {5377, 5377},
+    {11133, 11136},
+    {11138, 11139}};
+constexpr Range kPhoneMessages[] = {
+    {11026, 11027},
+    {11034, 11041},  // WM_BT_PAIR_CNF .. WM_BT_LINKKEY_IND among them
+    {WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND},
+    {WM_BT_A2DP_DISCONNECT_IND, 11049},  // WM_BT_A2DP_SUSPEND_IND, EVT_A2DP_IND_STREAMING among them
+    {WM_BT_DUN_DISCONNECT_IND, 11055},
+    {WM_BT_MODE_IND, WM_BT_AVRCP_DISCONNECT_CNF},
+    {WM_BT_HSP_CONNECT_IND, WM_BT_HSP_AUDIO_OFF_IND},
+    {WM_BT_AVRCP_CONNECT_IND, WM_BT_AVRCP_DISCONNECT_IND}};
 
 template <size_t N>
 bool In(const Range (&ranges)[N], UINT message) {
