@@ -66,15 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"folded_value_keeps_its_line_break", Card("EMAIL:a@b\r\n .c\r\n"), 0, 1, u"", 0, nullptr, u""},
         ReaderCase{"two_cards", kLi + Card("N:;Bo\r\nTEL;WORK:42\r\n"), 0, 2, u"Bo", PB_FIELD_WORK, u"42", u"42"},
         ReaderCase{"end_as_last_bytes", "BEGIN:VCARD\r\nTEL;FAX:8\r\nEND:VCARD", 0, 1, u"", PB_FIELD_FAX, u"8", u"8"},
-        ReaderCase{"no_end", "BEGIN:VCARD\r\nN:;Al\r\nTEL;CELL:123\r\n", 0x80000006, 0, nullptr, 0, nullptr, nullptr},
-        ReaderCase{"starts_with_vcard", "VCARD\r\nN:;Al\r\nEND:VCARD\r\n", 0x80000009, 0, nullptr, 0, nullptr, nullptr},
-        ReaderCase{"broken_second_card_keeps_the_first", kLi + "BEGIN:VCARD\r\nN:;Bo\r\n", 0x80000006, 1, u"Li",
+        ReaderCase{"no_end", "BEGIN:VCARD\r\nN:;Al\r\nTEL;CELL:123\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr, nullptr},
+        ReaderCase{"starts_with_vcard", "VCARD\r\nN:;Al\r\nEND:VCARD\r\n", VCARD_ERR_NO_BEGIN, 0, nullptr, 0, nullptr, nullptr},
+        ReaderCase{"broken_second_card_keeps_the_first", kLi + "BEGIN:VCARD\r\nN:;Bo\r\n", VCARD_ERR_TRUNCATED, 1, u"Li",
                    PB_FIELD_CELL, u"123", u"123"},
-        ReaderCase{"text_after_end_vcard", kLi.substr(0, kLi.size() - 2) + "X\r\n", 0x80000009, 1, u"Li", 0, nullptr,
+        ReaderCase{"text_after_end_vcard", kLi.substr(0, kLi.size() - 2) + "X\r\n", VCARD_ERR_NO_BEGIN, 1, u"Li", 0, nullptr,
                    u"123"},
-        ReaderCase{"end_vcard_then_lone_cr", "BEGIN:VCARD\r\nN:;Al\r\nEND:VCARD\r", 0x80000006, 0, nullptr, 0, nullptr,
+        ReaderCase{"end_vcard_then_lone_cr", "BEGIN:VCARD\r\nN:;Al\r\nEND:VCARD\r", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr,
                    nullptr},
-        ReaderCase{"end_with_other_value", "BEGIN:VCARD\r\nEND:VCALENDAR\r\n", 0x80000006, 0, nullptr, 0, nullptr,
+        ReaderCase{"end_with_other_value", "BEGIN:VCARD\r\nEND:VCALENDAR\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr,
                    nullptr},
         ReaderCase{"empty_text", "", 0, 0, nullptr, 0, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -85,7 +85,7 @@ class HostileReader : public ::testing::TestWithParam<std::pair<const char*, std
 TEST_P(HostileReader, StopsInsideItsText) {
   GPBMgrContact mgr;
   uint32_t result = ParseExact(GetParam().second, mgr);
-  EXPECT_TRUE(result == 0 || result == 0x80000006 || result == 0x80000009);
+  EXPECT_TRUE(result == 0 || result == VCARD_ERR_TRUNCATED || result == VCARD_ERR_NO_BEGIN);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,19 +12,20 @@ struct Extension {
   MediaKind kind;
   uint8_t type;
 };
-// Item types: 1 and 7 are played with the now-playing page; video, pictures and the rest are
-// chosen from the list and shown by the MCU itself.
 constexpr Extension kExtensions[] = {
-    {"mp3", MediaKind::kAudio, 1},  {"wma", MediaKind::kAudio, 1},  {"wav", MediaKind::kAudio, 1},
-    {"aac", MediaKind::kAudio, 1},  {"m4a", MediaKind::kAudio, 1},  {"flac", MediaKind::kAudio, 1},
-    {"ape", MediaKind::kAudio, 1},  {"ogg", MediaKind::kAudio, 7},  {"avi", MediaKind::kVideo, 20},
-    {"mpg", MediaKind::kVideo, 3},  {"mpeg", MediaKind::kVideo, 3}, {"wmv", MediaKind::kVideo, 10},
-    {"mp4", MediaKind::kVideo, 21}, {"mkv", MediaKind::kVideo, 21}, {"mov", MediaKind::kVideo, 21},
-    {"rmvb", MediaKind::kVideo, 21}, {"vob", MediaKind::kVideo, 21}, {"jpg", MediaKind::kPicture, 9},
-    {"jpeg", MediaKind::kPicture, 9}, {"bmp", MediaKind::kPicture, 9}, {"png", MediaKind::kPicture, 9},
-    {"gif", MediaKind::kPicture, 9}, {"txt", MediaKind::kText, 18}, {"lrc", MediaKind::kText, 18},
+    {"mp3", MediaKind::kAudio, kItemAudio},       {"wma", MediaKind::kAudio, kItemAudio},
+    {"wav", MediaKind::kAudio, kItemAudio},       {"aac", MediaKind::kAudio, kItemAudio},
+    {"m4a", MediaKind::kAudio, kItemAudio},       {"flac", MediaKind::kAudio, kItemAudio},
+    {"ape", MediaKind::kAudio, kItemAudio},       {"ogg", MediaKind::kAudio, kItemOggAudio},
+    {"avi", MediaKind::kVideo, kItemAvi},         {"mpg", MediaKind::kVideo, kItemMpeg},
+    {"mpeg", MediaKind::kVideo, kItemMpeg},       {"wmv", MediaKind::kVideo, kItemWmv},
+    {"mp4", MediaKind::kVideo, kItemVideo},       {"mkv", MediaKind::kVideo, kItemVideo},
+    {"mov", MediaKind::kVideo, kItemVideo},       {"rmvb", MediaKind::kVideo, kItemVideo},
+    {"vob", MediaKind::kVideo, kItemVideo},       {"jpg", MediaKind::kPicture, kItemPicture},
+    {"jpeg", MediaKind::kPicture, kItemPicture},  {"bmp", MediaKind::kPicture, kItemPicture},
+    {"png", MediaKind::kPicture, kItemPicture},   {"gif", MediaKind::kPicture, kItemPicture},
+    {"txt", MediaKind::kText, kItemText},         {"lrc", MediaKind::kText, kItemText},
 };
-constexpr uint8_t kOtherType = 25;
 constexpr int kDefaultAudioLength = 240, kDefaultVideoLength = 1200;
 
 const Extension* ExtensionOf(const std::string& name) {
@@ -109,9 +110,9 @@ MediaKind MediaEntry::Kind() const {
 }
 
 uint8_t MediaEntry::ItemType() const {
-  if (folder) return 16;
+  if (folder) return kItemFolder;
   const Extension* e = ExtensionOf(name);
-  return e ? e->type : kOtherType;
+  return e ? e->type : kItemOther;
 }
 
 std::string MediaEntry::Tag(const std::string& key) const {

@@ -23,6 +23,11 @@ namespace mcusim {
 
 enum class MediaKind { kFolder, kAudio, kVideo, kPicture, kText, kOther };
 
+// The item types the media list shows an entry with: the two audio types play with the
+// now-playing page; video, pictures and the rest are chosen from the list and shown by the MCU.
+inline constexpr uint8_t kItemAudio = 1, kItemMpeg = 3, kItemOggAudio = 7, kItemPicture = 9, kItemWmv = 10,
+                         kItemFolder = 16, kItemText = 18, kItemAvi = 20, kItemVideo = 21, kItemOther = 25;
+
 struct MediaEntry {
   std::string name;
   bool folder = false;

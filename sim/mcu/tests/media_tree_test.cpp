@@ -34,11 +34,11 @@ TEST(MediaTree, ReadsFoldersFilesLengthsAndTags) {
   EXPECT_EQ(a.Tag("artist"), "Ann");
   EXPECT_EQ(a.Tag("album"), "First");
   EXPECT_EQ(music.children[1].length, 245);
-  EXPECT_EQ(music.children[1].ItemType(), 7);
+  EXPECT_EQ(music.children[1].ItemType(), kItemOggAudio);
   EXPECT_EQ(root.children[1].length, 1200);  // a video without a length
   EXPECT_EQ(root.children[2].Kind(), MediaKind::kPicture);
   EXPECT_EQ(root.children[3].Kind(), MediaKind::kOther);
-  EXPECT_EQ(root.children[3].ItemType(), 25);
+  EXPECT_EQ(root.children[3].ItemType(), kItemOther);
 }
 
 struct Fault {
