@@ -9,7 +9,8 @@
 namespace {
 
 using hu::testing::UiThread;
-using Strings = std::vector<std::string>;
+using spy::kOptional;
+using spy::kWParam;
 
 class Messages : public spy::Fixture {};
 
@@ -27,7 +28,7 @@ TEST_F(Messages, SentMessagesAreHandledBeforePostedOnes) {
   SendNotifyMessageW(hb, WM_USER + 2, 0, 0);
   release.set_value();
   hu::WaitThreadIdle(b.Id());
-  EXPECT_EQ(log.Of({WM_USER + 1, WM_USER + 2}), (Strings{"b:1026/0", "b:1025/0"}));
+  EXPECT_TRUE(log.Follows({{"b", WM_USER + 2, kWParam, 0}, {"b", WM_USER + 1, kWParam, 0}}));
 }
 
 TEST_F(Messages, ThreadBlockedInSendServesSendsFromItsTargetButNoPosts) {
@@ -49,7 +50,8 @@ TEST_F(Messages, ThreadBlockedInSendServesSendsFromItsTargetButNoPosts) {
   });
   EXPECT_EQ(r, 42);
   hu::WaitThreadIdle(b.Id());
-  EXPECT_EQ(log.Of({WM_USER, WM_USER + 1, WM_USER + 2}), (Strings{"c:1024/0", "b:1025/0", "b:1026/0"}));
+  EXPECT_TRUE(
+      log.Follows({{"c", WM_USER, kWParam, 0}, {"b", WM_USER + 1, kWParam, 0}, {"b", WM_USER + 2, kWParam, 0}}));
 }
 
 TEST_F(Messages, SynchronousBroadcastReachesEveryWindowTopFirstAndReturnsAfterTheLast) {
@@ -62,7 +64,10 @@ TEST_F(Messages, SynchronousBroadcastReachesEveryWindowTopFirstAndReturnsAfterTh
 
   const UINT kNotice = WM_USER + 7;
   SendMessageW(HWND_BROADCAST, kNotice, 5, 0);
-  EXPECT_EQ(log.Of({kNotice}), (Strings{"w4:1031/5", "w3:1031/5", "w2:1031/5", "w1:1031/5"}));
+  EXPECT_TRUE(log.Follows({{"w4", kNotice, kWParam, 5},
+                          {"w3", kNotice, kWParam, 5},
+                          {"w2", kNotice, kWParam, 5},
+                          {"w1", kNotice, kWParam, 5}}));
 }
 
 TEST_F(Messages, BroadcastSkipsWindowsDestroyedDuringIt) {
@@ -80,10 +85,12 @@ TEST_F(Messages, BroadcastSkipsWindowsDestroyedDuringIt) {
                   }};
   t.Call([&] { return spy::Create(top); });
   SendMessageW(HWND_BROADCAST, kHide, 0, 0);
-  EXPECT_EQ(log.Of({kHide, WM_DESTROY}), (Strings{"top:1032/0", "middle:destroy", "low:destroy"}));
+  EXPECT_TRUE(log.Follows({{"top", kHide, kWParam, 0}, {"middle", WM_DESTROY}, {"low", WM_DESTROY}}));
   PostMessageW(HWND_BROADCAST, kHide, 1, 0);
   hu::WaitThreadIdle(t.Id());
-  EXPECT_EQ(log.Of({kHide}).back(), "top:1032/1");
+  const std::vector<spy::Event> hides = log.Events(kHide);
+  EXPECT_EQ(hides.back().window, "top");
+  EXPECT_EQ(hides.back().wParam, 1u);
 }
 
 // The phone program reports to the shell with a broadcast WM_COPYDATA; the shell answers inside it
@@ -125,8 +132,11 @@ TEST_F(Messages, CopyDataBroadcastWhoseReceiverBroadcastsBackToTheSender) {
   EXPECT_FALSE(IsWindow(hSub));
   EXPECT_FALSE(IsWindowVisible(hPhone));
   // The phone screen below the shell was destroyed by the answer, before either broadcast reached it.
-  std::string copy = "74/" + std::to_string(reinterpret_cast<WPARAM>(hPhone));
-  EXPECT_EQ(log.Of({WM_COPYDATA, kHideMain}), (Strings{"phone:" + copy, "home:" + copy, "phone:1033/0", "home:1033/0"}));
+  const WPARAM from = reinterpret_cast<WPARAM>(hPhone);
+  EXPECT_TRUE(log.Follows({{"phone", WM_COPYDATA, kWParam, from},
+                           {"home", WM_COPYDATA, kWParam, from},
+                           {"phone", kHideMain, kWParam, 0},
+                           {"home", kHideMain, kWParam, 0}}));
 }
 
 TEST_F(Messages, PostsToDeadWindowsAreDropped) {
@@ -236,11 +246,31 @@ TEST_F(Messages, MsgWaitEndsOnObjectsOrPostsAndServesSendsMeanwhile) {
   });
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
   other.join();
-  EXPECT_EQ(log.Of({WM_USER}), (Strings{"w:1024/0"}));
+  EXPECT_TRUE(log.Follows({{"w", WM_USER, kWParam, 0}}));
   PostMessageW(h, WM_USER + 1, 0, 0);
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_POSTMESSAGE), WAIT_OBJECT_0 + 1);
   Pump();
   CloseHandle(event);
+}
+
+}  // namespace
+
+namespace {
+
+// The sequence check the tests above compare by: an optional entry may be missing, nothing else.
+TEST_F(Messages, ASequencePassesOverAMissingOptionalEntryButNoOtherDifference) {
+  spy::Window w{"w", &log};
+  HWND h = spy::Create(w, WS_POPUP);
+  SendMessageW(h, WM_USER, 1, 0);
+  SendMessageW(h, WM_USER + 2, 0, 0);
+  EXPECT_TRUE(log.Follows({{"w", WM_USER, kWParam, 1}, {"w", WM_USER + 1, kOptional}, {"w", WM_USER + 2}}));
+  EXPECT_TRUE(log.Follows({{"w", WM_USER, kWParam | kOptional, 1}, {"w", WM_USER + 2}}));
+  EXPECT_FALSE(log.Follows({{"w", WM_USER, kWParam, 2}, {"w", WM_USER + 2}})) << "another wParam";
+  EXPECT_FALSE(log.Follows({{"x", WM_USER}, {"w", WM_USER + 2}})) << "another window";
+  EXPECT_FALSE(log.Follows({{"w", WM_USER}, {"w", WM_USER + 1}, {"w", WM_USER + 2}})) << "a missing one";
+  EXPECT_FALSE(log.Follows({{"w", WM_USER + 2}, {"w", WM_USER}})) << "the wrong order";
+  SendMessageW(h, WM_USER, 1, 0);
+  EXPECT_FALSE(log.Follows({{"w", WM_USER}, {"w", WM_USER + 2}})) << "one more logged";
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
   EXPECT_TRUE(GetUpdateRect(h, &pending, FALSE));
   PostMessageW(h, WM_USER, 0, 0);
   Pump();
-  EXPECT_EQ(log.Of({WM_USER, WM_ERASEBKGND, WM_PAINT}), (Strings{"w:1024/0", "w:paint", "w:erase"}));
+  EXPECT_TRUE(log.Follows({{"w", WM_USER, spy::kWParam, 0}, {"w", WM_PAINT}, {"w", WM_ERASEBKGND}}));
   EXPECT_EQ(painted.left, 10);
   EXPECT_EQ(painted.right, 120);
   EXPECT_EQ(painted.bottom, 60);

@@ -78,8 +78,8 @@ protected:
   HANDLE driver = nullptr;
 };
 
-const std::string kIn = std::to_string(WM_USER_SDCARD_IN) + "/0";
-const std::string kOut = std::to_string(WM_USER_SDCARD_OUT) + "/0";
+const std::string kIn = spy::MessageName(WM_USER_SDCARD_IN) + "/0";
+const std::string kOut = spy::MessageName(WM_USER_SDCARD_OUT) + "/0";
 
 TEST_F(SdWatcher, InsertedCardIsAnnouncedToEveryWindowAndItsLogoImportedThreeSecondsLater) {
   Bmp bmp;
