@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: run test test-asan deps build build-asan image clean gallery
+.PHONY: run test test-asan test-load deps build build-asan image clean gallery
 
 deps:
 	@scripts/install-deps
@@ -30,6 +30,11 @@ run: build
 # Each test runs once: a test that fails once fails the run.
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 120
+
+# The same tests with a build and a whole unit beside them whose MCU restarts again and again
+# (LOAD=... adds or picks others: scripts/test-under-load): run before submitting.
+test-load: build
+	scripts/test-under-load $(BUILD)
 
 # Under the sanitizers every program runs several times slower: the end-to-end tests, each a whole
 # unit of processes, run half as many at once. The gallery draws every screen with the whole unit

@@ -1,8 +1,7 @@
-// A pty whose slave is linked as dev/COM<n> of a private device root, so a test can open
-// "\$device\COM<n>" and play the far end of the line on the master.
+// A pty linked as dev/COM<n> of a private device root, held as a program playing the far end
+// holds it (hu/pty_line.h), so a test can open "\$device\COM<n>" and play that end on the master.
 #pragma once
 
-#include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "hu/device_path.h"
+#include "hu/pty_line.h"
 
 namespace hu::testing {
 
@@ -26,11 +26,10 @@ public:
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     m_root = pattern;
     std::filesystem::create_directories(m_root / "dev");
-    OpenMaster();
+    Publish();
     hu::SetDeviceRoot(m_root.string());
   }
   ~PtyPair() {
-    CloseMaster();
     std::error_code ignored;
     std::filesystem::remove_all(m_root, ignored);
   }
@@ -41,7 +40,7 @@ public:
   void Send(const std::vector<unsigned char>& bytes) const {
     size_t put = 0;
     while (put < bytes.size()) {
-      ssize_t n = ::write(m_master, bytes.data() + put, bytes.size() - put);
+      ssize_t n = ::write(Master(), bytes.data() + put, bytes.size() - put);
       ASSERT_GT(n, 0);
       put += static_cast<size_t>(n);
     }
@@ -51,7 +50,7 @@ public:
     std::vector<unsigned char> bytes(count);
     size_t got = 0;
     while (got < count) {
-      ssize_t n = ::read(m_master, bytes.data() + got, count - got);
+      ssize_t n = ::read(Master(), bytes.data() + got, count - got);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
@@ -64,43 +63,29 @@ public:
   std::vector<unsigned char> Drain() const {
     constexpr int kQuietMs = 20;
     std::vector<unsigned char> bytes;
-    pollfd p{m_master, POLLIN, 0};
+    pollfd p{Master(), POLLIN, 0};
     while (poll(&p, 1, kQuietMs) > 0 && (p.revents & POLLIN)) {
       unsigned char chunk[256];
-      ssize_t n = ::read(m_master, chunk, sizeof chunk);
+      ssize_t n = ::read(Master(), chunk, sizeof chunk);
       if (n <= 0) break;
       bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;
   }
-  void CloseMaster() {
-    if (m_master >= 0) ::close(m_master);
-    m_master = -1;
-  }
+  // The far end ends, as a killed peer does: the line hangs up and its link stays behind.
+  void CloseMaster() { m_line.Close(); }
   // The far end starts again, as a restarted peer does: its old pty hangs up and a new one is
   // linked at the same path.
-  void Restart() {
-    CloseMaster();
-    OpenMaster();
-  }
-  int Master() const { return m_master; }
+  void Restart() { Publish(); }
+  int Master() const { return m_line.Master(); }
   const std::filesystem::path& Root() const { return m_root; }
 
 private:
-  void OpenMaster() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(m_master, 0);
-    EXPECT_EQ(grantpt(m_master), 0);
-    EXPECT_EQ(unlockpt(m_master), 0);
-    const std::filesystem::path link = m_root / "dev" / ("COM" + std::to_string(m_port));
-    std::error_code ignored;
-    std::filesystem::remove(link, ignored);
-    std::filesystem::create_symlink(ptsname(m_master), link);
-  }
+  void Publish() { EXPECT_TRUE(m_line.Publish(m_root / "dev" / ("COM" + std::to_string(m_port)))); }
 
   const int m_port;
   std::filesystem::path m_root;
-  int m_master = -1;
+  hu::PtyLine m_line;
 };
 
 }  // namespace hu::testing

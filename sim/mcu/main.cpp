@@ -14,7 +14,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "ControlHelp.h"
+#include "hu/pty_line.h"
 #include "McuFrames.h"
 #include "McuModel.h"
 
@@ -117,25 +117,15 @@ public:
   }
 
   bool Start() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
-    const char* slave = ptsname(m_master);
-    // Holding the slave open keeps the line up while the shell has it closed, and makes it raw
-    // from the start so nothing sent before the shell opens it is echoed or edited.
-    m_slave = open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios tio{};
-    tcgetattr(m_slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(m_slave, TCSANOW, &tio);
-
+    // Held for the simulator's whole life: the line stays up while the shell has it closed, and
+    // a shell takes it only while this simulator holds it (hu/pty_line.h).
     fs::create_directories(DeviceDev());
-    std::error_code ignored;
-    fs::remove(DeviceDev() / "COM12", ignored);
-    fs::create_symlink(slave, DeviceDev() / "COM12");
+    if (!m_line.Publish(DeviceDev() / "COM12")) return false;
 
     // Bound beside its place and moved there once listening: a client that finds the socket is
     // taken, never refused.
     const fs::path binding = SocketPath().string() + ".new";
+    std::error_code ignored;
     fs::remove(binding, ignored);
     m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr = Address(binding);
@@ -146,7 +136,7 @@ public:
   void Run() {
     std::vector<pollfd> fds;
     while (!g_stop) {
-      fds = {{m_master, POLLIN, 0}, {m_listen, POLLIN, 0}};
+      fds = {{m_line.Master(), POLLIN, 0}, {m_listen, POLLIN, 0}};
       for (const ControlClient& client : m_clients) fds.push_back({client.fd, POLLIN, 0});
       if (poll(fds.data(), fds.size(), MsToNextDue()) < 0) continue;
       // The model's clock is brought up to now before it hears anything new.
@@ -178,7 +168,7 @@ private:
 
   void ReadLine() {
     uint8_t chunk[512];
-    ssize_t n = ::read(m_master, chunk, sizeof chunk);
+    ssize_t n = ::read(m_line.Master(), chunk, sizeof chunk);
     if (n <= 0) return;
     m_reader.Feed(chunk, static_cast<size_t>(n), [this](const Frame& frame, const Bytes& raw) {
       Log('<', raw);
@@ -261,7 +251,7 @@ private:
 
   void Send(const Bytes& raw) {
     Log('>', raw);
-    WriteAll(m_master, raw);
+    WriteAll(m_line.Master(), raw);
   }
 
   void Log(char direction, const Bytes& raw) {
@@ -299,8 +289,7 @@ private:
   FrameReader m_reader;
   std::ofstream m_log;
   std::deque<std::string> m_recent;
-  int m_master = -1;
-  int m_slave = -1;
+  hu::PtyLine m_line;
   int m_listen = -1;
   std::vector<ControlClient> m_clients;
 };

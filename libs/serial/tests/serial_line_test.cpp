@@ -1,4 +1,5 @@
 // The serial-line helper on a pty: what reaches the tty, what the port keeps, what is purged.
+#include <fcntl.h>
 #include <termios.h>
 
 #include <thread>

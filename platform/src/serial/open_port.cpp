@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hu/device_path.h"
+#include "hu/pty_line.h"
 #include "hu/serial.h"
 #include "serial_port.h"
 #include "win/errors.h"
@@ -32,7 +33,8 @@ std::shared_ptr<IoObject> OpenSerialPort(int number) {
   std::u16string devicePath = u"dev\\COM";
   devicePath.append(digits.begin(), digits.end());
   const std::string path = HostPath(devicePath);
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // A pty is a port only while the program that linked it holds it (hu/pty_line.h).
+  int fd = path.empty() ? -1 : OpenPortLine(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SetLastError(errno == EACCES || errno == EBUSY ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
     return nullptr;

@@ -1,13 +1,16 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "hu/pty_line.h"
 #include "hu/serial.h"
 #include "platform/testing/pty_pair.h"
 #include <windows.h>
@@ -61,6 +64,26 @@ TEST(SerialPortOpen, MissingPortIsNotFound) {
   hu::testing::PtyPair line(3);
   EXPECT_FALSE(hu::OpenSerialPort(4));
   EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
+// A pty is a port only through the link its holder made and locks. A link made by anyone else,
+// as one left behind names a number the host has since given out again, opens nothing: neither a
+// program's own pty nor another device's port line.
+TEST(SerialPortOpen, APtyIsAPortOnlyThroughTheLinkItsHolderMade) {
+  hu::testing::PtyPair line(5);
+  hu::PtyLine otherDevice;
+  ASSERT_TRUE(otherDevice.Publish(line.Root() / "dev" / "COM5-of-another-device"));
+  const int own = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_EQ(grantpt(own) | unlockpt(own), 0);
+  const std::filesystem::path stale = line.Root() / "dev" / "COM6";
+  for (const int master : {own, otherDevice.Master()}) {
+    std::filesystem::remove(stale);
+    std::filesystem::create_symlink(ptsname(master), stale);
+    EXPECT_FALSE(hu::OpenSerialPort(6));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+  }
+  EXPECT_TRUE(hu::OpenSerialPort(5));
+  close(own);
 }
 
 TEST_F(SerialPortTest, LineSettingsReachTheTty) {

@@ -2,7 +2,9 @@
 // reader hands on from the bytes the MCU sends.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuReassembler.h"
 #include "platform/testing/pty_pair.h"
+#include "platform/testing/taken_pty.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 
@@ -46,6 +50,18 @@ protected:
     McuPort().Close();
   }
   void OpenShellPort() { ASSERT_TRUE(McuPort().Open(nullptr, 12, 38400, 0, 8, 1)); }
+  // Writes the start poll until the MCU's end has it: the port refuses while its line is away.
+  void PollUntilTheMcuHears() {
+    const Bytes poll = {0x55, 0x02, 0x10, 0x01, 0xED};
+    Bytes reached;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reached.empty() && std::chrono::steady_clock::now() < deadline) {
+      m_port.Write(poll.data(), static_cast<DWORD>(poll.size()));
+      reached = m_line.Drain();
+    }
+    ASSERT_GE(reached.size(), poll.size()) << "the MCU hears the shell";
+    EXPECT_EQ(Bytes(reached.end() - static_cast<long>(poll.size()), reached.end()), poll);
+  }
 
   hu::testing::PtyPair m_line{12};
   Received m_received;
@@ -127,18 +143,34 @@ TEST_F(McuLinkTest, ASecondPortOnTheLineIsRefused) {
 // port opens the line there again, and frames go both ways as before.
 TEST_F(McuLinkTest, AnMcuThatRestartedIsReachedAgain) {
   m_line.Restart();
-  const Bytes poll = {0x55, 0x02, 0x10, 0x01, 0xED};
-  Bytes reached;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (reached.empty() && std::chrono::steady_clock::now() < deadline) {
-    m_port.Write(poll.data(), static_cast<DWORD>(poll.size()));  // refused until the line is open again
-    reached = m_line.Drain();
-  }
-  ASSERT_GE(reached.size(), poll.size()) << "the new MCU hears the shell";
-  EXPECT_EQ(Bytes(reached.end() - static_cast<long>(poll.size()), reached.end()), poll);
+  ASSERT_NO_FATAL_FAILURE(PollUntilTheMcuHears());
   m_line.Send({0x55, 0x03, 0x10, 0x10, 0x02, 0xDB});
   EXPECT_EQ(m_received.WaitFor(1).back(), (Bytes{0x03, 0x10, 0x10, 0x02})) << "the shell hears the new MCU";
   EXPECT_TRUE(m_port.IsOpen());
+}
+
+// The MCU ends, and the pty number its line had is taken by someone else the moment the port
+// lets go of the hung-up line. The link the MCU left still names that number, yet the port never
+// takes the other's line, and it reaches the new MCU as soon as that one is linked.
+TEST_F(McuLinkTest, AStaleLinkNeverLeadsToALineSomeoneElseTookAndTheNewMcuIsReached) {
+  const hu::testing::TempDeviceRoot otherUnit;
+  hu::SetDeviceRoot(m_line.Root().string());  // the shell's device stays this one
+  std::filesystem::create_directories(otherUnit.Path() / "dev");
+  const std::filesystem::path takers[] = {{}, otherUnit.Path() / "dev" / "COM12"};
+  for (const std::filesystem::path& link : takers) {
+    SCOPED_TRACE(link.empty() ? "a program's own pty" : "another unit's MCU line");
+    const std::string number = ptsname(m_line.Master());
+    m_line.CloseMaster();
+    // The number comes free once the port has closed the hung-up line, and is taken at once;
+    // the new MCU comes only when the port has followed the stale link to the other's line.
+    const hu::testing::TakenPty other(number, link);
+    ASSERT_EQ(other.Number(), number) << "the number is taken by the other";
+    ASSERT_TRUE(other.WaitForAnOpen()) << "the port opens what the link names";
+
+    m_line.Restart();
+    ASSERT_NO_FATAL_FAILURE(PollUntilTheMcuHears());
+    EXPECT_FALSE(other.Heard()) << "the other's line heard nothing";
+  }
 }
 
 TEST(McuLinkOpen, MissingPortFails) {

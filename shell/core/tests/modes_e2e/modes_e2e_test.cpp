@@ -1,9 +1,11 @@
 // Modes end to end: the window server, the MCU simulator and the shell as real processes; the
 // MCU enters modes (`mcusim ctl mode N`) and winctl shows which programs' windows stand where.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/taken_pty.h"
 #include "shell/testing/device_processes.h"
 
 namespace {
@@ -94,14 +96,21 @@ TEST_F(ModesEndToEnd, TakingTheSdCardOutClosesTheNavigationProgramAndTellsTheMcu
 
 }  // namespace
 
-// The MCU restarts (its simulator killed and started again on a new pty at the same path): the
-// shell opens its line anew and is reached by the new MCU, which it answers, at once.
+// The MCU restarts (its simulator killed and started again on a new pty at the same path). The
+// number its pty had is taken by another program as soon as the shell lets go of the hung-up
+// line, and the shell follows the link the killed MCU left to it; it never keeps that line, and
+// the new MCU reaches it, and it answers, at once.
 TEST_F(ModesEndToEnd, AnMcuThatRestartedIsReachedAgain) {
+  const std::string number = std::filesystem::read_symlink(Device() / "dev" / "COM12").string();
   m_mcu.reset();
+  const hu::testing::TakenPty other(number);
+  ASSERT_EQ(other.Number(), number) << "another program takes the number";
+  ASSERT_TRUE(other.WaitForAnOpen()) << "the shell follows the link the killed MCU left";
   m_mcu = std::make_unique<e2e::Program>(e2e::Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
   ASSERT_TRUE(WaitUntil([&] { return McuCtl({"state"}) == 0; })) << "the new MCU listens";
   const size_t mark = LogMark();
   ASSERT_TRUE(WaitUntil([&] { return Mode(40) == 0 && Sent('<', "55 03 10 20 28", mark); }))
       << "the shell reports the new MCU's mode";
   EXPECT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }));
+  EXPECT_FALSE(other.Heard()) << "the other program's pty heard nothing";
 }
