@@ -181,6 +181,10 @@ void CBtCallRecdDlg::OnDownloadState(LPARAM state) {
   DrawRecords();
   if (!g_pHistoryMgr) return;
   ClearForStatus(kStatusAreas);
-  const char* key = state == 1 ? "failure" : state == 2 ? "terminate" : state == 3 ? "notsurpport" : nullptr;
+  const char* key = state == 1   ? "failure"
+                    : state == 2 ? "terminate"
+                    : state == 3 ? "notsurpport"
+                    : state == 4 ? "listfull"
+                                 : nullptr;
   if (key) ShowStatus(key, g_fontTitle);
 }

@@ -259,10 +259,10 @@ void CBtPhoneBookDlg::OnDownloadState(LPARAM state) {
   const char* key = nullptr;
   if (state == 3) key = "notsurpport";
   if (state == 1) key = "failure";
-  if (state == 2) {
+  if (state == 2 || state == 4) {
     // What came before the break is kept and shows, and says why it stopped.
     DrawList();
-    key = "terminate";
+    key = state == 2 ? "terminate" : "listfull";
   }
   if (key) ShowStatus(key, g_fontTitle);
 }

@@ -54,7 +54,8 @@
 #define EVT_CALLOUT_IND_SHOWDLG 0x2E32  // 2, 0: an outgoing call started
 
 // Sent to every top-level window about the phone book.
-#define WM_BT_PBSTATUS 0x1443   // (0, 0) complete; (1, 1) failure, (1, 2) broken off, (1, 3) not offered
+#define WM_BT_PBSTATUS 0x1443   // (0, 0) complete; (1, 1) failure, (1, 2) broken off, (1, 3) not offered,
+                                // (1, 4) stopped with the list full
 #define WM_BT_PBRECORDS 0x2B37  // once per fetched record: 0 contacts, 1 a history list; 0
 
 // Told to every top-level window by the phone application.

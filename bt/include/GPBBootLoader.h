@@ -27,13 +27,19 @@ class GPBBootLoader : public GPBLoader {
   // Rewrites the local files of the lists in the event's mask; 0.
   uint32_t SaveListsByMask(const PbmgrEventRecord& event);
   // Adds the records the stack holds beyond those already in the list; 0, or 1 when no list
-  // takes them or a record cannot be made (the ones added before stay).
+  // takes them or a record cannot be made (the ones added before stay). A list takes no more
+  // than its index can number (VCT_MAX_ENTRIES): the records beyond are refused and the download
+  // is stopped, the list marked full.
   uint32_t FetchRecords(const PbmgrEventRecord& event);
+  // True once for the lists of the mask when their download was stopped because a list was full.
+  bool TakeListFull(uint32_t u4ListMask);
 
  private:
   uint32_t StartDownload(uint32_t u4ListMask, uint32_t u4DefaultStep);
+  void StopWithListFull(uint32_t u4ListMask);
 
   GVCardWriter m_Writer;
+  uint32_t m_u4FullMask = 0;
 };
 
 // Ends the running download, if one runs.

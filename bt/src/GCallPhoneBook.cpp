@@ -24,7 +24,11 @@ void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   // The block of the list events; a stack that gave none names no list, so nothing is saved.
   const auto* pEvent = IsBtBlockMessage(message) ? reinterpret_cast<const PbmgrEventRecord*>(lParam) : nullptr;
   const uint32_t u4Mask = pEvent ? pEvent->u4ListMask : 0;
-  switch (message) {
+  // A download stopped because its list was full has all of the phone's list that can be kept:
+  // it ends as a whole one does, and the screens say why it holds no more.
+  const bool fgFull = (message == WM_BT_PB_BREAK_IND || message == WM_BT_PB_DONE_IND) && pEvent &&
+                      m_BootLoader.TakeListFull(u4Mask);
+  switch (fgFull ? WM_BT_PB_DONE_IND : message) {
     case WM_BT_PB_UNSUPPORTED_IND:
       TellStatus(1, 3);
       break;
@@ -49,7 +53,11 @@ void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {
         g_fgContactsLoaded = 1;
         MarkContactsDownloadInterrupted(0);
       }
-      TellStatus(0, 0);
+      if (fgFull) {
+        TellStatus(1, 4);
+      } else {
+        TellStatus(0, 0);
+      }
       if (pEvent) m_BootLoader.SaveListsByMask(*pEvent);
       break;
     case WM_BT_PB_FAILED_IND:

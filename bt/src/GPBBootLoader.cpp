@@ -8,6 +8,7 @@
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
 #include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardIndex.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
 #include <windows.h>
@@ -108,10 +109,16 @@ uint32_t GPBBootLoader::FetchRecords(const PbmgrEventRecord& event) {
   if (fgContacts) u4Have -= g_nLocalContacts;
   if (event.u4Count <= u4Have) return 0;
 
+  // The index numbers a list's cards in 16 bits: a list holds no more than that, so that all it
+  // holds is stored and read back. The phone's records beyond are not fetched.
+  uint32_t u4Left = event.u4Count - u4Have;
+  const uint32_t u4Room = VCT_MAX_ENTRIES - std::min(pTarget->GetCount(), uint32_t{VCT_MAX_ENTRIES});
+  const bool fgFull = !fgAllHistory && u4Left > u4Room;
+  if (fgFull) u4Left = u4Room;
+
   std::unique_ptr<PbmgrRecord*[]> apRecords(new (std::nothrow) PbmgrRecord*[kFetchSlots]);
   if (!apRecords) return 1;
   uint32_t u4First = u4Have + 1;
-  uint32_t u4Left = event.u4Count - u4Have;
   while (u4Left > 0) {
     const uint32_t u4Count = std::min(kFetchSlots, u4Left);
     std::fill_n(apRecords.get(), kFetchSlots, nullptr);
@@ -122,6 +129,10 @@ uint32_t GPBBootLoader::FetchRecords(const PbmgrEventRecord& event) {
       if (!pStackRecord) return 0;
       GPBMgrCommon* pList = fgAllHistory ? HistoryListOf(pStackRecord->u4HistoryType) : pTarget;
       if (!pList) continue;
+      if (pList->GetCount() >= VCT_MAX_ENTRIES) {
+        StopWithListFull(event.u4ListMask);
+        return 0;
+      }
       GPBRecord* pRecord = pList->NewRecord(0);
       if (!pRecord) return 1;
       FillRecordFromStack(*pRecord, *pStackRecord);
@@ -130,7 +141,27 @@ uint32_t GPBBootLoader::FetchRecords(const PbmgrEventRecord& event) {
     u4First += u4Count;
     u4Left -= u4Count;
   }
+  if (fgFull) StopWithListFull(event.u4ListMask);
   return 0;
+}
+
+void GPBBootLoader::StopWithListFull(uint32_t u4ListMask) {
+  // Once: the indications already on their way find the list full as well.
+  if (m_u4FullMask & u4ListMask) return;
+  WCHAR szTrace[96];
+  wsprintfW(szTrace, u"[App] Phone book list %u full at %u records: download stopped\r\n", u4ListMask,
+            static_cast<unsigned>(VCT_MAX_ENTRIES));
+  OutputDebugStringW(szTrace);
+  m_u4FullMask |= u4ListMask;
+  // Told whether or not the stack still counts itself downloading: its end may be on its way to
+  // us while its last records wait here unfetched, and they are refused all the same.
+  Stack().PBMGR_StopDownload();
+}
+
+bool GPBBootLoader::TakeListFull(uint32_t u4ListMask) {
+  const bool fgFull = (m_u4FullMask & u4ListMask) != 0;
+  m_u4FullMask &= ~u4ListMask;
+  return fgFull;
 }
 
 void FillRecordFromStack(GPBRecord& record, const PbmgrRecord& stackRecord) {

@@ -105,6 +105,9 @@ GRESULT GVCardWriter::Open(const char16_t* pszPath, const char16_t* pszIndexPath
 
 GRESULT GVCardWriter::WriteCard(const GVCardObject* pCard) {
   if (!pCard) return GKAL_ERR_SYSTEM;
+  // The index numbers its cards in 16 bits: a card past the last number is not written, or the
+  // numbers would wrap and the file hold cards that no reading finds again.
+  if (m_u2Seq >= VCT_MAX_ENTRIES) return GKAL_OK;
   BuildVCardText(*pCard, m_Text);
   uint32_t u4Offset = 0;
   uint32_t u4Written = 0;

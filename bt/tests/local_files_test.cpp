@@ -165,6 +165,26 @@ TEST_F(LocalFiles, RoundTripOf600Cards) {
   }
 }
 
+// A list longer than the index numbers: the writer stops at the last number, and the file and
+// its index hold the same cards, all of which read back.
+TEST_F(LocalFiles, AListPastTheIndexLimitIsWrittenUpToItsLastNumber) {
+  constexpr uint32_t kCards = VCT_MAX_ENTRIES + 2;
+  for (uint32_t i = 0; i < kCards; ++i) AddContact(u"N", u"1");
+  ASSERT_EQ(PBWriteLocalList(m_Writer, E_PB_CONTACT, m_Contacts), 0u);
+  const std::string vct = ReadDeviceFile(kContactVct);
+  ASSERT_EQ(vct.size(), 10u * VCT_MAX_ENTRIES + 28);
+  EXPECT_EQ(U32At(vct, 12), uint32_t{VCT_MAX_ENTRIES});
+  EXPECT_EQ(U16At(vct, 16 + 10 * (VCT_MAX_ENTRIES - 1)), 65535u);
+  const size_t lastEnd = U32At(vct, 18 + 10 * (VCT_MAX_ENTRIES - 1)) + U32At(vct, 22 + 10 * (VCT_MAX_ENTRIES - 1));
+  EXPECT_EQ(ReadDeviceFile(kContactVcf).size(), lastEnd) << "no card beyond the index";
+
+  GPBMgrContact back;
+  GVCardParser parser;
+  GVCardIndex index;
+  ASSERT_EQ(PBReadLocalList(parser, index, E_PB_CONTACT, back), 0u);
+  EXPECT_EQ(back.GetCount(), uint32_t{VCT_MAX_ENTRIES});
+}
+
 TEST_F(LocalFiles, CallHistoryRoundTripKeepsTheCallTime) {
   GPBMgrMissed missed;
   GPBRecord* pCall = missed.NewRecord(0);

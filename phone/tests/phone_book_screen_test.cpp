@@ -284,9 +284,11 @@ TEST_F(PhoneBook, TheDownloadCountsItsRecordsAndSaysHowItEnded) {
   ASSERT_TRUE(Handled(WM_BT_PB_FAILED_IND));
   EXPECT_TRUE(StatusShows(book, u"Download failed"));
 
-  // A state the phone book does not know shows nothing; a complete download redraws the list a
-  // second later.
+  // A list that holds all it can says so; a state the phone book does not know shows nothing; a
+  // complete download redraws the list a second later.
   OnUi([&] { book->SendMessage(WM_BT_PBSTATUS, 1, 4); });
+  EXPECT_TRUE(StatusShows(book, u"Phone book full"));
+  OnUi([&] { book->SendMessage(WM_BT_PBSTATUS, 1, 5); });
   EXPECT_TRUE(StatusShows(book, u""));
   DWORD took = 0;
   OnUi([&] {

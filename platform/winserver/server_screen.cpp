@@ -13,6 +13,10 @@ void Screen::Attach(uint64_t hwnd, int fd, int width, int height) {
   m_windows[hwnd].surface = hu::MapSharedSurface(fd, width, height);
 }
 
+void Screen::Hidden(uint64_t hwnd) {
+  if (auto window = m_windows.find(hwnd); window != m_windows.end()) window->second.drawn = false;
+}
+
 void Screen::Detach(uint64_t hwnd) { m_windows.erase(hwnd); }
 
 bool Screen::AttachOverlay(int buffer, int fd) {

@@ -20,6 +20,9 @@ public:
   // The window was painted or drawn into: it is composed from now on. Until then its surface
   // (zero-filled when new) stays off the screen and what was under the window stays.
   void Drawn(uint64_t hwnd) { m_windows[hwnd].drawn = true; }
+  // The window was hidden: its picture is of its last showing, so when it shows again it is
+  // composed from its next drawing only, as a window that has just been made.
+  void Hidden(uint64_t hwnd);
   void Detach(uint64_t hwnd);
   // The overlay's buffer 0 or 1 (an RGB 565 file of the screen's size); false when the file
   // does not hold that many pixels.

@@ -65,6 +65,7 @@ void Server::Record(Session& session, const WindowRecord& window, bool adding) {
   if (known) {
     registry.Update(w, &m_uncovered);
     TellUncovered();
+    if (!w.visible) m_screen.Hidden(window.hwnd);
   } else {
     registry.Add(w);
   }
@@ -152,7 +153,8 @@ bool Server::On(Session& session, const AttachSurface& request, int file) {
 // due before comes late and composes in between.
 bool Server::On(Session& session, const SurfaceChanged& request) {
   hu::TopLevelWindow w;
-  if (hu::Registry().Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid)) {
+  // A notice that crossed the window's hiding on the way is of a picture no longer shown.
+  if (hu::Registry().Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid) && w.visible) {
     m_screen.Drawn(request.hwnd);
     m_drawingDueMs = std::max(m_drawingDueMs, hu::screen::NextRefreshMs(hu::clock::NowMs()));
     Changed();

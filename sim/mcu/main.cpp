@@ -26,14 +26,15 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ControlHelp.h"
 #include "hu/pty_line.h"
+#include "hu/regular_file.h"
 #include "McuFrames.h"
 #include "McuModel.h"
 
@@ -112,8 +113,13 @@ int RunControl(int argc, char** argv) {
 
 class Simulator {
 public:
+  // Only a regular file (or none yet, then made) is a log: a FIFO at its place would hold the
+  // MCU in its open before its line is up. Anything else is refused, and the MCU runs without it.
   explicit Simulator(const std::string& logPath) {
-    if (!logPath.empty()) m_log.open(logPath, std::ios::app);
+    if (logPath.empty()) return;
+    m_log.reset(hu::OpenRegularStream(logPath, "a"));
+    if (!m_log && (errno == ENXIO || errno == EISDIR))
+      std::cerr << "mcusim: log " << logPath << " is not a regular file; running on without it\n";
   }
 
   bool Start() {
@@ -256,9 +262,9 @@ private:
 
   void Log(char direction, const Bytes& raw) {
     std::string line = LocalTime() + ' ' + direction + ' ' + Hex(raw);
-    if (m_log.is_open()) {
-      m_log << line << '\n';
-      m_log.flush();
+    if (m_log) {
+      std::fprintf(m_log.get(), "%s\n", line.c_str());
+      std::fflush(m_log.get());
     }
     if (m_recent.size() == static_cast<size_t>(kFramesKept)) m_recent.pop_front();
     m_recent.push_back(std::move(line));
@@ -287,7 +293,7 @@ private:
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
   FrameReader m_reader;
-  std::ofstream m_log;
+  std::unique_ptr<FILE, int (*)(FILE*)> m_log{nullptr, &std::fclose};
   std::deque<std::string> m_recent;
   hu::PtyLine m_line;
   int m_listen = -1;

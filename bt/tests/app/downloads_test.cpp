@@ -211,6 +211,47 @@ TEST_F(Downloads, TwentyThousandContactsAreDownloadedAndWrittenWhole) {
   EXPECT_EQ(stored.back(), "Contact 20000");
 }
 
+// More contacts than the index can number: those that fit are kept and stored, the rest are
+// refused, the download is stopped and the screens hear that the list is full. The stored list
+// is whole, and loads back whole when the phone connects again after a restart.
+TEST_F(Downloads, APhoneBookPastTheIndexLimitKeepsWhatFitsWholeAcrossARestart) {
+  constexpr int kContacts = 70000;
+  static constexpr uint32_t kKept = 65535;
+  ConnectPhone("", "[contacts]\n" + ContactCards(kContacts));
+  OnUi([] { g_BtSettings.u4Step = 1000; });
+  Download(E_PB_CONTACT);
+  ASSERT_TRUE(WaitFor([this] { return !Heard(WM_BT_PBSTATUS).empty(); }, 120)) << "the download ended";
+  EXPECT_EQ(Heard(WM_BT_PBSTATUS), (std::vector<Params>{{1, 4}})) << "the list is full";
+  EXPECT_EQ(Logged("call PBMGR_StopDownload").size(), 1u) << "the stack is told";
+  EXPECT_EQ(Logged("call PBMGR_GetRecord 64 65536").size(), 0u) << "nothing beyond is asked for";
+  EXPECT_EQ(Heard(WM_BT_PBRECORDS).size(), kKept);
+  OnUi([] {
+    ASSERT_EQ(Contacts().GetCount(), kKept);
+    EXPECT_EQ(Name(Contacts(), kKept - 1), "Contact 65535");
+    EXPECT_EQ(g_fgContactsLoaded, 1);
+    EXPECT_EQ(g_BtSettings.m_fgPbDownloadInterrupted, 0) << "nothing to continue: the list holds all it can";
+  });
+  const std::vector<std::string> stored = ReadBack(E_PB_CONTACT);
+  ASSERT_EQ(stored.size(), kKept);
+  EXPECT_EQ(stored.back(), "Contact 65535");
+
+  // The program starts anew: its list is empty until the phone connects and the files load.
+  Control("linklost");
+  ASSERT_TRUE(WaitForState(CALL_STATE_NO_LINK));
+  OnUi([] {
+    Contacts().RemoveAll();
+    g_nLocalContacts = 0;
+  });
+  Control("connect hfp");
+  ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
+  ASSERT_TRUE(WaitFor([] { return g_nLocalContacts == kKept; }, 60)) << "read back from the files";
+  OnUi([] {
+    ASSERT_EQ(Contacts().GetCount(), kKept);
+    EXPECT_EQ(Name(Contacts(), 0), "Contact 01");
+    EXPECT_EQ(Name(Contacts(), kKept - 1), "Contact 65535");
+  });
+}
+
 // The link goes in the middle of a download; back, the phone's contacts are read from the local
 // files, and Continue fetches only those beyond them.
 TEST_F(Downloads, ContinueAfterALostLinkFetchesOnlyTheContactsNotHeld) {

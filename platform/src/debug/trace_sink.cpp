@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "hu/regular_file.h"
 #include "hu/text.h"
 #include "hu/trace.h"
 
@@ -36,6 +37,9 @@ std::string ExecutableName() {
 }
 
 // The log file follows HU_LOG as it is at each trace, so a test (or a program) may set it late.
+// Only a regular file (or none yet, then made) is a log: anything else at its place, a FIFO that
+// would hold the program in its open or a device, is refused once with a line on standard error,
+// and the traces go on without it.
 class LogFile {
 public:
   ~LogFile() { Close(); }
@@ -50,7 +54,11 @@ public:
       Close();
       m_folder = folder;
       const std::string path = m_folder + "/" + ExecutableName() + ".log";
-      m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      m_fd = hu::OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (m_fd < 0 && (errno == ENXIO || errno == EISDIR) && m_refused != path) {
+        m_refused = path;
+        WriteAll(STDERR_FILENO, "HU_LOG: " + path + " is not a regular file; tracing on without it\n");
+      }
     }
     if (m_fd >= 0) WriteAll(m_fd, bytes);
   }
@@ -64,6 +72,7 @@ private:
 
   int m_fd = -1;
   std::string m_folder;
+  std::string m_refused;  // said once
 };
 
 struct Sink {

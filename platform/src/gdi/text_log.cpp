@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "hu/regular_file.h"
 #include "hu/text.h"
 #include "hu/text_record.h"
 
@@ -24,7 +26,9 @@ std::string ProgramName() {
 }
 
 // The record follows HU_TEXT_LOG as it is at each drawing, so a test may start it late; a file once
-// opened stays open (a few descriptors at most, one a folder named).
+// opened stays open (a few descriptors at most, one a folder named). Only a regular file (or none
+// yet, then made) takes the record: anything else at its place, a FIFO that would hold the program
+// in its open or a device, is refused with one line on standard error, and the program draws on.
 int File() {
   const char* folder = std::getenv("HU_TEXT_LOG");
   if (!folder || !*folder) return -1;
@@ -34,7 +38,9 @@ int File() {
   auto [it, added] = files.try_emplace(folder, -1);
   if (added) {
     const std::string path = std::string(folder) + "/" + ProgramName() + ".texts";
-    it->second = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    it->second = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (it->second < 0 && (errno == ENXIO || errno == EISDIR))
+      std::fprintf(stderr, "HU_TEXT_LOG: %s is not a regular file; drawing on without the record\n", path.c_str());
   }
   return it->second;
 }

@@ -127,8 +127,12 @@ RECT ScreenRectLocked(const Window* w) {
   return r;
 }
 
-void PublishLocked(const Window& w) {
+void PublishLocked(Window& w) {
   if (!w.IsTopLevel()) return;
+  if (!(w.style & WS_VISIBLE)) {
+    w.drawn = false;
+    w.toldRefreshMs = 0;
+  }
   TopLevelWindow t;
   t.hwnd = w.hwnd;
   t.processId = GetCurrentProcessId();

@@ -122,7 +122,7 @@ struct Window {
   bool destroying = false;
   std::unique_ptr<DialogState> dialog;
   std::shared_ptr<Surface> surface;  // top-level windows only
-  bool drawn = false;                // top-level: painted or drawn into since it was made
+  bool drawn = false;                // top-level: painted or drawn into while shown, since it was last hidden
   uint64_t toldRefreshMs = 0;        // top-level, linked: the refresh the server last heard of its drawing for
   std::vector<HWND> children;
   void* binding = nullptr;            // the framework object attached to the window
@@ -153,8 +153,9 @@ std::shared_ptr<Window> FindShared(HWND hwnd);
 // Top-level ancestor of a window (itself when top-level); lock held.
 Window* RootLocked(Window* w);
 RECT ScreenRectLocked(const Window* w);
-// Mirrors a top-level window's attributes into the registry; lock held.
-void PublishLocked(const Window& w);
+// Mirrors a top-level window's attributes into the registry; lock held. A hidden window's
+// picture is forgotten: shown again, it is composed from its next drawing, not its last showing.
+void PublishLocked(Window& w);
 // The registry's z-order and removals of this process's windows; lock not held. Like
 // PublishLocked, they paint what the change uncovered of this process's windows where the
 // registry is held in the process; a linked program hears of it from the server.

@@ -45,7 +45,8 @@ void WindowSurfaceDrawn(HWND hwnd) {
   {
     std::lock_guard<std::mutex> g(user::State().lock);
     user::Window* w = user::RootLocked(user::FindLocked(hwnd));
-    if (!w) return;
+    // Drawing into a hidden window does not put it on the screen; its first paint once shown does.
+    if (!w || !(w->style & WS_VISIBLE)) return;
     w->drawn = true;
     // The server composes at the refresh after its notice: a drawing before that refresh is in
     // that frame, so one notice a refresh is enough, however many DCs draw.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +69,24 @@ TEST_F(Traces, HuLogAppendsToOneFilePerProgram) {
   std::stringstream content;
   content << in.rdbuf();
   EXPECT_EQ(content.str(), "first \xE5\xB9\xBC\xE5\x9C\x86\r\nsecond 2\r\n");
+  std::filesystem::remove_all(folder);
+}
+
+// A FIFO where the log would be never holds the program: it is refused with one line, and the
+// traces go on to standard error.
+TEST_F(Traces, HuLogRefusesAFifoWithOneLineAndTracesOn) {
+  char folderTemplate[] = "/tmp/hu_log_XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folderTemplate);
+  const std::filesystem::path log = folder / "platform_debug_tests.log";
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  setenv("HU_LOG", folder.c_str(), 1);
+  OutputDebugStringW(u"first\n");
+  OutputDebugStringW(u"second\n");
+  unsetenv("HU_LOG");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "first\nHU_LOG: " + log.string() + " is not a regular file; tracing on without it\nsecond\n");
+  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"first\n", u"second\n"}));
   std::filesystem::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 // drawn in to where it was copied, and a text cut, drawn over another or partly painted over is
 // found; a text redrawn, repainted whole or ended with an ellipsis is not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "hu/text_record.h"
 #include "platform/testing/text_check.h"
 #include <windows.h>
 
@@ -194,6 +196,23 @@ TEST_F(TextRecord, AKeyedPictureCoversATextWhereItsOwnPixelsLie) {
   EXPECT_EQ(FaultKinds(screen), std::vector<std::string>{"covered"});
   screen.CopyKeyed(icon, 600, 10, 80, 40);  // beside the text: the first fault stays, no new one
   EXPECT_EQ(FaultKinds(screen), std::vector<std::string>{"covered"});
+}
+
+// A FIFO where the record would be never holds the program: it is refused with one line, and the
+// program draws on without the record.
+TEST_F(TextRecord, AFifoInPlaceOfTheRecordIsRefusedWithOneLine) {
+  const fs::path fifoDir = m_dir / "fifo";
+  fs::create_directories(fifoDir);
+  const fs::path record = fifoDir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts");
+  ASSERT_EQ(mkfifo(record.c_str(), 0600), 0);
+  setenv("HU_TEXT_LOG", fifoDir.c_str(), 1);
+  testing::internal::CaptureStderr();
+  Picture p(100, 40);
+  p.Text(u"On", {0, 0, 100, 40});
+  p.Text(u"On", {0, 0, 100, 40});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "HU_TEXT_LOG: " + record.string() + " is not a regular file; drawing on without the record\n");
+  EXPECT_FALSE(hu::text_record::On());
 }
 
 TEST_F(TextRecord, NothingIsRecordedWhenRecordingIsOff) {

@@ -51,7 +51,9 @@ TEST(WindowDC, DrawsIntoTheTopLevelSurfaceAtTheClientOriginClippedToTheClientAre
   DestroyWindow(top);
 }
 
-TEST(WindowDC, AHiddenWindowsDrawingReachesTheScreenOnlyOnceItIsShown) {
+// A hidden window is not on the screen, whatever is drawn into it: shown, it is composed from its
+// first paint on, and shown again, not from the picture of its last showing until it paints again.
+TEST(WindowDC, AHiddenWindowsDrawingReachesTheScreenWithItsFirstPaintOnceShown) {
   HWND w = MakeWindow(WS_POPUP, {200, 100, 300, 150});
   HDC dc = GetDC(w);
   ASSERT_NE(dc, nullptr);
@@ -59,8 +61,14 @@ TEST(WindowDC, AHiddenWindowsDrawingReachesTheScreenOnlyOnceItIsShown) {
   ReleaseDC(w, dc);
   EXPECT_NE(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
 
-  ShowWindow(w, SW_SHOWNA);
-  EXPECT_EQ(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
+  for (int showing = 1; showing <= 2; ++showing) {
+    SCOPED_TRACE(showing);
+    ShowWindow(w, SW_SHOWNA);
+    EXPECT_NE(hu::screen::Compose().Row(120)[250], Px(0, 255, 0)) << "on the screen before its paint";
+    UpdateWindow(w);
+    EXPECT_EQ(hu::screen::Compose().Row(120)[250], Px(0, 255, 0));
+    ShowWindow(w, SW_HIDE);
+  }
   DestroyWindow(w);
 }
 

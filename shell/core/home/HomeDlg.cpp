@@ -106,7 +106,7 @@ CHomeDlg::~CHomeDlg() { m_arrButtons.RemoveAll(); }
 BOOL CHomeDlg::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();
   // The phone program starts hidden whether or not it runs already: a second copy ends itself.
-  StartProgram(KESTROM_MODULE_PATH, u"hide", m_piKestrom);
+  StartPhoneProgram(u"hide");
 
   BuildMenuButtons();
   LoadVolumeSkin();

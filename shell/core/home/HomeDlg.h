@@ -212,6 +212,9 @@ public:
   void OnBtRing();                    // MSG_BT_RING
   BOOL InCall() const;                // the phone program reported a dialled, ringing or spoken call
   void OnPhoneProgramEnded();         // the copy the shell started has ended
+  void StartPhoneProgram(LPCWSTR pszCommandLine);  // a copy started by the shell (HomePrograms.cpp)
+  void RestartPhoneProgramAfterPause(); // again, after a pause that grows while copies end at once
+  void OnPhoneRestartTimer();         // timer 12
   HWND FindPhoneProgramWindow();      // a window of any running copy of the phone program
   void RepeatBtStateToNewMcu();       // the clock's tick: the MCU restarted since the last one
 
@@ -259,6 +262,8 @@ public:
   PROCESS_INFORMATION m_piNavi = {};
   DWORD m_dwNaviStarted = 0;          // tick count of the last start of a navigation program
   PROCESS_INFORMATION m_piKestrom = {};
+  DWORD m_dwPhoneStarted = 0;         // tick count of the shell's last start of the phone program
+  DWORD m_dwPhonePauseMs = 0;         // the pause before the next start after an end
   PROCESS_INFORMATION m_piChess = {};
   PROCESS_INFORMATION m_piTilo = {};
 

@@ -129,7 +129,7 @@ BOOL CHomeDlg::InCall() const {
 // because one runs already must not be started again and again.
 void CHomeDlg::OnPhoneProgramEnded() {
   if (InCall()) SendBtState(COM_CPU_BT_HUNG);
-  if (!FindPhoneProgramWindow()) StartProgram(KESTROM_MODULE_PATH, u"hide", m_piKestrom);
+  if (!FindPhoneProgramWindow()) RestartPhoneProgramAfterPause();
 }
 
 HWND CHomeDlg::FindPhoneProgramWindow() {

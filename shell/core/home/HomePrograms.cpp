@@ -1,6 +1,8 @@
 // The programs the shell runs full screen beside its own screens: the phone program, the
 // navigation program and the two games. Each is at most one process known to the shell, found
 // through its process identifier.
+#include <algorithm>
+
 #include "HomeDlg.h"
 #include "HomeTimers.h"
 #include "shell/messages/ShellMessages.h"
@@ -19,6 +21,11 @@ constexpr UINT kNaviProcessMessage = 0x456;
 constexpr DWORD kNaviSplashMs = 100;
 // A game closed on leaving its mode ends within moments; the wait for it is bounded.
 constexpr DWORD kGameEndWaitMs = 1000;
+// A phone program that ends at once is started again after a pause that doubles from the first to
+// the longest; one that ran this long counts as having run, and its pauses start over.
+constexpr DWORD kPhoneFirstPauseMs = 500;
+constexpr DWORD kPhoneLongestPauseMs = 30000;
+constexpr DWORD kPhoneSteadyRunMs = 60000;
 
 struct PidSearch {
   DWORD pid;
@@ -107,14 +114,43 @@ void ShowProgramWindow(HWND hwnd, BOOL bFullScreen) {
 void CHomeDlg::StartBtApp() {
   const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
   ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 0, 0);
-  if (!bStarted) StartProgram(KESTROM_MODULE_PATH, u"show", m_piKestrom);
+  if (!bStarted) StartPhoneProgram(u"show");
 }
 
 void CHomeDlg::ShowBtMusic() {
   const BOOL bStarted = FindProgramWindow(m_piKestrom) != nullptr;
   ::SendMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_MAIN, 1, 0);
   ::PostMessageW(HWND_BROADCAST, MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
-  if (!bStarted) StartProgram(KESTROM_MODULE_PATH, u"a2dp", m_piKestrom);
+  if (!bStarted) StartPhoneProgram(u"a2dp");
+}
+
+void CHomeDlg::StartPhoneProgram(LPCWSTR pszCommandLine) {
+  StartProgram(KESTROM_MODULE_PATH, pszCommandLine, m_piKestrom);
+  m_dwPhoneStarted = GetTickCount();
+}
+
+// The first end is answered at once; a copy that keeps ending at once is started again after a
+// pause that doubles up to its longest, so that the unit is not kept busy starting it. A copy that
+// ran a while has its pauses start over.
+void CHomeDlg::RestartPhoneProgramAfterPause() {
+  const DWORD ran = GetTickCount() - m_dwPhoneStarted;
+  if (ran >= kPhoneSteadyRunMs) m_dwPhonePauseMs = 0;
+  const DWORD pause = m_dwPhonePauseMs;
+  m_dwPhonePauseMs = pause ? std::min(pause * 2, kPhoneLongestPauseMs) : kPhoneFirstPauseMs;
+  WCHAR trace[128];
+  wsprintfW(trace, u"[Orvane] phone program ended after %u ms; started again in %u ms\r\n", ran, pause);
+  OutputDebugStringW(trace);
+  if (pause) {
+    SetTimer(TIMER_PHONE_RESTART, pause);
+  } else {
+    OnPhoneRestartTimer();
+  }
+}
+
+// A copy started meanwhile (its mode entered) stands.
+void CHomeDlg::OnPhoneRestartTimer() {
+  KillTimer(TIMER_PHONE_RESTART);
+  if (!IsRunning(m_piKestrom) && !FindPhoneProgramWindow()) StartPhoneProgram(u"hide");
 }
 
 void CHomeDlg::ShowNavigationProgram() {

@@ -10,6 +10,7 @@ enum HomeTimer : UINT_PTR {
   TIMER_HOME = 4,         // started on entering home; only stops itself
   TIMER_NAVI_SHOWN = 7,   // started when the navigation window is shown; only stops itself
   TIMER_NAVI_START = 11,  // the navigation program's window looked for again, or the program started again
+  TIMER_PHONE_RESTART = 12,  // the phone program started again after its pause
   TIMER_BT_STATE = 30,    // the call state sent again until the MCU echoes it
   TIMER_LONG_PRESS = 40,  // a press held on an icon arms the drag
   TIMER_EDGE_NEXT = 50,   // a drag held at the right edge turns to the next page

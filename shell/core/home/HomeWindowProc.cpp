@@ -166,6 +166,7 @@ void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
       KillTimer(nIDEvent);
       StartNavigation();
       break;
+    case TIMER_PHONE_RESTART: OnPhoneRestartTimer(); break;
     case TIMER_BT_STATE: OnBtStateTimer(); break;
     case TIMER_LONG_PRESS: OnLongPressTimer(); break;
     case TIMER_EDGE_NEXT:

@@ -189,8 +189,8 @@ ScenarioResult ParseScenario(std::string_view text, const std::string& file) {
 }
 
 ScenarioResult LoadScenario(const std::string& path) {
-  const auto text = ReadText(path);
-  return text ? ParseScenario(*text, path) : ScenarioResult{std::nullopt, path + ": cannot be read"};
+  const TextFile file = ReadText(path);
+  return file.text ? ParseScenario(*file.text, path) : ScenarioResult{std::nullopt, path + ": " + file.error};
 }
 
 }  // namespace btsim

@@ -1,9 +1,14 @@
 #include "TextWords.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "hu/regular_file.h"
 
 namespace btsim {
 
@@ -40,12 +45,30 @@ std::optional<uint32_t> ParseCount(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+TextFile ReadText(const std::string& path) {
+  const int fd = hu::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return {std::nullopt, errno == ENXIO || errno == EISDIR ? "is not a regular file" : "cannot be read"};
+  TextFile file;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    file.error = "cannot be read";
+  } else if (static_cast<uint64_t>(st.st_size) > kMostTextBytes) {
+    file.error = "is larger than " + std::to_string(kMostTextBytes) + " bytes";
+  } else {
+    // Never more than the size looked at: one that grows meanwhile is read as it was.
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    for (ssize_t n; got < text.size(); got += static_cast<size_t>(n)) {
+      n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) n = 0;
+      else if (n <= 0) break;
+    }
+    text.resize(got);
+    if (got == static_cast<size_t>(st.st_size)) file.text = std::move(text);
+    else file.error = "cannot be read";
+  }
+  ::close(fd);
+  return file;
 }
 
 std::string At(int line, std::string_view message) { return std::to_string(line) + ": " + std::string(message); }

@@ -85,8 +85,8 @@ SettingsResult ParseSettings(std::string_view text, const std::string& file) {
 SettingsResult LoadSettings() {
   std::string file = Environment("BTSIM_CONFIG");
   if (file.empty()) file = BTSIM_DEFAULT_CONFIG;
-  const auto text = ReadText(file);
-  return text ? ParseSettings(*text, file) : SettingsResult{std::nullopt, file + ": cannot be read"};
+  const TextFile text = ReadText(file);
+  return text.text ? ParseSettings(*text.text, file) : SettingsResult{std::nullopt, file + ": " + text.error};
 }
 
 }  // namespace btsim

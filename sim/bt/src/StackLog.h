@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <deque>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ private:
   static constexpr size_t kKeptLines = 100000;
   mutable std::mutex m_lock;
   std::deque<std::string> m_lines;
-  std::ofstream m_file;
+  std::unique_ptr<FILE, int (*)(FILE*)> m_file{nullptr, &std::fclose};
 };
 
 // The one log of the process.

@@ -1,6 +1,10 @@
 // Modes, pairing and the profile links, through the stack's functions and the phone's verbs.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
+#include "sim/bt/common/TextWords.h"
 #include "stand_in_fixture.h"
 
 namespace btsim::testing {
@@ -226,6 +230,29 @@ TEST_F(LinksTest, AnotherScenarioReplacesThePhone) {
   Ctl("scenario other.phone");
   Expect(BT_IND_HFP_DISCONNECT, BT_STATUS_OK);
   EXPECT_EQ(btsim::Control("connect"), "error: the phone is not paired with the unit: pair first");
+}
+
+// Only a regular file of a scenario's size is read: a device that never ends, a FIFO that never
+// gives anything and a file too large are refused at once, and the phone stays as it was.
+TEST_F(LinksTest, AScenarioThatIsNoRegularFileOfItsSizeIsRefusedAtOnce) {
+  ASSERT_TRUE(Start());
+  ConnectHandsFree();
+  const std::filesystem::path fifo = m_root.Path() / "fifo.phone";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path large = m_root.Path() / "large.phone";
+  std::ofstream(large) << "";
+  std::filesystem::resize_file(large, kMostTextBytes + 1);
+  Fence();
+  const std::string state = btsim::Control("state");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+      {fifo.string(), fifo.string() + ": is not a regular file"},
+      {m_root.Path().string(), m_root.Path().string() + ": is not a regular file"},
+      {large.string(), large.string() + ": is larger than " + std::to_string(kMostTextBytes) + " bytes"},
+  };
+  for (const auto& [file, error] : cases) EXPECT_EQ(btsim::Control("scenario " + file), "error: " + error);
+  Fence();  // the phone is still connected and said nothing
+  EXPECT_EQ(btsim::Control("state"), state);
 }
 
 }  // namespace

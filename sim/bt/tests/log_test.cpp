@@ -1,5 +1,7 @@
 // The log the phone program's tests read, the callbacks' thread and data lifetime, and a stack
 // that refuses to start.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "stand_in_fixture.h"
@@ -128,6 +130,26 @@ TEST_F(LogTest, BadSettingsKeepTheStackFromStarting) {
   setenv("BTSIM_SCENARIO", "missing.phone", 1);
   EXPECT_FALSE(Start());
   EXPECT_TRUE(Logged("error " + (m_root.Path() / "missing.phone").string() + ": cannot be read"));
+}
+
+// A FIFO where the log would be (HU_LOG's btsim.log) never holds the program: it is refused with
+// one line, and the stack starts and runs without it.
+TEST_F(LogTest, AFifoInPlaceOfTheLogIsRefusedWithOneLine) {
+  const std::filesystem::path logs = m_root.Path() / "logs";
+  std::filesystem::create_directories(logs);
+  const std::filesystem::path log = logs / "btsim.log";
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  setenv("HU_LOG", logs.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  const bool started = Start(PhoneScenario(), "log=\n");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  unsetenv("HU_LOG");
+  ASSERT_TRUE(started);
+  const std::string line = "btsim: log " + log.string() + " is not a regular file; running on without it\n";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << "one line";
+  SetMode(BT_MODE_CONNECTABLE);
+  EXPECT_TRUE(Logged("call BM_SetMode 3 0"));
 }
 
 }  // namespace

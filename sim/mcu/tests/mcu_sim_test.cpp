@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -36,10 +37,16 @@ protected:
     fs::create_directories(m_root);
     setenv("HU_ROOT", m_root.c_str(), 1);
     m_log = m_root / "frames.log";
+    PrepareLog();
     const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
     const std::string log = m_log.string();
     char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--log"), const_cast<char*>(log.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!m_stderr.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
     // The simulator is up once its socket exists; it links the pty before it binds the socket.
     while (!fs::exists(m_root / "dev" / "mcusim.sock")) usleep(1000);
     m_fd = open((m_root / "dev" / "COM12").c_str(), O_RDWR | O_NOCTTY);
@@ -56,6 +63,9 @@ protected:
     waitpid(m_pid, &status, 0);
     fs::remove_all(m_root);
   }
+
+  // What stands at the log's place before the MCU starts; where its standard error goes.
+  virtual void PrepareLog() {}
 
   void Send(const Bytes& raw) { ASSERT_EQ(write(m_fd, raw.data(), raw.size()), static_cast<ssize_t>(raw.size())); }
   // The next `count` frames from the MCU; fewer when none comes for 10 s.
@@ -84,7 +94,7 @@ protected:
     return WEXITSTATUS(system((std::string(HU_BINARY_DIR) + "/bin/mcusim ctl " + words + " > /dev/null").c_str()));
   }
 
-  fs::path m_root, m_log;
+  fs::path m_root, m_log, m_stderr;
   pid_t m_pid = 0;
   int m_fd = -1;
   mcusim::FrameReader m_reader;
@@ -229,6 +239,24 @@ TEST_F(McuSimTest, AControlClientThatNeverEndsItsLineHoldsNothingUpAndIsDropped)
   std::ifstream log(m_log);
   const std::string frames((std::istreambuf_iterator<char>(log)), {});
   EXPECT_EQ(frames.find("81 00 03"), std::string::npos);
+}
+
+// A FIFO named as the log never holds the MCU: it is refused with one line, and the MCU comes up
+// on its line and answers.
+class McuSimFifoLog : public McuSimTest {
+protected:
+  void PrepareLog() override {
+    ASSERT_EQ(mkfifo(m_log.c_str(), 0600), 0);
+    m_stderr = m_root / "stderr.txt";
+  }
+};
+
+TEST_F(McuSimFifoLog, IsRefusedWithOneLineAndTheMcuAnswers) {
+  Send({0x55, 0x02, 0x10, 0x01, 0xED});  // start poll
+  EXPECT_EQ(Frames(3).size(), 3u);
+  std::ifstream said(m_stderr);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+            "mcusim: log " + m_log.string() + " is not a regular file; running on without it\n");
 }
 
 }  // namespace

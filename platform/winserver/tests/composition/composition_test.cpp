@@ -132,4 +132,23 @@ TEST_F(Composition, AWindowShownBeforeItPaintsIsNotComposed) {
   EXPECT_EQ(ShownWidth(kBlue), 400) << "its first paint puts it on";
 }
 
+// A window hidden and shown again keeps the picture of its last showing in its surface, but what
+// was under it stays on the screen until it paints again, also within one refresh.
+TEST_F(Composition, AWindowShownAgainIsNotComposedFromItsLastShowingBeforeItPaints) {
+  HWND under = Window(RGB(255, 0, 0));
+  UpdateWindow(under);
+  HWND over = Window(RGB(0, 0, 255));
+  UpdateWindow(over);
+  EXPECT_EQ(ShownWidth(kBlue), 400);
+  ShowWindow(over, SW_HIDE);
+  EXPECT_EQ(ShownWidth(kRed), 400);
+  HDC dc = GetDC(over);  // drawing into the hidden window does not put it on either
+  Fill(dc, 400, RGB(0, 0, 255));
+  ReleaseDC(over, dc);
+  ShowWindow(over, SW_SHOWNA);
+  EXPECT_EQ(ShownWidth(kRed), 400) << "its last showing's picture";
+  UpdateWindow(over);
+  EXPECT_EQ(ShownWidth(kBlue), 400) << "its paint puts it on";
+}
+
 }  // namespace

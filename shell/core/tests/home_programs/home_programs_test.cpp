@@ -13,6 +13,7 @@
 #include "shell/testing/recording_home_fixture.h"
 #include "hu/device_log.h"
 #include "hu/text.h"
+#include "hu/trace.h"
 #include "hu/window_registry.h"
 #include "shell/core/base/shell_config.h"
 #include "platform/testing/private_desktop.h"
@@ -223,6 +224,41 @@ TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
   EXPECT_TRUE(PhoneLogHas("start hide\nstart hide\n"));
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(second) != nullptr; }));
   EXPECT_FALSE(WindowOf(second).visible) << "hidden, as at the shell's start";
+}
+
+// A phone program that keeps ending at once is started again at once the first time, then after
+// pauses that double from half a second to half a minute, each one traced; never before its pause.
+TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowingPauses) {
+  std::ofstream(m_line.Root() / "phone-ends") << "";
+  hu::trace::StartCapture();
+  m_ui.Run([&] { m_home->StartPhoneProgram(u"hide"); });
+  const DWORD pauses[] = {0, 500, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
+  std::vector<std::string> expected;
+  for (DWORD pause : pauses) {
+    SCOPED_TRACE(pause);
+    const DWORD ended = m_home->m_piKestrom.dwProcessId;
+    const HANDLE process = m_home->m_piKestrom.hProcess;
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
+    m_ui.Advance(500);  // the clock's tick finds it ended
+    if (pause) {
+      EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u) << "not started before its pause";
+      m_ui.Advance(pause - 1);
+      EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u) << "not started before its pause";
+      m_ui.Advance(1);
+    }
+    EXPECT_NE(m_home->m_piKestrom.dwProcessId, 0u);
+    EXPECT_NE(m_home->m_piKestrom.dwProcessId, ended);
+    expected.push_back("started again in " + std::to_string(pause) + " ms");
+  }
+  std::vector<std::string> traced;
+  for (const std::u16string& line : hu::trace::TakeCaptured()) {
+    const std::string text = hu::ToUtf8(line);
+    if (const size_t at = text.find("started again in "); at != std::string::npos)
+      traced.push_back(text.substr(at, text.find(" ms", at) + 3 - at));
+  }
+  hu::trace::StopCapture();
+  EXPECT_EQ(traced, expected);
 }
 
 // A copy that ended at once because another copy runs is not started again: that copy takes the

@@ -87,6 +87,34 @@ TEST_F(RadioLife, EachShowingSlidesTheBandInFromTheRightFiveMillisecondsAWidth) 
   EXPECT_FALSE(m_radio->m_bSlideIn);
 }
 
+// Entry after entry, a display refresh that falls between the showing and the slide's first paint
+// shows what was under the screen, not the finished screen of the entry before, and the refreshes
+// of the slide show the band coming in from the right until it stands in place.
+TEST_F(RadioLife, EveryEntrySlidesInAndNoneShowsTheLastEntrysScreenFirst) {
+  const std::vector<int> slid = [] {
+    std::vector<int> edges;
+    for (int x = 0; x < 800; x += x >= 720 ? 20 : 60) edges.push_back(x > 38 ? 800 - x + 38 : -1);
+    return edges;
+  }();
+  for (int entry = 1; entry <= 6; ++entry) {
+    SCOPED_TRACE(entry);
+    Hide();
+    const hu::Surface under = hu::screen::Compose();
+    hu::Surface atShow;
+    std::vector<int> edges;
+    const int listener = hu::clock::AddAdvanceListener([&] { edges.push_back(PanelLeftEdge()); });
+    m_ui.Run([&] {
+      m_radio->ShowWindow(SW_SHOW);
+      atShow = hu::screen::Compose();
+      m_radio->UpdateWindow();
+    });
+    hu::clock::RemoveAdvanceListener(listener);
+    EXPECT_TRUE(atShow.pixels == under.pixels) << "a picture of the screen before its slide";
+    EXPECT_EQ(edges, slid);
+    EXPECT_EQ(PanelLeftEdge(), 38);
+  }
+}
+
 TEST_F(RadioLife, TouchesBetweenAShowingAndItsFirstPaintDoNothing) {
   Hide();
   const POINT p = PresetPoint(4);

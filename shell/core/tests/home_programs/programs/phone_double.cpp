@@ -1,6 +1,7 @@
 // The phone program as the shell's tests need it: one copy at a time (a second copy ends at once,
 // as the phone program does), a window hidden unless the command line asks to show, and a note
 // in phone.log of the device root of how each copy started and of each request from the shell.
+// With a file phone-ends in the device root, every copy ends at once.
 #include <fstream>
 #include <string>
 
@@ -32,6 +33,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int main() {
   const std::string line = hu::ToUtf8(GetCommandLineW());
+  // A phone program that cannot start: it ends at once, every time.
+  if (std::ifstream(hu::HostPath("phone-ends"))) {
+    Note("ends " + line);
+    return 1;
+  }
   CreateMutexW(nullptr, TRUE, u"Kestrom");
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     Note("second " + line);
