@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,12 @@ inline void CheckLegibility(const TextMark& m, std::vector<TextFault>& faults) {
     faults.push_back({"faint", m.text, {}, m.cells, ratio});
   }
   if (!m.label || !m.box) return;
+  // A key's label is centred on it; a caption set from its box's side is not on a key.
+  const int left = m.cells.left - m.box->left, right = m.box->right - m.cells.right;
+  if (std::abs(left - right) > 1) return;
   // A key of a single narrow glyph keeps a margin in proportion.
   const int margin = std::min(kLabelMargin, static_cast<int>(m.box->right - m.box->left) / 8);
-  const int room = std::min(m.cells.left - m.box->left, m.box->right - m.cells.right);
+  const int room = std::min(left, right);
   if (room < margin) faults.push_back({"edge", m.text, {}, m.cells, "margin " + std::to_string(room) + " px"});
 }
 

@@ -82,8 +82,9 @@ void Launcher(Canvas& c, const ArtItem& item) {
   const int side = std::min(c.Width(), c.Height()) - 12;
   const int x = (c.Width() - side) / 2;
   const RECT tile{x, 6, x + side, 6 + side};
-  const COLORREF top = down ? Mix(hue, kBlack, 1, 3) : Mix(hue, RGB(255, 255, 255), 1, 4);
-  const COLORREF bottom = down ? Mix(hue, kBlack, 2, 3) : Mix(hue, kBlack, 1, 3);
+  // Dark enough behind the light label to read at a glance, the pressed tile darker still.
+  const COLORREF top = down ? Mix(hue, kBlack, 1, 2) : Mix(hue, kBlack, 1, 5);
+  const COLORREF bottom = down ? Mix(hue, kBlack, 4, 5) : Mix(hue, kBlack, 3, 5);
   if (down) {
     // The pressed and current tile: darker, inside a light rim.
     c.RoundedGradient(tile, 26, kText, kText, kBlack);
