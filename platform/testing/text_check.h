@@ -23,7 +23,8 @@ struct TextFault {
   std::string text;
   std::string other;  // the text or label it is drawn over
   RECT where{};
-  std::string measure;  // what it falls short by: "capitals 7 px", "contrast 2.1:1", "margin 2 px"
+  // what it falls short by: "capitals 7 px", "contrast 2.1:1, #707880 on #404850", "margin 2 px"
+  std::string measure;
 };
 
 inline std::string Describe(const TextFault& f) {
@@ -62,8 +63,10 @@ inline void CheckLegibility(const TextMark& m, std::vector<TextFault>& faults) {
     faults.push_back({"small", m.text, {}, m.cells, "capitals " + std::to_string(m.capital) + " px"});
   const double contrast = Contrast(m.ink, m.backdrop);
   if (contrast < kLeastContrast) {
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "contrast %.1f:1", contrast);
+    // Named with its colours, so that a screen whose design fixes them can say so exactly.
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "contrast %.1f:1, #%06X on #%06X", contrast, m.ink & 0xFFFFFFu,
+                  m.backdrop & 0xFFFFFFu);
     faults.push_back({"faint", m.text, {}, m.cells, ratio});
   }
   if (!m.label || !m.box) return;

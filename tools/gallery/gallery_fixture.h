@@ -66,8 +66,8 @@ protected:
   }
 
   // The screen as a page of the gallery; the state's texts pass the check but for the faults
-  // still known, and those of a text whose font, colour or place the screen's design fixes
-  // (`fixed`), which the page names as such.
+  // still known, and those of a text whose colours the screen's design fixes (`fixed` names them
+  // as the check does: "#FFFFFF on #B7B7B7"), which the page names as such.
   void Photograph(const std::string& page, const std::string& how, const std::set<std::string>& known = {},
                   Motion motion = Motion::Still, const std::set<std::string>& fixed = {}) {
     const std::string name = Named(page);

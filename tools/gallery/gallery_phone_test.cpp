@@ -12,7 +12,7 @@
 namespace gallery {
 
 // The phone's lists draw their selected entry in blue, as their design fixes.
-const std::set<std::string> kSelectedEntry = {"faint \"Anna Berg\"", "faint \"5551234\""};
+const std::set<std::string> kSelectedEntry = {"#0000FF on #22303C"};
 
 TEST_F(Gallery, ThePhone) { PhoneStates(); }
 

@@ -74,8 +74,7 @@ constexpr State kSettings[] = {
 // Time button and the boot logos from the launcher's last page.
 void Gallery::SettingsStates(const std::string& language) {
   // The calendar draws its day numbers white, Sundays' and Saturdays' red, on light grey cells.
-  const std::set<std::string> calendarNumbers = {"faint \"1", "faint \"2", "faint \"3", "faint \"4", "faint \"5",
-                                                 "faint \"6", "faint \"7", "faint \"8", "faint \"9"};
+  const std::set<std::string> calendarNumbers = {"#FFFFFF on #B7B7B7", "#D21414 on #B7B7B7"};
   for (const State& s : kSettings) {
     EnterMode(1);
     EnterMode(s.mode);
@@ -86,7 +85,7 @@ void Gallery::SettingsStates(const std::string& language) {
   const std::string calendar = Front().hwnd;
   ASSERT_EQ(TapAt(615, 111), 0);
   ASSERT_TRUE(NewFront(calendar));
-  Photograph("26-time-set", "the calendar's Time button" + language, {}, Motion::Still, calendarNumbers);
+  Photograph("26-time-set", "the calendar's Time button" + language);
 
   const std::string timeSet = Front().hwnd;
   EnterMode(1);

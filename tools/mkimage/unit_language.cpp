@@ -15,6 +15,8 @@ std::map<std::u16string, std::u16string>& Labels() {
 
 }  // namespace
 
+bool LabelsInChinese() { return !Labels().empty(); }
+
 bool ParseUnitLanguage(const std::string& name, UnitLanguage& language) {
   if (name == "english") language = UnitLanguage::English;
   else if (name == "chinese") language = UnitLanguage::Chinese;

@@ -13,6 +13,9 @@ bool ParseUnitLanguage(const std::string& name, UnitLanguage& language);
 // cannot be read. Until then every label stays as written.
 bool UseChineseLabels(const std::string& tablePath);
 
+// Whether the pictures' labels are drawn in Chinese (their table was read).
+bool LabelsInChinese();
+
 // The label as the image's language says it.
 const std::u16string& InUnitLanguage(const std::u16string& label);
 

@@ -240,6 +240,20 @@ TEST_F(TextRecord, TextTooSmallOrTooFaintToReadAtAGlanceIsAFault) {
   }
 }
 
+// A faint text is named by its colours, so that a screen whose design fixes them can name exactly
+// those: white on the light grey of a calendar's cells.
+TEST_F(TextRecord, AFaintTextIsNamedByItsInkAndWhatLiesBehind) {
+  Picture p(300, 60);
+  p.Fill({0, 0, 300, 60}, RGB(0xb7, 0xb7, 0xb7));
+  UseFont(p);
+  SetBkMode(p.Dc(), TRANSPARENT);
+  SetTextColor(p.Dc(), RGB(0xff, 0xff, 0xff));
+  p.Text(u"17", {10, 0, 290, 60});
+  const std::vector<std::string> faults = Faults(p);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("faint \"17\" (contrast 2.0:1, #FFFFFF on #B7B7B7)"), std::string::npos) << faults[0];
+}
+
 // The labels of a picture file, as a screen that loaded it holds them.
 TEST_F(TextRecord, APicturesLabelCrowdingItsKeysSidesIsAFault) {
   struct Case {
