@@ -1,9 +1,16 @@
-// The text check: what a driver would call a broken text on a picture or window, judged from the
-// marks a TextReplay follows. A text is cut when its letters leave the box it was given without
-// an ellipsis asked for; it is drawn over another text or a picture's label when their letters'
-// cells meet; it is covered when something drawn after it took part of it.
+// The text check: what a driver would call a broken or hard-to-read text on a picture or window,
+// judged from the marks a TextReplay follows. A text is cut when its letters leave the box it was
+// given without an ellipsis asked for; it is drawn over another text or a picture's label when
+// their letters' cells meet; it is covered when something drawn after it took part of it. It is
+// small when its capitals are too short to read at a glance, faint when it stands out too little
+// from what lies behind it, and a picture's label is at the edge when its letters come too close
+// to the sides of the key it is drawn on.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,15 +19,18 @@
 namespace hu::testing {
 
 struct TextFault {
-  std::string kind;  // "cut", "over", "covered"
+  std::string kind;  // "cut", "over", "covered", "small", "faint", "edge"
   std::string text;
   std::string other;  // the text or label it is drawn over
   RECT where{};
+  // what it falls short by: "capitals 7 px", "contrast 2.1:1, #707880 on #404850", "margin 2 px"
+  std::string measure;
 };
 
 inline std::string Describe(const TextFault& f) {
   std::string s = f.kind + " \"" + f.text + "\"";
   if (!f.other.empty()) s += " over \"" + f.other + "\"";
+  if (!f.measure.empty()) s += " (" + f.measure + ")";
   return s + " at " + std::to_string(f.where.left) + "," + std::to_string(f.where.top) + "-" +
          std::to_string(f.where.right) + "," + std::to_string(f.where.bottom);
 }
@@ -28,6 +38,46 @@ inline std::string Describe(const TextFault& f) {
 // Letters' cells carry the font's leading: cells of stacked lines may share this much and
 // still keep their letters apart.
 constexpr int kLeading = 2;
+
+// Read at a glance on the unit's 7-inch panel: capitals of 12 pixels (about 2.3 mm), a contrast of
+// 3:1 with the backdrop, and a label this far from its key's sides.
+constexpr int kSmallestCapital = 12;
+constexpr double kLeastContrast = 3.0;
+constexpr int kLabelMargin = 6;
+
+inline double Luminance(uint32_t rgb) {
+  auto linear = [](uint32_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear((rgb >> 16) & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+}
+inline double Contrast(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How readable the text is: its size, its contrast, and for a label its room inside its key.
+inline void CheckLegibility(const TextMark& m, std::vector<TextFault>& faults) {
+  if (m.capital > 0 && m.capital < kSmallestCapital)
+    faults.push_back({"small", m.text, {}, m.cells, "capitals " + std::to_string(m.capital) + " px"});
+  const double contrast = Contrast(m.ink, m.backdrop);
+  if (contrast < kLeastContrast) {
+    // Named with its colours, so that a screen whose design fixes them can say so exactly.
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "contrast %.1f:1, #%06X on #%06X", contrast, m.ink & 0xFFFFFFu,
+                  m.backdrop & 0xFFFFFFu);
+    faults.push_back({"faint", m.text, {}, m.cells, ratio});
+  }
+  if (!m.label || !m.box) return;
+  // A key's label is centred on it; a caption set from its box's side is not on a key.
+  const int left = m.cells.left - m.box->left, right = m.box->right - m.cells.right;
+  if (std::abs(left - right) > 1) return;
+  // A key of a single narrow glyph keeps a margin in proportion.
+  const int margin = std::min(kLabelMargin, static_cast<int>(m.box->right - m.box->left) / 8);
+  const int room = std::min(left, right);
+  if (room < margin) faults.push_back({"edge", m.text, {}, m.cells, "margin " + std::to_string(room) + " px"});
+}
 
 inline bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -42,6 +92,7 @@ inline std::vector<TextFault> CheckTexts(const std::vector<TextMark>& marks) {
       faults.push_back({"covered", m.text, {}, c});
       break;
     }
+    CheckLegibility(m, faults);
     if (m.label) continue;  // a label's size and place are the generator's, which fits them
     const RECT letters{m.cells.left, m.cells.top + kLeading, m.cells.right, m.cells.bottom - kLeading};
     if (m.box && !m.ellipsis && !Inside(letters, *m.box)) faults.push_back({"cut", m.text, {}, m.cells});

@@ -25,6 +25,9 @@ struct TextMark {
   int measured = 0;           // the width it measured, before any ellipsis
   bool ellipsis = false;      // an ellipsis was asked for
   bool label = false;         // part of a picture file
+  int capital = 0;            // its capitals' height in pixels
+  uint32_t ink = 0;           // its colour and what lay behind it, 0x00RRGGBB
+  uint32_t backdrop = 0;
   std::vector<RECT> covered;  // parts painted over since
 
   bool SamePlace(const TextMark& o) const {
@@ -103,21 +106,27 @@ private:
     const std::vector<std::string> f = Fields(line);
     if (f.empty()) return;
     const char kind = f[0].empty() ? ' ' : f[0][0];
-    if (kind == 'T' && f.size() >= 7) {
+    if (kind == 'T' && f.size() >= 8) {
       TextMark m;
       m.box = f[2] == "-" ? std::nullopt : std::optional<RECT>(ParseRect(f[2]));
       m.cells = ParseRect(f[3]);
       std::sscanf(f[4].c_str(), "%d", &m.measured);
       m.ellipsis = f[5].find('e') != std::string::npos;
       m.shown = m.box && f[5].find('c') != std::string::npos ? Common(m.cells, *m.box) : m.cells;
-      m.text = f[6];
+      std::sscanf(f[6].c_str(), "%d,%x,%x", &m.capital, &m.ink, &m.backdrop);
+      m.text = f[7];
       Add(f[1], std::move(m), nullptr);
     } else if (kind == 'C' && f.size() >= 3) {
       Cover(f[1], ParseRect(f[2]));
     } else if ((kind == 'B' || kind == 'K') && f.size() >= 5) {
       int dx = 0, dy = 0;
       std::sscanf(f[4].c_str(), "%d,%d", &dx, &dy);
-      Copy(f[1], f[2], ParseRect(f[3]), dx, dy, kind == 'K');
+      std::vector<RECT> solid;
+      if (f.size() >= 6) {
+        std::istringstream parts(f[5]);
+        for (std::string part; std::getline(parts, part, ';');) solid.push_back(ParseRect(part));
+      }
+      Copy(f[1], f[2], ParseRect(f[3]), dx, dy, kind == 'K', solid);
     } else if (kind == 'N' && f.size() >= 2) {
       m_marks.erase(f[1]);
     } else if (kind == 'L' && f.size() >= 3) {
@@ -157,22 +166,42 @@ private:
     marks.push_back(std::move(m));
   }
 
-  // A keyed picture lets the text show between its own pixels, so the text stays, garbled where
-  // the picture lies; an opaque paint takes what it wholly covers away.
-  void Cover(const std::string& target, const RECT& area, bool keyed = false) {
+  // A keyed picture lets the text show between its own pixels (`solid`, where they lie; none
+  // named: all of the area), so the text stays, garbled where the picture lies, unless those
+  // pixels hide all of it; an opaque paint takes what it wholly covers away.
+  void Cover(const std::string& target, const RECT& area, bool keyed = false, const std::vector<RECT>& solid = {}) {
     auto it = m_marks.find(target);
     if (it == m_marks.end()) return;
-    if (!keyed) std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
+    if (!keyed) {
+      std::erase_if(it->second, [&](const TextMark& m) { return Inside(m.shown, area); });
+    } else if (!solid.empty()) {
+      std::erase_if(it->second, [&](const TextMark& m) { return Left(m.shown, solid).empty(); });
+    }
+    const std::vector<RECT> parts = keyed && !solid.empty() ? solid : std::vector<RECT>{area};
     for (TextMark& m : it->second)
-      if (Overlaps(m.shown, area)) m.covered.push_back(Common(m.shown, area));
+      for (const RECT& part : parts)
+        if (Overlaps(m.shown, part)) m.covered.push_back(Common(m.shown, part));
+  }
+  // What of r the parts leave uncovered.
+  static std::vector<RECT> Left(const RECT& r, const std::vector<RECT>& parts) {
+    std::vector<RECT> left{r};
+    for (const RECT& part : parts) {
+      std::vector<RECT> next;
+      for (const RECT& piece : left)
+        for (const RECT& rest : Outside(piece, part)) next.push_back(rest);
+      left = std::move(next);
+    }
+    return left;
   }
 
-  void Copy(const std::string& from, const std::string& to, const RECT& area, int dx, int dy, bool keyed) {
+  void Copy(const std::string& from, const std::string& to, const RECT& area, int dx, int dy, bool keyed,
+            std::vector<RECT> solid) {
     std::vector<TextMark> moving;
     for (const TextMark& m : On(from))
       if (Overlaps(m.shown, area)) moving.push_back(m);
     const RECT landing = Moved(area, dx, dy);
-    Cover(to, landing, keyed);
+    for (RECT& part : solid) part = Moved(part, dx, dy);
+    Cover(to, landing, keyed, solid);
     for (TextMark& m : moving) {
       for (const RECT& cut : Outside(m.shown, area)) m.covered.push_back(cut);  // left behind by the copy
       m.shown = Moved(Common(m.shown, area), dx, dy);

@@ -23,7 +23,8 @@ inline fs::path Folder() { return fs::path(HU_BINARY_DIR) / "gallery"; }
 // The texts of each program as its record tells them, read on from where it was last read.
 class TextRecords {
 public:
-  explicit TextRecords(fs::path folder) : m_folder(std::move(folder)) {}
+  // imageTexts: the record of the image generator that drew the unit's pictures.
+  TextRecords(fs::path folder, fs::path imageTexts) : m_folder(std::move(folder)), m_imageTexts(std::move(imageTexts)) {}
 
   // The faults of the texts on a window's surface ("0x0000001c" as winctl lists it).
   std::vector<std::string> Faults(const std::string& hwnd) {
@@ -54,11 +55,12 @@ private:
     for (const auto& entry : fs::directory_iterator(m_folder)) {
       if (entry.path().extension() != ".texts") continue;
       auto [it, added] = m_records.try_emplace(entry.path().stem().string());
-      if (added) it->second.replay.LearnPictures(fs::path(HU_IMAGE_TEXTS_DIR) / "mkimage.texts");
+      if (added) it->second.replay.LearnPictures(m_imageTexts / "mkimage.texts");
       it->second.read = it->second.replay.Feed(entry.path(), it->second.read);
     }
   }
   fs::path m_folder;
+  fs::path m_imageTexts;
   std::map<std::string, Record> m_records;
 };
 
@@ -75,12 +77,16 @@ inline std::string Escaped(const std::string& text) {
   return out;
 }
 
-// The index of every page in the folder, in their numbers' order.
+// The index of every page in the folder.
 inline void WriteIndex() {
   std::vector<fs::path> pages;
   for (const auto& entry : fs::directory_iterator(Folder()))
     if (entry.path().extension() == ".txt") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
+  // The English states first, then the Chinese ones, each in their numbers' order.
+  const auto chinese = [](const fs::path& page) { return page.stem().string().ends_with("-zh"); };
+  std::sort(pages.begin(), pages.end(), [&](const fs::path& a, const fs::path& b) {
+    return std::pair(chinese(a), a) < std::pair(chinese(b), b);
+  });
   std::ofstream index(Folder() / "index.html");
   index << "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Every screen</title>\n"
            "<style>body{font-family:sans-serif;background:#222;color:#ddd} figure{display:inline-block;margin:12px;"

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,16 +39,21 @@ protected:
   void SetUp() override {
     fs::create_directories(Folder());
     MakeDevice("hu-gallery");
+    fs::path imageTexts = HU_IMAGE_TEXTS_DIR;
     if (Chinese()) {
-      const fs::path config = Device() / "ResidentFlash" / "config" / "config.ini";
-      std::ifstream in(config);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      text.replace(text.find("lan=0"), 5, "lan=1");
-      std::ofstream(config) << text;
+      // The image of a Chinese unit, as `cmake -DHU_IMAGE_LANGUAGE=chinese` builds it, drawn over
+      // the copy of the English one.
+      imageTexts = m_dir / "image-texts";
+      fs::create_directories(imageTexts);
+      ASSERT_EQ(e2e::Program(e2e::Bin("mkimage"),
+                             {"--language", "chinese", std::string(HU_SOURCE_DIR) + "/data", Device().string()},
+                             {"HU_TEXT_LOG=" + imageTexts.string()}, (m_dir / "mkimage.out").string())
+                    .Wait(),
+                0);
     }
     fs::create_directories(m_dir / "texts");
     m_env.push_back("HU_TEXT_LOG=" + (m_dir / "texts").string());
-    m_texts = std::make_unique<TextRecords>(m_dir / "texts");
+    m_texts = std::make_unique<TextRecords>(m_dir / "texts", imageTexts);
     StartWithPhone(kPhone);
   }
   virtual bool Chinese() const { return false; }
@@ -62,24 +66,26 @@ protected:
   }
 
   // The screen as a page of the gallery; the state's texts pass the check but for the faults
-  // still known.
+  // still known, and those of a text whose colours the screen's design fixes (`fixed` names them
+  // as the check does: "#FFFFFF on #B7B7B7"), which the page names as such.
   void Photograph(const std::string& page, const std::string& how, const std::set<std::string>& known = {},
-                  Motion motion = Motion::Still) {
+                  Motion motion = Motion::Still, const std::set<std::string>& fixed = {}) {
     const std::string name = Named(page);
     const std::string file = (Folder() / (name + ".png")).string();
     // A screen shows its volume indicator from the first volume news it gets.
     m_volume = m_volume == 20 ? 21 : 20;
     ASSERT_EQ(McuCtl({"volume", std::to_string(m_volume)}), 0);
-    if (motion == Motion::Still) {
-      hu::Surface before = Shot();
-      for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        hu::Surface now = Shot();
-        const bool still = now.pixels == before.pixels;
-        before = std::move(now);
-        if (still) break;
-      }
+    hu::Surface before = Shot();
+    bool changed = false;
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      hu::Surface now = Shot();
+      changed = now.pixels != before.pixels;
+      before = std::move(now);
+      if (changed == (motion == Motion::Moving)) break;
     }
+    // A moving screen is taken once it has been seen to move: its first step is drawn.
+    ASSERT_TRUE(motion == Motion::Still || changed) << name << ": the screen does not move";
     ASSERT_EQ(Winctl({"shot", file}), 0);
     std::vector<std::string> faults;
     for (const e2e::Listed& w : Windows()) {
@@ -87,12 +93,19 @@ protected:
       for (const std::string& f : m_texts->Faults(w.hwnd)) faults.push_back(f);
       if (w.rect == "0,0,800,480") break;  // what lies under it is not seen
     }
-    WritePage(name, how, faults);
+    const auto matches = [](const std::string& fault, const std::set<std::string>& list) {
+      return std::any_of(list.begin(), list.end(), [&](const std::string& k) { return fault.find(k) != std::string::npos; });
+    };
+    std::vector<std::string> lines;
     for (const std::string& f : faults) {
-      bool isKnown = false;
-      for (const std::string& k : known) isKnown = isKnown || f.find(k) != std::string::npos;
-      EXPECT_TRUE(isKnown) << name << ": " << f;
+      if (matches(f, fixed)) {
+        lines.push_back(f + ": as the screen's design fixes");
+        continue;
+      }
+      lines.push_back(f);
+      EXPECT_TRUE(matches(f, known)) << name << ": " << f;
     }
+    WritePage(name, how, lines);
   }
   void EnterMode(int mode) {
     const int reports = LogCount("< " + e2e::FrameText({0x55, 0x03, 0x10, 0x20, static_cast<unsigned char>(mode)}));

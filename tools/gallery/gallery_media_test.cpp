@@ -38,7 +38,7 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   ASSERT_TRUE(NewFront(radio));
   ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\loading\\disk.bmp", 0, 0}})) << "the disc's header";
   // The medium's header lies over the title strip's left end.
-  Photograph("51-cd-loading", "the MCU reports a disc loading (0x49 {9, 1, 1})", {}, Motion::Moving);
+  Photograph("51-cd-loading", "the MCU reports a disc loading (0x49 {9, 1, 1}): its spinner turns", {}, Motion::Moving);
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
@@ -68,9 +68,6 @@ TEST_F(Gallery, TheFilesAndTheIpod) {
   };
   const Medium media[] = {{"usb", 26, "Music", 0}, {"sd", 27, "Podcasts", 0}};
   int page = 55;
-  // The SD header is laid whole over the USB one; its corners are see-through, so the check keeps
-  // the USB text as covered rather than gone.
-  const std::set<std::string> header = {"covered \"USB\""};
   for (const Medium& m : media) {
     size_t mark = LogMark();
     ASSERT_EQ(McuCtl({m.word, "load", Example((std::string(m.word) + ".txt").c_str())}), 0);
@@ -79,12 +76,11 @@ TEST_F(Gallery, TheFilesAndTheIpod) {
     ASSERT_TRUE(McuAnswered(mark, "55 04 10 49 00 00")) << "the media list";
     Photograph(std::to_string(page++) + "-" + m.word + "-files",
                std::string("mcusim ctl ") + m.word + " load data/mcusim/" + m.word + ".txt, then its mode (" +
-                   std::to_string(m.mode) + "): the folders and files at the top",
-               header);
+                   std::to_string(m.mode) + "): the folders and files at the top");
     mark = LogMark();
     ASSERT_EQ(TapAt(300, 102 + 52 * m.folderRow), 0);
     ASSERT_TRUE(McuAnswered(mark));
-    Photograph(std::to_string(page++) + "-" + m.word + "-folder", std::string("the folder ") + m.folder + " opened", header);
+    Photograph(std::to_string(page++) + "-" + m.word + "-folder", std::string("the folder ") + m.folder + " opened");
   }
 
   size_t mark = LogMark();

@@ -2,6 +2,7 @@
 // of each kind to its lists, then with the phone's book downloaded, its music playing and the
 // reverse gear engaged during a call.
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -9,6 +10,9 @@
 #include "gallery_fixture.h"
 
 namespace gallery {
+
+// The phone's lists draw their selected entry in blue, as their design fixes.
+const std::set<std::string> kSelectedEntry = {"#0000FF on #22303C"};
 
 TEST_F(Gallery, ThePhone) { PhoneStates(); }
 
@@ -47,7 +51,7 @@ void Gallery::PhoneStates() {
   ASSERT_EQ(TapAt(154, 440), 0);
   Photograph("35-phone-contacts", "the menu bar's Contacts");
   ASSERT_EQ(TapAt(252, 440), 0);
-  Photograph("36-phone-history", "the menu bar's History");
+  Photograph("36-phone-history", "the menu bar's History", {}, Motion::Still, kSelectedEntry);
   ASSERT_EQ(TapAt(448, 440), 0);
   Photograph("37-phone-settings", "the menu bar's Settings: the Bluetooth settings");
   ASSERT_EQ(TapAt(350, 440), 0);
@@ -64,7 +68,8 @@ void Gallery::PhoneMediaStates() {
   ASSERT_EQ(TapAt(105, 124), 0);
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind PBMGR_DONE 0 list=64 count=2", mark) != std::string::npos; }));
   ASSERT_TRUE(WaitUntil([&] { return m_texts->Holds(Front().hwnd, "5559876"); })) << "the book's list drawn";
-  Photograph("70-phone-book", "the menu bar's Contacts, then Download: the phone's two contacts");
+  Photograph("70-phone-book", "the menu bar's Contacts, then Download: the phone's two contacts", {}, Motion::Still,
+             kSelectedEntry);
 
   ASSERT_EQ(TapAt(350, 440), 0);
   mark = Stack().size();

@@ -26,22 +26,26 @@ struct State {
 
 }  // namespace
 
-// The shell's screens as the MCU enters their modes.
+// The shell's screens as the MCU enters their modes, each from the home screen. A source key
+// without its medium changes the MCU's mode while the screen before it stays.
 TEST_F(Gallery, TheShellsScreens) {
   const State states[] = {
-      {2, "10-radio", "the MCU enters the radio (mode 2)"},
-      {6, "11-dvd", "the MCU enters the disc (mode 6), no disc"},
-      {7, "12-ipod", "the MCU enters the iPod (mode 7), none connected"},
-      {5, "13-avin", "the MCU enters AV-in (mode 5), no signal"},
-      {26, "14-usb", "the MCU enters USB (mode 26)"},
-      {27, "15-sd", "the MCU enters the SD card (mode 27)"},
-      {32, "16-audio", "the MCU enters the audio page (mode 32)"},
-      {18, "17-warning", "the MCU enters the driving warning (mode 18)"},
+      {2, "10-radio", "from the home screen, the MCU enters the radio (mode 2)"},
+      {6, "11-dvd-key-no-disc",
+       "from the home screen, the DVD key without a disc: the MCU's mode changes (6), the home screen stays"},
+      {7, "12-ipod-none-connected", "from the home screen, the MCU enters the iPod (mode 7), none connected"},
+      {5, "13-avin-no-signal", "from the home screen, the MCU enters AV-in (mode 5), no signal"},
+      {26, "14-usb-key-no-stick",
+       "from the home screen, the USB key without a stick: the MCU's mode changes (26), the home screen stays"},
+      {27, "15-sd-key-no-card",
+       "from the home screen, the SD key without a card: the MCU's mode changes (27), the home screen stays"},
+      {32, "16-audio", "from the home screen, the MCU enters the audio page (mode 32)"},
+      {18, "17-warning", "from the home screen, the MCU enters the driving warning (mode 18)"},
   };
   for (const State& s : states) {
+    EnterMode(1);
     EnterMode(s.mode);
-    // Without a disc the radio stays in front of the disc's mode.
-    Photograph(s.name, s.how, s.mode == 2 || s.mode == 6 ? kRadioUnitUnderLocal : std::set<std::string>{});
+    Photograph(s.name, s.how, s.mode == 2 ? kRadioUnitUnderLocal : std::set<std::string>{});
   }
   EnterMode(40);
   // The game's start prompt runs on past its rectangle over the board by design, until the next
@@ -69,9 +73,13 @@ constexpr State kSettings[] = {
 // The settings' screens, then the two that open from others: the time setting from the calendar's
 // Time button and the boot logos from the launcher's last page.
 void Gallery::SettingsStates(const std::string& language) {
+  // The calendar draws its day numbers white, Sundays' and Saturdays' red, on light grey cells.
+  const std::set<std::string> calendarNumbers = {"#FFFFFF on #B7B7B7", "#D21414 on #B7B7B7"};
   for (const State& s : kSettings) {
+    EnterMode(1);
     EnterMode(s.mode);
-    Photograph(s.name, std::string(s.how) + language);
+    Photograph(s.name, "from the home screen, " + std::string(s.how) + language, {}, Motion::Still,
+               s.mode == 34 ? calendarNumbers : std::set<std::string>{});
   }
   EnterMode(34);
   const std::string calendar = Front().hwnd;
@@ -89,11 +97,7 @@ void Gallery::SettingsStates(const std::string& language) {
   const std::string launcher = Front().hwnd;
   ASSERT_EQ(TapAt(105, 95), 0);
   ASSERT_TRUE(NewFront(launcher));
-  // Every button of the screen is drawn with the ring picture, keyed over the labels that the
-  // panel carries: the ring's inside lets them through, while the check counts the whole ring as
-  // lying over them.
-  Photograph("27-boot-logo", "the launcher's third page, its Boot Logo icon" + language,
-             {"covered \"Next Group\"", "covered \"Apply\""});
+  Photograph("27-boot-logo", "the launcher's third page, its Boot Logo icon" + language);
 }
 
 TEST_F(Gallery, TheSettings) { SettingsStates(""); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "unit_language.h"
+
 COLORREF Mix(COLORREF a, COLORREF b, int n, int d) {
   auto ch = [&](int shift) {
     const int x = (a >> shift) & 0xFF;
@@ -99,7 +101,12 @@ void Canvas::KeyOut(COLORREF color) {
     if ((m_bits[i] & 0xFFFFFF) == key) m_bits[i] = 0;
 }
 
+
 namespace {
+
+// The label face's capitals are 0.73 of its height: 17 pixels give capitals of 12.
+constexpr int kSmallestLabel = 17;
+constexpr int kLabelMargin = 8;
 
 HFONT LabelFont(int height) {
   return CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, u"Tahoma");
@@ -107,24 +114,27 @@ HFONT LabelFont(int height) {
 
 }  // namespace
 
-int Canvas::FittingHeight(int width, const std::u16string& text, int height) {
-  // A margin of a few pixels, less in a picture of a single narrow glyph.
-  const int room = width - std::min(8, width / 5);
-  for (;; height -= 2) {
+int Canvas::FittingHeight(int width, const std::u16string& label, int height) {
+  const std::u16string& text = InUnitLanguage(label);
+  // A margin that keeps the label clear of its key's sides, less in a picture of a single narrow
+  // glyph; never smaller than capitals read at a glance.
+  const int room = width - std::min(kLabelMargin * 2, width / 4);
+  for (height = std::max(height, kSmallestLabel);; height -= 1) {
     HFONT font = LabelFont(height);
     HGDIOBJ old = SelectObject(m_hdc, font);
     SIZE extent{};
     GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(m_hdc, old);
     DeleteObject(font);
-    if (extent.cx <= room || height <= 10) return height;
+    if (extent.cx <= room || height <= kSmallestLabel) return height;
   }
 }
 
-void Canvas::Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
+void Canvas::Text(const RECT& r, const std::u16string& label, int height, COLORREF color,
                   UINT format) {
+  const std::u16string& text = InUnitLanguage(label);
   if (text.empty()) return;
-  HFONT font = LabelFont(FittingHeight(static_cast<int>(r.right - r.left), text, height));
+  HFONT font = LabelFont(FittingHeight(static_cast<int>(r.right - r.left), label, height));
   HGDIOBJ old = SelectObject(m_hdc, font);
   SetTextColor(m_hdc, color);
   RECT box = r;

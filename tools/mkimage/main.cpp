@@ -1,6 +1,7 @@
-// mkimage DATA_DIR OUTPUT_DIR: writes the device image. Copies DATA_DIR/device into OUTPUT_DIR,
-// then draws every bitmap that the skin files name, the wallpapers, the boot logos and the game's
-// pictures.
+// mkimage [--language english|chinese] DATA_DIR OUTPUT_DIR: writes the device image for a unit
+// of that language (English unless told). Copies DATA_DIR/device into OUTPUT_DIR, sets the unit's
+// language, then draws every bitmap that the skin files name, the wallpapers, the boot logos and
+// the game's pictures, their labels in the unit's language.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "painter.h"
 #include "picture_files.h"
 #include "skin_art.h"
+#include "unit_language.h"
 #include "wallpapers.h"
 
 namespace fs = std::filesystem;
@@ -51,16 +53,24 @@ bool DrawWallpapers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: mkimage DATA_DIR OUTPUT_DIR\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  UnitLanguage language = UnitLanguage::English;
+  if (args.size() == 4 && args[0] == "--language" && ParseUnitLanguage(args[1], language)) args.erase(args.begin(), args.begin() + 2);
+  if (args.size() != 2) {
+    fprintf(stderr, "usage: mkimage [--language english|chinese] DATA_DIR OUTPUT_DIR\n");
     return 2;
   }
-  const fs::path data = argv[1];
-  const fs::path root = argv[2];
+  const fs::path data = args[0];
+  const fs::path root = args[1];
   fs::create_directories(root);
   hu::SetDeviceRoot(fs::absolute(root).string());
   fs::copy(data / "device", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (!LoadWallpapers((data / "art" / "wallpapers.txt").string())) return 1;
+  if (!WriteUnitLanguage(HostPath("\\ResidentFlash\\config\\config.ini").string(), language) ||
+      (language == UnitLanguage::Chinese && !UseChineseLabels((data / "art" / "labels-chinese.txt").string()))) {
+    fprintf(stderr, "mkimage: cannot set the unit's language in %s\n", root.c_str());
+    return 1;
+  }
 
   std::vector<fs::path> skins;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "boot_logos.h"
 #include "wallpapers.h"
@@ -82,8 +84,9 @@ void Launcher(Canvas& c, const ArtItem& item) {
   const int side = std::min(c.Width(), c.Height()) - 12;
   const int x = (c.Width() - side) / 2;
   const RECT tile{x, 6, x + side, 6 + side};
-  const COLORREF top = down ? Mix(hue, kBlack, 1, 3) : Mix(hue, RGB(255, 255, 255), 1, 4);
-  const COLORREF bottom = down ? Mix(hue, kBlack, 2, 3) : Mix(hue, kBlack, 1, 3);
+  // Dark enough behind the light label to read at a glance, the pressed tile darker still.
+  const COLORREF top = down ? Mix(hue, kBlack, 1, 2) : Mix(hue, kBlack, 1, 5);
+  const COLORREF bottom = down ? Mix(hue, kBlack, 4, 5) : Mix(hue, kBlack, 3, 5);
   if (down) {
     // The pressed and current tile: darker, inside a light rim.
     c.RoundedGradient(tile, 26, kText, kText, kBlack);
@@ -96,8 +99,10 @@ void Launcher(Canvas& c, const ArtItem& item) {
   c.Text(tile, item.label, length <= 1 ? side / 2 : length == 2 ? side * 2 / 5 : side * 3 / 10, kText);
 }
 
+// Round the dot the picture is see-through: the bar under it, which lets the wallpaper through,
+// shows there.
 void PageDot(Canvas& c, const ArtItem& item) {
-  c.Fill(Whole(c), kStrip);
+  c.Fill(Whole(c), kBlack);
   const int radius = std::min(c.Width(), c.Height()) / 2 - 6;
   const bool down = item.look == ArtItem::Look::Down;
   c.Disc(c.Width() / 2, c.Height() / 2, radius, down ? kAccent : RGB(0x3a, 0x4a, 0x5a));
@@ -145,7 +150,8 @@ void Field(Canvas& c) {
 void Glyph(Canvas& c, const ArtItem& item) {
   c.Fill(Whole(c), item.background);
   const bool oneChar = item.label.size() <= 1;
-  const int height = oneChar ? std::min(c.Height() * 4 / 5, c.Width() * 3 / 2) : c.Height() * 3 / 5;
+  // A digit in a narrow cell as tall as its cell leaves it, still clear of its neighbours.
+  const int height = oneChar ? std::min(c.Height() * 9 / 10, c.Width() * 3 / 2) : c.Height() * 3 / 5;
   c.Text(Whole(c), item.label, height, kText);
 }
 
@@ -199,26 +205,43 @@ void SelectionFrame(Canvas& c) {
   c.Frame(Whole(c), 4, kAccent);
 }
 
-// A key in its up look drawn into a larger picture, for panels whose keys are part of the panel.
-void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under, const std::string& kind = "button") {
+// A key in its up look drawn into a larger picture, for panels whose keys are part of the panel;
+// its label in the size of its row's (`row`: the labels of the panel's keys of its size).
+void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under, const std::string& kind = "button",
+         std::vector<std::u16string> row = {}) {
   ArtItem key;
   key.kind = kind;
   key.look = ArtItem::Look::Up;
   key.label = label;
   key.background = under;
+  key.rowLabels = std::move(row);
   Canvas face(r.right - r.left, r.bottom - r.top);
   PaintArt(key, face);
   BitBlt(c.Dc(), r.left, r.top, face.Width(), face.Height(), face.Dc(), 0, 0, SRCCOPY);
 }
 
+// A row of the settings' list: a key with its label at the left in the rows' one size, the
+// rest of it (right of `labelRight`) left to what the row shows of its state.
+void SettingRow(Canvas& c, const ArtItem& item, int labelRight) {
+  const bool down = item.look == ArtItem::Look::Down && item.kind == "link";
+  c.RoundedGradient(Whole(c), 10, down ? RGB(0x4a, 0xa8, 0xff) : kPanelEdge, down ? kAccentDark : kPanelEdge,
+                    item.background);
+  if (!down)
+    c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
+                      CLR_INVALID);
+  c.Text(RECT{18, 0, labelRight, c.Height()}, item.label, 24, kText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+// A setting that opens a page of its own: its row, and at the right the mark of a way on.
+void Link(Canvas& c, const ArtItem& item) {
+  SettingRow(c, item, c.Width() - 60);
+  c.Text(RECT{c.Width() - 60, 0, c.Width() - 12, c.Height()}, u"\u203A", 36, kText);
+}
+
 // A setting that is on or off, as a key of its own: its label, and at the right a key that reads
 // OFF, or ON and lit while the setting is on (the down look).
 void Switch(Canvas& c, const ArtItem& item) {
-  const RECT r = Whole(c);
-  c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
-  c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
-                    CLR_INVALID);
-  c.Text(RECT{18, 0, c.Width() - 120, c.Height()}, item.label, 24, kText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  SettingRow(c, item, c.Width() - 120);
   const RECT pill{c.Width() - 112, 10, c.Width() - 12, c.Height() - 10};
   if (item.look == ArtItem::Look::Down) {
     c.RoundedGradient(pill, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, CLR_INVALID);
@@ -312,15 +335,17 @@ void WarnPanel(Canvas& c) {
 
 void LogoPanel(Canvas& c) {
   Panel(c);
-  // The six logo slots of the boot-logo screen, in panel coordinates: each shows its logo small.
-  static const int kLeft[] = {0, 133, 270, 405, 540, 670};
+  // The six logo tiles, in panel coordinates, each showing its logo small. The screen's slots
+  // (0, 133, 270, 405, 540 and 670 wide of 130) are unevenly spaced; tiles one pitch apart each
+  // lie inside its slot, clear of the selection mark's band.
+  constexpr int kPitch = 134, kFirst = 12, kTile = 106;
   Canvas logo(400, 250);
   for (int i = 0; i < 6; ++i) {
-    const RECT slot{kLeft[i] + 8, 33, kLeft[i] + 122, 142};
-    c.RoundedGradient(slot, 8, RGB(0x32, 0x44, 0x56), RGB(0x24, 0x32, 0x40), RGB(0x22, 0x30, 0x3c));
+    const RECT tile{kFirst + kPitch * i, 33, kFirst + kPitch * i + kTile, 142};
+    c.RoundedGradient(tile, 8, RGB(0x32, 0x44, 0x56), RGB(0x24, 0x32, 0x40), RGB(0x22, 0x30, 0x3c));
     PaintBootLogo(logo, i + 1);
-    StretchBlt(c.Dc(), slot.left + 5, slot.top + 5, 104, 65, logo.Dc(), 0, 0, 400, 250, SRCCOPY);
-    c.Text(RECT{slot.left, slot.top + 72, slot.right, slot.bottom}, u"Logo " + std::u16string(1, char16_t(u'1' + i)),
+    StretchBlt(c.Dc(), tile.left + 5, tile.top + 5, kTile - 10, 60, logo.Dc(), 0, 0, 400, 250, SRCCOPY);
+    c.Text(RECT{tile.left, tile.top + 72, tile.right, tile.bottom}, u"Logo " + std::u16string(1, char16_t(u'1' + i)),
            18, kText);
   }
 }
@@ -346,8 +371,13 @@ void LevelMeter(Canvas& c, const ArtItem& item, int left) {
 // look (a ring's face is a plain key, the ring lies over it) and captions.
 void PaintExtras(const ArtItem& item, Canvas& c) {
   for (const RECT& r : item.fields) Field(c, r);
-  for (const ArtItem::Key& key : item.keys)
-    Key(c, key.rect, key.label, item.background, key.kind == "ring" ? "button" : key.kind);
+  const auto size = [](const RECT& r) { return std::pair(r.right - r.left, r.bottom - r.top); };
+  for (const ArtItem::Key& key : item.keys) {
+    std::vector<std::u16string> row;
+    for (const ArtItem::Key& other : item.keys)
+      if (size(other.rect) == size(key.rect)) row.push_back(other.label);
+    Key(c, key.rect, key.label, item.background, key.kind == "ring" ? "button" : key.kind, std::move(row));
+  }
   for (const ArtItem::Label& label : item.labels) c.Text(label.rect, label.text, label.size, kText);
 }
 
@@ -450,6 +480,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "spinner") Spinner(c, item);
   else if (k == "thumb") Thumbnail(c, item);
   else if (k == "switch") Switch(c, item);
+  else if (k == "link") Link(c, item);
   else if (k == "ring") Ring(c, item);
   else Panel(c);
   PaintExtras(item, c);

@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "hu/text.h"
+#include "unit_language.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ class Collector {
     item.label = hu::FromUtf8(e->Attribute("label") ? e->Attribute("label") : "");
     item.background = ParseHexColor(e->Attribute("bg"));
     item.look = ParseLook(e->Attribute("look"));
-    if (const char* box = e->Attribute("labelbox")) sscanf(box, "%d,%d", &item.labelLeft, &item.labelRight);
+    // A title whose room on its strip depends on where the unit's language puts the strip's
+    // other texts has a box for Chinese of its own.
+    const char* chineseBox = LabelsInChinese() ? e->Attribute("labelbox-chinese") : nullptr;
+    if (const char* box = chineseBox ? chineseBox : e->Attribute("labelbox"))
+      sscanf(box, "%d,%d", &item.labelLeft, &item.labelRight);
     if (const char* origin = e->Attribute("keys")) Keys(e, origin, item);
     for (const auto& p : Entries(e->Attribute("labels"), 5))
       if (p.size() == 6) item.labels.push_back({RectOf(p), atoi(p[4].c_str()), hu::FromUtf8(p[5])});

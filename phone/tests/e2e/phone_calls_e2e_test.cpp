@@ -105,7 +105,7 @@ TEST_F(PhoneCalls, ThePhoneIconAndTheContactsEntryOpenThePhoneBookWhereATappedCo
   ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\UI800480\\bt\\dial_dn.bmp", 10, 405); }));
 
   ASSERT_EQ(Tap(kContactsEntry), 0);
-  ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\bt\\phonebook_dn.bmp", 108, 405},
+  ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\bt\\phonebook_dn.bmp", 115, 405},
                                {u"\\ResidentFlash2\\app\\UI800480\\bt\\bookdial_up.bmp", 560, 290}}))
       << "the phone book, its own entry held down";
   ASSERT_EQ(Tap(kSecondContact), 0);

@@ -6,11 +6,15 @@
 //
 // Lines (tab-separated; rectangles "l,t,r,b"; targets "b<hex>" a bitmap's pixels, "w<hex>" a
 // window's surface, "s" a picture of the screen):
-//   T target box|- cells width,height flags text  a text; flags "e": an ellipsis was asked for,
-//                                                 "c": clipped to its box; then "-"
+//   T target box|- cells width,height flags look text  a text; flags "e": an ellipsis was asked
+//                                                 for, "c": clipped to its box; then "-"; look
+//                                                 "capital,ink,backdrop": its capitals' height and
+//                                                 its colour and what lay under it (hex RRGGBB)
 //   C target rect                                 an opaque paint over rect
 //   B from to rect dx,dy                          a copy of rect of `from`, moved by (dx, dy)
-//   K from to rect dx,dy                          the same, keyed: the key colour lets through
+//   K from to rect dx,dy [parts]                  the same, keyed: the key colour lets through;
+//                                                 parts "rect;rect...": where the picture's own
+//                                                 pixels lie (none: all of rect)
 //   N target                                      fresh pixels
 //   L target name                                 a picture file read into the target
 //   S target name                                 the target written as a picture file

@@ -50,22 +50,52 @@ RECT SourceArea(const DeviceContext& dc) {
   return dc.area;
 }
 
-// The smallest part of `area` (in the buffer) that holds every pixel other than the key; empty
-// when all of it is the key. Read only for the text record.
-RECT UnkeyedBounds(const PixelBuffer& b, const RECT& area, uint32_t key) {
+// The parts of `area` (in the buffer) that hold pixels other than the key, as rectangles of rows
+// alike; past a few dozen, their bounds alone. Empty when all of it is the key. Read only for the
+// text record.
+std::vector<RECT> UnkeyedParts(const PixelBuffer& b, const RECT& area, uint32_t key) {
+  constexpr size_t kMostParts = 48;
+  std::vector<RECT> parts;
   RECT bounds{area.right, area.bottom, area.left, area.top};
   const int width = area.right - area.left;
-  if (width <= 0) return {};
+  if (width <= 0) return parts;
   ScratchRow row(width);
+  std::vector<std::pair<int, int>> runs, above;
+  size_t open = 0;  // parts[open..] are the rectangles the row above ended
   for (int y = area.top; y < area.bottom; ++y) {
     ReadPixels(b, area.left, y, width, row.data());
-    for (int x = 0; x < width; ++x) {
-      if (row.data()[x] == key) continue;
-      bounds = {std::min<LONG>(bounds.left, area.left + x), std::min<LONG>(bounds.top, y),
-                std::max<LONG>(bounds.right, area.left + x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+    runs.clear();
+    for (int x = 0; x < width;) {
+      if (row.data()[x] == key) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && row.data()[x] != key) ++x;
+      runs.emplace_back(area.left + start, area.left + x);
     }
+    if (!runs.empty()) {
+      bounds = {std::min<LONG>(bounds.left, runs.front().first), std::min<LONG>(bounds.top, y),
+                std::max<LONG>(bounds.right, runs.back().second), std::max<LONG>(bounds.bottom, y + 1)};
+    }
+    if (runs == above && !runs.empty()) {
+      for (size_t i = open; i < parts.size(); ++i) parts[i].bottom = y + 1;
+    } else {
+      open = parts.size();
+      for (const auto& [left, right] : runs) parts.push_back({left, y, right, y + 1});
+    }
+    above = runs;
   }
-  return IsEmpty(bounds) ? RECT{} : bounds;
+  if (parts.size() > kMostParts) return {bounds};
+  return parts;
+}
+
+RECT Bounds(const std::vector<RECT>& parts) {
+  if (parts.empty()) return {};
+  RECT b = parts.front();
+  for (const RECT& r : parts)
+    b = {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+  return b;
 }
 
 // A negative extent runs from x towards the left and still includes the pixel at x.
@@ -185,9 +215,13 @@ BOOL Stretch(HDC destHdc, int x, int y, int w, int h, HDC sourceHdc, int xs, int
     const int dx = dt.left - (sl.left + src->origin.x), dy = dt.top - (sl.top + src->origin.y);
     RECT copied = Intersect({d.left - dx, d.top - dy, d.right - dx, d.bottom - dy}, area);
     // A keyed picture lands only where its pixels are not the key.
-    if (keyPixel) copied = UnkeyedBounds(from, copied, *keyPixel);
+    std::vector<RECT> solid;
+    if (keyPixel) {
+      solid = UnkeyedParts(from, copied, *keyPixel);
+      copied = Bounds(solid);
+    }
     if (dw == sw && dh == sh && !mirrorX && !mirrorY)
-      text_log::Copy(*src, *dst, copied, dx, dy, key.has_value());
+      text_log::Copy(*src, *dst, copied, dx, dy, key.has_value(), solid);
     else if (!key)
       text_log::Cover(*dst, d);  // a stretched picture's texts are not followed
   }

@@ -166,20 +166,25 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   if (!(format & DT_NOCLIP)) clip = Intersect(clip, dc->ToTarget(*rect));
   int y = top;
   RECT cells{INT_MAX, top, INT_MIN, top + height};
+  std::vector<int> starts;
+  starts.reserve(lines.size());
   for (const auto& line : lines) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rectWidth - line.run.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - line.run.width;
-    PaintRun(*dc, font, line.run, x, y, clip, line.underlined);
+    starts.push_back(x);
     cells.left = std::min<LONG>(cells.left, x);
     cells.right = std::max<LONG>(cells.right, x + line.run.width);
-    y += lineHeight;
   }
   if (lines.empty()) cells.left = cells.right = rect->left;
-  if (text_log::On()) {
+  const bool recorded = text_log::On();
+  const text_log::Look look = recorded ? text_log::LookOf(*dc, font, dc->ToTarget(cells)) : text_log::Look{};
+  for (size_t i = 0; i < lines.size(); ++i, y += lineHeight)
+    PaintRun(*dc, font, lines[i].run, starts[i], y, clip, lines[i].underlined);
+  if (recorded) {
     const RECT box = dc->ToTarget(*rect);
     text_log::Text(*dc, &box, dc->ToTarget(cells), {measured, height}, (format & DT_END_ELLIPSIS) != 0,
-                   !(format & DT_NOCLIP), s);
+                   !(format & DT_NOCLIP), look, s);
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top + lineHeight - rect->top;
   return height;

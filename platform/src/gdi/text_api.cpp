@@ -102,15 +102,19 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     case TA_BOTTOM: top = y - font.Height(); break;
     default: break;
   }
+  const bool recorded = text_log::On();
+  const text_log::Look look =
+      recorded ? text_log::LookOf(*dc, font, dc->ToTarget({left, top, left + run.width, top + font.Height()}))
+               : text_log::Look{};
   PaintRun(*dc, font, run, left, top, clip);
-  if (text_log::On()) {
+  if (recorded) {
     // The box a text at a point keeps to: the rectangle it is clipped to, else the picture drawn in.
     std::optional<RECT> box;
     if (rect && (options & ETO_CLIPPED)) box = dc->ToTarget(*rect);
     else if (dc->state.clip) box = dc->ToTarget(*dc->state.clip);
     else if (dc->kind == DeviceContext::Kind::Memory) box = dc->ClipInTarget();
     const RECT cells = dc->ToTarget({left, top, left + run.width, top + font.Height()});
-    text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false, box.has_value(),
+    text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false, box.has_value(), look,
                    std::u16string_view(text, count));
   }
   if (align & TA_UPDATECP) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -70,9 +72,52 @@ std::string OneLine(std::u16string_view text) {
   return out;
 }
 
+std::string Color(uint32_t pixel) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06x", pixel & 0xFFFFFFu);
+  return text;
+}
+
+// Relative luminance in thousandths, the way contrast between two colours is judged.
+int Luminance(uint32_t pixel) {
+  auto linear = [](uint32_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return static_cast<int>(1000 * (0.2126 * linear((pixel >> 16) & 0xFF) + 0.7152 * linear((pixel >> 8) & 0xFF) +
+                                  0.0722 * linear(pixel & 0xFF)));
+}
+
 }  // namespace
 
 bool On() { return File() >= 0; }
+
+Look LookOf(const DeviceContext& dc, RealizedFont& font, const RECT& cells) {
+  Look look;
+  look.capital = font.GlyphFor(U'H').top;
+  look.ink = PixelFromColor(dc.state.textColor);
+  if (dc.state.bkMode == OPAQUE) {
+    look.backdrop = PixelFromColor(dc.state.bkColor);
+    return look;
+  }
+  // The backdrop's middle shade: a gradient or a picture behind the text is judged by what most
+  // of its letters lie on.
+  const PixelBuffer target = dc.Target();
+  const RECT area = Intersect(cells, {0, 0, target.width, target.height});
+  if (IsEmpty(area)) return look;
+  const int width = area.right - area.left;
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  std::vector<std::pair<int, uint32_t>> shades;
+  shades.reserve(row.size() * static_cast<size_t>(area.bottom - area.top));
+  for (int y = area.top; y < area.bottom; ++y) {
+    ReadPixels(target, area.left, y, width, row.data());
+    for (uint32_t p : row) shades.emplace_back(Luminance(p), p);
+  }
+  const auto middle = shades.begin() + static_cast<ptrdiff_t>(shades.size() / 2);
+  std::nth_element(shades.begin(), middle, shades.end());
+  look.backdrop = middle->second;
+  return look;
+}
 
 std::string Target(const PixelBuffer& pixels) { return "b" + Hex(pixels.top); }
 
@@ -85,11 +130,11 @@ std::string Target(const DeviceContext& dc) {
 }
 
 void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis, bool clipped,
-          std::u16string_view text) {
+          const Look& look, std::u16string_view text) {
   if (!On()) return;
   Line("T\t" + Target(dc) + "\t" + (box ? Rect(*box) : "-") + "\t" + Rect(cells) + "\t" + std::to_string(extent.cx) +
        "," + std::to_string(extent.cy) + "\t" + (ellipsis ? "e" : "") + (clipped && box ? "c" : "") + "-\t" +
-       OneLine(text));
+       std::to_string(look.capital) + "," + Color(look.ink) + "," + Color(look.backdrop) + "\t" + OneLine(text));
 }
 
 void Cover(const DeviceContext& dc, const RECT& area) {
@@ -97,10 +142,13 @@ void Cover(const DeviceContext& dc, const RECT& area) {
   Line("C\t" + Target(dc) + "\t" + Rect(area));
 }
 
-void Copy(const DeviceContext& from, const DeviceContext& to, const RECT& fromArea, int dx, int dy, bool keyed) {
+void Copy(const DeviceContext& from, const DeviceContext& to, const RECT& fromArea, int dx, int dy, bool keyed,
+          const std::vector<RECT>& solid) {
   if (!On() || IsEmpty(fromArea)) return;
+  std::string parts;
+  for (const RECT& r : solid) parts += (parts.empty() ? "\t" : ";") + Rect(r);
   Line(std::string(keyed ? "K" : "B") + "\t" + Target(from) + "\t" + Target(to) + "\t" + Rect(fromArea) + "\t" +
-       std::to_string(dx) + "," + std::to_string(dy));
+       std::to_string(dx) + "," + std::to_string(dy) + parts);
 }
 
 void Fresh(const PixelBuffer& pixels) {

@@ -3,19 +3,35 @@
 
 #include <string_view>
 
+#include <vector>
+
 #include "device_context.h"
+#include "fonts.h"
 
 namespace hu::gdi::text_log {
 
+// How readable a text is as drawn: its capitals' height, its ink and what lies behind it.
+struct Look {
+  int capital = 0;
+  uint32_t ink = 0;       // 0x00RRGGBB
+  uint32_t backdrop = 0;  // 0x00RRGGBB
+};
+
 bool On();
+// Read before the text is painted: what lies under its cells (target coordinates) then is what
+// it is read against.
+Look LookOf(const DeviceContext& dc, RealizedFont& font, const RECT& cells);
 std::string Target(const DeviceContext& dc);
 std::string Target(const PixelBuffer& pixels);
 // box: where the text was meant to stay (null: nowhere in particular); clipped: nothing of it
 // was drawn outside the box.
 void Text(const DeviceContext& dc, const RECT* box, const RECT& cells, SIZE extent, bool ellipsis, bool clipped,
-          std::u16string_view text);
+          const Look& look, std::u16string_view text);
 void Cover(const DeviceContext& dc, const RECT& area);
-void Copy(const DeviceContext& from, const DeviceContext& to, const RECT& fromArea, int dx, int dy, bool keyed);
+// keyed: the key colour lets through; `solid` then holds the parts of fromArea where the picture's
+// own pixels lie (empty: all of it).
+void Copy(const DeviceContext& from, const DeviceContext& to, const RECT& fromArea, int dx, int dy, bool keyed,
+          const std::vector<RECT>& solid = {});
 void Fresh(const PixelBuffer& pixels);
 void Picture(char kind, const PixelBuffer& pixels, std::u16string_view devicePath);
 

@@ -1,12 +1,14 @@
 // The text record and the check over it: what a program drew is followed from the bitmap it was
 // drawn in to where it was copied, and a text cut, drawn over another or partly painted over is
-// found; a text redrawn, repainted whole or ended with an ellipsis is not.
+// found; a text redrawn, repainted whole or ended with an ellipsis is not. A text too small or too
+// faint to read at a glance, and a picture's label crowding its key's sides, are found too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -49,8 +51,8 @@ public:
   void Text(const char16_t* text, RECT r, UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE) {
     DrawTextW(m_dc, text, -1, &r, format);
   }
-  void Fill(RECT r) {
-    HBRUSH brush = CreateSolidBrush(RGB(20, 40, 60));
+  void Fill(RECT r, COLORREF color = RGB(20, 40, 60)) {
+    HBRUSH brush = CreateSolidBrush(color);
     FillRect(m_dc, &r, brush);
     DeleteObject(brush);
   }
@@ -82,13 +84,17 @@ protected:
     DeleteObject(m_font);
     fs::remove_all(m_dir);
   }
+  fs::path Record() const { return m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"); }
+  static std::vector<std::string> Described(const std::vector<hu::testing::TextMark>& marks) {
+    std::vector<std::string> out;
+    for (const auto& f : hu::testing::CheckTexts(marks)) out.push_back(hu::testing::Describe(f));
+    return out;
+  }
   // What the check says of the texts the picture holds.
   std::vector<std::string> Faults(const Picture& picture) {
     hu::testing::TextReplay replay;
-    replay.Feed(m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
-    std::vector<std::string> out;
-    for (const auto& f : hu::testing::CheckTexts(replay.On(picture.Name()))) out.push_back(hu::testing::Describe(f));
-    return out;
+    replay.Feed(Record());
+    return Described(replay.On(picture.Name()));
   }
   std::vector<std::string> FaultKinds(const Picture& picture) {
     std::vector<std::string> kinds;
@@ -213,6 +219,117 @@ TEST_F(TextRecord, AFifoInPlaceOfTheRecordIsRefusedWithOneLine) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "HU_TEXT_LOG: " + record.string() + " is not a regular file; drawing on without the record\n");
   EXPECT_FALSE(hu::text_record::On());
+}
+
+// A screen's text in a font of the given height, light on the screen's dark panel unless told.
+struct Legible {
+  const char* what;
+  int height;
+  COLORREF ink;
+  COLORREF panel;
+  int opaqueBackground;  // the text's own background, when drawn opaque; -1: transparent
+  const char* fault;     // the kind the check finds, or nothing
+};
+
+TEST_F(TextRecord, TextTooSmallOrTooFaintToReadAtAGlanceIsAFault) {
+  const Legible cases[] = {
+      {"capitals of 14 px, light on dark", -20, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c), -1, nullptr},
+      {"capitals of about 8 px", -11, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c), -1, "small"},
+      {"grey on a grey panel", -20, RGB(0x70, 0x78, 0x80), RGB(0x40, 0x48, 0x50), -1, "faint"},
+      {"dark blue on black", -20, RGB(0x20, 0x30, 0x70), RGB(0, 0, 0), -1, "faint"},
+      {"light on a light background of its own", -20, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c), RGB(0xc0, 0xc8, 0xd0),
+       "faint"},
+      {"dark on a light background of its own", -20, RGB(0x10, 0x10, 0x10), RGB(0x22, 0x30, 0x3c), RGB(0xc0, 0xc8, 0xd0),
+       nullptr},
+  };
+  for (const Legible& c : cases) {
+    Picture p(300, 60);
+    p.Fill({0, 0, 300, 60}, c.panel);
+    HFONT font = CreateFontW(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    HGDIOBJ old = SelectObject(p.Dc(), font);
+    SetTextColor(p.Dc(), c.ink);
+    SetBkMode(p.Dc(), c.opaqueBackground < 0 ? TRANSPARENT : OPAQUE);
+    if (c.opaqueBackground >= 0) SetBkColor(p.Dc(), static_cast<COLORREF>(c.opaqueBackground));
+    p.Text(u"STEREO", {10, 0, 290, 60});
+    SelectObject(p.Dc(), old);
+    DeleteObject(font);
+    const std::vector<std::string> kinds = FaultKinds(p);
+    EXPECT_EQ(kinds, c.fault ? std::vector<std::string>{c.fault} : std::vector<std::string>{}) << c.what;
+  }
+}
+
+// A faint text is named by its colours, so that a screen whose design fixes them can name exactly
+// those: white on the light grey of a calendar's cells.
+TEST_F(TextRecord, AFaintTextIsNamedByItsInkAndWhatLiesBehind) {
+  Picture p(300, 60);
+  p.Fill({0, 0, 300, 60}, RGB(0xb7, 0xb7, 0xb7));
+  UseFont(p);
+  SetBkMode(p.Dc(), TRANSPARENT);
+  SetTextColor(p.Dc(), RGB(0xff, 0xff, 0xff));
+  p.Text(u"17", {10, 0, 290, 60});
+  const std::vector<std::string> faults = Faults(p);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("faint \"17\" (contrast 2.0:1, #FFFFFF on #B7B7B7)"), std::string::npos) << faults[0];
+}
+
+// The labels of a picture file, as a screen that loaded it holds them.
+TEST_F(TextRecord, APicturesLabelCrowdingItsKeysSidesIsAFault) {
+  struct Case {
+    const char* what;
+    const char16_t* label;
+    int keyWidth;
+    bool fault;
+  } cases[] = {
+      {"short label in a wide key", u"Next", 160, false},
+      {"the label fills the key", u"Disconnect", 104, true},
+      {"a single glyph in a narrow key", u"▶", 28, false},
+  };
+  int picture = 0;
+  for (const Case& c : cases) {
+    Picture key(c.keyWidth, 50);
+    key.Fill({0, 0, c.keyWidth, 50});
+    UseFont(key);
+    SetTextColor(key.Dc(), RGB(0xe8, 0xee, 0xf4));
+    SetBkMode(key.Dc(), TRANSPARENT);
+    key.Text(c.label, {0, 0, c.keyWidth, 50}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The generator names its files by host path, the screen by device path.
+    const std::string name = "app/key" + std::to_string(picture++) + ".bmp";
+    hu::text_record::Saved(key.Dc(), "image/" + name);
+
+    hu::testing::TextReplay screen;
+    screen.LearnPictures(Record());
+    const fs::path loads = m_dir / "screen.load";
+    std::ofstream(loads) << "L\tscreen\t" << name << "\n";
+    screen.Feed(loads);
+    ASSERT_EQ(screen.On("screen").size(), 1u) << c.what;
+    std::vector<std::string> kinds;
+    for (const std::string& f : Described(screen.On("screen"))) kinds.push_back(f.substr(0, f.find(' ')));
+    EXPECT_EQ(kinds, c.fault ? std::vector<std::string>{"edge"} : std::vector<std::string>{}) << c.what;
+  }
+}
+
+// A ring keyed over a key's label lets the label through its inside: only where the ring's own
+// pixels lie over the letters is the label covered. A picture laid whole over a text hides it
+// even where its corners let the rest through.
+TEST_F(TextRecord, AKeyedPictureCoversOnlyWhereItsOwnPixelsLie) {
+  Picture screen(400, 100), ring(200, 60), header(300, 60);
+  screen.Fill({0, 0, 400, 100});
+  UseFont(screen);
+  SetTextColor(screen.Dc(), RGB(0xe8, 0xee, 0xf4));
+  SetBkMode(screen.Dc(), TRANSPARENT);
+  screen.Text(u"Next Group", {100, 20, 300, 80}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ring.Fill({0, 0, 200, 4}, RGB(0x4a, 0xa8, 0xff));
+  ring.Fill({0, 56, 200, 60}, RGB(0x4a, 0xa8, 0xff));
+  ring.Fill({0, 0, 4, 60}, RGB(0x4a, 0xa8, 0xff));
+  ring.Fill({196, 0, 200, 60}, RGB(0x4a, 0xa8, 0xff));
+  screen.CopyKeyed(ring, 100, 20, 200, 60);
+  EXPECT_TRUE(Faults(screen).empty()) << Faults(screen).front();
+
+  header.Fill({4, 0, 296, 60}, RGB(0x30, 0x40, 0x50));  // see-through only at its ends
+  screen.CopyKeyed(header, 50, 20, 300, 60);
+  hu::testing::TextReplay replay;
+  replay.Feed(Record());
+  EXPECT_TRUE(replay.On(screen.Name()).empty()) << "hidden, not broken";
 }
 
 TEST_F(TextRecord, NothingIsRecordedWhenRecordingIsOff) {
