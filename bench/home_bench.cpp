@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/core/home/HomeDlg.h"
+#include "shell/testing/home_probe.h"
 #include "libs/plavex/Plavex.h"
 #include "hu/ddraw_device.h"
 #include "hu/device_path.h"
@@ -127,17 +128,18 @@ public:
   }
   ~HomeInThisProcess() {
     // The home screen started the phone program: it ends with the run.
-    if (m_home->m_piKestrom.hProcess) {
-      TerminateProcess(m_home->m_piKestrom.hProcess, 1);
-      WaitForSingleObject(m_home->m_piKestrom.hProcess, INFINITE);
+    if (Probe().PhoneProgram().hProcess) {
+      TerminateProcess(Probe().PhoneProgram().hProcess, 1);
+      WaitForSingleObject(Probe().PhoneProgram().hProcess, INFINITE);
     }
-    ReleaseProgram(m_home->m_piKestrom);
+    ReleaseProgram(Probe().PhoneProgram());
     m_home->DestroyWindow();
-    FreeSkinButtons(m_home->m_arrButtons);
+    FreeSkinButtons(Probe().Entries());
     delete m_home;
     DeleteSkinRecord(g_pMainSkin);
   }
   CHomeDlg* operator->() const { return m_home; }
+  home_test::HomeProbe Probe() const { return home_test::HomeProbe(*m_home); }
 
 private:
   CHomeDlg* m_home;
@@ -147,7 +149,7 @@ private:
 // the home screen in this process onto the overlay of the benchmark's window server.
 void BM_PageSlide(benchmark::State& state) {
   HomeInThisProcess home;
-  home->m_nMode = 1;
+  home.Probe().SetMode(1);
   hu::ddraw::WatchFlips([](bool flipped) {
     if (flipped) g_flips.push_back(Clock::now());
   });
@@ -211,7 +213,8 @@ void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   state.counters["switch_ms"] = stoppedMs;
   state.counters["x_answering"] = stoppedMs / answeringMs;
   std::vector<pid_t> ends;
-  if (home->m_piKestrom.hProcess) ends.push_back(static_cast<pid_t>(home->m_piKestrom.dwProcessId));
+  const PROCESS_INFORMATION& phone = home.Probe().PhoneProgram();
+  if (phone.hProcess) ends.push_back(static_cast<pid_t>(phone.dwProcessId));
   const bench::RoundTrips switches{[&] { return medianMs(5) * 1e6; }, ends};
   const bench::RoundTrips pings{[] { return bench::StreamPingPongNs(200); }, {bench::StreamEchoProcess()}};
   const bench::Comparison free = bench::Compare(switches, pings);

@@ -86,7 +86,7 @@ void HomeFixture::Close() {
     m_home->DestroyWindow();
     // The shell's one main window keeps its launcher records for the life of the program;
     // this program opens one a test.
-    FreeSkinButtons(m_home->m_arrButtons);
+    FreeSkinButtons(Probe().Entries());
     delete m_home;
   });
   m_home = nullptr;

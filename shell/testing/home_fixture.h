@@ -16,6 +16,7 @@
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
 #include "device_screen_fixture.h"
+#include "home_probe.h"
 #include "launcher_layout.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
@@ -79,12 +80,14 @@ protected:
     screen->PostMessage(WM_COMMAND, 10201);
     m_ui.Idle();
     EXPECT_EQ(InFront<Screen>(), nullptr);
-    EXPECT_EQ(m_home->m_nMode, 1);
+    EXPECT_EQ(Probe().Mode(), 1);
     EXPECT_EQ(m_line.Drain(), ModeReport(1));
     PostMenu(mode);
     EXPECT_NE(InFront<Screen>(), nullptr) << "its icon opens it again";
     PostMenu(1);
   }
+
+  HomeProbe Probe() const { return HomeProbe(*m_home); }
 
   CHomeDlg* m_home = nullptr;
 };

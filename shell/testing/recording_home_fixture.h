@@ -14,6 +14,7 @@
 #include "shell/core/home/HomeTimers.h"
 #include "shell/messages/ShellMessages.h"
 #include "device_screen_fixture.h"
+#include "home_probe.h"
 #include "mcu_line.h"
 #include "skin/main_skin.h"
 #include "skin/skin_button.h"
@@ -84,7 +85,7 @@ protected:
   void TearDown() override {
     m_ui.Run([&] {
       m_home->DestroyWindow();
-      FreeSkinButtons(m_home->m_arrButtons);
+      FreeSkinButtons(Probe().Entries());
       m_home.reset();
       m_spy.Destroy();
     });
@@ -98,6 +99,7 @@ protected:
     m_ui.Run([&] { m_home->SwitchMode(mode); });
   }
   Bytes Mcu() { return m_line.Drain(); }
+  HomeProbe Probe() const { return HomeProbe(*m_home); }
 
   // The leave message and the commands to the phone program.
   Spy m_spy{WM_USER_HIDEWINDOW, MSG_HOME_TO_BT_SHOW_MAIN, MSG_HOME_TO_BT_SHOW_A2DP, MSG_HOME_TO_BT_HIDE_MAIN};

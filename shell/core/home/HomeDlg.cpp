@@ -63,19 +63,19 @@ void DrawWhiteText(CDC& dc, LPCWSTR text, const RECT& r) {
 
 }  // namespace
 
-void ComposeBarInScratch(CHomeDlg& home, const RECT& r) {
+void CHomeDlg::Drawing::ComposeBarInScratch(CHomeDlg& home, const RECT& r) {
   if (!g_dcScratch.GetSafeHdc()) return;
   if (home.m_bmpBg.GetSafeHandle()) EraseBgnd(&g_dcScratch, &home, CRect(r), home.m_bmpBg);
   DrawTransBmp(g_dcScratch, nullptr, home.m_hBarBmp, r.left, r.top, r.left, r.top - HOME_BAR_TOP, r.right - r.left,
                r.bottom - r.top, HOME_BAR_LEVEL);
 }
 
-void ComposeBarArea(CHomeDlg& home, const RECT& r) {
+void CHomeDlg::Drawing::ComposeBarArea(CHomeDlg& home, const RECT& r) {
   ComposeBarInScratch(home, r);
   CopyFromScratch(home, r);
 }
 
-void CopyFromScratch(CHomeDlg& home, const RECT& r) {
+void CHomeDlg::Drawing::CopyFromScratch(CHomeDlg& home, const RECT& r) {
   if (g_dcScratch.GetSafeHdc())
     home.m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &g_dcScratch, r.left, r.top, SRCCOPY);
 }
@@ -158,10 +158,10 @@ void CHomeDlg::OnPaint() {
 void CHomeDlg::DrawClock(CDC* pDC) {
   if (!m_dcMem.GetSafeHdc()) return;
   const HDC window = pDC ? pDC->GetSafeHdc() : nullptr;
-  ComposeBarInScratch(*this, kBarRect);
+  Drawing::ComposeBarInScratch(*this, kBarRect);
   // Only the ends change; the middle keeps the volume indicator and the page buttons.
-  CopyFromScratch(*this, kClockEnd);
-  CopyFromScratch(*this, kDateEnd);
+  Drawing::CopyFromScratch(*this, kClockEnd);
+  Drawing::CopyFromScratch(*this, kDateEnd);
 
   GetLocalTime(&m_tmNow);
   WCHAR date[32];
@@ -181,7 +181,7 @@ void CHomeDlg::DrawClock(CDC* pDC) {
 
 void CHomeDlg::DrawVolumeBar(BOOL bNow) {
   if (!m_dcMem.GetSafeHdc()) return;
-  ComposeBarArea(*this, kVolumeRect);
+  Drawing::ComposeBarArea(*this, kVolumeRect);
   if (g_bMute) {
     DrawOpaque(*this, nullptr, g_hMuteBmp, 220, 425);
   } else {

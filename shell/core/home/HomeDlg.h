@@ -3,7 +3,7 @@
 // programs. One class, implemented across one file per concern:
 //   HomeDlg.cpp         construction, initialisation, teardown, painting, bottom bar
 //   HomeLauncher.cpp    launcher pages, strips, highlight, badges, page slide, icon commands
-//   HomeTouch.cpp       presses, long press, drag and drop, swipes
+//   HomeTouch.cpp       presses, long press, drag and drop, swipes (their state: HomeTouchState.h)
 //   HomeSdCard.cpp      the SD-card watcher and the logo import
 //   HomeModes.cpp       mode switching (the table: HomeModeTable.cpp)
 //   HomeScreens.cpp     the screens each mode shows, and their lifetime
@@ -19,13 +19,8 @@
 #include "shell/core/mcu/McuRecords.h"
 #include "ProgramProcesses.h"
 #include "shell/core/base/ShellState.h"
-
-#define HOME_ENTRY_COUNT 22   // 19 launcher icons, then the three page buttons
-#define HOME_ICON_COUNT 19
-#define HOME_NO_BUTTON 1000   // FindButtonForMode: the mode has no icon
-#define HOME_CELL_WIDTH 168   // an icon's cell from its rectangle's top-left
-#define HOME_CELL_HEIGHT 180
-#define HOME_CAPTION_DY 155   // an icon drawn alone has its caption this far below its top
+#include "HomeLayout.h"
+#include "HomeTouchState.h"
 
 // Shell state the main window writes and every screen reads.
 extern BOOL g_bHomeEntered;      // home or navigation has been entered once; never cleared
@@ -65,6 +60,10 @@ class CSkinDlg;
 class CUSBDlg;
 class CWarning;
 class CWheelDlg;
+
+namespace home_test {
+class HomeProbe;
+}
 
 class CHomeDlg : public CCeBasicDlg {
 public:
@@ -218,6 +217,17 @@ public:
   HWND FindPhoneProgramWindow();      // a window of any running copy of the phone program
   void RepeatBtStateToNewMcu();       // the clock's tick: the MCU restarted since the last one
 
+private:
+  // The tests see and set up the state below through this one view of it.
+  friend class home_test::HomeProbe;
+  // The steps that the files take on the state below, beside their member functions; each is
+  // defined in its file.
+  struct Drawing;        // HomeDrawing.h: shared by the files that draw (HomeDlg.cpp)
+  struct LauncherSteps;  // HomeLauncher.cpp
+  struct TouchSteps;     // HomeTouch.cpp
+  struct ModeSteps;      // HomeModes.cpp
+  struct ScreenSteps;    // HomeScreens.cpp
+
   // --- data
   CPtrArray m_arrButtons;
   // The icon number (1..19) each launcher entry shows; it travels with the entry in a swap and
@@ -235,20 +245,9 @@ public:
   int m_nPrevPage = 0;
   BOOL m_bSliding = FALSE;
 
-  // Launcher touch state.
-  int m_nPressed = -1;
-  RECT rectSel = {};
-  CPoint m_ptPress, m_ptRelease, m_ptLast, m_ptFinger, m_ptTarget;
-  DWORD m_dwLastDown = 0;
-  BOOL m_bDragArmed = FALSE;
-  BOOL m_bDragStarted = FALSE;
-  BOOL m_bDragDrawn = FALSE;
-  LONG m_lMovPicLeft = 0;
-  LONG m_lMovPicTop = 0;
-  int m_nGrabDy = 0;
-  HBITMAP m_hDragBmp = nullptr;
-  int m_nDropTarget = -1;
-  LONG m_nDrawnCellHeight = HOME_CELL_HEIGHT;  // a cell with the tallest caption, taken at each press on an icon
+  // Launcher touch state (HomeTouch.cpp).
+  LauncherPress m_press;
+  LauncherDrag m_drag;
 
   CDC m_dcDrag;
   CBitmap m_bmpDrag;

@@ -9,16 +9,18 @@
 #define HOME_BAR_TOP 400
 #define HOME_BAR_LEVEL 230      // the bottom bar lets the wallpaper show through
 
-// r (on the bottom bar) composed from the wallpaper and the bar in g_dcScratch.
-void ComposeBarInScratch(CHomeDlg& home, const RECT& r);
-// r copied from g_dcScratch into the off-screen image.
-void CopyFromScratch(CHomeDlg& home, const RECT& r);
-// Both: r of the off-screen image shows the bare bottom bar.
-void ComposeBarArea(CHomeDlg& home, const RECT& r);
+struct CHomeDlg::Drawing {
+  // r (on the bottom bar) composed from the wallpaper and the bar in g_dcScratch.
+  static void ComposeBarInScratch(CHomeDlg& home, const RECT& r);
+  // r copied from g_dcScratch into the off-screen image.
+  static void CopyFromScratch(CHomeDlg& home, const RECT& r);
+  // Both: r of the off-screen image shows the bare bottom bar.
+  static void ComposeBarArea(CHomeDlg& home, const RECT& r);
 
-// The launcher is usable only with all its entries: the icons and the three page buttons.
-inline bool HasLauncher(const CHomeDlg& home) { return home.m_arrButtons.GetSize() == HOME_ENTRY_COUNT; }
-inline SkinButton* HomeEntry(const CHomeDlg& home, int i) { return SkinButtonAt(home.m_arrButtons, i); }
+  // The launcher is usable only with all its entries: the icons and the three page buttons.
+  static bool HasLauncher(const CHomeDlg& home) { return home.m_arrButtons.GetSize() == HOME_ENTRY_COUNT; }
+  static SkinButton* HomeEntry(const CHomeDlg& home, int i) { return SkinButtonAt(home.m_arrButtons, i); }
+};
 
 // The window's wallpaper selected into a memory DC while this lives, for copies to places other
 // than the wallpaper's own (the strips).

@@ -77,51 +77,6 @@ void CopyLook(SkinButton& to, const SkinButton& from) {
   memcpy(to.szDnBmpPath, from.szDnBmpPath, sizeof to.szDnBmpPath);
 }
 
-int FirstEntryNamed(const CHomeDlg& home, const char* name, int count) {
-  for (int i = 0; i < count && i < home.m_arrButtons.GetSize(); ++i)
-    if (strcmp(HomeEntry(home, i)->szName, name) == 0) return i;
-  return -1;
-}
-
-void MoveIcons(CHomeDlg& home, int dx) {
-  if (!HasLauncher(home)) return;
-  for (int i = 0; i < HOME_ICON_COUNT; ++i) OffsetRect(&HomeEntry(home, i)->rc, dx, 0);
-}
-
-// An icon's cell refilled from the wallpaper with the icon's image and its caption on it, in the
-// off-screen image when the icon is on the page shown, and in the page strip.
-void RedrawIconCell(CHomeDlg& home, int i, HBITMAP image) {
-  const RECT& rc = HomeEntry(home, i)->rc;
-  const int stripLeft = rc.left + HOME_PAGE_WIDTH * home.m_nPage;
-  const int wallpaperLeft = ((stripLeft % HOME_PAGE_WIDTH) + HOME_PAGE_WIDTH) % HOME_PAGE_WIDTH;
-  const HBITMAP caption = home.m_ahTextBmp[i];
-  CWallpaperSource wallpaper(home);
-  if (rc.left >= 0 && rc.left <= HOME_PAGE_WIDTH) {
-    wallpaper.CopyTo(home.m_dcMem, rc.left, rc.top, HOME_CELL_WIDTH, HOME_CELL_HEIGHT, rc.left, rc.top);
-    DrawTransBmp(home.m_dcMem, nullptr, image, rc.left, rc.top, 255);
-    DrawTransBmp(home.m_dcMem, nullptr, caption, rc.left, rc.top + HOME_CAPTION_DY, 255);
-  }
-  if (home.m_dcPageStrip.GetSafeHdc()) {
-    wallpaper.CopyTo(home.m_dcPageStrip, stripLeft, rc.top, HOME_CELL_WIDTH, HOME_CELL_HEIGHT, wallpaperLeft, rc.top);
-    DrawTransBmp(home.m_dcPageStrip, nullptr, image, stripLeft, rc.top, 255);
-    DrawTransBmp(home.m_dcPageStrip, nullptr, caption, stripLeft, rc.top + HOME_CAPTION_DY, 255);
-  }
-  const RECT cell{rc.left, rc.top, rc.left + HOME_CELL_WIDTH, rc.top + HOME_CELL_HEIGHT};
-  home.InvalidateRect(&cell, FALSE);
-}
-
-// Icons at their rectangles (page-0 coordinates) and the captions at their places, into a strip.
-void DrawStripContents(CHomeDlg& home, CDC& strip) {
-  for (int i = 0; i < HOME_ICON_COUNT && HasLauncher(home); ++i) {
-    const RECT& rc = HomeEntry(home, i)->rc;
-    DrawTransBmp(strip, nullptr, home.m_ahBtnBmp[i][0], rc.left, rc.top, 255);
-  }
-  for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
-    const POINT at = CaptionInStrip(slot);
-    DrawTransBmp(strip, nullptr, home.m_ahTextBmp[slot], at.x, at.y, 255);
-  }
-}
-
 void CreateStrip(CHomeDlg& home, CDC& dc, CBitmap& bitmap) {
   dc.DeleteDC();
   bitmap.DeleteObject();
@@ -132,17 +87,11 @@ void CreateStrip(CHomeDlg& home, CDC& dc, CBitmap& bitmap) {
   dc.FillSolidRect(0, 0, kStripWidth, HOME_PAGE_HEIGHT, RGB(0, 0, 0));
 }
 
-void SendLauncherKey(CHomeDlg& home, BYTE key) {
-  home.m_abyKey[0] = MCU_KEY_SRC_SYSTEM;
-  home.m_abyKey[1] = key;
-  SendToMcu(2, COM_CPU_TO_MCU_KEY, home.m_abyKey);
-}
-
 // One leg of the slide: the overlay shows the icon strip from `from` page towards the adjacent
 // `to` page. The window under it shows the bare wallpaper from the leg's first step on.
 class CPageSlide {
 public:
-  CPageSlide(CHomeDlg& home, CDC& overlay) : m_home(home), m_overlay(overlay) {}
+  CPageSlide(CHomeDlg& home, CDC& overlay, CDC& iconStrip) : m_home(home), m_overlay(overlay), m_iconStrip(iconStrip) {}
 
   // settle: the last 200 pixels in fine steps up to 790; else coarse steps up to 760 only.
   void Leg(int from, int to, bool wholeFirst, bool settle, DWORD pauseAfterFirst) {
@@ -168,16 +117,84 @@ private:
   // The pages lie side by side in the strip: two neighbours moved by d are one 800-wide window.
   void Frame(int from, int d, int direction) {
     const int sourceLeft = HOME_PAGE_WIDTH * from + direction * d;
-    m_overlay.BitBlt(0, kSlideTop, HOME_PAGE_WIDTH, kSlideHeight, &m_home.m_dcIconStrip, sourceLeft, kSlideTop,
+    m_overlay.BitBlt(0, kSlideTop, HOME_PAGE_WIDTH, kSlideHeight, &m_iconStrip, sourceLeft, kSlideTop,
                      SRCCOPY);
     FilpOverlayFrame();
   }
 
   CHomeDlg& m_home;
   CDC& m_overlay;
+  CDC& m_iconStrip;
 };
 
 }  // namespace
+
+// The launcher's steps on the main window's state.
+struct CHomeDlg::LauncherSteps {
+  static int FirstEntryNamed(const CHomeDlg& home, const char* name, int count) {
+    for (int i = 0; i < count && i < home.m_arrButtons.GetSize(); ++i)
+      if (strcmp(Drawing::HomeEntry(home, i)->szName, name) == 0) return i;
+    return -1;
+  }
+
+  static void MoveIcons(CHomeDlg& home, int dx) {
+    if (!Drawing::HasLauncher(home)) return;
+    for (int i = 0; i < HOME_ICON_COUNT; ++i) OffsetRect(&Drawing::HomeEntry(home, i)->rc, dx, 0);
+  }
+
+  // An icon's cell refilled from the wallpaper with the icon's image and its caption on it, in the
+  // off-screen image when the icon is on the page shown, and in the page strip.
+  static void RedrawIconCell(CHomeDlg& home, int i, HBITMAP image) {
+    const RECT& rc = Drawing::HomeEntry(home, i)->rc;
+    const int stripLeft = rc.left + HOME_PAGE_WIDTH * home.m_nPage;
+    const int wallpaperLeft = ((stripLeft % HOME_PAGE_WIDTH) + HOME_PAGE_WIDTH) % HOME_PAGE_WIDTH;
+    const HBITMAP caption = home.m_ahTextBmp[i];
+    CWallpaperSource wallpaper(home);
+    if (rc.left >= 0 && rc.left <= HOME_PAGE_WIDTH) {
+      wallpaper.CopyTo(home.m_dcMem, rc.left, rc.top, HOME_CELL_WIDTH, HOME_CELL_HEIGHT, rc.left, rc.top);
+      DrawTransBmp(home.m_dcMem, nullptr, image, rc.left, rc.top, 255);
+      DrawTransBmp(home.m_dcMem, nullptr, caption, rc.left, rc.top + HOME_CAPTION_DY, 255);
+    }
+    if (home.m_dcPageStrip.GetSafeHdc()) {
+      wallpaper.CopyTo(home.m_dcPageStrip, stripLeft, rc.top, HOME_CELL_WIDTH, HOME_CELL_HEIGHT, wallpaperLeft, rc.top);
+      DrawTransBmp(home.m_dcPageStrip, nullptr, image, stripLeft, rc.top, 255);
+      DrawTransBmp(home.m_dcPageStrip, nullptr, caption, stripLeft, rc.top + HOME_CAPTION_DY, 255);
+    }
+    const RECT cell{rc.left, rc.top, rc.left + HOME_CELL_WIDTH, rc.top + HOME_CELL_HEIGHT};
+    home.InvalidateRect(&cell, FALSE);
+  }
+
+  // Icons at their rectangles (page-0 coordinates) and the captions at their places, into a strip.
+  static void DrawStripContents(CHomeDlg& home, CDC& strip) {
+    for (int i = 0; i < HOME_ICON_COUNT && Drawing::HasLauncher(home); ++i) {
+      const RECT& rc = Drawing::HomeEntry(home, i)->rc;
+      DrawTransBmp(strip, nullptr, home.m_ahBtnBmp[i][0], rc.left, rc.top, 255);
+    }
+    for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
+      const POINT at = CaptionInStrip(slot);
+      DrawTransBmp(strip, nullptr, home.m_ahTextBmp[slot], at.x, at.y, 255);
+    }
+  }
+
+  static void SendLauncherKey(CHomeDlg& home, BYTE key) {
+    home.m_abyKey[0] = MCU_KEY_SRC_SYSTEM;
+    home.m_abyKey[1] = key;
+    SendToMcu(2, COM_CPU_TO_MCU_KEY, home.m_abyKey);
+  }
+
+  static void ShowPage(CHomeDlg& home, int page) {
+    if (home.m_nPrevPage == page || !Drawing::HasLauncher(home)) return;
+    home.m_bSliding = TRUE;
+    home.m_nPage = page;
+    home.DrawPageButtons();
+    home.RestoreWallpaperArea();
+    home.AnimatePageSlide();
+    home.CommitPage();
+    UpdateOverlay(0, 0);
+    home.m_bSliding = FALSE;
+    home.HighlightModeButton(home.m_nHighlightMode);
+  }
+};
 
 void CHomeDlg::BuildMenuButtons() {
   if (!g_pMainSkin) return;
@@ -216,7 +233,7 @@ void CHomeDlg::LoadMenuImages() {
     if (icon >= 1 && icon <= HOME_ICON_COUNT) m_ahTextBmp[slot] = LoadSkinBitmap(g_pMainSkin->m_aszText[icon - 1]);
   }
   for (int i = 0; i < m_arrButtons.GetSize(); ++i) {
-    const SkinButton* entry = HomeEntry(*this, i);
+    const SkinButton* entry = Drawing::HomeEntry(*this, i);
     m_ahBtnBmp[i][0] = LoadSkinBitmap(entry->szUpBmpPath);
     m_ahBtnBmp[i][1] = LoadSkinBitmap(entry->szDnBmpPath);
   }
@@ -225,7 +242,7 @@ void CHomeDlg::LoadMenuImages() {
 void CHomeDlg::DrawHomePage(CDC* pDC) {
   const HDC window = pDC ? pDC->GetSafeHdc() : nullptr;
   for (int i = 0; i < m_arrButtons.GetSize(); ++i) {
-    const SkinButton* entry = HomeEntry(*this, i);
+    const SkinButton* entry = Drawing::HomeEntry(*this, i);
     if (entry->rc.left >= HOME_PAGE_WIDTH + 1) continue;
     const bool down = strcmp(entry->szName, "page1") == 0;
     DrawTransBmp(m_dcMem, window, m_ahBtnBmp[i][down ? 1 : 0], entry->rc.left, entry->rc.top, 255);
@@ -243,59 +260,59 @@ void CHomeDlg::BuildPageStrip() {
     for (int page = 0; page < kPageCount; ++page)
       wallpaper.CopyTo(m_dcPageStrip, HOME_PAGE_WIDTH * page, 0, HOME_PAGE_WIDTH, HOME_PAGE_HEIGHT, 0, 0);
   }
-  DrawStripContents(*this, m_dcPageStrip);
+  LauncherSteps::DrawStripContents(*this, m_dcPageStrip);
 }
 
 void CHomeDlg::BuildIconStrip() {
   CreateStrip(*this, m_dcIconStrip, m_bmpIconStrip);
-  DrawStripContents(*this, m_dcIconStrip);
+  LauncherSteps::DrawStripContents(*this, m_dcIconStrip);
 }
 
 void CHomeDlg::RebuildStrips() {
   const int toPageZero = HOME_PAGE_WIDTH * m_nPage;
-  MoveIcons(*this, toPageZero);
+  LauncherSteps::MoveIcons(*this, toPageZero);
   BuildPageStrip();
   BuildIconStrip();
-  MoveIcons(*this, -toPageZero);
+  LauncherSteps::MoveIcons(*this, -toPageZero);
 }
 
 void CHomeDlg::DrawIcon(int i) {
   if (i < 0 || i >= m_arrButtons.GetSize()) return;
-  const SkinButton* entry = HomeEntry(*this, i);
+  const SkinButton* entry = Drawing::HomeEntry(*this, i);
   const RECT& rc = entry->rc;
   const HBITMAP image = m_ahBtnBmp[i][!m_bReleasing && entry->bPressed ? 1 : 0];
   if (i < HOME_ICON_COUNT) {
     RestoreBgRect(&rc);
   } else {
     if (i - kPageButton0 == m_nPage) return;
-    ComposeBarArea(*this, rc);
+    Drawing::ComposeBarArea(*this, rc);
   }
   DrawTransBmp(m_dcMem, nullptr, image, rc.left, rc.top, 255);
 }
 
 void CHomeDlg::DrawPageButtons() {
-  if (!HasLauncher(*this)) return;
-  ComposeBarArea(*this, kPageButtonsBar);
+  if (!Drawing::HasLauncher(*this)) return;
+  Drawing::ComposeBarArea(*this, kPageButtonsBar);
   for (int page = 0; page < kPageCount; ++page) {
-    const RECT& rc = HomeEntry(*this, kPageButton0 + page)->rc;
+    const RECT& rc = Drawing::HomeEntry(*this, kPageButton0 + page)->rc;
     DrawTransBmp(m_dcMem, nullptr, m_ahBtnBmp[kPageButton0 + page][page == m_nPage ? 1 : 0], rc.left, rc.top, 255);
   }
   UpdateRect(&kPageButtonsShown);
 }
 
 void CHomeDlg::HighlightModeButton(int mode) {
-  if (m_bDragDrawn || !g_dcScratch.GetSafeHdc() || !m_dcMem.GetSafeHdc() || ModeWithoutHighlight(mode)) return;
+  if (m_drag.m_bDragDrawn || !g_dcScratch.GetSafeHdc() || !m_dcMem.GetSafeHdc() || ModeWithoutHighlight(mode)) return;
   if (m_nHighlightMode != mode) {
     const int previous = FindButtonForMode(m_nHighlightMode);
-    if (previous != HOME_NO_BUTTON) RedrawIconCell(*this, previous, m_ahBtnBmp[previous][0]);
+    if (previous != HOME_NO_BUTTON) LauncherSteps::RedrawIconCell(*this, previous, m_ahBtnBmp[previous][0]);
   }
   const int current = FindButtonForMode(mode);
-  if (current != HOME_NO_BUTTON) RedrawIconCell(*this, current, m_ahBtnBmp[current][1]);
+  if (current != HOME_NO_BUTTON) LauncherSteps::RedrawIconCell(*this, current, m_ahBtnBmp[current][1]);
 }
 
 int CHomeDlg::FindButtonForMode(int mode) {
   for (int i = 0; i < m_arrButtons.GetSize(); ++i) {
-    const char* name = HomeEntry(*this, i)->szName;
+    const char* name = Drawing::HomeEntry(*this, i)->szName;
     for (const IconMode& known : kIconModes)
       if (known.mode == mode && strcmp(known.name, name) == 0) return i;
   }
@@ -304,18 +321,18 @@ int CHomeDlg::FindButtonForMode(int mode) {
 
 void CHomeDlg::ShowMediaBadge(int dev) {
   if (dev < 0 || dev >= static_cast<int>(std::size(kBadgeIcons)) || !kBadgeIcons[dev]) return;
-  const int i = FirstEntryNamed(*this, kBadgeIcons[dev], HOME_ICON_COUNT);
+  const int i = LauncherSteps::FirstEntryNamed(*this, kBadgeIcons[dev], HOME_ICON_COUNT);
   if (i < 0) return;
-  const RECT& rc = HomeEntry(*this, i)->rc;
+  const RECT& rc = Drawing::HomeEntry(*this, i)->rc;
   DrawTransBmp(m_dcMem, nullptr, m_hBadgeBmp, rc.left + kBadgeDx, rc.top + kBadgeDy, 255);
   InvalidateRect(&rc, FALSE);
 }
 
 void CHomeDlg::HideMediaBadge(int dev) {
   if (dev < 0 || dev >= static_cast<int>(std::size(kBadgeIcons)) || !kBadgeIcons[dev]) return;
-  const int i = FirstEntryNamed(*this, kBadgeIcons[dev], HOME_ICON_COUNT);
+  const int i = LauncherSteps::FirstEntryNamed(*this, kBadgeIcons[dev], HOME_ICON_COUNT);
   if (i < 0) return;
-  const RECT& rc = HomeEntry(*this, i)->rc;
+  const RECT& rc = Drawing::HomeEntry(*this, i)->rc;
   DrawTransBmp(m_dcMem, nullptr, m_ahBtnBmp[i][0], rc.left, rc.top, 255);
   InvalidateRect(&rc, FALSE);
 }
@@ -326,7 +343,7 @@ void CHomeDlg::AnimatePageSlide() {
   if (GetOverlayDC(overlayDc) != 0) return;
   CDC overlay;
   overlay.Attach(overlayDc);
-  CPageSlide slide(*this, overlay);
+  CPageSlide slide(*this, overlay, m_dcIconStrip);
   const int from = m_nPrevPage;
   const int to = m_nPage;
   if (from - to == 2 || to - from == 2) {
@@ -341,32 +358,15 @@ void CHomeDlg::AnimatePageSlide() {
 }
 
 void CHomeDlg::CommitPage() {
-  MoveIcons(*this, HOME_PAGE_WIDTH * (m_nPrevPage - m_nPage));
+  LauncherSteps::MoveIcons(*this, HOME_PAGE_WIDTH * (m_nPrevPage - m_nPage));
   m_nPrevPage = m_nPage;
   m_dcMem.BitBlt(0, 0, HOME_PAGE_WIDTH, HOME_PAGE_HEIGHT, &m_dcPageStrip, HOME_PAGE_WIDTH * m_nPage, 0, SRCCOPY);
   UpdateRect(&kPageArea);
 }
 
-namespace {
-
-void ShowPage(CHomeDlg& home, int page) {
-  if (home.m_nPrevPage == page || !HasLauncher(home)) return;
-  home.m_bSliding = TRUE;
-  home.m_nPage = page;
-  home.DrawPageButtons();
-  home.RestoreWallpaperArea();
-  home.AnimatePageSlide();
-  home.CommitPage();
-  UpdateOverlay(0, 0);
-  home.m_bSliding = FALSE;
-  home.HighlightModeButton(home.m_nHighlightMode);
-}
-
-}  // namespace
-
-void CHomeDlg::OnPage1() { ShowPage(*this, 0); }
-void CHomeDlg::OnPage2() { ShowPage(*this, 1); }
-void CHomeDlg::OnPage3() { ShowPage(*this, 2); }
+void CHomeDlg::OnPage1() { LauncherSteps::ShowPage(*this, 0); }
+void CHomeDlg::OnPage2() { LauncherSteps::ShowPage(*this, 1); }
+void CHomeDlg::OnPage3() { LauncherSteps::ShowPage(*this, 2); }
 
 static_assert(std::size(g_abLauncherKeys) == ID_MENU_LAST_KEYED - ID_MENU_FIRST + 1);
 
@@ -377,7 +377,7 @@ void CHomeDlg::OnBtnMenu(UINT nID) {
   else return;
   // The wallpaper screen that the MCU's answer opens reads this record.
   if (nID == ID_MENU_WALLPAPER) BuildSkinRecord(g_pWallpaperSkin);
-  SendLauncherKey(*this, key);
+  LauncherSteps::SendLauncherKey(*this, key);
 }
 
 // The boot-logo screen, without asking the MCU: it runs here until it closes.
@@ -387,4 +387,4 @@ void CHomeDlg::OnBtnLogo() {
   logo.DoModal();
 }
 
-void CHomeDlg::OnBtnTilo() { SendLauncherKey(*this, MCU_KEY_GAME); }
+void CHomeDlg::OnBtnTilo() { LauncherSteps::SendLauncherKey(*this, MCU_KEY_GAME); }

@@ -40,16 +40,6 @@ void RunModal(CHomeDlg& home, Args... args) {
   screen.DoModal();
 }
 
-// The calendar and the calibration prompt end by their own Back as well as by a mode change. Ended
-// by Back, their mode would still stand in the shell and in the MCU, and their launcher icon, which
-// asks for that mode again, would open nothing: the shell goes home itself. A prompt closed by
-// reverse gear goes home once the gear is released (OnMcuBacksight).
-template <class Screen>
-void RunModalBackToHome(CHomeDlg& home, int mode) {
-  RunModal<Screen>(home);
-  if (home.m_nMode == mode && !g_bBacksight) home.OnMenuCommand(MODE_HOME);
-}
-
 // Made on the first entry of its mode, shown again on the later ones.
 template <class Screen>
 void ShowModeless(Screen*& slot, UINT nTemplate, CHomeDlg& home) {
@@ -67,6 +57,19 @@ void ShowVideoScreen(Screen*& slot, UINT nTemplate, CHomeDlg& home, int mode) {
 }
 
 }  // namespace
+
+// The screens' steps on the main window's state.
+struct CHomeDlg::ScreenSteps {
+  // The calendar and the calibration prompt end by their own Back as well as by a mode change. Ended
+  // by Back, their mode would still stand in the shell and in the MCU, and their launcher icon, which
+  // asks for that mode again, would open nothing: the shell goes home itself. A prompt closed by
+  // reverse gear goes home once the gear is released (OnMcuBacksight).
+  template <class Screen>
+  static void RunModalBackToHome(CHomeDlg& home, int mode) {
+    RunModal<Screen>(home);
+    if (home.m_nMode == mode && !g_bBacksight) home.OnMenuCommand(MODE_HOME);
+  }
+};
 
 // Each screen of the mode table's "Screen" rows joins here: the radio (2), AV input (5), iPod
 // (7, 8), settings (11), wheel keys (16), warning (18), wallpaper (28), the modal browser (31),
@@ -86,8 +89,8 @@ void CHomeDlg::ShowModeScreen(int mode) {
     case MODE_WALLPAPER: ShowModeless(m_pSkinDlg, IDD_SKIN, *this); break;
     case MODE_NAVI_BROWSER: RunModal<CCeBrowserDlg>(*this); break;
     case MODE_AUDIO: ShowAudioMode(); break;
-    case MODE_CALENDAR: RunModalBackToHome<CDateTimeDlg>(*this, mode); break;
-    case MODE_CALIBRATION_TIP: RunModalBackToHome<CTouchTipDlg>(*this, mode); break;
+    case MODE_CALENDAR: ScreenSteps::RunModalBackToHome<CDateTimeDlg>(*this, mode); break;
+    case MODE_CALIBRATION_TIP: ScreenSteps::RunModalBackToHome<CTouchTipDlg>(*this, mode); break;
     case MODE_SYSTEM_INFO: RunModal<CSysInfoDlg>(*this); break;
     case MODE_TV: ShowAtvDlg(); break;
     default: break;

@@ -88,7 +88,7 @@ LRESULT CHomeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const BYTE* data = DataOf(wParam);
       if (data[0] == 1) {
         ShowMediaBadge(data[1]);
-      } else if (data[0] == 0 && !m_bDragDrawn) {
+      } else if (data[0] == 0 && !m_drag.m_bDragDrawn) {
         HideMediaBadge(data[1]);
       }
       break;

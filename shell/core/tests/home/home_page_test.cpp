@@ -35,9 +35,9 @@ protected:
   void SetUp() override {
     HomeFixture::SetUp();
     Open();
-    m_home->m_nMode = 1;
+    Probe().SetMode(1);
     m_ui.Run([&] { m_home->Invalidate(); });
-    const hu::Surface strip = hu::gdi::BitmapSurface(m_home->m_bmpIconStrip);
+    const hu::Surface strip = hu::gdi::BitmapSurface(Probe().IconStripBitmap());
     ASSERT_EQ(strip.width, 2400);
     for (int x = 0; x < 2400; ++x) m_stripRow.push_back(hu::Rgb565FromPixel(strip.Row(100)[x]));
     g_frames.clear();
@@ -86,16 +86,16 @@ protected:
     return true;
   }
 
-  int IconLeft(int entry) const { return static_cast<SkinButton*>(m_home->m_arrButtons[entry])->rc.left; }
+  int IconLeft(int entry) const { return Probe().Entry(entry)->rc.left; }
 
   std::vector<uint16_t> m_stripRow;
 };
 
 TEST_F(PageTest, PageButtonSlidesToTheNextPageOnTheOverlay) {
   Command(10020);
-  EXPECT_EQ(m_home->m_nPage, 1);
-  EXPECT_EQ(m_home->m_nPrevPage, 1);
-  EXPECT_FALSE(m_home->m_bSliding);
+  EXPECT_EQ(Probe().Page(), 1);
+  EXPECT_EQ(Probe().PrevPage(), 1);
+  EXPECT_FALSE(Probe().Sliding());
   EXPECT_EQ(IconLeft(0), 30 - 800);
   EXPECT_EQ(IconLeft(8), 30);
   EXPECT_EQ(IconLeft(19), 300) << "the page buttons stay";
@@ -135,17 +135,17 @@ TEST_F(PageTest, JumpBetweenTheOuterPagesPassesTheMiddleOne) {
     ASSERT_FALSE(g_frames.empty());
     EXPECT_EQ(g_frames[0].shownAtMs, hu::screen::NextRefreshMs(before + (to == 0 ? 20u : 0u)))
         << "a short pause only on the way to page 0";
-    EXPECT_EQ(m_home->m_nPage, to);
+    EXPECT_EQ(Probe().Page(), to);
   }
   const RECT icon1 = SlotRect(0);
   EXPECT_EQ(At(icon1.left + 10, icon1.top + 10), Pixel(IconUp(1)));
 }
 
 TEST_F(PageTest, OutsideHomeThePageChangesWithoutSlide) {
-  m_home->m_nMode = 2;
+  Probe().SetMode(2);
   Command(10021);
   EXPECT_TRUE(g_frames.empty());
-  EXPECT_EQ(m_home->m_nPage, 2);
+  EXPECT_EQ(Probe().Page(), 2);
   EXPECT_EQ(IconLeft(16), 30);
   const RECT icon17 = SlotRect(16);
   EXPECT_EQ(At(icon17.left - 1600 + 10, icon17.top + 10), Pixel(IconUp(17)));

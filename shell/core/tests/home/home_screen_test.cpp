@@ -45,13 +45,13 @@ TEST_F(HomeFixture, SavedOrderPutsTheIconItsCaptionAndItsCommandInTheSlot) {
   EXPECT_EQ(At(first.left + 10, first.top + 160), Pixel(Caption(2)));
   EXPECT_EQ(At(second.left + 10, second.top + 10), Pixel(IconUp(1)));
   EXPECT_EQ(At(second.left + 10, second.top + 160), Pixel(Caption(1)));
-  const SkinButton* entry = static_cast<SkinButton*>(m_home->m_arrButtons[0]);
+  const SkinButton* entry = static_cast<SkinButton*>(Probe().Entries()[0]);
   EXPECT_STREQ(entry->szName, "ipod");
   EXPECT_EQ(entry->nID, 10001);
   EXPECT_EQ(entry->rc.left, first.left) << "the slot keeps the skin's first place";
-  EXPECT_EQ(m_home->m_anEntryIcon[0], 2);
-  EXPECT_EQ(m_home->m_anEntryIcon[1], 1);
-  EXPECT_EQ(m_home->m_anEntryIcon[18], 19);
+  EXPECT_EQ(Probe().EntryIcon(0), 2);
+  EXPECT_EQ(Probe().EntryIcon(1), 1);
+  EXPECT_EQ(Probe().EntryIcon(18), 19);
   EXPECT_EQ(m_home->FindButtonForMode(7), HOME_NO_BUTTON) << "the iPod icon has no mode of its own";
   EXPECT_EQ(m_home->FindButtonForMode(6), 1) << "dvd now lives in slot 1";
 }
@@ -147,11 +147,11 @@ TEST_F(HomeFixture, HighlightMovesWithTheModeAndKeepsTheCaption) {
   m_ui.Run([&] { m_home->HighlightModeButton(2); });
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconDown(3)));
   EXPECT_EQ(At(radio.left + 10, radio.top + 160), Pixel(Caption(3)));
-  m_home->m_nHighlightMode = 2;  // the mode switch records it
+  Probe().SetHighlightMode(2);  // the mode switch records it
   m_ui.Run([&] { m_home->HighlightModeButton(6); });
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconUp(3)));
   EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1)));
-  m_home->m_nHighlightMode = 6;
+  Probe().SetHighlightMode(6);
   for (int mode : {0, 1, 18, 42, 43}) {
     m_ui.Run([&] { m_home->HighlightModeButton(mode); });
     EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1))) << mode;
@@ -170,7 +170,7 @@ TEST_F(HomeFixture, MediaBadgesShowAndHide) {
     int dev;
     int slot;
   } cases[] = {{0, 0}, {1, 15}, {2, 9}, {3, 1}, {4, 14}};
-  m_home->m_nPage = m_home->m_nPrevPage = 0;
+  Probe().SetPage(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dev);
     const RECT r = SlotRect(c.slot);
@@ -214,11 +214,11 @@ TEST_F(HomeFixture, IconCommandsSendTheirKeys) {
 TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
   Open(21);
   m_ui.Run([&] { m_home->Invalidate(); });
-  EXPECT_EQ(m_home->m_arrButtons.GetSize(), 0);
+  EXPECT_EQ(Probe().Entries().GetSize(), 0);
   EXPECT_EQ(At(40, 40), Pixel(kWallpaper));
   EXPECT_EQ(At(40, 190), Pixel(kWallpaper)) << "no caption either";
   EXPECT_EQ(m_home->FindButtonForMode(2), HOME_NO_BUTTON);
-  m_home->m_nMode = 1;
+  Probe().SetMode(1);
   m_line.Drain();
   m_ui.Run([&] {
     m_home->ShowMediaBadge(0);
@@ -227,7 +227,7 @@ TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
     for (int i = 0; i < HOME_ENTRY_COUNT; ++i) m_home->DrawIcon(i);
   });
   Command(10021);
-  EXPECT_EQ(m_home->m_nPage, 0);
+  EXPECT_EQ(Probe().Page(), 0);
   EXPECT_EQ(At(40, 40), Pixel(kWallpaper));
   Command(10002);
   EXPECT_EQ(m_line.Drain(), (Bytes{0x55, 0x04, 0x10, 0x41, 0x01, 0x02, 0xA8})) << "commands still reach the MCU";

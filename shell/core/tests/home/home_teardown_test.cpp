@@ -67,7 +67,9 @@ protected:
     }
     if (message == WM_MCU_AUDIO && m_bEnding) {
       ++seenAfterEnd;
-      intact = intact && m_hBarBmp && m_ahBtnBmp[0][0] && m_ahNumBmp[0] && m_dcIconStrip.GetSafeHdc();
+      HomeProbe probe(*this);
+      intact = intact && probe.BarImage() && probe.EntryImage(0, false) && probe.ClockImage(0) &&
+               probe.IconStrip().GetSafeHdc();
     }
     return CHomeDlg::WindowProc(message, wParam, lParam);
   }

@@ -20,8 +20,8 @@ class HomeModes : public RecordingHomeFixture {
 protected:
   void Reset() {
     m_ui.Run([&] {
-      m_home->m_nMode = 0;
-      m_home->m_nHighlightMode = 0;
+      Probe().SetMode(0);
+      Probe().SetHighlightMode(0);
       m_home->m_shown.clear();
     });
     Mcu();
@@ -64,8 +64,8 @@ TEST_F(HomeModes, EveryModeReportsShowsAndHighlightsAsItsRowSays) {
         EXPECT_EQ(Mcu(), report);
       }
       const bool enters = row.report != Report::None && mode != 42;
-      EXPECT_EQ(m_home->m_nMode, enters ? mode : 0);
-      EXPECT_EQ(m_home->m_nHighlightMode, row.highlight ? mode : 0);
+      EXPECT_EQ(Probe().Mode(), enters ? mode : 0);
+      EXPECT_EQ(Probe().HighlightMode(), row.highlight ? mode : 0);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(HomeModes, TheCurrentModeOnlyRepeatsItsReport) {
     Reset();
     Switch(mode);
     Reset();
-    m_ui.Run([&] { m_home->m_nMode = mode; });
+    m_ui.Run([&] { Probe().SetMode(mode); });
     Menu(mode);
     EXPECT_EQ(Mcu(), ModeReport(mode));
     EXPECT_TRUE(m_home->m_shown.empty()) << "no screen changes";
@@ -140,18 +140,18 @@ TEST_F(HomeModes, NavigationIsReportedBeforeTheScreensAreToldToLeave) {
   m_spy.m_onNote = [&](const Spy::Note&) { EXPECT_EQ(Mcu(), ModeReport(25)); };
   Menu(25);
   EXPECT_EQ(m_spy.Take().size(), 1u);
-  EXPECT_EQ(m_home->m_nMode, 25);
+  EXPECT_EQ(Probe().Mode(), 25);
   EXPECT_TRUE(g_bHomeEntered);
 }
 
 TEST_F(HomeModes, HomeEntersTheLauncherAndStartsItsShortTimer) {
   g_bHomeEntered = FALSE;
-  m_ui.Run([&] { m_home->m_bDragStarted = TRUE; });
+  m_ui.Run([&] { Probe().SetDragStarted(TRUE); });
   Menu(1);
   EXPECT_EQ(Mcu(), ModeReport(1));
   EXPECT_TRUE(g_bHomeEntered);
-  EXPECT_FALSE(m_home->m_bDragStarted);
-  EXPECT_EQ(m_home->m_nMode, 1);
+  EXPECT_FALSE(Probe().DragStarted());
+  EXPECT_EQ(Probe().Mode(), 1);
   m_ui.Advance(99);
   EXPECT_TRUE(m_home->m_timers.empty());
   m_ui.Advance(1);
@@ -161,7 +161,7 @@ TEST_F(HomeModes, HomeEntersTheLauncherAndStartsItsShortTimer) {
 TEST_F(HomeModes, ShowingTheNavigationWindowStartsItsTimerInEveryMode) {
   for (int mode : {25, 11}) {
     m_ui.Run([&] {
-      m_home->m_nMode = mode;
+      Probe().SetMode(mode);
       m_home->m_timers.clear();
       m_home->ShowNavigationWindow();
     });
@@ -214,8 +214,8 @@ TEST_F(HomeModes, AModeEnteredFromInsideAModalScreenStandsWhenTheScreenCloses) {
   EXPECT_EQ(m_home->m_shown[1].mode, 11);
   EXPECT_EQ(Join({m_home->m_shown[0].mcuBefore, m_home->m_shown[1].mcuBefore, Mcu()}),
             Join({ModeReport(34), ModeReport(11)}));
-  EXPECT_EQ(m_home->m_nMode, 11);
-  EXPECT_EQ(m_home->m_nHighlightMode, 11);
+  EXPECT_EQ(Probe().Mode(), 11);
+  EXPECT_EQ(Probe().HighlightMode(), 11);
 }
 
 }  // namespace

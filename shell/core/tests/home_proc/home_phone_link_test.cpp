@@ -63,7 +63,7 @@ protected:
 
 TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
   g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
-  m_home->m_nMode = 4;
+  Probe().SetMode(4);
   const Bytes beep = McuFrame(COM_CPU_TO_MCU_BEEP);
   struct Case {
     const char* name;
@@ -96,7 +96,7 @@ TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
     const uint64_t before = hu::clock::NowMs();
     SendRecord(c.record);
     EXPECT_EQ(Line(), c.line);
-    EXPECT_EQ(m_home->m_byBtState, c.state);
+    EXPECT_EQ(Probe().BtState(), c.state);
     EXPECT_EQ(hu::clock::NowMs() - before, c.sleptMs);
   }
   EXPECT_TRUE(m_spy.Take(MSG_HOME_TO_BT_HIDE_MAIN).empty()) << "a call ending in the phone mode keeps the phone shown";
@@ -104,7 +104,7 @@ TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
 
 TEST_F(HomePhoneLink, CallEndingOutsideThePhoneModesHidesThePhoneProgram) {
   for (int mode : {1, 24, 2}) {
-    m_home->m_nMode = mode;
+    Probe().SetMode(mode);
     SendRecord(Record(BT_TO_HOME_TYPE_HUNG));
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_HIDE_MAIN).size(), mode == 24 ? 0u : 1u) << mode;
   }
@@ -172,12 +172,12 @@ TEST_F(HomePhoneLink, ARestartedMcuIsToldTheCallStateAgain) {
 TEST_F(HomePhoneLink, RingReportsAnIncomingCallOnlyInThePhoneMode) {
   for (int mode : {4, 1, 24}) {
     SCOPED_TRACE(mode);
-    m_home->m_nMode = mode;
+    Probe().SetMode(mode);
     const uint64_t before = hu::clock::NowMs();
     Post(MSG_BT_RING);
     EXPECT_EQ(Line(), mode == 4 ? BtFrame({4}) : Bytes{});
     EXPECT_EQ(hu::clock::NowMs() - before, mode == 4 ? 100u : 0u);
-    EXPECT_EQ(m_home->m_byBtState, 255) << "the state waits for the phone program's record";
+    EXPECT_EQ(Probe().BtState(), 255) << "the state waits for the phone program's record";
     Advance(200);
     EXPECT_TRUE(Line().empty()) << "no resend";
   }

@@ -169,7 +169,7 @@ TEST_F(HomeWindowProc, AudioBlocksAreTakenOnlyFromFramesThatHoldThem) {
 }
 
 TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNothing) {
-  m_home->m_nMode = 35;
+  Probe().SetMode(35);
   struct Step {
     BYTE value;
     size_t broadcasts;
@@ -206,7 +206,7 @@ TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.btState));
     Post(WM_MCU_BACKSIGHT, 1);
-    m_ui.Run([&] { m_home->m_byBtState = c.btState; });
+    m_ui.Run([&] { Probe().SetBtState(c.btState); });
     m_spy.Take();
     Post(WM_MCU_BACKSIGHT, 0);
     const auto seen = m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN);
@@ -230,11 +230,11 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " phone " + std::to_string(c.btState) + " key " +
                  std::to_string(c.key));
-    m_home->m_nMode = c.mode;
-    m_home->m_byBtState = c.btState;
+    Probe().SetMode(c.mode);
+    Probe().SetBtState(c.btState);
     SendData(WM_MCU_EQKEY, {c.key});
     EXPECT_EQ(m_home->VisibleAudioScreen() != nullptr, c.opens);
-    if (m_home->m_pFunctionDlg) m_ui.Run([&] { m_home->m_pFunctionDlg->SendMessage(WM_USER_HIDEWINDOW); });
+    if (Probe().FunctionScreen()) m_ui.Run([&] { Probe().FunctionScreen()->SendMessage(WM_USER_HIDEWINDOW); });
   }
 }
 
@@ -286,7 +286,7 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
     m_ui.Run([&] { m_home->ShowNaviPreloadDlg(TRUE); });
     Post(c.message);
     EXPECT_EQ(Line(), c.line);
-    EXPECT_EQ(m_home->m_pNaviPreLoadDlg == nullptr, c.splashGoes);
+    EXPECT_EQ(Probe().NaviSplash() == nullptr, c.splashGoes);
     m_ui.Run([&] { m_home->DestroyNaviSplash(); });
   }
 }
@@ -316,16 +316,16 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   strcpy(g_szNaviPath, "\\Storage Card\\navi.exe");
   Post(WM_MCU_GPSCARD_QUERY);
   EXPECT_EQ(Line(), Cat({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
-  ASSERT_NE(m_home->m_pNaviPreLoadDlg, nullptr) << "the not-found splash";
-  EXPECT_FALSE(m_home->m_pNaviPreLoadDlg->GetFlag());
-  EXPECT_TRUE(m_home->m_pNaviPreLoadDlg->IsWindowVisible());
+  ASSERT_NE(Probe().NaviSplash(), nullptr) << "the not-found splash";
+  EXPECT_FALSE(Probe().NaviSplash()->GetFlag());
+  EXPECT_TRUE(Probe().NaviSplash()->IsWindowVisible());
   m_ui.Run([&] { m_home->DestroyNaviSplash(); });
 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "x";
   Post(WM_MCU_GPSCARD_QUERY);
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_GPSCARD, {1}));
-  EXPECT_EQ(m_home->m_pNaviPreLoadDlg, nullptr);
+  EXPECT_EQ(Probe().NaviSplash(), nullptr);
 }
 
 TEST_F(HomeWindowProc, ClockTimerDrawsAndTellsEveryScreenEvery500ms) {
@@ -349,13 +349,13 @@ TEST_F(HomeWindowProc, BacklightOffShowsItsScreenAndOnBringsBackWhatThePhoneShow
     SCOPED_TRACE(mode);
     Post(WM_MCU_BACKLIGHT, 0x100);  // the low byte counts
     EXPECT_EQ(g_BacklightStatus, 0);
-    ASSERT_NE(m_home->m_pBacklightoffDlg, nullptr);
-    EXPECT_TRUE(m_home->m_pBacklightoffDlg->IsWindowVisible());
-    m_home->m_nMode = mode;
+    ASSERT_NE(Probe().BacklightOffScreen(), nullptr);
+    EXPECT_TRUE(Probe().BacklightOffScreen()->IsWindowVisible());
+    Probe().SetMode(mode);
     Post(WM_MCU_BACKLIGHT, 1);
     EXPECT_EQ(g_BacklightStatus, 1);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_FOREGROUND).size(), mode == 1 ? 0u : 1u);
-    EXPECT_EQ(m_home->m_pBacklightoffDlg, nullptr) << "the black screen goes with the light's return";
+    EXPECT_EQ(Probe().BacklightOffScreen(), nullptr) << "the black screen goes with the light's return";
   }
 }
 
@@ -380,25 +380,25 @@ TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
 }
 
 TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
-  m_home->m_nMode = 25;
+  Probe().SetMode(25);
   Bytes starts{1, 3, 0};
   Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(starts.data()));
   EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
   EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
-  EXPECT_EQ(m_home->m_nMode, 0) << "navigation is left for the disc";
-  ASSERT_NE(m_home->m_pUsbDlg, nullptr) << "the media browser waits for the disc's list";
-  EXPECT_FALSE(m_home->m_pUsbDlg->IsWindowVisible());
-  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
-  EXPECT_EQ(m_home->m_pLoadingDlg->m_nKind, 3);
-  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible());
+  EXPECT_EQ(Probe().Mode(), 0) << "navigation is left for the disc";
+  ASSERT_NE(Probe().MediaBrowser(), nullptr) << "the media browser waits for the disc's list";
+  EXPECT_FALSE(Probe().MediaBrowser()->IsWindowVisible());
+  ASSERT_NE(Probe().LoadingScreen(), nullptr);
+  EXPECT_EQ(Probe().LoadingScreen()->m_nKind, 3);
+  EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible());
 
   Bytes ends{0, 0, 0};
   for (int mode : {6, 42}) {
-    m_home->m_nMode = mode;
+    Probe().SetMode(mode);
     Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(ends.data()));
     EXPECT_EQ(m_spy.TakeOrder(), std::vector<UINT>{WM_USER_CLOSEPOPUP});
     EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
-    EXPECT_EQ(m_home->m_pLoadingDlg == nullptr, mode == 42) << "it goes when loading ends in the DVD mode";
+    EXPECT_EQ(Probe().LoadingScreen() == nullptr, mode == 42) << "it goes when loading ends in the DVD mode";
   }
 }
 
@@ -416,15 +416,16 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
       {42, 1, FALSE, "video", true},   {42, 1, TRUE, "none", false},     {2, 1, FALSE, "none", false},
   };
   auto browserState = [&] {
-    return m_home->m_pUsbDlg->IsPlayState1() ? "video" : m_home->m_pUsbDlg->IsPlayState18() ? "picture" : "none";
+    CUSBDlg* browser = Probe().MediaBrowser();
+    return browser->IsPlayState1() ? "video" : browser->IsPlayState18() ? "picture" : "none";
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " value " + std::to_string(c.value));
     m_ui.Run([&] {
-      m_home->m_pUsbDlg->ClearPlayState();
-      DestroyScreen(m_home->m_pDvdDlg);
+      Probe().MediaBrowser()->ClearPlayState();
+      DestroyScreen(Probe().DvdScreenSlot());
     });
-    m_home->m_nMode = c.mode;
+    Probe().SetMode(c.mode);
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
     EXPECT_EQ(m_home->DvdScreenShown(), c.video);
@@ -434,7 +435,7 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
 
 TEST_F(HomeWindowProc, AudioScreenClosingShowsThePhoneAgainInThePhoneModes) {
   for (int mode : {4, 24, 1}) {
-    m_home->m_nMode = mode;
+    Probe().SetMode(mode);
     Post(WM_USER_EQCLOSED);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN).size(), mode == 1 ? 0u : 1u) << mode;
   }
@@ -471,7 +472,7 @@ TEST_F(HomeWindowProc, SdCardRemovalClosesTheNavigationProgramAndTellsTheMcu) {
     navi.Create();
     ShowWindow(navi.Hwnd(), SW_SHOW);
   });
-  m_home->m_piNavi.dwProcessId = GetCurrentProcessId();
+  Probe().NaviProgram().dwProcessId = GetCurrentProcessId();
   HWND found = nullptr;
   m_ui.Run([&] { found = FindProcessWindow(GetCurrentProcessId()); });
   if (!found) {

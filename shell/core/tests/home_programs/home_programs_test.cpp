@@ -70,7 +70,9 @@ protected:
   }
   void TearDown() override {
     m_ui.Run([&] {
-      for (PROCESS_INFORMATION* pi : {&m_home->m_piNavi, &m_home->m_piKestrom, &m_home->m_piChess, &m_home->m_piTilo})
+      HomeProbe probe = Probe();
+      for (PROCESS_INFORMATION* pi :
+           {&probe.NaviProgram(), &probe.PhoneProgram(), &probe.ChessProgram(), &probe.TileGame()})
         End(*pi);
       for (PROCESS_INFORMATION& pi : m_others) End(pi);
     });
@@ -94,7 +96,7 @@ protected:
     return pi.dwProcessId;
   }
   void Enter(int mode) {
-    m_ui.Run([&] { m_home->m_nMode = 0; });
+    m_ui.Run([&] { Probe().SetMode(0); });
     Switch(mode);
   }
   std::string PhoneLog() const {
@@ -132,7 +134,7 @@ TEST_F(HomePrograms, FindProcessWindowFindsTheWindowOfThatProcessOnly) {
 
 TEST_F(HomePrograms, AGameIsStartedOnceAndShownFullScreenWhenItsModeIsEnteredAgain) {
   Enter(41);
-  const DWORD chess = m_home->m_piChess.dwProcessId;
+  const DWORD chess = Probe().ChessProgram().dwProcessId;
   ASSERT_NE(chess, 0u);
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(chess) != nullptr; }));
   // Another mode hid it out of the way without closing it.
@@ -140,7 +142,7 @@ TEST_F(HomePrograms, AGameIsStartedOnceAndShownFullScreenWhenItsModeIsEnteredAga
   MoveWindow(window, 0, 1, 0, 1, TRUE);
   ShowWindow(window, SW_HIDE);
   Enter(41);
-  EXPECT_EQ(m_home->m_piChess.dwProcessId, chess) << "no second copy";
+  EXPECT_EQ(Probe().ChessProgram().dwProcessId, chess) << "no second copy";
   EXPECT_TRUE(FullScreen(WindowOf(chess)));
   EXPECT_EQ(hu::Registry().Active(), window);
 }
@@ -148,8 +150,8 @@ TEST_F(HomePrograms, AGameIsStartedOnceAndShownFullScreenWhenItsModeIsEnteredAga
 TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
   Enter(40);
   Enter(41);
-  const DWORD tilo = m_home->m_piTilo.dwProcessId;
-  const DWORD chess = m_home->m_piChess.dwProcessId;
+  const DWORD tilo = Probe().TileGame().dwProcessId;
+  const DWORD chess = Probe().ChessProgram().dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(tilo) && FindProcessWindow(chess); }));
   Menu(3);
   // A game slower to end than the shell waits for (a loaded machine) is let go at the clock's
@@ -157,14 +159,15 @@ TEST_F(HomePrograms, LeavingAModeClosesBothGamesAndReenteringStartsANewGame) {
   auto endedForTheShell = [](const PROCESS_INFORMATION& pi) {
     return !pi.hProcess || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
   };
-  ASSERT_TRUE(WaitFor([&] { return endedForTheShell(m_home->m_piTilo) && endedForTheShell(m_home->m_piChess); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return endedForTheShell(Probe().TileGame()) && endedForTheShell(Probe().ChessProgram()); }));
   m_ui.Advance(500);
   EXPECT_TRUE(Ended(tilo) && Ended(chess)) << "closed and gone";
   // Straight back into the game: a new copy, not the window of the one that was closing.
   Switch(40);
-  EXPECT_NE(m_home->m_piTilo.dwProcessId, 0u);
-  EXPECT_NE(m_home->m_piTilo.dwProcessId, tilo);
-  EXPECT_TRUE(WaitFor([&] { return FindProcessWindow(m_home->m_piTilo.dwProcessId) != nullptr; }));
+  EXPECT_NE(Probe().TileGame().dwProcessId, 0u);
+  EXPECT_NE(Probe().TileGame().dwProcessId, tilo);
+  EXPECT_TRUE(WaitFor([&] { return FindProcessWindow(Probe().TileGame().dwProcessId) != nullptr; }));
 }
 
 // The state letter of /proc/PID/stat: 'Z' for a process that ended and waits to be reaped; 0
@@ -178,26 +181,27 @@ char ProcessState(DWORD pid) {
 }
 
 TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
+  HomeProbe probe = Probe();
   struct Case {
     int mode;
-    PROCESS_INFORMATION CRecordingHome::*program;
-  } cases[] = {{41, &CRecordingHome::m_piChess}, {4, &CRecordingHome::m_piKestrom}};
+    PROCESS_INFORMATION& (HomeProbe::*program)();
+  } cases[] = {{41, &HomeProbe::ChessProgram}, {4, &HomeProbe::PhoneProgram}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Enter(c.mode);
-    const DWORD pid = ((*m_home).*c.program).dwProcessId;
+    const DWORD pid = (probe.*c.program)().dwProcessId;
     ASSERT_NE(pid, 0u);
     ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(pid) != nullptr; }));
     PostMessageW(FindProcessWindow(pid), WM_CLOSE, 0, 0);
-    const HANDLE process = ((*m_home).*c.program).hProcess;
+    const HANDLE process = (probe.*c.program)().hProcess;
     ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
     EXPECT_EQ(ProcessState(pid), 'Z') << "ended; the shell's handles keep it";
     m_ui.Advance(500);
     EXPECT_EQ(ProcessState(pid), 0) << "reaped";
-    if (c.program == &CRecordingHome::m_piKestrom) {
-      EXPECT_NE(m_home->m_piKestrom.dwProcessId, pid) << "the phone program is started anew";
+    if (c.program == &HomeProbe::PhoneProgram) {
+      EXPECT_NE(Probe().PhoneProgram().dwProcessId, pid) << "the phone program is started anew";
     } else {
-      EXPECT_EQ(((*m_home).*c.program).dwProcessId, 0u);
+      EXPECT_EQ((probe.*c.program)().dwProcessId, 0u);
     }
   }
 }
@@ -205,20 +209,21 @@ TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
 // Calls reach the car only through the phone program: killed during a call, it ends the call for
 // the MCU too, and a new copy starts hidden at the next clock tick, as at the shell's start.
 TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
-  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", m_home->m_piKestrom); });
-  const DWORD first = m_home->m_piKestrom.dwProcessId;
+  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", Probe().PhoneProgram()); });
+  const DWORD first = Probe().PhoneProgram().dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(first) != nullptr; }));
-  m_ui.Run([&] { m_home->m_byBtState = m_home->m_byBtEcho = COM_CPU_BT_SPEAKING; });
+  m_ui.Run([&] { Probe().SetBtState(COM_CPU_BT_SPEAKING);
+    Probe().SetBtEcho(COM_CPU_BT_SPEAKING); });
   Mcu();
   kill(static_cast<pid_t>(first), SIGKILL);
-  const HANDLE process = m_home->m_piKestrom.hProcess;
+  const HANDLE process = Probe().PhoneProgram().hProcess;
   ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
   m_ui.Advance(500);
   const Bytes hung = McuFrame(COM_CPU_TO_MCU_BT, {COM_CPU_BT_HUNG});
   const Bytes sent = Mcu();
   ASSERT_GE(sent.size(), hung.size());
   EXPECT_EQ(Bytes(sent.begin(), sent.begin() + static_cast<long>(hung.size())), hung);
-  const DWORD second = m_home->m_piKestrom.dwProcessId;
+  const DWORD second = Probe().PhoneProgram().dwProcessId;
   EXPECT_NE(second, 0u);
   EXPECT_NE(second, first);
   EXPECT_TRUE(PhoneLogHas("start hide\nstart hide\n"));
@@ -266,12 +271,12 @@ TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowin
 TEST_F(HomePrograms, NoPhoneProgramIsStartedWhileAnotherCopyRuns) {
   const DWORD other = StartOther(KESTROM_MODULE_PATH, u"hide");
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
-  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", m_home->m_piKestrom); });
+  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", Probe().PhoneProgram()); });
   ASSERT_TRUE(PhoneLogHas("second hide\n"));
-  const HANDLE process = m_home->m_piKestrom.hProcess;
+  const HANDLE process = Probe().PhoneProgram().hProcess;
   ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
   m_ui.Advance(500);
-  EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u);
+  EXPECT_EQ(Probe().PhoneProgram().dwProcessId, 0u);
   m_ui.Advance(500);
   EXPECT_EQ(PhoneLog(), "start hide\nsecond hide\n");
 }
@@ -286,7 +291,7 @@ TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
 TEST_F(HomePrograms, ThePhoneProgramIsStartedToShowOnlyWhenNoneRuns) {
   Enter(4);
   ASSERT_TRUE(PhoneLogHas("start show\n"));
-  const DWORD phone = m_home->m_piKestrom.dwProcessId;
+  const DWORD phone = Probe().PhoneProgram().dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(phone) != nullptr; }));
   EXPECT_EQ(m_spy.Take(), (std::vector<Spy::Note>{{MSG_HOME_TO_BT_SHOW_MAIN, 0}}));
 
@@ -294,7 +299,7 @@ TEST_F(HomePrograms, ThePhoneProgramIsStartedToShowOnlyWhenNoneRuns) {
   ASSERT_TRUE(PhoneLogHas("show-main 0\n"));
   Enter(24);
   ASSERT_TRUE(PhoneLogHas("show-main 1\nshow-a2dp 1\n"));
-  EXPECT_EQ(m_home->m_piKestrom.dwProcessId, phone) << "the running copy was asked, no copy started";
+  EXPECT_EQ(Probe().PhoneProgram().dwProcessId, phone) << "the running copy was asked, no copy started";
   EXPECT_EQ(PhoneLog(), "start show\nshow-main 0\nshow-main 1\nshow-a2dp 1\n");
 }
 
@@ -307,7 +312,7 @@ TEST_F(HomePrograms, APhoneProgramThatOutlivedAnEarlierShellIsStillAskedToShow) 
   const DWORD phone = StartOther(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide");
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(phone) != nullptr; }));
   // This shell's own start of the phone program ended at once: a copy was running.
-  m_ui.Run([&] { StartProgram(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide", m_home->m_piKestrom); });
+  m_ui.Run([&] { StartProgram(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide", Probe().PhoneProgram()); });
   ASSERT_TRUE(PhoneLogHas("second hide\n"));
 
   Enter(4);
@@ -325,7 +330,7 @@ TEST_F(HomePrograms, NavigationStartsOnceAndComesBackFullScreenAfterHome) {
   setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);
   EXPECT_EQ(Mcu(), ModeReport(25));
-  const DWORD navi = m_home->m_piNavi.dwProcessId;
+  const DWORD navi = Probe().NaviProgram().dwProcessId;
   ASSERT_NE(navi, 0u);
   EXPECT_EQ(NaviProcessMessages(), 1);
   std::ofstream(m_line.Root() / "navi-go") << "";
@@ -342,24 +347,24 @@ TEST_F(HomePrograms, NavigationStartsOnceAndComesBackFullScreenAfterHome) {
   EXPECT_FALSE(Ended(navi)) << "the program keeps running, out of sight";
 
   Menu(25);
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi);
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, navi);
   EXPECT_TRUE(FullScreen(WindowOf(navi)));
   EXPECT_EQ(NaviProcessMessages(), 0);
   Menu(25);
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi) << "a repeated navigation mode only shows it again";
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, navi) << "a repeated navigation mode only shows it again";
 }
 
 TEST_F(HomePrograms, ASlowNavigationProgramIsWaitedForNotStartedTwice) {
   setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);
-  const DWORD navi = m_home->m_piNavi.dwProcessId;
+  const DWORD navi = Probe().NaviProgram().dwProcessId;
   EXPECT_EQ(NaviProcessMessages(), 1);
   m_ui.Advance(3000);
   Menu(1);
   Menu(25);
   m_ui.Advance(3000);
   EXPECT_EQ(std::count(m_home->m_timers.begin(), m_home->m_timers.end(), 11u), 2) << "looked again, twice";
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, navi);
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, navi);
   EXPECT_EQ(NaviProcessMessages(), 0) << "no second copy beside the one still starting";
 
   std::ofstream(m_line.Root() / "navi-go") << "";
@@ -371,20 +376,20 @@ TEST_F(HomePrograms, ASlowNavigationProgramIsWaitedForNotStartedTwice) {
 TEST_F(HomePrograms, ANavigationProgramThatNeverShowsItsWindowIsStartedOnceMoreThenLeftAlone) {
   setenv("NAVISIM_HOLD", "\\navi-go", 1);  // every copy stays without a window
   Menu(25);
-  const DWORD first = m_home->m_piNavi.dwProcessId;
+  const DWORD first = Probe().NaviProgram().dwProcessId;
   EXPECT_EQ(NaviProcessMessages(), 1);
   m_ui.Advance(3000);
   m_ui.Advance(3000);
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, first) << "waited for while it may still come up";
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, first) << "waited for while it may still come up";
   EXPECT_EQ(NaviProcessMessages(), 0);
   m_ui.Advance(3000);
-  const DWORD second = m_home->m_piNavi.dwProcessId;
+  const DWORD second = Probe().NaviProgram().dwProcessId;
   EXPECT_NE(second, first) << "then started once more";
   EXPECT_EQ(NaviProcessMessages(), 1);
   m_ui.Advance(3000);
   m_ui.Advance(3000);
   EXPECT_EQ(std::count(m_home->m_timers.begin(), m_home->m_timers.end(), 11u), 3) << "and not looked for again";
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, second);
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, second);
   EXPECT_EQ(NaviProcessMessages(), 0);
   kill(static_cast<pid_t>(first), SIGKILL);  // the copy the shell no longer holds
 }
@@ -392,12 +397,13 @@ TEST_F(HomePrograms, ANavigationProgramThatNeverShowsItsWindowIsStartedOnceMoreT
 TEST_F(HomePrograms, ANavigationProgramThatEndedWithoutAWindowIsStartedAgain) {
   setenv("NAVISIM_HOLD", "\\navi-go", 1);
   Menu(25);
-  const DWORD first = m_home->m_piNavi.dwProcessId;
-  m_ui.Run([&] { TerminateProcess(m_home->m_piNavi.hProcess, 1); });
-  ASSERT_TRUE(WaitFor([&] { return Ended(first) || WaitForSingleObject(m_home->m_piNavi.hProcess, 0) == WAIT_OBJECT_0; }));
+  const DWORD first = Probe().NaviProgram().dwProcessId;
+  m_ui.Run([&] { TerminateProcess(Probe().NaviProgram().hProcess, 1); });
+  ASSERT_TRUE(WaitFor(
+      [&] { return Ended(first) || WaitForSingleObject(Probe().NaviProgram().hProcess, 0) == WAIT_OBJECT_0; }));
   NaviProcessMessages();
   m_ui.Advance(3000);
-  EXPECT_NE(m_home->m_piNavi.dwProcessId, first);
+  EXPECT_NE(Probe().NaviProgram().dwProcessId, first);
   EXPECT_EQ(NaviProcessMessages(), 1);
 }
 
@@ -405,8 +411,8 @@ TEST_F(HomePrograms, AMissingNavigationProgramEntersTheModeAllTheSame) {
   strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Nothing.exe");
   Menu(25);
   EXPECT_EQ(Mcu(), ModeReport(25));
-  EXPECT_EQ(m_home->m_nMode, 25);
-  EXPECT_EQ(m_home->m_piNavi.dwProcessId, 0u);
+  EXPECT_EQ(Probe().Mode(), 25);
+  EXPECT_EQ(Probe().NaviProgram().dwProcessId, 0u);
   EXPECT_EQ(NaviProcessMessages(), 0);
   m_ui.Advance(3000);
   EXPECT_TRUE(m_home->m_timers.empty());

@@ -22,6 +22,7 @@
 #include "shell/core/base/shell_config.h"
 #include "platform/testing/test_bitmaps.h"
 #include "platform/testing/ui_thread.h"
+#include "shell/testing/home_probe.h"
 #include "shell/testing/launcher_layout.h"
 
 namespace {
@@ -144,34 +145,29 @@ protected:
         button.nID = commandOf(icon);
         button.rc = SlotRect(slot);
         OffsetRect(&button.rc, -800 * page, 0);
-        m_home->m_ahBtnBmp[slot][0] = m_images[icon - 1][0];
-        m_home->m_ahBtnBmp[slot][1] = m_images[icon - 1][1];
-        m_home->m_ahTextBmp[slot] = m_images[icon - 1][2];
-        m_home->m_anEntryIcon[slot] = icon;
+        Probe().AddEntry(button, m_images[icon - 1][0], m_images[icon - 1][1], m_images[icon - 1][2], icon);
         g_anMainIndex[slot] = icon;
       } else {
         const int pageButton = slot - HOME_ICON_COUNT;
         snprintf(button.szName, sizeof button.szName, "page%d", pageButton + 1);
         button.nID = 10019 + pageButton;
         button.rc = PageButtonRect(pageButton);
-        m_home->m_ahBtnBmp[slot][0] = m_pageUp;
-        m_home->m_ahBtnBmp[slot][1] = m_pageDown;
+        Probe().AddEntry(button, m_pageUp, m_pageDown);
       }
-      m_home->m_arrButtons.Add(&button);
     }
-    m_home->m_nPage = m_home->m_nPrevPage = page;
+    Probe().SetPage(page);
     m_ui.Run([&] {
       m_home->Create(102);
       m_home->ShowWindow(SW_SHOW);
       // The page as the launcher draws it, and both strips marked so that a change shows.
       for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
         const RECT& r = m_entries[slot].rc;
-        DrawTransBmp(m_home->m_dcMem, nullptr, m_home->m_ahBtnBmp[slot][0], r.left, r.top, 255);
-        DrawTransBmp(m_home->m_dcMem, nullptr, m_home->m_ahTextBmp[slot], r.left, r.top + 155, 255);
+        DrawTransBmp(m_home->m_dcMem, nullptr, Probe().EntryImage(slot, false), r.left, r.top, 255);
+        DrawTransBmp(m_home->m_dcMem, nullptr, Probe().Caption(slot), r.left, r.top + 155, 255);
       }
       CClientDC window(m_home);
-      for (auto [dc, bitmap] : {std::pair{&m_home->m_dcPageStrip, &m_home->m_bmpPageStrip},
-                                std::pair{&m_home->m_dcIconStrip, &m_home->m_bmpIconStrip}}) {
+      for (auto [dc, bitmap] : {std::pair{&Probe().PageStrip(), &Probe().PageStripBitmap()},
+                                std::pair{&Probe().IconStrip(), &Probe().IconStripBitmap()}}) {
         dc->CreateCompatibleDC(&window);
         bitmap->CreateCompatibleBitmap(&window, 2400, 400);
         dc->SelectObject(bitmap);
@@ -245,6 +241,8 @@ protected:
 
   hu::testing::PtyPair m_line{12};
   UiThread m_ui{UiThread::Clock::Untouched};  // the window's own thread, as in the shell; the test drives the clock
+  HomeProbe Probe() const { return HomeProbe(*m_home); }
+
   CTestHome* m_home = nullptr;
   std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
   std::vector<std::array<HBITMAP, 3>> m_images;  // up, down, caption of icons 1..19
@@ -317,7 +315,7 @@ TEST_F(HomeTouchTest, LongPressWithoutDragStillFiresOnRelease) {
   CTestHome* home = Open();
   Press(100, 100);
   Advance(100);
-  EXPECT_TRUE(home->m_bDragArmed);
+  EXPECT_TRUE(Probe().DragArmed());
   Move(105, 108);  // finger jitter inside the icon: no drag
   Release(105, 108);
   EXPECT_EQ(home->commands, std::vector<UINT>{10000});
@@ -335,7 +333,7 @@ TEST_F(HomeTouchTest, ALongPressArmsNoDragForTheNextPress) {
   Move(360, 445);
   Release(360, 445);
   EXPECT_EQ(home->commands, (std::vector<UINT>{10000, 10019}));
-  EXPECT_FALSE(home->m_bDragDrawn);
+  EXPECT_FALSE(Probe().DragDrawn());
 }
 
 TEST_F(HomeTouchTest, SwipeTurnsThePageBeyond60PixelsAboveTheBar) {
@@ -383,7 +381,7 @@ TEST_F(HomeTouchTest, DragHeldAtAScreenEdgeFor500MsTurnsThePage) {
     const RECT& r = m_entries[c.slot].rc;
     StartDrag(r.left + 70, r.top + 60);  // the finger stays 70 right of the image's left
     Move(c.left + 70, r.top + 60);
-    EXPECT_EQ(home->m_lMovPicLeft, c.left);
+    EXPECT_EQ(Probe().DragImageAt().x, c.left);
     Advance(499);
     EXPECT_TRUE(home->commands.empty());
     Advance(1);
@@ -419,10 +417,10 @@ TEST_F(HomeTouchTest, PageTurnedByADragShowsTheIconsHomeEmptyAndKeepsTheDraggedI
   Move(10 + 70, home9.top + 60);
   Advance(500);
   ASSERT_EQ(home->commands, std::vector<UINT>{10019});
-  EXPECT_EQ(StripPixel(home->m_dcIconStrip, 1017 + 100, 24 + 100), RGB(0, 0, 0));
-  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 1017 + 100, 24 + 100), kWallpaper);
-  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 1017 + 170, 24 + 100), kStripMark) << "only the icon's cell";
-  EXPECT_EQ(StripPixel(home->m_dcPageStrip, 217 + 100, 24 + 100), kStripMark) << "only on its own page";
+  EXPECT_EQ(StripPixel(Probe().IconStrip(), 1017 + 100, 24 + 100), RGB(0, 0, 0));
+  EXPECT_EQ(StripPixel(Probe().PageStrip(), 1017 + 100, 24 + 100), kWallpaper);
+  EXPECT_EQ(StripPixel(Probe().PageStrip(), 1017 + 170, 24 + 100), kStripMark) << "only the icon's cell";
+  EXPECT_EQ(StripPixel(Probe().PageStrip(), 217 + 100, 24 + 100), kStripMark) << "only on its own page";
   EXPECT_EQ(Mem(10 + 5, home9.top + 5), IconDown(10));
   EXPECT_EQ(Mem(10 + 5, home9.top + 160), Caption(10));
 }
@@ -435,11 +433,11 @@ TEST_F(HomeTouchTest, DraggedImageStaysBetweenTheTopAndTop220) {
   } cases[] = {{0, 0, 76}, {250, 174, 250}, {400, 220, 296}, {479, 220, 296}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fingerY);
-    CTestHome* home = Open();
+    Open();
     StartDrag(100, 100);  // grabbed 76 below the icon's top
     Move(111 + 300, c.fingerY);
-    EXPECT_EQ(home->m_lMovPicTop, c.top);
-    EXPECT_EQ(home->m_ptFinger.y, c.heldFingerY);
+    EXPECT_EQ(Probe().DragImageAt().y, c.top);
+    EXPECT_EQ(Probe().Finger().y, c.heldFingerY);
     EXPECT_EQ(Mem(341 + 5, c.top + 5), IconDown(1));
     EXPECT_EQ(Mem(341 + 5, c.top + 160), Caption(1));
     Release(111 + 300, c.fingerY);
@@ -463,7 +461,7 @@ TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
   CTestHome* home = Open();
   StartDrag(100, 100);
   Move(111 + 187, 100);  // over the second icon
-  EXPECT_EQ(home->m_nDropTarget, 1);
+  EXPECT_EQ(Probe().DropTarget(), 1);
   EXPECT_EQ(Mem(212 + 1, 30), IconUp(2)) << "the target trembles 5 pixels aside";
   EXPECT_EQ(Mem(228 + 5, 30), IconDown(1)) << "the dragged image over it";
   EXPECT_EQ(Shown(212 + 1, 30), IconUp(2)) << "both on the screen at once";
@@ -484,8 +482,8 @@ TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
   EXPECT_EQ(Mem(217 + 5, 24 + 5), IconUp(1));
   EXPECT_EQ(Mem(217 + 5, 24 + 160), Caption(1));
   EXPECT_EQ(Mem(212 + 1, 30), kWallpaper) << "the trembling copy is gone";
-  EXPECT_EQ(home->m_nPressed, -1);
-  EXPECT_FALSE(home->m_bDragDrawn);
+  EXPECT_EQ(Probe().Pressed(), -1);
+  EXPECT_FALSE(Probe().DragDrawn());
 
   Advance(300);
   Tap(100, 100);
@@ -507,7 +505,7 @@ TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
   CTestHome* home = Open(2);  // the last page has one row of three icons
   StartDrag(300, 100);        // icon 18 at x 217
   Move(311 + 150, 100 + 176);  // below the third icon, over its caption
-  EXPECT_EQ(home->m_nDropTarget, -1);
+  EXPECT_EQ(Probe().DropTarget(), -1);
   Release(311 + 150, 100 + 176);
 
   EXPECT_TRUE(home->commands.empty());
@@ -539,18 +537,18 @@ TEST_F(HomeTouchTest, VolumeAreaSendsTheMuteKey) {
 TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) {
   struct Case {
     const char* when;
-    BOOL* flag;
+    std::function<void(BOOL)> set;
     BOOL value;
   };
   CTestHome* home = Open(1);
-  const Case cases[] = {{"reversing", &g_bBacksight, TRUE},
-                        {"before home", &g_bHomeEntered, FALSE},
-                        {"sliding", &home->m_bSliding, TRUE}};
+  const Case cases[] = {{"reversing", [](BOOL value) { g_bBacksight = value; }, TRUE},
+                        {"before home", [](BOOL value) { g_bHomeEntered = value; }, FALSE},
+                        {"sliding", [this](BOOL value) { Probe().SetSliding(value); }, TRUE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
     Tap(500, 190);  // an accepted press between the rows, far from the touches that follow
     m_line.Drain();
-    *c.flag = c.value;
+    c.set(c.value);
     Tap(100, 100);  // an icon
     Tap(240, 450);  // the volume area
     Press(200, 300);
@@ -558,9 +556,9 @@ TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) 
     Press(100, 100);
     Advance(100);
     Move(150, 100);
-    EXPECT_FALSE(home->m_bDragArmed);
+    EXPECT_FALSE(Probe().DragArmed());
     Release(150, 100);
-    *c.flag = !c.value;
+    c.set(!c.value);
     EXPECT_TRUE(home->commands.empty());
     EXPECT_EQ(m_line.Drain(), Bytes{});
     EXPECT_EQ(m_entries[8].bPressed, 0);

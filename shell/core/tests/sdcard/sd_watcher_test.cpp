@@ -14,6 +14,7 @@
 #include "bmp_builder.h"
 #include "hu/trace.h"
 #include "hu/waitable.h"
+#include "shell/testing/home_probe.h"
 #include "shell/testing/logo_store.h"
 #include "shell/core/base/shell_config.h"
 #include "platform/testing/spy.h"
@@ -49,11 +50,11 @@ protected:
   }
   // The thread waits for the next card event (it has handled the last one).
   void WaitUntilIdle() {
-    while (BlockedOn(home.m_hSdEvent) == 0) std::this_thread::yield();
+    while (BlockedOn(probe.SdEvent()) == 0) std::this_thread::yield();
   }
   // The thread waits for a card's files to settle.
   void WaitUntilSettling() {
-    while (BlockedOn(home.m_hSdEvent) != 0 || BlockedOn(home.m_hSdStop) == 0) std::this_thread::yield();
+    while (BlockedOn(probe.SdEvent()) != 0 || BlockedOn(probe.SdStop()) == 0) std::this_thread::yield();
   }
   // The driver's signal. Setting the event ends the thread's wait before SetEvent returns, so
   // WaitUntilIdle after it sees the thread come back, never the wait it left.
@@ -75,6 +76,7 @@ protected:
   spy::Window first{"first", &log};
   spy::Window second{"second", &log};
   CHomeDlg home;
+  home_test::HomeProbe probe{home};
   HANDLE driver = nullptr;
 };
 
@@ -177,16 +179,16 @@ TEST_F(SdWatcher, StopEndsTheSettlingWaitAtOnceWithoutImporting) {
   Signal(1);
   WaitUntilSettling();
   home.StopSdCardWatcher();  // joins the thread; the manual clock never moved
-  EXPECT_EQ(home.m_hSdThread, nullptr);
-  EXPECT_EQ(home.m_hSdEvent, nullptr);
-  EXPECT_EQ(home.m_hSdStop, nullptr);
+  EXPECT_EQ(probe.SdThread(), nullptr);
+  EXPECT_EQ(probe.SdEvent(), nullptr);
+  EXPECT_EQ(probe.SdStop(), nullptr);
   EXPECT_EQ(root.Read(kDisk), "old picture");
   EXPECT_EQ(g_nLogoIndex, 3);
 }
 
 TEST_F(SdWatcher, StopOfAnIdleWatcherJoinsIt) {
   home.StopSdCardWatcher();
-  EXPECT_EQ(home.m_hSdThread, nullptr);
+  EXPECT_EQ(probe.SdThread(), nullptr);
   home.StopSdCardWatcher();  // a second stop has nothing left to do
 }
 

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(IpodModes, MadeOnceItsPageFollowsTheModeAndAnotherModeOnlyHidesIt) {
   Menu(8);
-  CDlgIpod* ipod = m_home->m_pIpodDlg;
+  CDlgIpod* ipod = Probe().IpodScreen();
   ASSERT_NE(ipod, nullptr);
   EXPECT_TRUE(ipod->IsWindowVisible());
   EXPECT_FALSE(ListPageShown()) << "a new screen starts on the play page; the MCU asks for the list";
@@ -41,10 +41,10 @@ TEST_F(IpodModes, MadeOnceItsPageFollowsTheModeAndAnotherModeOnlyHidesIt) {
   Menu(8);
   EXPECT_TRUE(ListPageShown());
   Menu(2);
-  EXPECT_EQ(m_home->m_pIpodDlg, ipod) << "kept";
+  EXPECT_EQ(Probe().IpodScreen(), ipod) << "kept";
   EXPECT_FALSE(ipod->IsWindowVisible());
   Menu(7);
-  EXPECT_EQ(m_home->m_pIpodDlg, ipod);
+  EXPECT_EQ(Probe().IpodScreen(), ipod);
   EXPECT_TRUE(ipod->IsWindowVisible());
   EXPECT_FALSE(ListPageShown());
   Menu(1);

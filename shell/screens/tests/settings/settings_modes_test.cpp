@@ -63,26 +63,26 @@ protected:
 
 TEST_F(SettingsModes, SettingsAndWallpaperAreMadeOnTheirModesHiddenByHomeAndDestroyedByAnotherMode) {
   Menu(11);
-  CGeneralSettings* settings = m_home->m_pSettingsDlg;
+  CGeneralSettings* settings = Probe().SettingsScreen();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(settings->IsWindowVisible());
   EXPECT_NE(g_pSettingSkin, nullptr);
   EXPECT_NE(g_pResetSkin, nullptr);
   EXPECT_EQ(m_line.Drain(), ModeReport(11)) << "reported once the page shows";
   Menu(1);
-  EXPECT_EQ(m_home->m_pSettingsDlg, settings);
+  EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_FALSE(settings->IsWindowVisible()) << "home only hides it";
   m_ui.Run([&] { m_home->SwitchMode(11); });
-  EXPECT_EQ(m_home->m_pSettingsDlg, settings);
+  EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_TRUE(settings->IsWindowVisible());
 
   Menu(28);
-  EXPECT_EQ(m_home->m_pSettingsDlg, nullptr) << "another mode destroys it";
-  ASSERT_NE(m_home->m_pSkinDlg, nullptr);
-  EXPECT_TRUE(m_home->m_pSkinDlg->IsWindowVisible());
+  EXPECT_EQ(Probe().SettingsScreen(), nullptr) << "another mode destroys it";
+  ASSERT_NE(Probe().SkinScreen(), nullptr);
+  EXPECT_TRUE(Probe().SkinScreen()->IsWindowVisible());
   EXPECT_NE(g_pWallpaperSkin, nullptr);
   Menu(2);
-  EXPECT_EQ(m_home->m_pSkinDlg, nullptr);
+  EXPECT_EQ(Probe().SkinScreen(), nullptr);
 }
 
 TEST_F(SettingsModes, TheCalendarRunsInTheModeSwitchAndLeavingSendsTheTimeToTheMcu) {
@@ -95,7 +95,7 @@ TEST_F(SettingsModes, TheCalendarRunsInTheModeSwitchAndLeavingSendsTheTimeToTheM
   const Bytes sent = m_line.Drain();
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent[3], COM_CPU_TO_MCU_TIME) << "the calendar's time first, then home's report";
-  EXPECT_EQ(m_home->m_nMode, 1);
+  EXPECT_EQ(Probe().Mode(), 1);
 }
 
 // Its Back sets the clock and ends the calendar with mode 34 behind it: the shell goes home and
@@ -120,15 +120,15 @@ TEST_F(SettingsModes, TheLogoIconRunsTheBootLogoScreenWithoutAskingTheMcu) {
 // A disc takes over without telling the screens to leave: the wallpaper screen goes at once.
 TEST_F(SettingsModes, ADiscModeKeepsTheWallpaperShownOnTheWallpaperScreen) {
   Menu(28);
-  ASSERT_NE(m_home->m_pSkinDlg, nullptr);
+  ASSERT_NE(Probe().SkinScreen(), nullptr);
   hu::input::Press(380, 145);  // the second thumbnail
   m_ui.Idle();
   hu::input::Release(380, 145);
   m_ui.Idle();
   m_ui.Advance(500);
-  ASSERT_EQ(m_home->m_pSkinDlg->m_nWallpaper, 1);
+  ASSERT_EQ(Probe().SkinScreen()->m_nWallpaper, 1);
   Menu(42);
-  EXPECT_EQ(m_home->m_pSkinDlg, nullptr);
+  EXPECT_EQ(Probe().SkinScreen(), nullptr);
   EXPECT_EQ(g_nWallpaper, 1);
   EXPECT_NE(Config().find("mainbmpindex=1"), std::string::npos);
 }

@@ -48,25 +48,25 @@ protected:
 
 TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByAnotherMode) {
   Menu(16);
-  ASSERT_NE(m_home->m_pWheelDlg, nullptr);
-  CWheelDlg* wheel = m_home->m_pWheelDlg;
+  ASSERT_NE(Probe().WheelScreen(), nullptr);
+  CWheelDlg* wheel = Probe().WheelScreen();
   EXPECT_NE(g_pWheelSkin, nullptr) << "its record is built for it";
   EXPECT_TRUE(wheel->IsWindowVisible());
   EXPECT_EQ(m_line.Drain(), shell_test::Join({shell_test::ModeReport(16), shell_test::ModeReport(16)}))
       << "the mode switch reports first, then the screen as it starts";
   Menu(1);
-  EXPECT_EQ(m_home->m_pWheelDlg, wheel);
+  EXPECT_EQ(Probe().WheelScreen(), wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
   m_ui.Run([&] { m_home->SwitchMode(16); });
-  EXPECT_EQ(m_home->m_pWheelDlg, wheel) << "entered again while it exists, it shows again";
+  EXPECT_EQ(Probe().WheelScreen(), wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
   Menu(18);
-  EXPECT_EQ(m_home->m_pWheelDlg, nullptr) << "another mode destroys it";
-  ASSERT_NE(m_home->m_pWarningDlg, nullptr);
-  EXPECT_TRUE(m_home->m_pWarningDlg->IsWindowVisible());
+  EXPECT_EQ(Probe().WheelScreen(), nullptr) << "another mode destroys it";
+  ASSERT_NE(Probe().WarningScreen(), nullptr);
+  EXPECT_TRUE(Probe().WarningScreen()->IsWindowVisible());
   Menu(2);
-  EXPECT_EQ(m_home->m_pWarningDlg, nullptr);
+  EXPECT_EQ(Probe().WarningScreen(), nullptr);
 }
 
 TEST_F(SystemModes, TheModalScreensRunInTheModeSwitchUntilTheLeaveMessage) {
@@ -76,12 +76,12 @@ TEST_F(SystemModes, TheModalScreensRunInTheModeSwitchUntilTheLeaveMessage) {
   PostMenu(36);
   EXPECT_EQ(InFront<CCeBrowserDlg>(), nullptr) << "the leave message ended the browser";
   EXPECT_NE(InFront<CSysInfoDlg>(), nullptr);
-  EXPECT_EQ(m_home->m_nMode, 36);
+  EXPECT_EQ(Probe().Mode(), 36);
   PostMenu(35);
   EXPECT_NE(InFront<CTouchTipDlg>(), nullptr);
   PostMenu(1);
   EXPECT_EQ(InFront<CTouchTipDlg>(), nullptr);
-  EXPECT_EQ(m_home->m_nMode, 1);
+  EXPECT_EQ(Probe().Mode(), 1);
 }
 
 TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
@@ -162,13 +162,13 @@ TEST_F(SystemModes, WithoutTheirSkinFilesTheScreensShowAndTakeTouches) {
 TEST_F(SystemModes, TheLoadingWindowStaysForTheMediaModesAndGoesHome) {
   BYTE loading[2] = {1, 2};
   m_ui.Run([&] { m_home->SendMessage(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(loading)); });
-  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
-  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible());
+  ASSERT_NE(Probe().LoadingScreen(), nullptr);
+  EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible());
   Menu(26);
-  ASSERT_NE(m_home->m_pLoadingDlg, nullptr);
-  EXPECT_TRUE(m_home->m_pLoadingDlg->IsWindowVisible()) << "the media modes keep it up";
+  ASSERT_NE(Probe().LoadingScreen(), nullptr);
+  EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible()) << "the media modes keep it up";
   Menu(1);
-  EXPECT_EQ(m_home->m_pLoadingDlg, nullptr);
+  EXPECT_EQ(Probe().LoadingScreen(), nullptr);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(VideoModes, EachEntryMakesANewScreenAndTellsTheMcuHomeHidesItAnotherSourc
   for (int mode : {5, 37}) {
     SCOPED_TRACE(mode);
     const auto screen = [&]() -> CWnd* {
-      return mode == 5 ? static_cast<CWnd*>(m_home->m_pAvinDlg) : static_cast<CWnd*>(m_home->m_pAtvDlg);
+      return mode == 5 ? static_cast<CWnd*>(Probe().AvinScreen()) : static_cast<CWnd*>(Probe().TvScreen());
     };
     Menu(mode);
     ASSERT_NE(screen(), nullptr);
@@ -71,7 +71,7 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
   Menu(6);
   m_home->PostMessage(WM_MCU_MEDIA, 6, 19);
   m_ui.Idle();
-  CDvdDlg* dvd = m_home->m_pDvdDlg;
+  CDvdDlg* dvd = Probe().DvdScreen();
   ASSERT_NE(dvd, nullptr);
   EXPECT_TRUE(dvd->IsWindowVisible());
   EXPECT_EQ(InFront(), dvd);
@@ -79,11 +79,11 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
   EXPECT_FALSE(dvd->IsWindowVisible());
   m_home->PostMessage(WM_MCU_MEDIA, 6, 1);
   m_ui.Idle();
-  EXPECT_EQ(m_home->m_pDvdDlg, dvd) << "the same screen";
+  EXPECT_EQ(Probe().DvdScreen(), dvd) << "the same screen";
   EXPECT_TRUE(dvd->IsWindowVisible());
   EXPECT_EQ(InFront(), dvd);
   Menu(2);
-  EXPECT_EQ(m_home->m_pDvdDlg, nullptr);
+  EXPECT_EQ(Probe().DvdScreen(), nullptr);
 }
 
 // The TV screen's handler of the audio page is still running when the mode change destroys the
@@ -91,19 +91,19 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
 // nothing more with it.
 TEST_F(VideoModes, AModeChangeWhileTheTvRunsTheAudioPageEndsThePageAndTheScreen) {
   Menu(37);
-  ASSERT_NE(m_home->m_pAtvDlg, nullptr);
-  m_home->m_pAtvDlg->PostMessage(WM_USER_SHOWEQ);
+  ASSERT_NE(Probe().TvScreen(), nullptr);
+  Probe().TvScreen()->PostMessage(WM_USER_SHOWEQ);
   m_ui.Idle();
   ASSERT_NE(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
   Menu(2);
-  EXPECT_EQ(m_home->m_pAtvDlg, nullptr);
+  EXPECT_EQ(Probe().TvScreen(), nullptr);
   EXPECT_EQ(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
   Menu(37);
-  ASSERT_NE(m_home->m_pAtvDlg, nullptr) << "the main window goes on";
-  m_home->m_pAtvDlg->PostMessage(WM_USER_SHOWEQ);
+  ASSERT_NE(Probe().TvScreen(), nullptr) << "the main window goes on";
+  Probe().TvScreen()->PostMessage(WM_USER_SHOWEQ);
   m_ui.Idle();
   EXPECT_NE(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
-  ::SendMessageW(m_home->m_pAtvDlg->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
+  ::SendMessageW(Probe().TvScreen()->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
   m_ui.Idle();
 }
 

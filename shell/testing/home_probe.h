@@ -1,0 +1,97 @@
+// The tests' one view of the main window's state: what they observe in it and the few things they
+// set up in it directly. The window keeps its state to itself; a change to that state meets the
+// tests here rather than in every test that watches it.
+#pragma once
+
+#include "shell/core/home/HomeDlg.h"
+#include "skin/skin_button.h"
+
+namespace home_test {
+
+class HomeProbe {
+public:
+  explicit HomeProbe(CHomeDlg& home) : m_home(home) {}
+
+  // Modes and the launcher's page.
+  int Mode() const { return m_home.m_nMode; }
+  void SetMode(int mode) { m_home.m_nMode = mode; }
+  int HighlightMode() const { return m_home.m_nHighlightMode; }
+  void SetHighlightMode(int mode) { m_home.m_nHighlightMode = mode; }
+  int Page() const { return m_home.m_nPage; }
+  int PrevPage() const { return m_home.m_nPrevPage; }
+  // The page shown as a finished page command leaves it.
+  void SetPage(int page) { m_home.m_nPage = m_home.m_nPrevPage = page; }
+  BOOL Sliding() const { return m_home.m_bSliding; }
+  void SetSliding(BOOL sliding) { m_home.m_bSliding = sliding; }
+
+  // The launcher's entries, the window's images and the strips.
+  CPtrArray& Entries() { return m_home.m_arrButtons; }
+  const SkinButton* Entry(int i) const { return SkinButtonAt(m_home.m_arrButtons, i); }
+  int EntryIcon(int i) const { return m_home.m_anEntryIcon[i]; }
+  HBITMAP EntryImage(int i, bool down) const { return m_home.m_ahBtnBmp[i][down ? 1 : 0]; }
+  HBITMAP Caption(int slot) const { return m_home.m_ahTextBmp[slot]; }
+  HBITMAP BarImage() const { return m_home.m_hBarBmp; }
+  HBITMAP ClockImage(int digit) const { return m_home.m_ahNumBmp[digit]; }  // 10: the colon
+  // An entry appended as BuildMenuButtons and LoadMenuImages leave it; icon 0 and no caption for
+  // a page button.
+  void AddEntry(SkinButton& button, HBITMAP up, HBITMAP down, HBITMAP caption = nullptr, int icon = 0) {
+    const INT_PTR i = m_home.m_arrButtons.Add(&button);
+    m_home.m_ahBtnBmp[i][0] = up;
+    m_home.m_ahBtnBmp[i][1] = down;
+    if (i < HOME_ICON_COUNT) {
+      m_home.m_ahTextBmp[i] = caption;
+      m_home.m_anEntryIcon[i] = icon;
+    }
+  }
+  CDC& PageStrip() { return m_home.m_dcPageStrip; }
+  CBitmap& PageStripBitmap() { return m_home.m_bmpPageStrip; }
+  CDC& IconStrip() { return m_home.m_dcIconStrip; }
+  CBitmap& IconStripBitmap() { return m_home.m_bmpIconStrip; }
+
+  // The launcher's touch state.
+  int Pressed() const { return m_home.m_press.m_nPressed; }
+  BOOL DragArmed() const { return m_home.m_drag.m_bDragArmed; }
+  BOOL DragStarted() const { return m_home.m_drag.m_bDragStarted; }
+  void SetDragStarted(BOOL started) { m_home.m_drag.m_bDragStarted = started; }
+  BOOL DragDrawn() const { return m_home.m_drag.m_bDragDrawn; }
+  POINT DragImageAt() const { return POINT{m_home.m_drag.m_lMovPicLeft, m_home.m_drag.m_lMovPicTop}; }
+  POINT Finger() const { return m_home.m_drag.m_ptFinger; }
+  int DropTarget() const { return m_home.m_drag.m_nDropTarget; }
+
+  // The programs the window runs, as the program functions take them.
+  PROCESS_INFORMATION& NaviProgram() { return m_home.m_piNavi; }
+  PROCESS_INFORMATION& PhoneProgram() { return m_home.m_piKestrom; }
+  PROCESS_INFORMATION& ChessProgram() { return m_home.m_piChess; }
+  PROCESS_INFORMATION& TileGame() { return m_home.m_piTilo; }
+
+  // The call state told to the MCU and the one it echoed.
+  BYTE BtState() const { return m_home.m_byBtState; }
+  void SetBtState(BYTE state) { m_home.m_byBtState = state; }
+  void SetBtEcho(BYTE state) { m_home.m_byBtEcho = state; }
+
+  // The SD-card watcher's handles.
+  HANDLE SdEvent() const { return m_home.m_hSdEvent; }
+  HANDLE SdThread() const { return m_home.m_hSdThread; }
+  HANDLE SdStop() const { return m_home.m_hSdStop; }
+
+  // The modeless screens the window owns.
+  CGeneralSettings* SettingsScreen() const { return m_home.m_pSettingsDlg; }
+  CSkinDlg* SkinScreen() const { return m_home.m_pSkinDlg; }
+  CWheelDlg* WheelScreen() const { return m_home.m_pWheelDlg; }
+  CWarning* WarningScreen() const { return m_home.m_pWarningDlg; }
+  CLoadingDlg* LoadingScreen() const { return m_home.m_pLoadingDlg; }
+  CNaviPreLoadDlg* NaviSplash() const { return m_home.m_pNaviPreLoadDlg; }
+  CAVInDlg* AvinScreen() const { return m_home.m_pAvinDlg; }
+  CDlgIpod* IpodScreen() const { return m_home.m_pIpodDlg; }
+  CDvdDlg* DvdScreen() const { return m_home.m_pDvdDlg; }
+  CDvdDlg*& DvdScreenSlot() { return m_home.m_pDvdDlg; }
+  CATVDlg* TvScreen() const { return m_home.m_pAtvDlg; }
+  CUSBDlg* MediaBrowser() const { return m_home.m_pUsbDlg; }
+  CFunctionDlg* FunctionScreen() const { return m_home.m_pFunctionDlg; }
+  CBacklightoffDlg* BacklightOffScreen() const { return m_home.m_pBacklightoffDlg; }
+
+private:
+  CHomeDlg& m_home;
+};
+
+}  // namespace home_test
