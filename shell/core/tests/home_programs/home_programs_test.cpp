@@ -241,19 +241,19 @@ TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowin
   std::vector<std::string> expected;
   for (DWORD pause : pauses) {
     SCOPED_TRACE(pause);
-    const DWORD ended = m_home->m_piKestrom.dwProcessId;
-    const HANDLE process = m_home->m_piKestrom.hProcess;
+    const DWORD ended = Probe().PhoneProgram().dwProcessId;
+    const HANDLE process = Probe().PhoneProgram().hProcess;
     ASSERT_NE(process, nullptr);
     ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
     m_ui.Advance(500);  // the clock's tick finds it ended
     if (pause) {
-      EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u) << "not started before its pause";
+      EXPECT_EQ(Probe().PhoneProgram().dwProcessId, 0u) << "not started before its pause";
       m_ui.Advance(pause - 1);
-      EXPECT_EQ(m_home->m_piKestrom.dwProcessId, 0u) << "not started before its pause";
+      EXPECT_EQ(Probe().PhoneProgram().dwProcessId, 0u) << "not started before its pause";
       m_ui.Advance(1);
     }
-    EXPECT_NE(m_home->m_piKestrom.dwProcessId, 0u);
-    EXPECT_NE(m_home->m_piKestrom.dwProcessId, ended);
+    EXPECT_NE(Probe().PhoneProgram().dwProcessId, 0u);
+    EXPECT_NE(Probe().PhoneProgram().dwProcessId, ended);
     expected.push_back("started again in " + std::to_string(pause) + " ms");
   }
   std::vector<std::string> traced;
