@@ -15,7 +15,7 @@ std::filesystem::path McuSocket() {
   if (const char* root = std::getenv("HU_ROOT"); root && *root) return std::filesystem::path(root) / "dev" / "mcusim.sock";
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-  return exe.parent_path().parent_path() / "device" / "dev" / "mcusim.sock";
+  return exe.parent_path().parent_path() / "run" / "device" / "dev" / "mcusim.sock";
 }
 
 }  // namespace

@@ -37,12 +37,13 @@ bool Number(const char* text, long& out) {
   return end != text && *end == 0;
 }
 
-// HU_ROOT, or build/device of the tree that holds this program, as `make run` uses it.
+// HU_ROOT, or the running unit's device (build/run/device) of the tree that holds this program, as
+// `make run` uses it.
 void UseDefaultDeviceRoot() {
   std::error_code error;
   const auto exe = std::filesystem::canonical("/proc/self/exe", error);
   if (error) return;
-  setenv("HU_ROOT", (exe.parent_path().parent_path() / "device").c_str(), 0);
+  setenv("HU_ROOT", (exe.parent_path().parent_path() / "run" / "device").c_str(), 0);
 }
 
 int Push(int argc, char** argv) {

@@ -54,12 +54,13 @@ constexpr size_t kMostControlClients = 16;
 constexpr int kFramesKept = 500;
 constexpr int kFramesShown = 20;
 
-// As `make run` places it: <build>/bin/mcusim -> <build>/device, wherever it is run from.
+// As `make run` places it: <build>/bin/mcusim -> <build>/run/device, the running unit's copy of the
+// image, wherever it is run from.
 fs::path DeviceDev() {
   if (const char* root = std::getenv("HU_ROOT"); root && *root) return fs::path(root) / "dev";
   std::error_code error;
   const fs::path exe = fs::canonical("/proc/self/exe", error);
-  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "device" / "dev";
+  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "run" / "device" / "dev";
 }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
