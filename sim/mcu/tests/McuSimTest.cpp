@@ -170,8 +170,8 @@ TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
   EXPECT_EQ(first[0].data, Bytes{43}) << "a refused command sent nothing before it";
 }
 
-// Without HU_ROOT, both the simulator and `mcusim ctl` take the device image of the build tree
-// that holds the program, from whatever folder they are run.
+// Without HU_ROOT, both the simulator and `mcusim ctl` take the running unit's device of the build
+// tree that holds the program (`make run`'s), from whatever folder they are run.
 TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   const fs::path tree = fs::temp_directory_path() / ("hu-mcusim-tree-" + std::to_string(getpid()));
   fs::create_directories(tree / "bin");
@@ -182,7 +182,7 @@ TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   unsetenv("HU_ROOT");
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
-  while (!fs::exists(tree / "device" / "dev" / "mcusim.sock")) usleep(1000);
+  while (!fs::exists(tree / "run" / "device" / "dev" / "mcusim.sock")) usleep(1000);
   const int status = system(("cd / && " + bin + " ctl state > /dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   kill(pid, SIGTERM);
