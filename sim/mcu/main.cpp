@@ -64,6 +64,9 @@ fs::path DeviceDev() {
 }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
+// What the MCU's video switch puts on the panel, one word (McuModel::VideoPath), for the window
+// server, which shows that source's test picture (docs/devices.md).
+fs::path VideoPathFile() { return DeviceDev() / "video"; }
 
 sockaddr_un Address(const fs::path& path) {
   sockaddr_un addr{};
@@ -133,6 +136,8 @@ public:
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::create_symlink(slave, DeviceDev() / "COM12");
+    // Over whatever an MCU that died left there.
+    WriteVideoPath();
 
     // Bound beside its place and moved there once listening: a client that finds the socket is
     // taken, never refused.
@@ -167,6 +172,8 @@ public:
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
+    // Without the MCU nothing drives the video.
+    fs::remove(VideoPathFile(), ignored);
   }
 
 private:
@@ -256,8 +263,19 @@ private:
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
   }
 
+  // Every change of the model comes through here, so that is where the video switch follows it.
   void SendAll(const Frames& frames) {
     for (const Frame& frame : frames) Send(Encode(frame.cmd, frame.data));
+    if (m_model.VideoPath() != m_videoPath) WriteVideoPath();
+  }
+
+  // Written beside its place and renamed over it, so the server never reads half a word.
+  void WriteVideoPath() {
+    m_videoPath = m_model.VideoPath();
+    const fs::path next = VideoPathFile().string() + ".new";
+    std::ofstream(next) << m_videoPath << '\n';
+    std::error_code ignored;
+    fs::rename(next, VideoPathFile(), ignored);
   }
 
   void Send(const Bytes& raw) {
@@ -297,6 +315,7 @@ private:
 
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
+  std::string m_videoPath;
   FrameReader m_reader;
   std::ofstream m_log;
   std::deque<std::string> m_recent;

@@ -51,9 +51,11 @@ protected:
   }
   void TearDown() override {
     if (m_fd >= 0) close(m_fd);
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status = 0;
+      waitpid(m_pid, &status, 0);
+    }
     fs::remove_all(m_root);
   }
 
@@ -147,6 +149,28 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(last.find("< 55 02 10 01 ED"), std::string::npos) << last;
   EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 3);
   EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
+}
+
+// The video switch is the device file dev/video, one word, written before `ctl` answers; without
+// the MCU nothing drives the video.
+TEST_F(McuSimTest, TellsTheVideoSwitchInTheDeviceFile) {
+  auto word = [&] {
+    std::ifstream in(m_root / "dev" / "video");
+    std::string text;
+    in >> text;
+    return text;
+  };
+  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(Ctl("reverse on"), 0);
+  EXPECT_EQ(word(), "camera");
+  EXPECT_EQ(Ctl("reverse off"), 0);
+  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(Ctl("reverse on"), 0);
+  kill(m_pid, SIGTERM);
+  int status = 0;
+  waitpid(m_pid, &status, 0);
+  m_pid = 0;
+  EXPECT_FALSE(fs::exists(m_root / "dev" / "video"));
 }
 
 // Help is there without a running MCU; a command it cannot carry out is refused with why and a
