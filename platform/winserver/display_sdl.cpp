@@ -35,6 +35,7 @@ public:
     return true;
   }
   ~SdlDisplay() override {
+    StopWatchingX11Window();
     if (X11WindowLost()) return;
     if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -42,9 +43,12 @@ public:
     SDL_Quit();
   }
 
+  // SDL's events are polled; the watch of the window's end wakes the server at once.
+  int EventFd() const override { return X11WindowWatchFd(); }
   int PollIntervalMs() const override { return 10; }
 
   std::vector<hu::desk::Input> TakeInput() override {
+    TakeX11WindowNews();
     std::vector<hu::desk::Input> input;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -65,13 +69,14 @@ public:
   }
 
   void Show(const hu::Surface& frame) override {
-    if (frame.width != 800 || frame.height != 480) return;
+    if (frame.width != 800 || frame.height != 480 || X11WindowLost()) return;
     SDL_UpdateTexture(m_texture, nullptr, frame.pixels.data(), 800 * 4);
     Redraw();
   }
 
 private:
   void Redraw() {
+    if (X11WindowLost()) return;
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
   }
