@@ -149,8 +149,8 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   })) << "the overlay lies in front";
   ASSERT_TRUE(WaitUntil([&] {
     const hu::Surface shot = Shot();
-    return shot.width == 800 && (shot.Row(240)[400] & 0xFFFFFF) == 0 && (shot.Row(120)[300] & 0xFFFFFF) == 0;
-  })) << "black over the camera's picture";
+    return VideoSwitch() == "camera" && shot.width == 800 && (shot.Row(240)[400] & 0xFFFFFF) != 0;
+  })) << "the camera's picture on the panel, not the black overlay";
 
   ASSERT_EQ(Winctl({"tap", "700", "100"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 01 B8"); })) << "the press at (700, 100)";
