@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make fresh` runs the unit from the
+# image as built, its state gone.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: run test test-asan test-load deps build build-asan image clean gallery
+.PHONY: run fresh unit test test-asan test-load deps build build-asan image clean gallery
 
 deps:
 	@scripts/install-deps
@@ -24,8 +25,19 @@ $(ASAN_BUILD)/build.ninja: | deps
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+# Only what the unit needs: its programs, peers, tools and image.
+unit: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target unit
+
+# The device image as built, in $(BUILD)/device/; the running unit works on a copy of its own.
+image: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target device_image
+
+run: unit
 	scripts/run-headunit $(BUILD)
+
+fresh: unit
+	scripts/run-headunit --fresh $(BUILD)
 
 # Each test runs once: a test that fails once fails the run.
 test: build

@@ -125,7 +125,6 @@ protected:
   }
   void Ring() {
     Control("ring 5551234");
-    Control("callerid 5551234");
     ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
     ASSERT_TRUE(WaitFor([] { return g_CallApp.m_szInNumber[0] != 0; }));
   }

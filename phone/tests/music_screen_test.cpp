@@ -60,7 +60,6 @@ protected:
   // A call rings while the screen's loop runs.
   void RingDuringTheScreen() {
     Control("ring 5551234");
-    Control("callerid 5551234");
     ASSERT_TRUE(Settles([] { return State() == CALL_STATE_INCOMING_QUERY && g_CallApp.m_szInNumber[0] != 0; }));
   }
   // Opening connects the phone's music and the phone application its remote control.

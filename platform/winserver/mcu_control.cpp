@@ -4,24 +4,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+
+#include "device_folder.h"
 
 namespace winserver {
-namespace {
-
-std::filesystem::path McuSocket() {
-  if (const char* root = std::getenv("HU_ROOT"); root && *root) return std::filesystem::path(root) / "dev" / "mcusim.sock";
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-  return exe.parent_path().parent_path() / "device" / "dev" / "mcusim.sock";
-}
-
-}  // namespace
 
 bool SendToMcu(const std::string& line) {
-  const std::string path = McuSocket().string();
+  const std::string path = (DeviceDevFolder() / "mcusim.sock").string();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return false;

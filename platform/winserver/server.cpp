@@ -40,6 +40,7 @@ constexpr int kListenTag = -1;
 constexpr int kSignalTag = -2;
 constexpr int kDisplayTag = -3;
 constexpr int kRefreshTag = -4;
+constexpr int kVideoTag = -5;
 
 void Watch(int epollFd, int fd, int tag, uint32_t events) {
   epoll_event ev{};
@@ -88,6 +89,8 @@ Server::Server(int listenFd, Display& display)
   Watch(m_epollFd, m_signalFd, kSignalTag, EPOLLIN);
   Watch(m_epollFd, m_refreshFd, kRefreshTag, EPOLLIN);
   if (int fd = m_display.EventFd(); fd >= 0) Watch(m_epollFd, fd, kDisplayTag, EPOLLIN);
+  if (m_video.Fd() >= 0) Watch(m_epollFd, m_video.Fd(), kVideoTag, EPOLLIN);
+  m_screen.SetVideo(m_video.Source());
 }
 
 Server::~Server() {
@@ -125,6 +128,11 @@ void Server::Run() {
         uint64_t expirations;
         [[maybe_unused]] ssize_t r = ::read(m_refreshFd, &expirations, sizeof expirations);
         Refresh();
+      } else if (tag == kVideoTag) {
+        if (m_video.Update()) {
+          m_screen.SetVideo(m_video.Source());
+          Changed();
+        }
       } else if (tag == kDisplayTag) {
         for (const Input& input : m_display.TakeInput()) RouteInput(input);
       } else if (auto it = m_sessions.find(fd); it != m_sessions.end()) {

@@ -14,6 +14,7 @@
 #include "reply.h"
 #include "server_screen.h"
 #include "session.h"
+#include "video_switch.h"
 
 namespace winserver {
 
@@ -117,6 +118,7 @@ private:
   size_t m_windowsHeld = 0;           // top-level handles given to all programs and not removed
   Display& m_display;
   Screen m_screen;
+  VideoSwitch m_video;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   std::unordered_map<pid_t, uint32_t> m_connectionsOf;  // connections held, by process
   ObjectTable m_objects;

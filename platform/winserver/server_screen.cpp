@@ -1,5 +1,7 @@
 #include "server_screen.h"
 
+#include <algorithm>
+
 #include "hu/screen.h"
 #include "hu/shared_surface.h"
 #include "hu/window_registry.h"
@@ -31,7 +33,15 @@ void Screen::SetOverlay(bool shown, int front, uint16_t key) { m_overlay.next = 
 
 void Screen::DetachOverlay() { m_overlay = {}; }
 
+// Drawn once a switch: the picture stands still, as a test picture does.
+void Screen::SetVideo(VideoSource source) { m_video = VideoPicture(source); }
+
 void Screen::Compose() {
+  // The MCU's switch gives the panel to the video: nothing of the windows shows.
+  if (!m_video.pixels.empty()) {
+    std::copy(m_video.pixels.begin(), m_video.pixels.end(), m_frame.pixels.begin());
+    return;
+  }
   std::vector<hu::ScreenLayer> layers;
   std::vector<hu::TopLevelWindow> windows = hu::Registry().WindowsTopFirst();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {

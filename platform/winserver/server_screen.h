@@ -1,7 +1,8 @@
 // The device's screen in the server: the programs' window surfaces (shared memory they draw
 // into) composed in z-order, by the layer's own composition, into the 800 x 480 frame, with the
 // overlay plane of the program that owns it above them. What the overlay shows changes at the
-// display's refreshes only, as a hardware plane's registers do.
+// display's refreshes only, as a hardware plane's registers do. While the MCU's video switch puts
+// a source on the panel, the panel shows that source's picture instead (docs/devices.md).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 
 #include "hu/surface.h"
+#include "video_picture.h"
 
 namespace winserver {
 
@@ -32,7 +34,10 @@ public:
   void DetachOverlay();
   // A refresh: the overlay's last setting takes effect.
   void Refresh() { m_overlay.now = m_overlay.next; }
-  // Composes the registry's visible windows and the overlay as the last refresh left it.
+  // What the MCU's video switch puts on the panel from the next composition on.
+  void SetVideo(VideoSource source);
+  // Composes the registry's visible windows and the overlay as the last refresh left it, or the
+  // video's picture while there is one.
   void Compose();
   const hu::Surface& Frame() const { return m_frame; }
 
@@ -52,6 +57,7 @@ private:
     Setting now;   // on the screen
     Setting next;  // from the next refresh on
   } m_overlay;
+  hu::Surface m_video;  // empty while the switch puts no video on the panel
   hu::Surface m_frame;
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,14 @@ bool OnTheScreen(const std::vector<long long>& n, size_t count) {
   return true;
 }
 
+bool PngName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() <= 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ending == ".png";
+}
+
 void UseDefaultDesktop(const char* argv0) {
   if (std::getenv("HU_DESKTOP")) return;
   std::error_code error;
@@ -123,12 +132,6 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   // The touch panel's samples lie in the device root: no window server is needed.
   if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
-  UseDefaultDesktop(argv[0]);
-  if (!TryLink()) {
-    if (RefusalOfServer()) std::fprintf(stderr, "the window server refused the connection (limit)\n");
-    else std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
-    return 1;
-  }
   std::string command = argv[1];
   std::vector<long long> n;
   for (int i = 2; i < argc; ++i) {
@@ -137,12 +140,29 @@ int main(int argc, char** argv) {
   }
   auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
+  const bool touch = command == "tap" || command == "press" || command == "move" || command == "release";
+  // A command the tool does not know, or its arguments wrong, is told its usage whether or not a
+  // server runs.
+  const bool known = (touch && args(2)) || (command == "swipe" && args(5)) || (command == "shot" && argc == 3) ||
+                     (command == "windows" && argc == 2) || (command == "wait-window" && (argc == 3 || argc == 4)) ||
+                     ((command == "send" || command == "post") && argc == 6) || (command == "broadcast" && argc == 5);
+  if (!known) return Usage();
   // A touch off the screen would reach no window and do nothing: refused, with the reason.
-  if ((command == "tap" || command == "press" || command == "move" || command == "release" || command == "swipe") &&
-      !OnTheScreen(n, command == "swipe" ? 4 : 2)) {
+  if ((touch || command == "swipe") && !OnTheScreen(n, command == "swipe" ? 4 : 2)) {
     std::fprintf(stderr, "winctl: %s: a point off the %dx%d screen\n", command.c_str(), hu::screen::kWidth,
                  hu::screen::kHeight);
     return 2;
+  }
+  // The shot is a PNG: a name that says otherwise would be a file that lies about what it holds.
+  if (command == "shot" && !PngName(argv[2])) {
+    std::fprintf(stderr, "winctl: shot writes PNG files: %s does not end in .png\n", argv[2]);
+    return 2;
+  }
+  UseDefaultDesktop(argv[0]);
+  if (!TryLink()) {
+    if (RefusalOfServer()) std::fprintf(stderr, "the window server refused the connection (limit)\n");
+    else std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
+    return 1;
   }
 
   if (command == "tap" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;

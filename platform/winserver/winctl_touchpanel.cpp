@@ -18,16 +18,18 @@ namespace {
 // What one calibration point takes: four steady groups of four samples.
 constexpr long kSamplesPerPoint = 16;
 constexpr long kMostSamples = 100000;
+// The panel's converter gives twelve bits an axis.
+constexpr long kRawMost = 4095;
 
 int Usage() {
   std::fprintf(stderr,
                "usage: winctl touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n"
-               "  push         queue COUNT raw samples at (X, Y) (default %ld, a calibration point's worth)\n"
+               "  push         queue COUNT raw samples at (X, Y), each 0..%ld (default %ld, a calibration point's worth)\n"
                "               with FLAGS (default 3: valid, pen down)\n"
                "  clear        drop every queued sample\n"
                "  queued       how many samples wait\n"
                "  calibration  the calibration last installed, one point a line: SCREENX SCREENY RAWX RAWY\n",
-               kSamplesPerPoint);
+               kRawMost, kSamplesPerPoint);
   return 2;
 }
 
@@ -37,17 +39,22 @@ bool Number(const char* text, long& out) {
   return end != text && *end == 0;
 }
 
-// HU_ROOT, or build/device of the tree that holds this program, as `make run` uses it.
+// HU_ROOT, or the running unit's device (build/run/device) of the tree that holds this program, as
+// `make run` uses it.
 void UseDefaultDeviceRoot() {
   std::error_code error;
   const auto exe = std::filesystem::canonical("/proc/self/exe", error);
   if (error) return;
-  setenv("HU_ROOT", (exe.parent_path().parent_path() / "device").c_str(), 0);
+  setenv("HU_ROOT", (exe.parent_path().parent_path() / "run" / "device").c_str(), 0);
 }
 
 int Push(int argc, char** argv) {
   long x, y, count = kSamplesPerPoint, flags = TouchSampleValidFlag | TouchSampleDownFlag;
   if (argc < 2 || argc > 4 || !Number(argv[0], x) || !Number(argv[1], y)) return Usage();
+  if (x < 0 || x > kRawMost || y < 0 || y > kRawMost) {
+    std::fprintf(stderr, "winctl: touchpanel push: a raw point off the panel (0..%ld on each axis)\n", kRawMost);
+    return 2;
+  }
   if (argc >= 3 && (!Number(argv[2], count) || count < 1 || count > kMostSamples)) return Usage();
   if (argc == 4 && (!Number(argv[3], flags) || flags < 0 || flags > 3)) return Usage();
   const std::vector<hu::device::TouchSample> samples(

@@ -271,6 +271,14 @@ protected:
     return {};
   }
 
+  // What the MCU's video switch puts on the panel (docs/devices.md): "none", "camera", "tv", ...
+  std::string VideoSwitch() const {
+    std::ifstream in(Device() / "dev" / "video");
+    std::string word;
+    in >> word;
+    return word;
+  }
+
   hu::Surface Shot() {
     const std::string file = (m_dir / "shot.png").string();
     if (Winctl({"shot", file}) != 0) return {};

@@ -34,6 +34,7 @@ public:
   // page is left or another mode is entered, since the page itself sends the key when it shows.
   void OnAudioPageKey(Frames& out);
   void OnAudioPageLeft() { m_pageOpen = false; }
+  bool PageOpen() const { return m_pageOpen; }
   void OnModeEntered(int mode);
 
   // volume, mute, loudness, settings, audio ...

@@ -17,6 +17,7 @@ public:
   explicit DiscModel(const McuContext& context) : m_context(context), m_play(context), m_files(context) {}
 
   bool Present() const { return m_kind != Kind::kNone; }
+  bool IsDvd() const { return m_kind == Kind::kVideo; }
 
   // The shell entered the disc mode: the CD screen for an audio CD, else the media list.
   void OnModeReported(Frames& out) const;

@@ -283,6 +283,19 @@ int64_t McuModel::NextDue() const {
                    m_ipod.NextDue()});
 }
 
+const char* McuModel::VideoPath() const {
+  if (!m_poweredOn) return "none";
+  if (m_reverse) return "camera";
+  if (!m_backlight || m_audio.PageOpen()) return "none";
+  const int mode = m_context.mode;
+  if (mode == mode::kTv && m_video.HasPicture(true)) return "tv";
+  if (mode == mode::kAvIn && m_video.HasPicture(false)) return "avin";
+  // A DVD's list is its video: the shell shows the video screen over it at once.
+  if ((mode == mode::kDisc || mode == mode::kMediaList) && m_context.source == mode::kDisc && m_disc.IsDvd())
+    return "dvd";
+  return "none";
+}
+
 Frames McuModel::AdvanceTo(int64_t now) {
   Frames out;
   // Everything due by `now`, in the order it falls due, each at its own moment.

@@ -37,6 +37,10 @@ public:
   Frames AdvanceTo(int64_t now);
   // When the MCU next has something to do; kNever while nothing is due.
   int64_t NextDue() const;
+  // What the MCU's video switch puts on the panel: "camera" while the reverse gear is in, else
+  // "tv", "avin" or "dvd" while that source's screen is shown and its input carries a picture
+  // (not under the audio page, nor with the backlight off), else "none".
+  const char* VideoPath() const;
 
 private:
   Frame Status() const;

@@ -17,6 +17,9 @@ public:
   void OnTouch(const Bytes& data);
   void OnTvTouch(const Bytes& data);
 
+  // Whether the TV tuner (or else the AV input) carries a picture.
+  bool HasPicture(bool tv) const { return tv ? m_tvSignal : m_avinSignal; }
+
   // video signal|tv|avin 0|1, video state
   bool OnControl(Control& c, int mode);
 

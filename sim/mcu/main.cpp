@@ -55,15 +55,19 @@ constexpr size_t kMostControlClients = 16;
 constexpr int kFramesKept = 500;
 constexpr int kFramesShown = 20;
 
-// As `make run` places it: <build>/bin/mcusim -> <build>/device, wherever it is run from.
+// As `make run` places it: <build>/bin/mcusim -> <build>/run/device, the running unit's copy of the
+// image, wherever it is run from.
 fs::path DeviceDev() {
   if (const char* root = std::getenv("HU_ROOT"); root && *root) return fs::path(root) / "dev";
   std::error_code error;
   const fs::path exe = fs::canonical("/proc/self/exe", error);
-  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "device" / "dev";
+  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "run" / "device" / "dev";
 }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
+// What the MCU's video switch puts on the panel, one word (McuModel::VideoPath), for the window
+// server, which shows that source's test picture (docs/devices.md).
+fs::path VideoPathFile() { return DeviceDev() / "video"; }
 
 sockaddr_un Address(const fs::path& path) {
   sockaddr_un addr{};
@@ -127,6 +131,8 @@ public:
     // a shell takes it only while this simulator holds it (hu/pty_line.h).
     fs::create_directories(DeviceDev());
     if (!m_line.Publish(DeviceDev() / "COM12")) return false;
+    // Over whatever an MCU that died left there.
+    WriteVideoPath();
 
     // Bound beside its place and moved there once listening: a client that finds the socket is
     // taken, never refused.
@@ -162,6 +168,8 @@ public:
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
+    // Without the MCU nothing drives the video.
+    fs::remove(VideoPathFile(), ignored);
   }
 
 private:
@@ -251,8 +259,19 @@ private:
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
   }
 
+  // Every change of the model comes through here, so that is where the video switch follows it.
   void SendAll(const Frames& frames) {
     for (const Frame& frame : frames) Send(Encode(frame.cmd, frame.data));
+    if (m_model.VideoPath() != m_videoPath) WriteVideoPath();
+  }
+
+  // Written beside its place and renamed over it, so the server never reads half a word.
+  void WriteVideoPath() {
+    m_videoPath = m_model.VideoPath();
+    const fs::path next = VideoPathFile().string() + ".new";
+    std::ofstream(next) << m_videoPath << '\n';
+    std::error_code ignored;
+    fs::rename(next, VideoPathFile(), ignored);
   }
 
   void Send(const Bytes& raw) {
@@ -292,6 +311,7 @@ private:
 
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
+  std::string m_videoPath;
   FrameReader m_reader;
   std::unique_ptr<FILE, int (*)(FILE*)> m_log{nullptr, &std::fclose};
   std::deque<std::string> m_recent;

@@ -38,7 +38,6 @@ void Gallery::PhoneStates() {
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
 
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
   Photograph("33-phone-incoming", "the phone rings with Anna Berg's number");
   ASSERT_EQ(TapAt(540, 237), 0);
@@ -81,7 +80,6 @@ void Gallery::PhoneMediaStates() {
 
   const size_t frames = LogMark();
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6", frames); })) << "a call is up";
   const std::string call = Front().hwnd;

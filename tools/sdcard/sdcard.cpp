@@ -2,7 +2,7 @@
 //   sdcard insert FOLDER   the host folder becomes the card at \SDMMC; the SD-card driver's event
 //                          is signalled with event data 1 (card in)
 //   sdcard remove          the card leaves \SDMMC (the host folder is kept); event data 2 (card out)
-// The device root is HU_ROOT and the desktop HU_DESKTOP, or build/device and build/run/desktop
+// The device root is HU_ROOT and the desktop HU_DESKTOP, or build/run/device and build/run/desktop
 // of the tree that holds this program, as `make run` uses them.
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +36,7 @@ void UseBuildTreeDefaults() {
   const fs::path exe = fs::canonical("/proc/self/exe", error);
   if (error) return;
   const fs::path build = exe.parent_path().parent_path();  // <build>/bin/sdcard
-  setenv("HU_ROOT", (build / "device").c_str(), 0);
+  setenv("HU_ROOT", (build / "run" / "device").c_str(), 0);  // the running unit's copy of the image
   setenv("HU_DESKTOP", (build / "run" / "desktop").c_str(), 0);
 }
 

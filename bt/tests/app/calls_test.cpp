@@ -23,8 +23,6 @@ class Calls : public bttest::PhoneTest {
   // A call from 5559876 rings and its number is known.
   void RingWithNumber() {
     Control("ring 5559876");
-    ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING));
-    Control("callerid");
     ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
   }
   // A call to 5551234 is in progress when 5550002 calls.
@@ -68,14 +66,14 @@ TEST_F(Calls, AnOutgoingCallIsSetUpAnsweredAndEnded) {
 
 TEST_F(Calls, AnIncomingCallIsAnnouncedOnceAnsweredAndEnded) {
   ConnectPhone();
-  Control("ring 5559876");
+  Control("ring");
   ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING));
   ASSERT_TRUE(WaitFor([this] { return Logged("call HFP_Ring 0") == 1; }));
   EXPECT_EQ(Heard(MSG_BT_RING).size(), 1u) << "the music and the shell hear it before the ring";
   EXPECT_EQ(Logged("call HFP_AudioConnection"), 0u) << "no call audio in the car yet";
   EXPECT_TRUE(Heard(WM_BT_CALLIN).empty()) << "the number is not known yet";
 
-  Control("callerid");
+  Control("callerid 5559876");
   ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
   Control("callerid");
   ASSERT_TRUE(WaitFor([this] { return Logged("ind HFP_CALLER_ID") == 2; }));
@@ -95,7 +93,7 @@ TEST_F(Calls, AnIncomingCallIsAnnouncedOnceAnsweredAndEnded) {
 
 TEST_F(Calls, ACallerWithoutANumberIsNeverAnnounced) {
   ConnectPhone();
-  Control("ring 5559876");
+  Control("ring");
   ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING));
   Control("callerid UNKNOWN");
   ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
@@ -168,12 +166,10 @@ TEST_F(Calls, TheHeadsetKeyAnswersTheRingingCallAndEndsTheActiveOne) {
   Control("connect hsp");
   ASSERT_TRUE(WaitFor([] { return (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_HSP_CONNECTED) != 0; }));
   Control("ring 5559876");
-  ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING));
+  ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
   ASSERT_TRUE(WaitFor([this] { return Logged("call HSPG_Ring 0") == 1; })) << "with a headset it rings there";
   EXPECT_EQ(Logged("call HFP_Ring"), 0u);
   EXPECT_TRUE(Heard(MSG_BT_RING).empty());
-  Control("callerid");
-  ASSERT_TRUE(WaitForState(CALL_STATE_INCOMING_QUERY));
 
   Control("headset-key");
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));

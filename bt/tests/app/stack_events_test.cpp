@@ -65,7 +65,7 @@ TEST_F(StackEvents, EachConfirmationAndIndicationArrivesAsItsMessage) {
       {"unit: discoverable", {{WM_BT_MODE_IND, 0, 4}, {WM_BT_SETMODE_CNF, 0, kAny}}},
       {"pair", {{WM_BT_LINKKEY_IND, 0, kPhone}, {WM_BT_PAIR_CNF, 0, kAny}, {WM_BT_SERVICES_CNF, 0, kPhone}}},
       {"connect hfp", {{WM_BT_HFP_CONNECT_IND, 0, kPhone}}},
-      {"ring 5551234", {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_RING_IND, 0, kAny}}},
+      {"ring 5551234", {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_RING_IND, 0, kAny}, {WM_BT_CALLER_ID_IND, 0, oneCall}}},
       {"callerid", {{WM_BT_CALLER_ID_IND, 0, oneCall}}},
       {"remote-answer", {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_CALL_AUDIO_ON_IND, 0, kAny}}},
       {"audio off", {{WM_BT_CALL_AUDIO_OFF_IND, 0, kAny}}},

@@ -116,11 +116,10 @@ TEST_F(PhoneCalls, ThePhoneIconAndTheContactsEntryOpenThePhoneBookWhereATappedCo
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Dialling Bo Lind..."); })) << "back on the pad, with the name";
 }
 
-TEST_F(PhoneCalls, AnIncomingCallShowsTheCallersNameIsAnsweredByATapAndEndedByTheFarEnd) {
+TEST_F(PhoneCalls, ARingWithTheCallersNumberShowsTheCallersNameIsAnsweredByATapAndEndedByTheFarEnd) {
   ASSERT_EQ(McuCtl({"mode", "4"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); })) << "INCOMING";
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B"); })) << "the caller's number";
   ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Incoming call: Anna Berg..."); })) << "the caller's name";
@@ -142,7 +141,6 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   ASSERT_EQ(McuCtl({"mode", "4"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
   ASSERT_TRUE(WaitUntil([&] {
@@ -151,8 +149,8 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   })) << "the overlay lies in front";
   ASSERT_TRUE(WaitUntil([&] {
     const hu::Surface shot = Shot();
-    return shot.width == 800 && (shot.Row(240)[400] & 0xFFFFFF) == 0 && (shot.Row(120)[300] & 0xFFFFFF) == 0;
-  })) << "black over the camera's picture";
+    return VideoSwitch() == "camera" && shot.width == 800 && (shot.Row(240)[400] & 0xFFFFFF) != 0;
+  })) << "the camera's picture on the panel, not the black overlay";
 
   ASSERT_EQ(Winctl({"tap", "700", "100"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 07 10 0E 02 BC 00 64 01 B8"); })) << "the press at (700, 100)";

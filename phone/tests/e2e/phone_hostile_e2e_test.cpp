@@ -55,7 +55,6 @@ TEST_F(PhoneHostile, ThePhoneProgramOutlivesEveryMessageFromAHostileProgramAndSt
   ASSERT_EQ(BtCtl({"connect", "hfp"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA", mark); })) << "CONNECT";
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
-  ASSERT_EQ(BtCtl({"callerid", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7", mark); })) << "INCOMING";
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 0A 10 02 20 35 35 35 31 32 33 34 5B", mark); })) << "the number";
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); })) << "the incoming call shows in front";

@@ -24,6 +24,7 @@
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/uncovering_cases.h"
+#include "platform/winserver/video_picture.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/socket_io.h"
@@ -309,6 +310,47 @@ TEST_F(DesktopTest, ShotComposesOverlappingWindowsOfTwoProcesses) {
   EXPECT_EQ(shot->Row(150)[150] & 0xFFFFFF, 0x0000FFu);  // the newer window is on top
   EXPECT_EQ(shot->Row(250)[250] & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(shot->Row(350)[350] & 0xFFFFFF, 0u);
+}
+
+// The MCU's video switch (dev/video, written whole as the simulator writes it) gives the panel
+// to the source's picture, in the shot as on the display; back to none, the windows show again.
+TEST_F(DesktopTest, TheVideoSwitchShowsTheSourcesPictureUntilItGoes) {
+  using winserver::VideoSource;
+  Window("Red", "FF0000", 0, 0, 200, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Red"); }));
+  const std::string file = (root.Path() / "shot.png").string();
+  auto shot = [&] {
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    return hu::screen::ReadPng(file).value_or(hu::Surface(1, 1));
+  };
+  auto switchTo = [&](const std::string& word) {
+    const fs::path dev = root.Path() / "dev";
+    std::ofstream(dev / "video.new") << word << "\n";
+    fs::rename(dev / "video.new", dev / "video");
+  };
+  const std::pair<const char*, VideoSource> sources[] = {
+      {"camera", VideoSource::kCamera}, {"tv", VideoSource::kTv}, {"avin", VideoSource::kAvIn}, {"dvd", VideoSource::kDvd}};
+  std::vector<std::vector<uint32_t>> seen;
+  for (const auto& [word, source] : sources) {
+    SCOPED_TRACE(word);
+    const hu::Surface picture = winserver::VideoPicture(source);
+    ASSERT_EQ(picture.width, hu::screen::kWidth);
+    for (const auto& other : seen) EXPECT_NE(other, std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.end()));
+    seen.emplace_back(picture.pixels.begin(), picture.pixels.end());
+    switchTo(word);
+    EXPECT_TRUE(WaitFor([&] { return shot().pixels == picture.pixels; }));
+    switchTo("none");
+    EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
+  }
+  // A word the switch does not have, and no file at all, are no video.
+  switchTo("tv");
+  ASSERT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) != 0xFF0000u; }));
+  switchTo("radio");
+  EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
+  switchTo("tv");
+  ASSERT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) != 0xFF0000u; }));
+  fs::remove(root.Path() / "dev" / "video");
+  EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
 }
 
 std::vector<std::string> Corners(const RECT& r) {

@@ -219,14 +219,17 @@ std::string PhoneSim::Ring(const std::string& number) {
   if (!Up(kHfp)) return "no hands-free link: connect first";
   if (Has({BT_CALL_ACTIVE, BT_CALL_HELD})) return "a call is in progress: a second caller waits (waiting NUMBER)";
   if (Has({BT_CALL_DIALING, BT_CALL_ALERTING})) return "the phone is dialling";
-  if (Call* ringing = Find({BT_CALL_INCOMING})) {
-    if (!number.empty() && number != ringing->number) return "another call rings";
-  } else {
-    if (number.empty()) return "ring takes the caller's NUMBER";
+  Call* ringing = Find({BT_CALL_INCOMING});
+  if (ringing && !number.empty() && number != ringing->number) return "another call rings";
+  if (!ringing) {
+    // A caller who withholds the number rings without one.
     Add(BT_CALL_DIR_INCOMING, BT_CALL_INCOMING, number);
     CallsChanged();
+    ringing = Find({BT_CALL_INCOMING});
   }
+  // A phone sends the caller's number with every ring, as long as it knows it.
   m_pump.Post(BT_IND_HFP_RING, BT_STATUS_OK);
+  if (!ringing->number.empty()) PostCallList(BT_IND_HFP_CALLER_ID, {ringing});
   return {};
 }
 

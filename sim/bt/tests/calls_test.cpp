@@ -76,10 +76,12 @@ TEST_F(CallsTest, IncomingCallRingsShowsTheCallerAndIsAnswered) {
   ExpectCalls(incoming, {{BT_CALL_INCOMING, "5559876"}});
   EXPECT_EQ(incoming.Calls().aCalls[0].u4Direction, BT_CALL_DIR_INCOMING);
   EXPECT_FALSE(Expect(BT_IND_HFP_RING).hasData);
+  ExpectCalls(Expect(BT_IND_HFP_CALLER_ID), {{BT_CALL_INCOMING, "5559876"}});  // the number with the ring
   Ctl("callerid");
   ExpectCalls(Expect(BT_IND_HFP_CALLER_ID), {{BT_CALL_INCOMING, "5559876"}});
-  Ctl("ring");  // it rings on
+  Ctl("ring");  // it rings on, with its number again
   Expect(BT_IND_HFP_RING);
+  ExpectCalls(Expect(BT_IND_HFP_CALLER_ID), {{BT_CALL_INCOMING, "5559876"}});
   Ctl("callerid UNKNOWN");
   ExpectCalls(Expect(BT_IND_HFP_CALLER_ID), {{BT_CALL_INCOMING, "UNKNOWN"}});
 
@@ -97,12 +99,23 @@ TEST_F(CallsTest, RejectedAndPhoneAnsweredCalls) {
   Ctl("ring 5559876");
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   ASSERT_EQ(HFP_RejectCall(0), BT_STATUS_OK);
+  ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {});
+
+  // A caller who withholds the number rings without one, ringing on without one too.
+  Ctl("ring");
+  ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {{BT_CALL_INCOMING, ""}});
+  Expect(BT_IND_HFP_RING);
+  Ctl("ring");
+  Expect(BT_IND_HFP_RING);
+  Ctl("remote-hangup");
   ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {});
 
   Ctl("ring 5550001");
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   Ctl("remote-answer");  // taken on the handset
   ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {{BT_CALL_ACTIVE, "5550001"}});
   Expect(BT_IND_HFP_AUDIO_ON);
@@ -114,6 +127,7 @@ TEST_F(CallsTest, WaitingCallIsAcceptedInPlaceOfTheActiveOne) {
   Ctl("ring 5551111");
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   ASSERT_EQ(HFP_AnswerCall(0), BT_STATUS_OK);
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_AUDIO_ON);
@@ -140,6 +154,7 @@ TEST_F(CallsTest, AfterALinkLossTheConnectionComesBeforeTheCallList) {
   Ctl("ring 5554444");
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   Ctl("remote-answer");
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_AUDIO_ON);
@@ -162,7 +177,6 @@ TEST_F(CallsTest, PhoneVerbsThatCannotBeDoneSaySoAndChangeNothing) {
       {"callerid", "error: no call is ringing or waiting"},
       {"remote-answer", "error: no call to answer"},
       {"remote-hangup", "error: no call"},
-      {"ring", "error: ring takes the caller's NUMBER"},
       {"audio loud", "error: takes on or off"},
       {"ring 1 2", "error: usage: ring [NUMBER]"},
       {"fly", "error: unknown verb 'fly'; verbs: pair | connect [hfp|hsp|a2dp|avrcp|dun] | disconnect [PROFILE] | "

@@ -68,6 +68,7 @@ TEST_F(CtlSocketTest, DrivesARingAndARemoteHangupWhileTheProgramListens) {
   EXPECT_EQ(output, "ok\n");
   ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {{BT_CALL_INCOMING, "5551234"}});
   Expect(BT_IND_HFP_RING);
+  ExpectCalls(Expect(BT_IND_HFP_CALLER_ID), {{BT_CALL_INCOMING, "5551234"}});
   ASSERT_EQ(HFP_AnswerCall(0), BT_STATUS_OK);
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_AUDIO_ON);

@@ -96,6 +96,7 @@ TEST_F(LogTest, DrainReturnsOnceEveryEventPostedSoFarHasBeenDelivered) {
   EXPECT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   Stop();
   btsim::Drain();  // a stopped stack has nothing to deliver
 }

@@ -157,6 +157,7 @@ TEST_F(PhoneBookTest, CallsEndUpInThePhonesHistory) {
   Ctl("ring 5550007");  // a contact's number, never answered
   Expect(BT_IND_HFP_CALL_STATE);
   Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
   Ctl("remote-hangup");
   Expect(BT_IND_HFP_CALL_STATE);
   ASSERT_EQ(PBMGR_StartDownload(PBMGR_LIST_MISSED), BT_STATUS_OK);

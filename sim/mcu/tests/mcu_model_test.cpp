@@ -201,6 +201,36 @@ TEST(Video, InputsReportTheirSignalWhenTheirModeComesAndWhenItChanges) {
   EXPECT_EQ(reply, "ok tv 0 avin 0 touch tv 127,127");
 }
 
+// What the video switch puts on the panel after each step: a control command, "report N" (the
+// shell reports mode N) or "run MS" (the MCU's clock moves on).
+struct VideoStep {
+  const char* step;
+  const char* path;
+};
+
+TEST(Video, TheSwitchFollowsTheGearTheShownSourceAndItsPicture) {
+  const std::vector<std::vector<VideoStep>> cases = {
+      {{"report 37", "tv"}, {"video signal 0", "none"}, {"video signal 1", "tv"}, {"report 1", "none"}},
+      {{"report 5", "none"}, {"video signal 1", "avin"}, {"audio page", "none"}, {"report 5", "avin"}},
+      {{"disc load dvd", "none"}, {"run 2000", "dvd"}, {"report 6", "dvd"}, {"report 1", "none"}},
+      {{"disc load 3", "none"}, {"run 2000", "none"}, {"report 6", "none"}},
+      {{"reverse on", "camera"}, {"report 37", "camera"}, {"reverse off", "tv"}, {"backlight off", "none"},
+       {"reverse on", "camera"}, {"power off", "none"}},
+  };
+  for (const auto& steps : cases) {
+    Mcu mcu;
+    std::string done;
+    for (const VideoStep& s : steps) {
+      const std::string step = s.step;
+      if (step.rfind("report ", 0) == 0) mcu.Report(std::stoi(step.substr(7)));
+      else if (step.rfind("run ", 0) == 0) mcu.Run(std::stoi(step.substr(4)));
+      else mcu.Ctl(step);
+      done += (done.empty() ? "" : ", ") + step;
+      EXPECT_STREQ(mcu.model.VideoPath(), s.path) << done;
+    }
+  }
+}
+
 TEST(Wheel, LearningAsksForTheKeyTwiceAndKeepsOneFunctionAKey) {
   Mcu mcu;
   EXPECT_EQ(mcu.Report(16), (Lines{"wheel learned", "wheel tip 0"}));

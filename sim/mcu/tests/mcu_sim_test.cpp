@@ -58,9 +58,11 @@ protected:
   }
   void TearDown() override {
     if (m_fd >= 0) close(m_fd);
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status = 0;
+      waitpid(m_pid, &status, 0);
+    }
     fs::remove_all(m_root);
   }
 
@@ -159,6 +161,28 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
 }
 
+// The video switch is the device file dev/video, one word, written before `ctl` answers; without
+// the MCU nothing drives the video.
+TEST_F(McuSimTest, TellsTheVideoSwitchInTheDeviceFile) {
+  auto word = [&] {
+    std::ifstream in(m_root / "dev" / "video");
+    std::string text;
+    in >> text;
+    return text;
+  };
+  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(Ctl("reverse on"), 0);
+  EXPECT_EQ(word(), "camera");
+  EXPECT_EQ(Ctl("reverse off"), 0);
+  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(Ctl("reverse on"), 0);
+  kill(m_pid, SIGTERM);
+  int status = 0;
+  waitpid(m_pid, &status, 0);
+  m_pid = 0;
+  EXPECT_FALSE(fs::exists(m_root / "dev" / "video"));
+}
+
 // Help is there without a running MCU; a command it cannot carry out is refused with why and a
 // non-zero exit, and nothing reaches the shell.
 TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
@@ -180,8 +204,8 @@ TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
   EXPECT_EQ(first[0].data, Bytes{43}) << "a refused command sent nothing before it";
 }
 
-// Without HU_ROOT, both the simulator and `mcusim ctl` take the device image of the build tree
-// that holds the program, from whatever folder they are run.
+// Without HU_ROOT, both the simulator and `mcusim ctl` take the running unit's device of the build
+// tree that holds the program (`make run`'s), from whatever folder they are run.
 TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   const fs::path tree = fs::temp_directory_path() / ("hu-mcusim-tree-" + std::to_string(getpid()));
   fs::create_directories(tree / "bin");
@@ -192,7 +216,7 @@ TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   unsetenv("HU_ROOT");
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
-  while (!fs::exists(tree / "device" / "dev" / "mcusim.sock")) usleep(1000);
+  while (!fs::exists(tree / "run" / "device" / "dev" / "mcusim.sock")) usleep(1000);
   const int status = system(("cd / && " + bin + " ctl state > /dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   kill(pid, SIGTERM);

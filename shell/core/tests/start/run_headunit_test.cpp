@@ -11,17 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "shell/testing/device_processes.h"
+#include "shell/testing/screen_e2e.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::WaitUntil;
 
 // What the script and the shell started: the processes whose environment names this desktop.
 std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {
@@ -42,13 +46,17 @@ protected:
   }
   fs::path Device() const { return m_dir / "device"; }
   fs::path Desktop() const { return m_dir / "desktop"; }
+  // The run's folder is the test's: the desktop and the logs lie there, the device is the copy.
+  std::vector<std::string> Env() const {
+    return {"HU_RUN=" + m_dir.string(), "HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
+            std::string("PATH=") + getenv("PATH")};
+  }
 
   fs::path m_dir;
 };
 
 TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
-  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                        std::string("PATH=") + getenv("PATH")};
+  const std::vector<std::string> env = Env();
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
@@ -73,8 +81,7 @@ TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart
   ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(stale);  // the file stays, with nobody listening
 
-  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                        std::string("PATH=") + getenv("PATH")};
+  const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
   // winctl finds no server until the new one listens: it is asked again until it does.
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }))
@@ -91,10 +98,9 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
   const std::string data = std::string(HU_SOURCE_DIR) + "/data/btsim/";
   for (const std::string scenario : {"", "empty.phone"}) {
     SCOPED_TRACE(scenario);
-    std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                    std::string("PATH=") + getenv("PATH")};
+    std::vector<std::string> env = Env();
     if (!scenario.empty()) env.push_back("BTSIM_SCENARIO=" + data + scenario);
-    const fs::path log = m_dir / "btsim.log";  // beside the desktop folder
+    const fs::path log = m_dir / "log" / "btsim.log";  // with the programs' logs
     fs::remove(log);
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
     const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
@@ -114,8 +120,8 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
 // shows the last ones. The set ends when the window server does, as when its window is closed.
 TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServer) {
   const fs::path log = m_dir / "serial.log";
-  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                        "HU_MCU_LOG=" + log.string(), std::string("PATH=") + getenv("PATH")};
+  std::vector<std::string> env = Env();
+  env.push_back("HU_MCU_LOG=" + log.string());
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
   const auto logged = [&](const std::string& frame) {
     std::ifstream in(log);
@@ -140,7 +146,7 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
   }
   ASSERT_GT(server, 0);
   kill(server, SIGTERM);  // what the window's close button does
-  EXPECT_TRUE(e2e::WaitUntil([&] { return !script.Running(); }));
+  EXPECT_EQ(script.Wait(), 0) << "the unit switched off is no failure";
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
 
@@ -165,8 +171,7 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
   ASSERT_GE(commands.size(), 8u);
   ASSERT_NE(text.find("`winctl touchpanel calibration` says none is installed"), std::string::npos);
 
-  const std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                        std::string("PATH=") + getenv("PATH")};
+  const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
   ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
   ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program's stack";
@@ -192,14 +197,20 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
   const std::string out = (m_dir / "out.txt").string();
   const std::string run = "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
                           " > " + out + " 2>&1";
-  std::vector<std::string> env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-                                  "DISPLAY=:97", std::string("PATH=") + getenv("PATH")};
+  std::vector<std::string> env = Env();
+  env.push_back("DISPLAY=:97");
   e2e::Program failing("/bin/sh", {"-c", run}, env);
   EXPECT_EQ(failing.Wait(), 1);
   std::ifstream in(out);
   const std::string said((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(said.find("winserver: no window on the desktop (DISPLAY=:97"), std::string::npos) << said;
-  EXPECT_NE(said.find("the window server did not start"), std::string::npos) << said;
+  EXPECT_NE(said.find("no desktop answers at DISPLAY=:97; HU_DISPLAY=none make run runs the unit headless"),
+            std::string::npos)
+      << said;
+  // Each line is the script's or the server's own: none of the desktop libraries' probing.
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.rfind("run-headunit: ", 0) == 0 || line.rfind("winserver: ", 0) == 0) << line;
   EXPECT_TRUE(ProcessesOfDesktop(Desktop()).empty());
 
   env.push_back("HU_DISPLAY=none");
@@ -207,6 +218,151 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
   kill(headless.Pid(), SIGTERM);
   headless.Wait();
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
+}
+
+// Every file of a folder as it stands: a file's bytes, a link's target.
+std::map<std::string, std::string> FolderAsItStands(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = fs::relative(it->path(), folder).string();
+    if (it->is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(it->path()).string();
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file()) {
+      std::ifstream in(it->path(), std::ios::binary);
+      files[name] = std::string((std::istreambuf_iterator<char>(in)), {});
+    } else {
+      files[name] = "folder";
+    }
+  }
+  return files;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The unit as `make run` starts it, on nothing but its own run folder: the device processes'
+// places (device, desktop, logs, frame log) are the run folder's, the device the script's copy.
+class UnitState : public e2e::ScreenEndToEnd {
+protected:
+  void SetUp() override {
+    MakeDevice("hu-unit-state");
+    fs::remove_all(Device());  // the script makes its own
+  }
+  void Start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), std::string(HU_SOURCE_DIR) + "/scripts/run-headunit");
+    args.push_back(HU_BINARY_DIR);
+    fs::remove(Log());
+    m_script = std::make_unique<e2e::Program>(
+        "/bin/bash", args,
+        std::vector<std::string>{"HU_RUN=" + m_dir.string(), "HU_MCU_LOG=" + Log().string(), std::string("PATH=") + getenv("PATH")});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
+    ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
+  }
+  void Stop() {
+    kill(m_script->Pid(), SIGTERM);
+    m_script->Wait();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(m_dir / "desktop").empty(); }));
+  }
+  int Tool(const char* name, std::vector<std::string> args) {
+    return e2e::Program(e2e::Bin(name), std::move(args), m_env, (m_dir / "answer.txt").string()).Wait();
+  }
+  int Calibrated() { return Tool("winctl", {"touchpanel", "calibration"}); }
+
+  std::unique_ptr<e2e::Program> m_script;
+};
+
+// The unit used as the README shows it: a card put in, a boot logo applied, the touch panel
+// calibrated and the phone paired. What it keeps lies in its own copy of the image, which the next
+// run finds again; the image as built, which every other test copies, is as it was; and --fresh
+// starts the unit from it again.
+TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
+  const auto image = FolderAsItStands(HU_DEVICE_IMAGE_DIR);
+  const fs::path card = m_dir / "card";
+  fs::create_directories(card);
+  std::ofstream(card / "some.mp3") << "ID3";
+  Start();
+  ASSERT_EQ(Tool("sdcard", {"insert", card.string()}), 0);
+
+  // The boot logo: the launcher's third page, Boot Logo, the second logo, Apply.
+  ASSERT_EQ(Tap(515, 443), 0);
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(Tap(105, 95), 0);
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"logo", u"panel"), 0, 70}})) << "the boot-logo screen";
+  ASSERT_EQ(TapCentre(133, 95, 130, 125), 0);
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(TapCentre(420, 405, 180, 62), 0);
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"logo", u"tip1"), 213, 146}})) << "applied";
+  const std::string config = "ResidentFlash/config/config.ini";
+  EXPECT_NE(FileText(Device() / config), image.at(config));
+
+  // The calibration from its prompt: a cross's worth of raw samples before each cross is tapped.
+  Enter(35);
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
+  ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Shot().Row(240)[400] == 0xFFFFFFu; })) << "the first cross";
+  for (const auto& [x, y] : {std::pair{"2048", "2048"}, {"1024", "1024"}, {"1024", "3072"}, {"3072", "3072"}, {"3072", "1024"}}) {
+    ASSERT_EQ(Tool("winctl", {"touchpanel", "push", x, y}), 0);
+    ASSERT_EQ(Tap(400, 300), 0);
+    const std::string queued = (m_dir / "queued.txt").string();
+    ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "queued"}, queued) == 0 && FileText(queued) == "0\n"; }));
+    e2e::PauseBetweenPresses();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Calibrated() == 0; }));
+
+  // The pairing: Phone, its Settings, Connect makes the unit discoverable; then the phone pairs.
+  Enter(4);
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(Tap(448, 440), 0);
+  e2e::PauseBetweenPresses();
+  ASSERT_EQ(Tap(210, 328), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Tool("btsim", {"ctl", "pair"}) == 0; }));
+  ASSERT_EQ(Tool("btsim", {"ctl", "connect"}), 0);
+  const std::string paired = "ResidentFlash/config/HU_BlueDevice.ini";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / paired); })) << "the phone stored";
+  Stop();
+
+  EXPECT_TRUE(FolderAsItStands(HU_DEVICE_IMAGE_DIR) == image) << "the image as built";
+  EXPECT_EQ(image.count(paired), 0u);
+  EXPECT_TRUE(fs::is_symlink(Device() / "SDMMC")) << "the card";
+  const std::string logo = FileText(Device() / config);
+
+  // The next run finds what the unit kept; a fresh one starts from the image as built.
+  Start();
+  EXPECT_EQ(Calibrated(), 0);
+  EXPECT_EQ(FileText(Device() / config), logo);
+  EXPECT_TRUE(fs::exists(Device() / paired));
+  Stop();
+  Start({"--fresh"});
+  EXPECT_NE(Calibrated(), 0);
+  EXPECT_EQ(FileText(Device() / config), image.at(config));
+  EXPECT_FALSE(fs::exists(Device() / paired));
+  EXPECT_FALSE(fs::exists(Device() / "SDMMC"));
+  Stop();
+}
+
+// The desktop takes the window away, as a window manager's kill or `xdotool windowclose` does:
+// the set ends as when the window is closed, with 0 and no X error on the terminal.
+TEST_F(RunHeadUnit, TheWindowTakenAwayByTheDesktopEndsTheSetAsItsCloseDoes) {
+  const std::vector<std::string> path = {std::string("PATH=") + getenv("PATH")};
+  const fs::path number = m_dir / "display.txt";
+  e2e::Program desktop("/bin/sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() + " 2>/dev/null"}, path);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return FileText(number).find('\n') != std::string::npos; })) << "a desktop";
+  const std::string display = "DISPLAY=:" + FileText(number).substr(0, FileText(number).find('\n'));
+  std::vector<std::string> env = Env();
+  env.push_back(display);
+  const std::string out = (m_dir / "out.txt").string();
+  e2e::Program script("/bin/sh", {"-c", "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " +
+                                            HU_BINARY_DIR + " > " + out + " 2>&1"}, env);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  const std::string window = (m_dir / "window.txt").string();
+  ASSERT_EQ(e2e::Program("/bin/sh", {"-c", "exec xdotool search --name 'head unit' > " + window}, {display, path[0]}).Wait(), 0);
+  ASSERT_EQ(e2e::Program("/bin/sh", {"-c", "exec xdotool windowclose " + FileText(window)}, {display, path[0]}).Wait(), 0);
+  EXPECT_EQ(script.Wait(), 0);
+  EXPECT_EQ(FileText(out).find("X Error"), std::string::npos) << FileText(out);
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
 

@@ -190,8 +190,8 @@ TEST_F(SourcesEndToEnd, ADvdPlaysBehindItsVideoScreenWhichPassesTheTouchesToTheM
   ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 1 state 2"); }))
       << "the DVD plays";
-  ASSERT_TRUE(WaitUntil([&] { return Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0); }))
-      << "the video screen: nothing but the wallpaper, where the picture shows through";
+  ASSERT_TRUE(WaitUntil([&] { return VideoSwitch() == "dvd" && !Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0); }))
+      << "the DVD's picture on the panel in place of its video screen's wallpaper";
   PauseBetweenPresses();
   const size_t mark = LogMark();
   ASSERT_EQ(Tap(700, 240), 0);  // the right third: the next chapter
