@@ -6,7 +6,7 @@
 #pragma once
 
 #include "skin/BackgroundCopy.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "skin/CeBasicDlg.h"
 
 #define IDC_AVRCP_PREV 15000

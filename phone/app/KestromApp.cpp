@@ -3,9 +3,9 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "KestromDlg.h"
-#include "PhoneSkinHost.h"
+#include "phone/host/PhoneSkinHost.h"
 #include "PhoneMainSkin.h"
 #include <Unziplib.h>
 #include "libs/ini/ini_file.h"

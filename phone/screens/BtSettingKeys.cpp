@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "bt/include/BtAppPacket.h"
-#include "BtLinks.h"
+#include "phone/common/BtLinks.h"
 #include "BtSetting.h"
 #include "BtSettingLayout.h"
 #include "bt/include/GPhoneApp.h"

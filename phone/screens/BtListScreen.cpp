@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bt/include/GPBMgr.h"
-#include "KestromLayout.h"
-#include "SendToHome.h"
+#include "phone/app/KestromLayout.h"
+#include "phone/host/SendToHome.h"
 #include "skin/draw_text.h"
 #include <language.h>
 #include "skin/screen_state.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "skin/BackgroundCopy.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "skin/CeBasicDlg.h"
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "BacksightDlg.h"
 
-#include "SendToHome.h"
+#include "phone/host/SendToHome.h"
 #include "shell/messages/ShellMessages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "bt/include/GPBMgr.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
-#include "SendToHome.h"
+#include "phone/host/SendToHome.h"
 #include "skin/screen_state.h"
 
 BOOL g_fgAutoAnswerPending = FALSE;

@@ -3,14 +3,14 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
-#include "KestromDlg.h"
-#include "KestromLayout.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/KestromLayout.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
-#include "BtLinks.h"
+#include "phone/common/BtLinks.h"
 #include "skin/screen_state.h"
 
 uint32_t g_nContactsFetched = 0;

@@ -4,16 +4,16 @@
 #include <iterator>
 
 #include "skin/BackgroundCopy.h"
-#include "BandSlide.h"
-#include "BtLinks.h"
-#include "BtMenuBar.h"
+#include "phone/common/BandSlide.h"
+#include "phone/common/BtLinks.h"
+#include "phone/common/BtMenuBar.h"
 #include "bt/include/BtMessages.h"
 #include "BtSettingLayout.h"
-#include "ButtonPress.h"
-#include "KestromDlg.h"
-#include "KestromLayout.h"
-#include "PhoneScreenNews.h"
-#include "SendToHome.h"
+#include "phone/common/ButtonPress.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneScreenNews.h"
+#include "phone/host/SendToHome.h"
 #include <common.h>
 #include "skin/draw_text.h"
 #include <language.h>

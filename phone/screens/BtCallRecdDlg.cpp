@@ -2,13 +2,13 @@
 
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
-#include "KestromDlg.h"
+#include "phone/app/KestromDlg.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
-#include "BtLinks.h"
+#include "phone/common/BtLinks.h"
 #include "skin/screen_state.h"
 
 GPBMgrCommon* g_pHistoryMgr = nullptr;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "bt/include/BtSettings.h"
-#include "BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "skin/CeBasicDlg.h"
 
 #define IDC_BTSETTING_AUTO_ANSWER 12007  // the skin's "check"

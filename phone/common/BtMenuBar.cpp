@@ -5,8 +5,8 @@
 #include "skin/BackgroundCopy.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
-#include "KestromDlg.h"
-#include "KestromLayout.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/KestromLayout.h"
 #include <common.h>
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include "skin/BackgroundCopy.h"
 #include "bt/include/BtAppPacket.h"
-#include "BtMenuBar.h"
-#include "BtSkin.h"
+#include "phone/common/BtMenuBar.h"
+#include "phone/common/BtSkin.h"
 #include "shell/messages/BtToHome.h"
 #include "bt/include/GCallApp.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
-#include "SendToHome.h"
+#include "phone/host/SendToHome.h"
 #include <common.h>
 #include "skin/draw_text.h"
 #include <language.h>
