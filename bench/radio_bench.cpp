@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/core/mcu/ComPort.h"
-#include "shell/screens/DlgRadio.h"
+#include "shell/screens/radio/DlgRadio.h"
 #include "anchors.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"

@@ -2,7 +2,7 @@
 // and whether a picture of the screen shows it.
 #pragma once
 
-#include "phone/KestromLayout.h"
+#include "phone/app/KestromLayout.h"
 #include "hu/screen.h"
 #include <windows.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bt/include/BtAppPacket.h"
-#include "phone/BtSetting.h"
-#include "phone/BtSettingLayout.h"
+#include "phone/screens/BtSetting.h"
+#include "phone/screens/BtSettingLayout.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
 

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "phone/BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "shell/messages/BtToHome.h"
-#include "phone/KestromApp.h"
-#include "phone/KestromDlg.h"
-#include "phone/PhoneMainSkin.h"
-#include "phone/PhoneSkinHost.h"
+#include "phone/app/KestromApp.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/PhoneMainSkin.h"
+#include "phone/host/PhoneSkinHost.h"
 #include "shell/messages/ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/input.h"

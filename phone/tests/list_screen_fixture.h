@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "phone/BtCallRecdDlg.h"
-#include "phone/BtPhoneBookDlg.h"
+#include "phone/screens/BtCallRecdDlg.h"
+#include "phone/screens/BtPhoneBookDlg.h"
 #include "skin/draw_text.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phone/A2DPDlg.h"
+#include "phone/screens/A2DPDlg.h"
 #include "bt/include/BtAppPacket.h"
 #include "kestrom_fixture.h"
 #include "skin/skin_doc.h"

@@ -8,7 +8,7 @@
 
 #include "shell/messages/BtToHome.h"
 #include "skin/CeBasicDlg.h"
-#include "phone/PhoneSkinHost.h"
+#include "phone/host/PhoneSkinHost.h"
 #include "shell/messages/ShellMessages.h"
 #include "skin/draw_text.h"
 #include "hu/input.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "phone/BtSkin.h"
+#include "phone/common/BtSkin.h"
 #include "hu/trace.h"
-#include "phone/PhoneMainSkin.h"
+#include "phone/app/PhoneMainSkin.h"
 #include "skin/main_skin.h"
 #include "skin/skin_doc.h"
 #include "skin/skin_font.h"

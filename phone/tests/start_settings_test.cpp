@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "bt/include/BtFiles.h"
-#include "phone/KestromApp.h"
+#include "phone/app/KestromApp.h"
 #include "hu/trace.h"
 #include "libs/ini/program_settings.h"
 #include "platform/testing/temp_device_root.h"

@@ -5,7 +5,7 @@
 
 #include "HomeCommands.h"
 #include "HomeDrawing.h"
-#include "shell/screens/LogoDlg.h"
+#include "shell/screens/settings/LogoDlg.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "libs/plavex/Plavex.h"
 #include <common.h>

@@ -6,7 +6,7 @@
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellModes.h"
-#include "shell/screens/UsbDlg.h"
+#include "shell/screens/media/UsbDlg.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

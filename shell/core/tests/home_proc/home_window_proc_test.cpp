@@ -4,18 +4,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/screens/BacklightoffDlg.h"
-#include "shell/screens/DvdDlg.h"
-#include "shell/screens/FunctionDlg.h"
+#include "shell/screens/sources/BacklightoffDlg.h"
+#include "shell/screens/sources/DvdDlg.h"
+#include "shell/screens/sources/FunctionDlg.h"
 #include "HomeFixture.h"
-#include "shell/screens/UsbDlg.h"
+#include "shell/screens/media/UsbDlg.h"
 #include "shell/core/mcu/McuRecords.h"
-#include "shell/screens/ModelessScreen.h"
+#include "shell/screens/common/ModelessScreen.h"
 #include "libs/plavex/Plavex.h"
-#include "shell/screens/LoadingDlg.h"
-#include "shell/screens/NaviPreLoadDlg.h"
+#include "shell/screens/system/LoadingDlg.h"
+#include "shell/screens/system/NaviPreLoadDlg.h"
 #include "shell/core/home/RegisteredMessages.h"
-#include "shell/screens/TouchCaliDlg.h"
+#include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/core/base/shell_config.h"
 
 namespace home_test {

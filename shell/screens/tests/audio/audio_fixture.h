@@ -2,7 +2,7 @@
 // places: where its thumbs stand, what its level cells show, and the frames it sends.
 #pragma once
 
-#include "shell/screens/FunctionDlg.h"
+#include "shell/screens/sources/FunctionDlg.h"
 #include "shell/core/base/McuAudio.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"

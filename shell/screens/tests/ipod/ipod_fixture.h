@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/screens/DlgIpod.h"
+#include "shell/screens/sources/DlgIpod.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"

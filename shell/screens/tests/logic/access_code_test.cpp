@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/screens/AccessCode.h"
+#include "shell/screens/system/AccessCode.h"
 #include "hu/trace.h"
 #include "platform/testing/temp_device_root.h"
 

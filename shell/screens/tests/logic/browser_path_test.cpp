@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/screens/BrowserPath.h"
+#include "shell/screens/system/BrowserPath.h"
 #include "shell/core/base/shell_config.h"
 #include "platform/testing/temp_device_root.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screens/TouchCalibration.h"
+#include "shell/screens/system/TouchCalibration.h"
 #include "hu/touch_panel.h"
 #include "platform/testing/temp_device_root.h"
 #include <touch.h>

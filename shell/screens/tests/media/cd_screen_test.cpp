@@ -1,8 +1,8 @@
 // The CD screen: its list of tracks by page, the current track, a played row, the number pad it
 // opens and the now-playing page it owns, as a person and the MCU see them.
-#include "shell/screens/CdDlg.h"
-#include "shell/screens/DvdManNumDlg.h"
-#include "shell/screens/DvdPlayDlg.h"
+#include "shell/screens/media/CdDlg.h"
+#include "shell/screens/media/DvdManNumDlg.h"
+#include "shell/screens/media/DvdPlayDlg.h"
 #include "media_fixture.h"
 
 namespace media_test {

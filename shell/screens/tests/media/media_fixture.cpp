@@ -1,6 +1,6 @@
 #include "media_fixture.h"
 
-#include "shell/screens/MediaLabels.h"
+#include "shell/screens/media_rules/MediaLabels.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 

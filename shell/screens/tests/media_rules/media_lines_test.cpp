@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/screens/MediaLabels.h"
+#include "shell/screens/media_rules/MediaLabels.h"
 #include "platform/testing/temp_device_root.h"
 
 namespace {

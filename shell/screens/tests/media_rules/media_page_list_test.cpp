@@ -2,8 +2,8 @@
 // tapped item's type does.
 #include <gtest/gtest.h>
 
-#include "shell/screens/MediaLabels.h"
-#include "shell/screens/MediaPageList.h"
+#include "shell/screens/media_rules/MediaLabels.h"
+#include "shell/screens/media_rules/MediaPageList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/screens/NumPadEntry.h"
+#include "shell/screens/media_rules/NumPadEntry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tips and the remote-control digits.
 #include <gtest/gtest.h>
 
-#include "shell/screens/PlayRules.h"
+#include "shell/screens/media_rules/PlayRules.h"
 
 namespace {
 

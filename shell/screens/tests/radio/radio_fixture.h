@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screens/DlgRadio.h"
+#include "shell/screens/radio/DlgRadio.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"

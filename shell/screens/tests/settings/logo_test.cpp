@@ -2,7 +2,7 @@
 // device byte for byte and its number stored, the write the device refuses, groups and marks.
 #include <fstream>
 
-#include "shell/screens/LogoDlg.h"
+#include "shell/screens/settings/LogoDlg.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/logo_store.h"

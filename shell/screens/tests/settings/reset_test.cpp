@@ -2,10 +2,10 @@
 // alone, the boot picture it cannot write, the registry after a restart, and closing unasked.
 #include <fstream>
 
-#include "shell/screens/GeneralSettings.h"
+#include "shell/screens/settings/GeneralSettings.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/ReSetDlg.h"
+#include "shell/screens/settings/ReSetDlg.h"
 #include "shell/core/base/ShellState.h"
 #include <Unziplib.h>
 #include "shell/testing/logo_store.h"

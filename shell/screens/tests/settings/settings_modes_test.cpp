@@ -3,13 +3,13 @@
 // mode switch until the leave message; the boot-logo screen from its launcher icon.
 #include <fstream>
 
-#include "shell/screens/DateTimeDlg.h"
-#include "shell/screens/GeneralSettings.h"
+#include "shell/screens/settings/DateTimeDlg.h"
+#include "shell/screens/settings/GeneralSettings.h"
 #include "shell/core/home/HomeDlg.h"
-#include "shell/screens/LogoDlg.h"
+#include "shell/screens/settings/LogoDlg.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/screens/SkinDlg.h"
+#include "shell/screens/settings/SkinDlg.h"
 #include "shell/testing/home_fixture.h"
 #include "hu/input.h"
 #include "shell/testing/mcu_line.h"

@@ -3,7 +3,7 @@
 // form, OK's announcement and MCU frame, and leaving without them.
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/TimeSetDlg.h"
+#include "shell/screens/settings/TimeSetDlg.h"
 #include "settings_fixture.h"
 #include "skin/skin_doc.h"
 

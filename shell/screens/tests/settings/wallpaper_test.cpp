@@ -3,8 +3,8 @@
 // kept when the screen goes without a leave message), the pages, power off and reverse gear.
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/SkinDlg.h"
-#include "shell/screens/SkinLoading.h"
+#include "shell/screens/settings/SkinDlg.h"
+#include "shell/screens/settings/SkinLoading.h"
 #include <Unziplib.h>
 #include "settings_fixture.h"
 #include "shell/core/base/shell_config.h"

@@ -3,7 +3,7 @@
 // thumb with no room to travel), and what it draws over the screen's background.
 #include <gtest/gtest.h>
 
-#include "shell/screens/SkinSlider.h"
+#include "shell/screens/sources/SkinSlider.h"
 #include <common.h>
 
 namespace {

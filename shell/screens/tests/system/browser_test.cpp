@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/screens/CeBrowserDlg.h"
+#include "shell/screens/system/CeBrowserDlg.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/shell_config.h"

@@ -5,9 +5,9 @@
 
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/screens/TouchCaliDlg.h"
-#include "shell/screens/TouchCalibration.h"
-#include "shell/screens/TouchTipDlg.h"
+#include "shell/screens/system/TouchCaliDlg.h"
+#include "shell/screens/system/TouchCalibration.h"
+#include "shell/screens/system/TouchTipDlg.h"
 #include "hu/touch_panel.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"

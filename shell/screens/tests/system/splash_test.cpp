@@ -2,11 +2,11 @@
 // answers and when, the loading spinner across screens, and what a hidden loading screen ignores.
 #include <cstring>
 
-#include "shell/screens/LoadingDlg.h"
+#include "shell/screens/system/LoadingDlg.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/NaviPreLoadDlg.h"
+#include "shell/screens/system/NaviPreLoadDlg.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/screens/Warning.h"
+#include "shell/screens/system/Warning.h"
 #include "skin/main_skin.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"

@@ -5,7 +5,7 @@
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
-#include "shell/screens/SysInfoDlg.h"
+#include "shell/screens/system/SysInfoDlg.h"
 #include "hu/device_log.h"
 #include "hu/trace.h"
 #include "skin/skin_doc.h"

@@ -5,7 +5,7 @@
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/screens/WheelDlg.h"
+#include "shell/screens/system/WheelDlg.h"
 #include "hu/clock.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"

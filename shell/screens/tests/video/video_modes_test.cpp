@@ -4,10 +4,10 @@
 // TV screen under its own handler.
 #include <algorithm>
 
-#include "shell/screens/ATVDlg.h"
-#include "shell/screens/AVInDlg.h"
-#include "shell/screens/DvdDlg.h"
-#include "shell/screens/FunctionDlg.h"
+#include "shell/screens/sources/ATVDlg.h"
+#include "shell/screens/sources/AVInDlg.h"
+#include "shell/screens/sources/DvdDlg.h"
+#include "shell/screens/sources/FunctionDlg.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/testing/home_fixture.h"

@@ -1,10 +1,10 @@
 // The TV, AV-input and DVD screens alone: every touch to the MCU with its exact frames, the
 // no-signal indication of each screen's own input, what a hidden screen ignores, and the audio
 // page that the TV screen runs modally until it closes, or until the TV screen is hidden.
-#include "shell/screens/ATVDlg.h"
-#include "shell/screens/AVInDlg.h"
-#include "shell/screens/DvdDlg.h"
-#include "shell/screens/FunctionDlg.h"
+#include "shell/screens/sources/ATVDlg.h"
+#include "shell/screens/sources/AVInDlg.h"
+#include "shell/screens/sources/DvdDlg.h"
+#include "shell/screens/sources/FunctionDlg.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"

@@ -1,0 +1,71 @@
+#include "BtMenuBar.h"
+
+#include <cstring>
+
+#include "skin/BackgroundCopy.h"
+#include "BtSkin.h"
+#include "ButtonPress.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/KestromLayout.h"
+#include <common.h>
+
+namespace {
+
+constexpr DWORD kPressShowMs = 50;
+
+bool IsOwnEntry(const SkinButton& button, const char* ownEntry) { return std::strcmp(button.szName, ownEntry) == 0; }
+
+}  // namespace
+
+int BtMenuButtonCount() { return g_pBtSkin ? static_cast<int>(g_pBtSkin->m_lstBt.GetSize()) : 0; }
+
+SkinButton& BtMenuButtonAt(int i) { return *SkinButtonAt(g_pBtSkin->m_lstBt, i); }
+
+void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
+  const SkinButton& button = BtMenuButtonAt(i);
+  if (HBITMAP image = g_ahMenuBmp[i][bDown ? 1 : 0])
+    DrawTransBmp(imageDc, nullptr, image, button.rc.left, button.rc.top, 255);
+}
+
+void PaintBtMenuBar(CCeBasicDlg& screen, CDC& clean, const char* ownEntry) {
+  DrawTransBmp(screen.m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
+  KeepInBackground(screen, clean, kestrom::kScreenRect);
+  DrawBtMenuButtons(screen.m_dcMem, ownEntry);
+  CClientDC windowDc(&screen);
+  screen.DrawTitleBar(&screen.m_dcMem, &windowDc);
+}
+
+void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending) {
+  const SkinButton& button = BtMenuButtonAt(i);
+  EraseFromBackground(screen, clean, button.rc);
+  DrawBtMenuButton(screen.m_dcMem, i, button.bPressed && !bPressPending);
+}
+
+void PressBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL& bPressPending) {
+  SkinButton& button = BtMenuButtonAt(i);
+  ShowPress(button, kPressShowMs, bPressPending, [&] {
+    RedrawBtMenuButton(screen, clean, i, bPressPending);
+    screen.UpdateRect(&button.rc);
+  });
+}
+
+void DrawBtMenuButtons(CDC& imageDc, const char* ownEntry) {
+  for (int i = 0; i < BtMenuButtonCount(); ++i) {
+    const SkinButton& button = BtMenuButtonAt(i);
+    DrawBtMenuButton(imageDc, i, IsOwnEntry(button, ownEntry) || button.bPressed);
+  }
+}
+
+int HitBtMenuButton(CPoint pt, const char* ownEntry) {
+  for (int i = 0; i < BtMenuButtonCount(); ++i) {
+    const SkinButton& button = BtMenuButtonAt(i);
+    if (!IsOwnEntry(button, ownEntry) && !button.bPressed && PtInRect(&button.rc, pt)) return i;
+  }
+  return -1;
+}
+
+SkinButton* FirstPressedBtMenuButton() {
+  for (int i = 0; i < BtMenuButtonCount(); ++i)
+    if (BtMenuButtonAt(i).bPressed) return &BtMenuButtonAt(i);
+  return nullptr;
+}
