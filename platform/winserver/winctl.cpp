@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
   UseDefaultDesktop(argv[0]);
   if (!TryLink()) {
-    if (RefusalOfServer()) std::fprintf(stderr, "the window server refused the connection (limit)\n");
+    if (const auto refusal = RefusalOfServer())
+      std::fprintf(stderr, "the window server refused the connection (%s)\n", hu::desk::WhyRefused(*refusal));
     else std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
     return 1;
   }

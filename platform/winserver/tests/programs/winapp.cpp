@@ -1,7 +1,9 @@
 // A windowed program of the device for the window server's tests, told what to do by its
 // command line; it reports through its exit code and files in the device root:
 //   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
-//                                 are written to tap-NAME; it answers the tests' messages
+//                                 are written to tap-NAME; it answers the tests' messages, and
+//                                 appends the bytes of each record (WM_COPYDATA tagged 0x5245) to
+//                                 records-NAME, a line each, answering how many it has had
 //   windows A B C...              a window of each name, made in that order, in one program
 //   stack NAME L T R B ...        a window of each name and rectangle, made in that order (each goes
 //                                 on top), in one program; each paint of each is logged to
@@ -95,6 +97,8 @@ LPARAM g_lastMove = 0;
 bool g_paintLog = false;
 std::map<std::string, std::string> g_paints;  // the paint log of each window, by title
 constexpr ULONG_PTR kChangeTag = 0x4348;      // WM_COPYDATA's tag of "change"
+constexpr ULONG_PTR kRecordTag = 0x5245;      // WM_COPYDATA's tag of a record
+int g_records = 0;
 
 // What the system makes for a window itself, or points at memory: what another program tries.
 constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY, WM_NCCREATE, WM_NCDESTROY, WM_INITDIALOG,
@@ -247,6 +251,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       if (data->dwData == kChangeTag) return Change(hwnd, std::string(static_cast<const char*>(data->lpData), data->cbData));
+      if (data->dwData == kRecordTag) {
+        std::ofstream(hu::HostPath(("records-" + g_name).c_str()), std::ios::app)
+            << std::string(static_cast<const char*>(data->lpData), data->cbData) << "\n";
+        return ++g_records;
+      }
       // The sender is the program of the window it names.
       DWORD sender = 0;
       GetWindowThreadProcessId(reinterpret_cast<HWND>(wParam), &sender);
