@@ -92,9 +92,8 @@ bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerS
 // the server wrote it.
 void TookNews(uint16_t news);
 
-// Since when, on the platform clock, the peer has owed this program an answer; empty while it owes
-// none.
-std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer);
+// How many answers the peer owes this program (sends waited for, or given up and not answered yet).
+uint32_t AnswersOwed(const Peer& peer);
 
 // A program that does not take its messages for this long is hung (platform clock).
 constexpr uint64_t kHungMs = 5000;

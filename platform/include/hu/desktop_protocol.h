@@ -34,7 +34,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 9;
+constexpr uint32_t kProtocolVersion = 10;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -113,6 +113,7 @@ enum class Op : uint16_t {
   PeerSend = 200,
   PeerPost,
   PeerReply,
+  StillHandling,
 };
 
 struct FrameHeader {
@@ -700,6 +701,15 @@ struct PeerReply {
   void Fields(A& a) { a(delivered), a(result), a(copyBack); }
 };
 
+// Sent (id 0) at most once a second to a program waiting for the answer to a send, while the
+// thread handling it keeps taking its messages (a modal loop of its own, a nested send): it is
+// not hung, however long the send takes.
+struct StillHandling {
+  static constexpr Op kOp = Op::StillHandling;
+  template <class A>
+  void Fields(A&) {}
+};
+
 // --- the protocol ---
 
 // What a request is answered with: a struct above, or nothing (Notice). A NoticeWithFile has no
@@ -758,7 +768,8 @@ using ServerProtocol = Protocol<
 using PeerProtocol = Protocol<
     //      request          answer             arguments
     Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<PeerPost,        Notice>>;          // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<PeerPost,        Notice>,           // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<StillHandling,   Notice>>;          // none
 
 // Both tables, for AnswerOf.
 struct AnyProtocol : ServerProtocol, PeerProtocol {

@@ -295,10 +295,9 @@ public:
     return false;
   }
 
-  std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+  uint32_t AnswersOwed(const Peer& peer) {
     std::lock_guard<std::mutex> g(m_lock);
-    if (peer.answersOwed == 0) return std::nullopt;
-    return peer.owedSinceMs;
+    return peer.answersOwed;
   }
 
   // The other program is hung once it has owed an answer for the hung time and nothing came from
@@ -579,6 +578,7 @@ private:
       if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get())) sink->Answered(op, body, header.length);
       return true;  // else given up
     }
+    if (!server && op == Op::StillHandling) return header.length == 0;  // read: it takes its messages
     if (!server && op != Op::PeerSend && op != Op::PeerPost) return false;
     NoticeHandler handler;
     {
@@ -715,10 +715,9 @@ Link* TheLink() { return Decide(false); }
 
 uint32_t ProcessOf(const Peer& peer) { return peer.processId; }
 
-std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+uint32_t AnswersOwed(const Peer& peer) {
   Link* link = TheLink();
-  if (!link) return std::nullopt;
-  return link->AnswerOwedSinceMs(peer);
+  return link ? link->AnswersOwed(peer) : 0;
 }
 
 uint64_t HungFromMs(Peer& peer) {

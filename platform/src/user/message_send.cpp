@@ -77,12 +77,13 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
       continue;
     }
     int waitMs = -1;
-    if (deadlineMs != kNever) {
-      const uint64_t now = hu::clock::NowMs();
-      if (now >= deadlineMs) return false;
-      // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
-      if (!hu::clock::IsManual()) waitMs = static_cast<int>(std::min<uint64_t>(deadlineMs - now, INT32_MAX));
-    }
+    const uint64_t now = hu::clock::NowMs();
+    if (deadlineMs != kNever && now >= deadlineMs) return false;
+    // A nested send takes this thread's messages: the senders waiting on it are told in time.
+    const uint64_t until = std::min(deadlineMs, StillHandlingLocked());
+    // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
+    if (until != kNever && !hu::clock::IsManual())
+      waitMs = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, INT32_MAX));
     WaitOnQueueLocked(lock, me, waitMs, readLink);
   }
   return true;

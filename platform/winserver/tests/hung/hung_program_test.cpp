@@ -76,6 +76,7 @@ protected:
   void TearDown() override {
     kill(m_silentPid, SIGKILL);
     kill(m_steadyPid, SIGKILL);
+    for (pid_t pid : m_others) kill(pid, SIGKILL);
     hu::clock::UseReal();
   }
   static HWND Started(const std::string& title) {
@@ -84,9 +85,16 @@ protected:
     WaitFor([&] { return (hwnd = FindWindowW(nullptr, wide.c_str())) != nullptr; });
     return hwnd;
   }
-  static bool OwesAnAnswer(HWND hwnd) {
+  static uint32_t AnswersOwed(HWND hwnd) {
     const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
-    return peer && hu::desk::AnswerOwedSinceMs(*peer).has_value();
+    return peer ? hu::desk::AnswersOwed(*peer) : 0;
+  }
+  static bool OwesAnAnswer(HWND hwnd) { return AnswersOwed(hwnd) > 0; }
+  // A program of this test's round, of the hu_winapp kind given, with one window of that name.
+  HWND StartAnother(const std::string& kind, const std::string& name, pid_t* pid) {
+    *pid = g_desktop.Spawn({Program("hu_winapp"), kind, name});
+    m_others.push_back(*pid);
+    return Started(name);
   }
   bool SilentOwesAnAnswer() const { return OwesAnAnswer(m_silent); }
   // A broadcast after Silent stopped: it waits one hung time for it, however many are silent.
@@ -109,6 +117,7 @@ protected:
   static inline int s_round = 0;
   pid_t m_silentPid = 0;
   pid_t m_steadyPid = 0;
+  std::vector<pid_t> m_others;
   HWND m_silent = nullptr;
   HWND m_steady = nullptr;
 };
@@ -220,6 +229,77 @@ TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
   const auto [secondAnswer, secondError] = second.get();
   EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2) << "both answered, none refused at once: " << firstAnswer << " "
                                                << secondAnswer << " error " << secondError;
+}
+
+// A program whose thread takes its messages while it handles the send (a modal loop of its own,
+// which sends this program nothing) tells it so: it is not hung past the hung time, and its
+// answer comes when the loop ends.
+TEST_F(HungProgram, AProgramTakingItsMessagesWhileHandlingASendIsWaitedForPastTheHungTime) {
+  pid_t pid = 0;
+  const HWND modal = StartAnother("modal", "Modal" + std::to_string(Round()), &pid);
+  ASSERT_TRUE(modal);
+  const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(modal));
+  ASSERT_TRUE(peer);
+  auto send = std::async(std::launch::async, [&] {
+    SetLastError(0);
+    const LRESULT result = SendMessageW(modal, g_answer, 0, 0);
+    return std::pair{result, GetLastError()};
+  });
+  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(modal); }));
+  // Past the hung time (short of the give-up), in steps shorter than it; each step waits until the program said it
+  // still handles the send (its word, read at this step's time, puts its hung time past it).
+  for (int step = 0; step < 3; ++step) {
+    hu::clock::Advance(kHungMs - 2000);
+    ASSERT_TRUE(WaitFor([&] { return hu::desk::HungFromMs(*peer) == hu::clock::NowMs() + kHungMs; }))
+        << "no word from the program at step " << step;
+    ASSERT_NE(send.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the wait ended at step " << step;
+  }
+  ASSERT_TRUE(PostMessageW(modal, WM_APP + 7, 0, 0));
+  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(send.get(), std::pair(LRESULT{1}, DWORD{0})) << "the send was answered once the loop ended";
+}
+
+// A program that answers only after the hung time stays hung until it has answered everything it
+// owes: one late answer of two does not make it waited for again; the last one does.
+TEST_F(HungProgram, ALateAnswererStaysHungUntilItHasAnsweredAllItOwes) {
+  pid_t pid = 0;
+  const std::string name = "Late" + std::to_string(Round());
+  const HWND late = StartAnother("late", name, &pid);
+  ASSERT_TRUE(late);
+  HANDLE cue = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8("Cue-" + name).c_str());
+  ASSERT_TRUE(cue);
+  auto sendFromAThread = [&] {
+    return std::async(std::launch::async, [&] {
+      SetLastError(0);
+      const LRESULT result = SendMessageW(late, g_answer, 0, 0);
+      return std::pair{result, GetLastError()};
+    });
+  };
+  auto first = sendFromAThread();
+  auto second = sendFromAThread();
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 2; }));
+  hu::clock::Advance(kHungMs);
+  for (auto* send : {&first, &second}) {
+    ASSERT_EQ(send->wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+    EXPECT_EQ(send->get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
+  }
+
+  ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; })) << "the first answer came";
+  const auto whileOwing = AtOnce([&] { return SendMessageW(late, g_answer, 0, 0); });
+  ASSERT_TRUE(whileOwing) << "a program that still owes an answer is waited for again";
+  EXPECT_EQ(whileOwing->error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(whileOwing->manualMs, 0u);
+
+  ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 0; })) << "the second answer came";
+  auto caughtUp = sendFromAThread();
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; }));
+  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // for the send left to it while it owed, then this one
+  ASSERT_EQ(caughtUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(caughtUp.get(), std::pair(LRESULT{4}, DWORD{0}))
+      << "caught up, it is waited for again; the send left to it while it owed was handled in order";
+  CloseHandle(cue);
 }
 
 }  // namespace
