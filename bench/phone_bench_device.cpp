@@ -48,8 +48,12 @@ PhoneBenchDevice::PhoneBenchDevice(const std::string& name, bool connect)
   const std::vector<std::string>& env = m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
                                         "HU_LOG=" + (m_dir / "log").string(),
                                         "BTSIM_SCENARIO=" + (m_dir / "phone.phone").string()};
-  const fs::path fifo = m_dir / "mcu.fifo";
-  mkfifo(fifo.c_str(), 0600);
+  // Frames are read as they come from a pipe; another build's simulator may log only to a regular
+  // file, which is then read as it grows (its end read again every millisecond).
+  const bool otherBuild = std::getenv("HU_BENCH_BUILD") != nullptr;
+  const fs::path fifo = m_dir / (otherBuild ? "mcu.log" : "mcu.fifo");
+  if (otherBuild) std::ofstream{fifo};
+  else mkfifo(fifo.c_str(), 0600);
   m_fifo = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
 
   m_server = std::make_unique<e2e::Program>(BuildPart("bin/winserver"), Args{"--display", "none"}, env);
