@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -31,29 +32,39 @@ bool FileHas(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
-PhoneBenchDevice::PhoneBenchDevice(const std::string& name)
+std::string BuildPart(const std::string& part) {
+  const char* build = std::getenv("HU_BENCH_BUILD");
+  if (build && *build) return std::string(build) + "/" + part;
+  return part == "device" ? HU_DEVICE_IMAGE_DIR : std::string(HU_BIN_DIR) + "/../" + part;
+}
+
+PhoneBenchDevice::PhoneBenchDevice(const std::string& name, bool connect)
     : m_dir(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
   fs::remove_all(m_dir);
   fs::create_directories(m_dir / "log");
-  fs::copy(HU_DEVICE_IMAGE_DIR, m_dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(BuildPart("device"), m_dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   std::ofstream(m_dir / "phone.phone") << "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\n"
                                           "profiles = hfp hsp a2dp avrcp dun\npaired = yes\n";
-  const std::vector<std::string> env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
+  const std::vector<std::string>& env = m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
                                         "HU_LOG=" + (m_dir / "log").string(),
                                         "BTSIM_SCENARIO=" + (m_dir / "phone.phone").string()};
-  const fs::path fifo = m_dir / "mcu.fifo";
-  mkfifo(fifo.c_str(), 0600);
+  // Frames are read as they come from a pipe; another build's simulator may log only to a regular
+  // file, which is then read as it grows (its end read again every millisecond).
+  const bool otherBuild = std::getenv("HU_BENCH_BUILD") != nullptr;
+  const fs::path fifo = m_dir / (otherBuild ? "mcu.log" : "mcu.fifo");
+  if (otherBuild) std::ofstream{fifo};
+  else mkfifo(fifo.c_str(), 0600);
   m_fifo = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
 
-  m_server = std::make_unique<e2e::Program>(e2e::Bin("winserver"), Args{"--display", "none"}, env);
+  m_server = std::make_unique<e2e::Program>(BuildPart("bin/winserver"), Args{"--display", "none"}, env);
   while (!fs::exists(m_dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  m_mcu = std::make_unique<e2e::Program>(e2e::Bin("mcusim"), Args{"--log", fifo.string()}, env);
+  m_mcu = std::make_unique<e2e::Program>(BuildPart("bin/mcusim"), Args{"--log", fifo.string()}, env);
   while (!fs::exists(m_dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  m_orvane = std::make_unique<e2e::Program>(e2e::Bin("Orvane"), Args{}, env);
+  m_orvane = std::make_unique<e2e::Program>(BuildPart("bin/Orvane"), Args{}, env);
   const auto started = Clock::now();
   while (!FileHas(m_dir / "log" / "btsim.log", "cnf BM_SETMODE") && Clock::now() - started < std::chrono::seconds(20))
     ReadLines(std::chrono::milliseconds(20), {});  // keeps the pipe drained meanwhile
-  m_connected = Control("connect hfp").rfind("ok", 0) == 0 && WaitForFrame(kConnectFrame);
+  if (connect) m_connected = Control("connect hfp").rfind("ok", 0) == 0 && WaitForFrame(kConnectFrame);
 }
 
 PhoneBenchDevice::~PhoneBenchDevice() {

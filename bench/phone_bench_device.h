@@ -8,15 +8,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/testing/device_processes.h"
 
 namespace bench {
 
+// The unit's programs and device image of a build: this one's, or the build folder that
+// HU_BENCH_BUILD names (to measure another build's programs with the same benchmark).
+std::string BuildPart(const std::string& part);
+
 class PhoneBenchDevice {
 public:
-  // Starts the programs in a fresh folder named after `name`, with a paired phone that connects.
-  explicit PhoneBenchDevice(const std::string& name);
+  // Starts the programs in a fresh folder named after `name`, with a paired phone that connects
+  // unless told not to (then it waits for `connect hfp`).
+  explicit PhoneBenchDevice(const std::string& name, bool connect = true);
   ~PhoneBenchDevice();
   PhoneBenchDevice(const PhoneBenchDevice&) = delete;
   PhoneBenchDevice& operator=(const PhoneBenchDevice&) = delete;
@@ -31,11 +37,14 @@ public:
   // The shell's frames read from the log since the last call; the log is drained meanwhile.
   int TakeShellFrameCount();
   const std::filesystem::path& Dir() const { return m_dir; }
+  const std::vector<std::string>& Env() const { return m_env; }
+  pid_t ShellPid() const { return m_orvane->Pid(); }
 
 private:
   bool ReadLines(std::chrono::milliseconds wait, const std::string& frame);
 
   std::filesystem::path m_dir;
+  std::vector<std::string> m_env;
   int m_fifo = -1;
   std::string m_text;
   int m_shellFrames = 0;

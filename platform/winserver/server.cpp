@@ -78,6 +78,7 @@ Server::Server(int listenFd, Display& display)
       m_refreshFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
       m_spareFd(SpareDescriptor()),
       m_display(display),
+      m_share(ConnectionShare::FolderOf(ConnectionShare::ProgramOf(getpid()))),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
   sigset_t signals;
   sigemptyset(&signals);
@@ -213,22 +214,22 @@ void Server::Accept() {
       ::close(fd);
       continue;
     }
-    if (m_sessions.size() >= kMaxConnections) {
-      RefuseConnection(fd);
-      Refuse("serving as many programs as it may");
+    std::string program = ConnectionShare::ProgramOf(cred.pid);
+    if (const std::optional<Refusal> refusal = m_share.Admit(program)) {
+      RefuseConnection(fd, *refusal);
+      if (*refusal == Refusal::ProgramShare)
+        std::fprintf(stderr, "winserver: program %s holds as many connections as it may; process %d is refused\n",
+                     program.empty() ? "(ended)" : program.c_str(), cred.pid);
+      else
+        Refuse(*refusal == Refusal::Full ? "serving as many programs as it may"
+                                         : "programs from outside the unit hold their whole share");
       continue;
     }
-    uint32_t& held = m_connectionsOf[cred.pid];
-    if (held >= kMaxConnectionsPerProgram) {
-      RefuseConnection(fd);
-      std::fprintf(stderr, "winserver: process %d holds %u connections; another is refused\n", cred.pid, held);
-      continue;
-    }
-    ++held;
     m_refusing = false;
     auto session = std::make_unique<Session>();
     session->fd = fd;
     session->pid = cred.pid;
+    session->program = std::move(program);
     session->helloDueMs = SteadyMs() + HandshakeMs();
     session->watched = EPOLLIN;
     ++m_ungreeted;
@@ -238,8 +239,8 @@ void Server::Accept() {
 }
 
 // The program reads why before the end of the stream, rather than find its server gone.
-void Server::RefuseConnection(int fd) {
-  static const std::vector<uint8_t> refused = Frame(Refused{Refusal::Limit}, 0);
+void Server::RefuseConnection(int fd, Refusal why) {
+  const std::vector<uint8_t> refused = Frame(Refused{why}, 0);
   SendSome(fd, refused.data(), refused.size());
   ::close(fd);
 }
@@ -366,8 +367,7 @@ void Server::Drop(Session& session) {
     if (frame.fd >= 0) ::close(frame.fd);
   epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
   ::close(fd);
-  if (auto held = m_connectionsOf.find(session.pid); held != m_connectionsOf.end() && --held->second == 0)
-    m_connectionsOf.erase(held);
+  m_share.Release(session.program);
   m_sessions.erase(fd);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "hu/window_registry.h"
+#include "connection_share.h"
 #include "named_object_table.h"
 #include "reply.h"
 #include "server_screen.h"
@@ -35,7 +36,7 @@ private:
   void LookAtTheClock();
   void Accept();
   void Refuse(const char* why);
-  void RefuseConnection(int fd);
+  void RefuseConnection(int fd, hu::desk::Refusal why);
   void Read(Session& session);
   void HandleBuffered(Session& session);
   static bool Held(const Session& session);
@@ -120,7 +121,7 @@ private:
   Screen m_screen;
   VideoSwitch m_video;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
-  std::unordered_map<pid_t, uint32_t> m_connectionsOf;  // connections held, by process
+  ConnectionShare m_share;
   ObjectTable m_objects;
   int64_t m_clockOffsetMs = 0;
   uint16_t m_news = 0;  // numbers each change told with ClockNotice or OrderNotice (wraps)

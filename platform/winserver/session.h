@@ -23,6 +23,7 @@ struct OutFrame {
 struct Session {
   int fd = -1;
   pid_t pid = 0;  // from the socket's credentials, not from what the peer says
+  std::string program;  // its executable, which its share of the connections counts by
   bool greeted = false;
   int64_t helloDueMs = 0;  // on the steady clock: a program that has not said Hello by then goes
   hu::desk::FrameBuffer in{hu::desk::kMaxRequestBody};

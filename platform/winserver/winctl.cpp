@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
   }
   UseDefaultDesktop(argv[0]);
   if (!TryLink()) {
-    if (RefusalOfServer()) std::fprintf(stderr, "the window server refused the connection (limit)\n");
+    if (const auto refusal = RefusalOfServer())
+      std::fprintf(stderr, "the window server refused the connection (%s)\n", hu::desk::WhyRefused(*refusal));
     else std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
     return 1;
   }

@@ -40,6 +40,8 @@ bool TryLink();
 // After TryLink returned false: why the window server there refused this program (a connection
 // past its program's share or past all the server serves); empty when no server answered.
 std::optional<Refusal> RefusalOfServer();
+// The refusal in a few words, for a person.
+const char* WhyRefused(Refusal refusal);
 
 // A new request id, for building frames.
 uint32_t NextId();
@@ -90,9 +92,17 @@ bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerS
 // the server wrote it.
 void TookNews(uint16_t news);
 
-// Since when, on the platform clock, the peer has owed this program an answer without answering
-// any (whether it takes its messages); empty while it owes none.
-std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer);
+// How many answers the peer owes this program (sends waited for, or given up and not answered yet).
+uint32_t AnswersOwed(const Peer& peer);
+
+// A program that does not take its messages for this long is hung (platform clock).
+constexpr uint64_t kHungMs = 5000;
+constexpr uint64_t kNeverHung = UINT64_MAX;
+// When the program at the other end is hung, judged by its link: it has owed this program an
+// answer for kHungMs and nothing came from it meanwhile (it then stays hung until it owes none),
+// or what lies unread on the link has lain there kHungMs. At or before now: hung now; later:
+// hung then if nothing changes; kNeverHung while it owes nothing and nothing waits unread.
+uint64_t HungFromMs(Peer& peer);
 
 // --- what comes in ---
 

@@ -34,19 +34,21 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 8;
+constexpr uint32_t kProtocolVersion = 10;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
 
 // The window server's limits: the top-level windows one program may hold and all programs
-// together, the connections one program may hold and all programs together (so that one program
-// cannot take every connection: eight programs at least are always served), and the longest
-// request it reads.
+// together; the connections one program (an executable, however many processes run it) may hold,
+// all programs together, and the part of them kept for the unit's own programs (those in the
+// server's folder, winctl among them), which the others never take; and the longest request it
+// reads.
 constexpr uint32_t kMaxWindowsPerProgram = 256;
 constexpr uint32_t kMaxWindowsTotal = 1024;
 constexpr uint32_t kMaxConnectionsPerProgram = 8;
 constexpr uint32_t kMaxConnections = 64;
+constexpr uint32_t kConnectionsKeptForUnit = 16;
 constexpr uint32_t kMaxRequestBody = 64u << 10;
 
 // The largest body from the server or another program: a list of every window with the longest
@@ -111,6 +113,7 @@ enum class Op : uint16_t {
   PeerSend = 200,
   PeerPost,
   PeerReply,
+  StillHandling,
 };
 
 struct FrameHeader {
@@ -649,11 +652,13 @@ struct UncoveredNotice {
 // Sent (id 0) to a connection the server does not take, before it closes it: the program reads
 // why instead of finding its server gone.
 enum class Refusal : uint8_t {
-  Limit = 1,  // past the connections of its program or of all programs
+  ProgramShare = 1,  // its program holds kMaxConnectionsPerProgram
+  OthersShare = 2,   // programs from outside the unit hold all but the part kept for the unit's
+  Full = 3,          // kMaxConnections are held
 };
 struct Refused {
   static constexpr Op kOp = Op::Refused;
-  Refusal reason = Refusal::Limit;
+  Refusal reason = Refusal::Full;
   template <class A>
   void Fields(A& a) { a(reason); }
 };
@@ -694,6 +699,15 @@ struct PeerReply {
   std::vector<uint8_t> copyBack;
   template <class A>
   void Fields(A& a) { a(delivered), a(result), a(copyBack); }
+};
+
+// Sent (id 0) at most once a second to a program waiting for the answer to a send, while the
+// thread handling it keeps taking its messages (a modal loop of its own, a nested send): it is
+// not hung, however long the send takes.
+struct StillHandling {
+  static constexpr Op kOp = Op::StillHandling;
+  template <class A>
+  void Fields(A&) {}
 };
 
 // --- the protocol ---
@@ -754,7 +768,8 @@ using ServerProtocol = Protocol<
 using PeerProtocol = Protocol<
     //      request          answer             arguments
     Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<PeerPost,        Notice>>;          // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<PeerPost,        Notice>,           // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<StillHandling,   Notice>>;          // none
 
 // Both tables, for AnswerOf.
 struct AnyProtocol : ServerProtocol, PeerProtocol {

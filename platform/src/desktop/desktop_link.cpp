@@ -3,6 +3,8 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "hu/clock.h"
 #include "hu/socket_io.h"
 #include "win/debug.h"
+#include "win/strings.h"
 #include "win/ids.h"
 
 namespace hu::desk {
@@ -54,6 +57,7 @@ public:
       m_outOffset = static_cast<size_t>(n);
       WatchRoom(true);
     } else if (m_outBytes + size > kMaxBacklog) {
+      if (!std::exchange(m_overflowTraced, true)) TraceLost(u"has left 8 MB unread");
       return false;
     }
     m_outBytes += size;
@@ -83,6 +87,7 @@ public:
   void Break() {
     std::lock_guard<std::mutex> g(m_writeLock);
     m_broken = true;
+    if (!m_out.empty()) TraceLost(u"has ended");
     m_out.clear();
     WatchRoom(false);
   }
@@ -93,10 +98,27 @@ public:
   FrameBuffer in;
   std::vector<int> fds;  // passed along, not yet claimed by a frame
   bool closed = false;
-  // Guarded by the link's lock: the answers this program waits for from the other, and since when
-  // (platform clock) it has owed one without answering any, which tells whether it is hung.
+  // Guarded by the link's lock: the answers this program waits for from the other, since when
+  // (platform clock) it has owed one, and whether it was found hung (until it owes none).
   uint32_t answersOwed = 0;
   uint64_t owedSinceMs = 0;
+  bool hung = false;
+  // The last time a frame came from it (it takes its messages: a nested send, an answer).
+  std::atomic<uint64_t> heardMs{0};
+  // The first write since the socket was last seen read to its end: what lies unread on the
+  // link is no older than this. 0 while nothing is known to wait.
+  std::atomic<uint64_t> unreadSinceMs{0};
+
+  // Whether anything this program wrote still waits on the link: in the socket, unread by the
+  // other, or here because the socket was full.
+  bool Unread() {
+    {
+      std::lock_guard<std::mutex> g(m_writeLock);
+      if (!m_out.empty()) return true;
+    }
+    int queued = 0;
+    return ::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > 0;
+  }
 
 private:
   // A peer that leaves this much unread has stopped; messages to it fail from then on.
@@ -120,7 +142,15 @@ private:
     }
   }
 
+  // Only an ended program, or one that left too much unread, loses what is sent to it.
+  void TraceLost(const char16_t* why) const {
+    WCHAR text[128];
+    wsprintfW(text, u"desktop: program %u %s; what is sent to it is lost\r\n", processId, why);
+    OutputDebugStringW(text);
+  }
+
   const std::array<int, 2> m_readSets;
+  bool m_overflowTraced = false;
   std::mutex m_writeLock;
   int m_roomFd = -1;  // the socket again, watched for room while output waits
   std::deque<std::vector<uint8_t>> m_out;
@@ -253,20 +283,48 @@ public:
     std::memcpy(&header, frame.data(), sizeof header);
     header.news = m_news.load(std::memory_order_acquire);
     std::memcpy(frame.data(), &header, sizeof header);
+    const uint64_t now = hu::clock::NowMs();
     if (answer) {
       std::lock_guard<std::mutex> g(m_lock);
       m_pending.push_back(Pending{header.id, answer, &peer});
-      if (peer.answersOwed++ == 0) peer.owedSinceMs = hu::clock::NowMs();
+      if (peer.answersOwed++ == 0) peer.owedSinceMs = now;
     }
+    NoteWritten(peer, now);
     if (peer.Send(frame.data(), frame.size())) return true;
     if (answer && TakePending(header.id, &peer)) answer->Answered(Op{}, nullptr, 0);  // else told already
     return false;
   }
 
-  std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+  uint32_t AnswersOwed(const Peer& peer) {
     std::lock_guard<std::mutex> g(m_lock);
-    if (peer.answersOwed == 0) return std::nullopt;
-    return peer.owedSinceMs;
+    return peer.answersOwed;
+  }
+
+  // The other program is hung once it has owed an answer for the hung time and nothing came from
+  // it meanwhile, and stays so until it owes none; or while what lies unread on the link has lain
+  // there that long.
+  uint64_t HungFromMs(Peer& peer) {
+    const uint64_t now = hu::clock::NowMs();
+    uint64_t from = kNeverHung;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (peer.answersOwed > 0) {
+        if (peer.hung) return peer.owedSinceMs;
+        from = std::max(peer.owedSinceMs, peer.heardMs.load(std::memory_order_relaxed)) + kHungMs;
+        if (from <= now) {
+          peer.hung = true;
+          return from;
+        }
+      }
+    }
+    const uint64_t unreadSince = peer.unreadSinceMs.load(std::memory_order_relaxed);
+    if (unreadSince == 0) return from;
+    if (unreadSince + kHungMs > now) return std::min(from, unreadSince + kHungMs);
+    if (peer.Unread()) return unreadSince + kHungMs;
+    // Read to its end: the mark moves on only if no write came meanwhile.
+    uint64_t seen = unreadSince;
+    peer.unreadSinceMs.compare_exchange_strong(seen, 0, std::memory_order_relaxed);
+    return from;
   }
 
   PeerRef PeerOfWindow(uint64_t hwnd) {
@@ -378,6 +436,8 @@ private:
   enum class Reader : uint8_t { None, Receiver, Thread };
 
   static constexpr size_t kMaxKnownWindows = 4096;
+  // How old the mark of what lies unread may grow before a write asks the socket again.
+  static constexpr uint64_t kLookAgainMs = 1000;
 
   // The request waiting for the answer with that id on that link, taken off the list.
   // A peer that answers takes its messages: what else it owes counts from now.
@@ -385,14 +445,21 @@ private:
     std::lock_guard<std::mutex> g(m_lock);
     auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
     if (it == m_pending.end()) return nullptr;
-    if (to->processId != 0) {  // not the server
-      --to->answersOwed;
-      to->owedSinceMs = hu::clock::NowMs();
-    }
+    if (to->processId != 0 && --to->answersOwed == 0) to->hung = false;  // not the server
     std::shared_ptr<AnswerSink> sink = std::move(it->sink);
     *it = std::move(m_pending.back());
     m_pending.pop_back();
     return sink;
+  }
+
+  // Before a write to another program: starts the mark of what lies unread when nothing is known
+  // to wait, and moves it on when the socket has been read to its end since. The socket is asked
+  // at most once in a while, so a stream of writes costs no system call more.
+  static void NoteWritten(Peer& peer, uint64_t now) {
+    if (peer.processId == 0) return;
+    const uint64_t since = peer.unreadSinceMs.load(std::memory_order_relaxed);
+    if (since != 0 && (now - since < kLookAgainMs || peer.Unread())) return;
+    peer.unreadSinceMs.store(now, std::memory_order_relaxed);
   }
 
   // Turn held, or before anyone reads: a socket joins those read.
@@ -478,6 +545,7 @@ private:
     // Only the server passes sockets and files along.
     const bool open = peer->in.ReadAvailable(peer->fd, peer == m_server ? &peer->fds : nullptr);
     if (!peer->in.SocketDrained()) m_leftInSockets = true;
+    if (peer != m_server) peer->heardMs.store(hu::clock::NowMs(), std::memory_order_relaxed);
     FrameHeader header;
     const uint8_t* body = nullptr;
     for (;;) {
@@ -510,6 +578,7 @@ private:
       if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get())) sink->Answered(op, body, header.length);
       return true;  // else given up
     }
+    if (!server && op == Op::StillHandling) return header.length == 0;  // read: it takes its messages
     if (!server && op != Op::PeerSend && op != Op::PeerPost) return false;
     NoticeHandler handler;
     {
@@ -626,9 +695,13 @@ Link* Decide(bool mayRunAlone) {
         std::atexit([] { g_exiting = true; });
       } else {
         s.refusal = link->RefusalOfServer();
-        if (!mayRunAlone)
-          EndWithoutServer(s.refusal ? u"desktop: the window server refused the connection (limit); this program ends\r\n"
-                                     : u"desktop: no window server at HU_DESKTOP; this program ends\r\n");
+        if (!mayRunAlone && s.refusal) {
+          WCHAR text[160];
+          wsprintfW(text, u"desktop: the window server refused the connection (%S); this program ends\r\n",
+                    WhyRefused(*s.refusal));
+          EndWithoutServer(text);
+        }
+        if (!mayRunAlone) EndWithoutServer(u"desktop: no window server at HU_DESKTOP; this program ends\r\n");
       }
     }
     s.decided.store(true, std::memory_order_release);
@@ -642,10 +715,14 @@ Link* TheLink() { return Decide(false); }
 
 uint32_t ProcessOf(const Peer& peer) { return peer.processId; }
 
-std::optional<uint64_t> AnswerOwedSinceMs(const Peer& peer) {
+uint32_t AnswersOwed(const Peer& peer) {
   Link* link = TheLink();
-  if (!link) return std::nullopt;
-  return link->AnswerOwedSinceMs(peer);
+  return link ? link->AnswersOwed(peer) : 0;
+}
+
+uint64_t HungFromMs(Peer& peer) {
+  Link* link = TheLink();
+  return link ? link->HungFromMs(peer) : kNeverHung;
 }
 
 std::string SocketPathFromEnvironment() {
@@ -662,6 +739,18 @@ std::optional<Refusal> RefusalOfServer() {
   LinkState& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   return s.refusal;
+}
+
+const char* WhyRefused(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::ProgramShare:
+      return "its program holds as many connections as it may";
+    case Refusal::OthersShare:
+      return "programs from outside the unit hold their whole share";
+    case Refusal::Full:
+      return "serving as many connections as it may";
+  }
+  return "limit";
 }
 
 uint32_t NextId() {

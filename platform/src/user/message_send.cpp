@@ -19,10 +19,9 @@
 namespace hu::user {
 namespace {
 
-// Win32's rule: a thread that is busy and has not looked at its queue for 5 s is hung. A program
-// is judged by what it answers instead: one that has owed this program an answer for 5 s and
-// answered none meanwhile is hung. Both on the platform clock.
-constexpr uint64_t kHungMs = 5000;
+// Win32's rule: a thread that is busy and has not looked at its queue for 5 s is hung (on the
+// platform clock). Another program is judged by its link (hu::desk::HungFromMs).
+constexpr uint64_t kHungMs = hu::desk::kHungMs;
 constexpr uint64_t kNever = UINT64_MAX;
 
 // A send to another process without a time-out of its own is given up after this long, so that
@@ -34,13 +33,6 @@ UINT RemoteGiveUpMs() {
     return ms > 0 && ms < INFINITE ? static_cast<UINT>(ms) : 10000u;
   }();
   return limit;
-}
-
-// When the program at the other end of the link is (or will be, if it stays silent) hung; kNever
-// while it owes this program nothing.
-uint64_t HungFromMs(const hu::desk::Peer& peer) {
-  const std::optional<uint64_t> owedSince = hu::desk::AnswerOwedSinceMs(peer);
-  return owedSince ? *owedSince + kHungMs : kNever;
 }
 
 bool ThreadHungLocked(const ThreadQueue& q) { return !q.idle && hu::clock::NowMs() - q.lastPumpMs >= kHungMs; }
@@ -55,6 +47,13 @@ void TraceGivenUp(HWND hwnd, UINT message, UINT ms) {
   WCHAR text[160];
   wsprintfW(text, u"SendMessage: no answer from window %08X of another program to message %04X in %u ms; given up\r\n",
             static_cast<unsigned>(reinterpret_cast<uintptr_t>(hwnd)), message, ms);
+  OutputDebugStringW(text);
+}
+
+void TraceLeftForHung(HWND hwnd, UINT message) {
+  WCHAR text[160];
+  wsprintfW(text, u"SendMessage: the program of window %08X is hung; message %04X waits for it, unanswered\r\n",
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(hwnd)), message);
   OutputDebugStringW(text);
 }
 
@@ -78,12 +77,13 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
       continue;
     }
     int waitMs = -1;
-    if (deadlineMs != kNever) {
-      const uint64_t now = hu::clock::NowMs();
-      if (now >= deadlineMs) return false;
-      // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
-      if (!hu::clock::IsManual()) waitMs = static_cast<int>(std::min<uint64_t>(deadlineMs - now, INT32_MAX));
-    }
+    const uint64_t now = hu::clock::NowMs();
+    if (deadlineMs != kNever && now >= deadlineMs) return false;
+    // A nested send takes this thread's messages: the senders waiting on it are told in time.
+    const uint64_t until = std::min(deadlineMs, StillHandlingLocked());
+    // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
+    if (until != kNever && !hu::clock::IsManual())
+      waitMs = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, INT32_MAX));
     WaitOnQueueLocked(lock, me, waitMs, readLink);
   }
   return true;
@@ -111,12 +111,25 @@ public:
   }
 };
 
-// Sends to windows of another process, one after the other (a single send, or a run of a
-// broadcast), on the link to that process; processId 0 when the process is not known yet. The
-// lock is held on entry and on return.
-bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
-                      std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam,
-                      const SendOptions& options, LRESULT* result) {
+// A send written to the link of another process, until its answer comes or the wait ends.
+struct RemoteWait {
+  hu::desk::PeerRef peer;
+  std::shared_ptr<RemoteSend> rec;
+  HWND first = nullptr;
+  UINT message = 0;
+  uint64_t start = 0;
+  uint64_t last = 0;  // the give-up (or the caller's time-out) for every window of the run
+};
+
+// Writes a send to windows of another process, to be handled one after the other (a single send,
+// or a run of a broadcast), on the link to that process; processId 0 when the process is not
+// known yet. Nothing written is ever taken back: a program that is hung gets it as a notify, to
+// handle when it takes its messages again, and the send fails at once with ERROR_TIMEOUT. True
+// when an answer is to be waited for (wait), or, for a notify, when it was written. The lock is
+// held on entry and on return.
+bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
+                       std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam,
+                       const SendOptions& options, RemoteWait& wait) {
   thread_local std::vector<uint8_t> frame;  // written before any nested send of this thread
   const uint32_t id = options.notify ? 0 : hu::desk::NextId();
   if (!OutgoingSend(frame, windows, message, wParam, lParam, id)) {
@@ -133,8 +146,11 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return peer != nullptr;
   }
-  // A hung program is not waited for again until it answers: nothing is sent, and nobody waits.
-  if (HungFromMs(*peer) <= hu::clock::NowMs()) {
+  // Known hung before sending: nobody waits, and it owes no answer for this one.
+  if (hu::desk::HungFromMs(*peer) <= hu::clock::NowMs()) {
+    OutgoingSend(frame, windows, message, wParam, lParam, 0);
+    hu::desk::SendToPeer(*peer, frame);
+    if (options.timeoutMs == INFINITE) TraceLeftForHung(windows.front(), message);
     lock.lock();
     SetLastError(ERROR_TIMEOUT);
     return false;
@@ -145,35 +161,55 @@ bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<
     rec->textOut = reinterpret_cast<LPWSTR>(lParam);
     rec->textOutChars = wParam;
   }
-  // A run gives each of its windows the time one send has; once the first window's has passed,
-  // a program that is hung is waited for no longer, so a broadcast skips its other windows.
+  // A run gives each of its windows the time one send has; the hung rule ends the wait sooner.
   const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
-  const uint64_t start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
+  wait.start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
+  wait.last = wait.start + perWindow * windows.size();
+  wait.first = windows.front();
+  wait.message = message;
   hu::desk::SendToPeer(*peer, frame, rec);
+  wait.peer = std::move(peer);
+  wait.rec = std::move(rec);
   lock.lock();
-  const uint64_t last = start + perWindow * windows.size();
-  for (uint64_t until = start + perWindow; !WaitDoneLocked(lock, *me, *rec, options.flags, until, true);) {
+  return true;
+}
+
+// Waits for the answer to a written send: until it comes, the time given passes, or the program
+// is hung (it has taken nothing for the hung time). On failure the message is still handled
+// when the program takes its messages. The lock is held on entry and on return.
+bool WaitRemoteLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, RemoteWait& wait, const SendOptions& options,
+                      LRESULT* result) {
+  RemoteSend& rec = *wait.rec;
+  for (uint64_t until = std::min(wait.last, hu::desk::HungFromMs(*wait.peer));
+       !WaitDoneLocked(lock, me, rec, options.flags, until, true);) {
     const uint64_t now = hu::clock::NowMs();
-    const uint64_t hungFrom = HungFromMs(*peer);
-    if (now < last && now < hungFrom) {
-      until = std::min(last, hungFrom);
+    const uint64_t hungFrom = hu::desk::HungFromMs(*wait.peer);
+    if (now < wait.last && now < hungFrom) {
+      until = std::min(wait.last, hungFrom);
       continue;
     }
-    rec->abandoned = true;
+    rec.abandoned = true;
     if (options.timeoutMs == INFINITE) {
       lock.unlock();
-      TraceGivenUp(windows.front(), message, static_cast<UINT>(std::min<uint64_t>(now - start, INFINITE - 1)));
+      TraceGivenUp(wait.first, wait.message, static_cast<UINT>(std::min<uint64_t>(now - wait.start, INFINITE - 1)));
       lock.lock();
     }
     SetLastError(ERROR_TIMEOUT);
     return false;
   }
-  if (!rec->delivered) {
+  if (!rec.delivered) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  if (result) *result = rec->result;
+  if (result) *result = rec.result;
   return true;
+}
+
+bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, HWND hwnd,
+                      UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
+  RemoteWait wait;
+  if (!WriteRemoteLocked(lock, me, 0, {&hwnd, 1}, message, wParam, lParam, options, wait)) return false;
+  return !wait.rec || WaitRemoteLocked(lock, *me, wait, options, result);
 }
 
 // A send to a window of this process (w, null when it is gone); the lock is held on entry and on
@@ -236,24 +272,32 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
   const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
   std::unique_lock<std::mutex> lock(State().lock);
   Window* w = FindLocked(hwnd);
-  if (!w && LinkedToServer())
-    return SendRemoteLocked(lock, me, 0, {&hwnd, 1}, message, wParam, lParam, options, result);
+  if (!w && LinkedToServer()) return SendRemoteLocked(lock, me, hwnd, message, wParam, lParam, options, result);
   return SendLocalLocked(lock, me, w, message, wParam, lParam, options, result);
 }
 
-// A broadcast: one window after the other in z-order, top first, each handled before the next
-// starts; a run of windows of another process costs one round trip to it. Windows destroyed
+// A synchronous broadcast asks every other program at once: the message is written to each
+// program's link first, in z-order, then this process's own windows handle it one after the
+// other, top first, and then the answers are waited for together. So the whole wait is one hung
+// time however many programs are silent, and each program handles it in order with everything
+// else sent to it. A run of windows of another process costs one frame to it; windows destroyed
 // meanwhile are skipped.
 void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options) {
   const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
-  for (const BroadcastRun& run : BroadcastRuns(message)) {
-    std::unique_lock<std::mutex> lock(State().lock);
-    if (!run.local) {
-      SendRemoteLocked(lock, me, run.processId, run.windows, message, wParam, lParam, options, nullptr);
-      continue;
-    }
+  const std::vector<BroadcastRun> runs = BroadcastRuns(message);
+  std::vector<RemoteWait> waits;
+  std::unique_lock<std::mutex> lock(State().lock);
+  for (const BroadcastRun& run : runs) {
+    if (run.local) continue;
+    RemoteWait wait;
+    if (WriteRemoteLocked(lock, me, run.processId, run.windows, message, wParam, lParam, options, wait) && wait.rec)
+      waits.push_back(std::move(wait));
+  }
+  for (const BroadcastRun& run : runs) {
+    if (!run.local) continue;
     for (HWND h : run.windows) SendLocalLocked(lock, me, FindLocked(h), message, wParam, lParam, options, nullptr);
   }
+  for (RemoteWait& wait : waits) WaitRemoteLocked(lock, *me, wait, options, nullptr);
 }
 
 LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options,

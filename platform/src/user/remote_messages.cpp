@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "hu/clock.h"
 #include "hu/message_crossing.h"
 #include "hu/window_record.h"
 #include "hu/window_registry.h"
@@ -105,6 +106,9 @@ struct IncomingSend : SentMessage {
   }
 };
 
+// How often a program that handles a send while taking its messages tells the sender so.
+constexpr uint64_t kStillHandlingEveryMs = 1000;
+
 // A send from another process to windows of this one: each window still here gets it in turn,
 // on its own thread, once the one before has handled it; then the sender has its answer.
 class IncomingRun final : public SentCompletion, public std::enable_shared_from_this<IncomingRun> {
@@ -136,12 +140,26 @@ public:
     StartLocked();
   }
 
+  // A sender that waits hears at most once a second that the send is being handled by a thread
+  // that takes its messages, so that it does not take this program for hung.
+  uint64_t StillHandlingLocked(uint64_t nowMs) override {
+    if (!m_id) return UINT64_MAX;
+    if (nowMs >= m_nextSignMs) {
+      thread_local std::vector<uint8_t> frame;
+      FrameInto(frame, StillHandling{}, 0);
+      SendToPeer(*m_from, frame);
+      m_nextSignMs = nowMs + kStillHandlingEveryMs;
+    }
+    return m_nextSignMs;
+  }
+
 private:
   const PeerRef m_from;
   const uint32_t m_id;  // 0: nobody waits
   PeerMessage m_send;
   const Receipt m_receipt;
   size_t m_next = 0;
+  uint64_t m_nextSignMs = hu::clock::NowMs() + kStillHandlingEveryMs;
   std::shared_ptr<IncomingSend> m_last;  // the window that has it now, or had it last
   LRESULT m_result = 0;
 };

@@ -183,9 +183,10 @@ TEST_F(DesktopTest, SynchronousBroadcastIsHandledByEveryProcessBeforeItReturns) 
   EXPECT_EQ(Run({Program("hu_winapp"), "broadcast"}), 4);
 }
 
-// Runs of consecutive windows of one program go as one message to it, but every window still
-// takes its turn in z-order: P1, Q1 and P2 are three runs, P's windows on both sides of Q's.
-TEST_F(DesktopTest, BroadcastReachesTheWindowsOfSeveralProgramsOneAfterTheOtherInZOrder) {
+// Runs of consecutive windows of one program go as one message to it; every program is asked at
+// once, and each takes its windows' turns in z-order: P1, Q1 and P2 are three runs, P's windows
+// on both sides of Q's.
+TEST_F(DesktopTest, BroadcastReachesEveryWindowOfSeveralProgramsOnceEachProgramInZOrder) {
   Spawn({Program("hu_winapp"), "windows", "P1", "P2"});
   ASSERT_EQ(Winctl({"wait-window", "P2", "20"}), 0);
   Spawn({Program("hu_winapp"), "windows", "Q1"});
@@ -200,7 +201,13 @@ TEST_F(DesktopTest, BroadcastReachesTheWindowsOfSeveralProgramsOneAfterTheOtherI
   }
   ASSERT_EQ(zOrder, "P1\nQ1\nP2\n");
   ASSERT_EQ(Run({Program("hu_winapp"), "order-broadcast"}), 0);
-  EXPECT_EQ(root.Read("order"), "Caster\n" + zOrder);
+  const std::string order = root.Read("order");
+  std::vector<std::string> seen;
+  std::istringstream lines(order);
+  for (std::string line; std::getline(lines, line);) seen.push_back(line);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Caster", "P1", "P2", "Q1"})) << order;
+  EXPECT_LT(order.find("P1"), order.find("P2")) << order;
 }
 
 // A posted broadcast reaches the poster's own windows without the server's list, and every
@@ -526,9 +533,10 @@ int OverlayBuffer() {
 }
 
 // The next frame from the server on a connection of the test's own.
-hu::desk::FrameHeader NextFrame(int fd, hu::desk::FrameBuffer& in) {
+hu::desk::FrameHeader NextFrame(int fd, hu::desk::FrameBuffer& in, const uint8_t** bodyOut = nullptr) {
   hu::desk::FrameHeader header{};
-  const uint8_t* body = nullptr;
+  const uint8_t* ignored = nullptr;
+  const uint8_t*& body = bodyOut ? *bodyOut : ignored;
   while (in.Take(header, body) != hu::desk::FrameBuffer::Next::Frame) {
     pollfd ready{fd, POLLIN, 0};
     if (::poll(&ready, 1, 20000) != 1 || !in.ReadAvailable(fd, nullptr)) return {};
@@ -683,8 +691,8 @@ TEST_F(DesktopTest, WindowsPastAProgramsShareOrTheDevicesAreRefusedToTheProgramT
 }
 
 // A program's requests wait while it leaves their answers unread, instead of the server holding
-// them all: sixteen programs each asking for sixteen screenshots they do not read (24 MB each)
-// grow it by little.
+// them all: a program's whole share of connections each asking for sixteen screenshots it does
+// not read (24 MB each) grows it by little.
 TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn) {
   Window("Steady", "FF0000", 0, 0, 10, 10);
   auto serverMemoryKb = [&] {
@@ -700,8 +708,9 @@ TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn
     const auto shot = hu::desk::Frame(hu::desk::Shot{}, static_cast<uint32_t>(i));
     requests.insert(requests.end(), shot.begin(), shot.end());
   }
-  const std::vector<int> greedy = ConnectionsOfOtherPrograms((desktop / "socket").string(), 16);
-  ASSERT_EQ(greedy.size(), 16u);
+  const std::vector<int> greedy =
+      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnectionsPerProgram);
+  ASSERT_EQ(greedy.size(), hu::desk::kMaxConnectionsPerProgram);
   for (int fd : greedy) {
     const auto hello = hu::desk::Frame(hu::desk::Hello{}, 0);
     ASSERT_TRUE(hu::desk::WriteAll(fd, hello.data(), hello.size()));
@@ -717,8 +726,8 @@ TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn
   }
 }
 
-// Connections past the most the server takes, frames past the longest request and connections
-// that never say Hello are closed; the programs already served keep working.
+// Frames past the longest request and connections that never say Hello are closed; the programs
+// already served keep working.
 TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   kill(server, SIGKILL);
   Wait(server);
@@ -749,22 +758,6 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   EXPECT_TRUE(closedByServer(oversized));
   ::close(oversized);
 
-  // The server serves the Steady program and the connections below, up to its most.
-  std::vector<int> served =
-      ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections - 1, true);
-  ASSERT_EQ(served.size() + 1, hu::desk::kMaxConnections);
-  for (int fd : served) {
-    hu::desk::FrameBuffer in;
-    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
-  }
-  const int past = connect();
-  EXPECT_TRUE(closedByServer(past)) << "past the most connections";
-  ::close(past);
-  EXPECT_NE(Winctl({"windows"}), 0);
-  ::close(served.back());
-  served.pop_back();
-  EXPECT_TRUE(WaitFor([&] { return Winctl({"windows"}) == 0; })) << "served again once one left";
-  for (int fd : served) ::close(fd);
   EXPECT_EQ(Run({Program("hu_winapp"), "send", "Nobody", "Steady"}), 0);
 }
 
@@ -809,20 +802,31 @@ TEST_F(DesktopTest, AProgramPastItsShareOfConnectionsIsRefusedWithTheReasonAndTh
   for (int fd : held) ::close(fd);
 }
 
-// With every connection taken by other programs, winctl says it was refused, not that it lost its
-// server.
-TEST_F(DesktopTest, WinctlSaysTheServerRefusedItsConnection) {
-  const std::vector<int> all =
+// Processes of one program, children that hand their sockets on and end among them, flood the
+// server: past the program's share each reads why it is refused, and the unit's programs (winctl)
+// still connect.
+TEST_F(DesktopTest, AConnectionFloodIsRefusedWithItsReasonWhileTheUnitsProgramsConnect) {
+  const std::vector<int> flood =
       ConnectionsOfOtherPrograms((desktop / "socket").string(), hu::desk::kMaxConnections, true);
-  ASSERT_EQ(all.size(), hu::desk::kMaxConnections);
-  for (int fd : all) {
+  ASSERT_EQ(flood.size(), hu::desk::kMaxConnections);
+  size_t served = 0;
+  for (int fd : flood) {
     hu::desk::FrameBuffer in;
-    ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
+    const uint8_t* body = nullptr;
+    const hu::desk::FrameHeader answer = NextFrame(fd, in, &body);
+    if (answer.op == static_cast<uint16_t>(hu::desk::Op::Ack)) {
+      ++served;
+      continue;
+    }
+    ASSERT_EQ(answer.op, static_cast<uint16_t>(hu::desk::Op::Refused));
+    hu::desk::Refused why;
+    ASSERT_TRUE(hu::desk::Decode(body, answer.length, why));
+    EXPECT_EQ(why.reason, hu::desk::Refusal::ProgramShare);
   }
-  const std::string said = (root.Path() / "winctl.err").string();
-  EXPECT_NE(Run({"/bin/sh", "-c", "exec \"$0\" windows 2>\"$1\"", Bin("winctl"), said}), 0);
-  EXPECT_EQ(root.Read("winctl.err"), "the window server refused the connection (limit)\n");
-  for (int fd : all) ::close(fd);
+  // Counted as the test's program, or as one gone already: two shares at most.
+  EXPECT_LE(served, 2 * hu::desk::kMaxConnectionsPerProgram);
+  EXPECT_EQ(Winctl({"windows"}), 0) << "the unit's own program connects";
+  for (int fd : flood) ::close(fd);
 }
 
 // Out of descriptors, the server refuses the connection it cannot take at once, rather than find

@@ -1,11 +1,13 @@
 // A program that stops taking its messages (here stopped outright, as by SIGSTOP) is hung once it
-// has owed an answer for 5 s: sends to it fail at once, a broadcast waits for it once and then
-// skips it, until it answers again. This test program is the sender, on the manual clock, linked
-// to a window server of its own.
+// has owed an answer for 5 s with nothing coming from it: a wait for it ends then, sends to it fail
+// at once and a broadcast does not wait for it, until it has answered all it owes; and nothing sent
+// to it is lost, it handles everything in order once it goes on. This test program is the
+// sender, on the manual clock, linked to a window server of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
@@ -26,8 +28,7 @@ __attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 // Each test window answers it with how often it got it.
 const UINT g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
 
-// A send to another program without a time-out of its own is given up after this long.
-constexpr uint64_t kGiveUpMs = 10000;
+constexpr uint64_t kHungMs = hu::desk::kHungMs;
 
 std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
 
@@ -63,8 +64,7 @@ class HungProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     // Named afresh for each test: the programs of the tests before may still be there.
-    static int round = 0;
-    const std::string silent = "Silent" + std::to_string(++round), steady = "Steady" + std::to_string(round);
+    const std::string silent = "Silent" + std::to_string(++s_round), steady = "Steady" + std::to_string(s_round);
     m_silentPid = g_desktop.Spawn({Program("hu_winapp"), "window", silent, "FF0000", "0", "0", "10", "10"});
     m_silent = Started(silent);
     m_steadyPid = g_desktop.Spawn({Program("hu_winapp"), "window", steady, "00FF00", "20", "0", "30", "10"});
@@ -76,6 +76,7 @@ protected:
   void TearDown() override {
     kill(m_silentPid, SIGKILL);
     kill(m_steadyPid, SIGKILL);
+    for (pid_t pid : m_others) kill(pid, SIGKILL);
     hu::clock::UseReal();
   }
   static HWND Started(const std::string& title) {
@@ -84,31 +85,44 @@ protected:
     WaitFor([&] { return (hwnd = FindWindowW(nullptr, wide.c_str())) != nullptr; });
     return hwnd;
   }
-  bool SilentOwesAnAnswer() const {
-    const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(m_silent));
-    return peer && hu::desk::AnswerOwedSinceMs(*peer).has_value();
+  static uint32_t AnswersOwed(HWND hwnd) {
+    const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
+    return peer ? hu::desk::AnswersOwed(*peer) : 0;
   }
-  // The first broadcast after Silent stopped: it waits for Silent once, until the give-up.
-  void FirstBroadcastWaitsOnce() {
+  static bool OwesAnAnswer(HWND hwnd) { return AnswersOwed(hwnd) > 0; }
+  // A program of this test's round, of the hu_winapp kind given, with one window of that name.
+  HWND StartAnother(const std::string& kind, const std::string& name, pid_t* pid) {
+    *pid = g_desktop.Spawn({Program("hu_winapp"), kind, name});
+    m_others.push_back(*pid);
+    return Started(name);
+  }
+  bool SilentOwesAnAnswer() const { return OwesAnAnswer(m_silent); }
+  // A broadcast after Silent stopped: it waits one hung time for it, however many are silent.
+  static void BroadcastWaitsOneHungTime(const std::vector<HWND>& silent) {
     auto first = std::async(std::launch::async, [&] {
       const uint64_t start = hu::clock::NowMs();
       SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
       return hu::clock::NowMs() - start;
     });
-    ASSERT_TRUE(WaitFor([&] { return SilentOwesAnAnswer(); }));
-    hu::clock::Advance(kGiveUpMs - 1);
+    for (HWND hwnd : silent) ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(hwnd); }));
+    hu::clock::Advance(kHungMs - 1);
     hu::clock::Advance(1);
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(first.get(), kGiveUpMs);
+    EXPECT_EQ(first.get(), kHungMs);
   }
+  void FirstBroadcastWaitsOnce() { BroadcastWaitsOneHungTime({m_silent}); }
 
+  static int Round() { return s_round; }
+
+  static inline int s_round = 0;
   pid_t m_silentPid = 0;
   pid_t m_steadyPid = 0;
+  std::vector<pid_t> m_others;
   HWND m_silent = nullptr;
   HWND m_steady = nullptr;
 };
 
-TEST_F(HungProgram, ABroadcastSkipsAHungProgramAfterOneWaitAndTakesItBackOnceItAnswers) {
+TEST_F(HungProgram, ABroadcastDoesNotWaitForAHungProgramAgainWhichHandlesEveryOneOnceItGoesOn) {
   FirstBroadcastWaitsOnce();
   const auto second = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
   ASSERT_TRUE(second) << "a broadcast waits for a hung program again";
@@ -116,13 +130,60 @@ TEST_F(HungProgram, ABroadcastSkipsAHungProgramAfterOneWaitAndTakesItBackOnceItA
   EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 3) << "both broadcasts reached the program that answers";
 
   ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
-  LRESULT answered = 0;
-  ASSERT_TRUE(WaitFor([&] { return (answered = SendMessageW(m_silent, g_answer, 0, 0)) != 0; }))
-      << "answering again, it is sent to again";
-  EXPECT_EQ(answered, 2) << "the first broadcast, then this send: nothing went to it while it was hung";
+  ASSERT_TRUE(WaitFor([&] { return !SilentOwesAnAnswer(); })) << "it answers the broadcast it was waited for";
+  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 3)
+      << "both broadcasts reached it while it was hung, then this send: nothing was lost";
   const auto third = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
   ASSERT_TRUE(third);
-  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 4) << "broadcasts reach it again";
+  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 5) << "broadcasts are waited for again";
+}
+
+// Records sent to a stopped program, the first waited for until it is hung and the next failing at
+// once, are all handled, bytes and order kept, once it goes on.
+TEST_F(HungProgram, EveryRecordSentToAStoppedProgramIsHandledInOrderOnceItGoesOn) {
+  auto record = [&](std::string text) {
+    COPYDATASTRUCT data{0x5245, static_cast<DWORD>(text.size()), text.data()};
+    return SendMessageW(m_silent, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  };
+  auto first = std::async(std::launch::async, [&] {
+    SetLastError(0);
+    const LRESULT result = record("connect");
+    return std::pair{result, GetLastError()};
+  });
+  ASSERT_TRUE(WaitFor([&] { return SilentOwesAnAnswer(); }));
+  hu::clock::Advance(kHungMs);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+  EXPECT_EQ(first.get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
+  for (const char* text : {"incoming", "number 5551234"}) {
+    const auto outcome = AtOnce([&] { return record(text); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->error, static_cast<DWORD>(ERROR_TIMEOUT)) << text;
+    EXPECT_EQ(outcome->manualMs, 0u) << text;
+  }
+
+  ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
+  ASSERT_TRUE(WaitFor([&] { return !SilentOwesAnAnswer(); }));
+  EXPECT_EQ(record("ended"), 4) << "the three before it were handled";
+  std::ifstream in(g_desktop.Folder() + "/records-Silent" + std::to_string(Round()));
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "connect\nincoming\nnumber 5551234\nended\n");
+}
+
+// Asked all at once, however many programs are silent a broadcast waits one hung time for them
+// together, and the program that answers has it.
+TEST_F(HungProgram, ABroadcastWaitsOneHungTimeHoweverManyProgramsAreSilent) {
+  std::vector<HWND> silent{m_silent};
+  std::vector<pid_t> stopped;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "Quiet" + std::to_string(i) + "-" + std::to_string(Round());
+    stopped.push_back(g_desktop.Spawn({Program("hu_winapp"), "window", name, "0000FF", "0", "20", "10", "30"}));
+    silent.push_back(Started(name));
+    ASSERT_TRUE(silent.back());
+    ASSERT_EQ(kill(stopped.back(), SIGSTOP), 0);
+  }
+  BroadcastWaitsOneHungTime(silent);
+  EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 2);
+  for (pid_t pid : stopped) kill(pid, SIGKILL);
 }
 
 // However the sender waits, a send to a hung program fails at once with ERROR_TIMEOUT.
@@ -168,6 +229,77 @@ TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
   const auto [secondAnswer, secondError] = second.get();
   EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2) << "both answered, none refused at once: " << firstAnswer << " "
                                                << secondAnswer << " error " << secondError;
+}
+
+// A program whose thread takes its messages while it handles the send (a modal loop of its own,
+// which sends this program nothing) tells it so: it is not hung past the hung time, and its
+// answer comes when the loop ends.
+TEST_F(HungProgram, AProgramTakingItsMessagesWhileHandlingASendIsWaitedForPastTheHungTime) {
+  pid_t pid = 0;
+  const HWND modal = StartAnother("modal", "Modal" + std::to_string(Round()), &pid);
+  ASSERT_TRUE(modal);
+  const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(modal));
+  ASSERT_TRUE(peer);
+  auto send = std::async(std::launch::async, [&] {
+    SetLastError(0);
+    const LRESULT result = SendMessageW(modal, g_answer, 0, 0);
+    return std::pair{result, GetLastError()};
+  });
+  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(modal); }));
+  // Past the hung time (short of the give-up), in steps shorter than it; each step waits until the program said it
+  // still handles the send (its word, read at this step's time, puts its hung time past it).
+  for (int step = 0; step < 3; ++step) {
+    hu::clock::Advance(kHungMs - 2000);
+    ASSERT_TRUE(WaitFor([&] { return hu::desk::HungFromMs(*peer) == hu::clock::NowMs() + kHungMs; }))
+        << "no word from the program at step " << step;
+    ASSERT_NE(send.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the wait ended at step " << step;
+  }
+  ASSERT_TRUE(PostMessageW(modal, WM_APP + 7, 0, 0));
+  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(send.get(), std::pair(LRESULT{1}, DWORD{0})) << "the send was answered once the loop ended";
+}
+
+// A program that answers only after the hung time stays hung until it has answered everything it
+// owes: one late answer of two does not make it waited for again; the last one does.
+TEST_F(HungProgram, ALateAnswererStaysHungUntilItHasAnsweredAllItOwes) {
+  pid_t pid = 0;
+  const std::string name = "Late" + std::to_string(Round());
+  const HWND late = StartAnother("late", name, &pid);
+  ASSERT_TRUE(late);
+  HANDLE cue = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8("Cue-" + name).c_str());
+  ASSERT_TRUE(cue);
+  auto sendFromAThread = [&] {
+    return std::async(std::launch::async, [&] {
+      SetLastError(0);
+      const LRESULT result = SendMessageW(late, g_answer, 0, 0);
+      return std::pair{result, GetLastError()};
+    });
+  };
+  auto first = sendFromAThread();
+  auto second = sendFromAThread();
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 2; }));
+  hu::clock::Advance(kHungMs);
+  for (auto* send : {&first, &second}) {
+    ASSERT_EQ(send->wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+    EXPECT_EQ(send->get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
+  }
+
+  ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; })) << "the first answer came";
+  const auto whileOwing = AtOnce([&] { return SendMessageW(late, g_answer, 0, 0); });
+  ASSERT_TRUE(whileOwing) << "a program that still owes an answer is waited for again";
+  EXPECT_EQ(whileOwing->error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(whileOwing->manualMs, 0u);
+
+  ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 0; })) << "the second answer came";
+  auto caughtUp = sendFromAThread();
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; }));
+  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // for the send left to it while it owed, then this one
+  ASSERT_EQ(caughtUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(caughtUp.get(), std::pair(LRESULT{4}, DWORD{0}))
+      << "caught up, it is waited for again; the send left to it while it owed was handled in order";
+  CloseHandle(cue);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A windowed program of the device for the window server's tests, told what to do by its
 // command line; it reports through its exit code and files in the device root:
 //   window NAME RRGGBB L T R B   a window of class and title NAME filled with the colour; taps
-//                                 are written to tap-NAME; it answers the tests' messages
+//                                 are written to tap-NAME; it answers the tests' messages, and
+//                                 appends the bytes of each record (WM_COPYDATA tagged 0x5245) to
+//                                 records-NAME, a line each, answering how many it has had
 //   windows A B C...              a window of each name, made in that order, in one program
 //   stack NAME L T R B ...        a window of each name and rectangle, made in that order (each goes
 //                                 on top), in one program; each paint of each is logged to
@@ -14,6 +16,11 @@
 //   dying NAME                    a window whose program ends inside its handler of the answer message
 //   hang NAME                     a window that never returns from the tests' broadcast
 //   stall NAME                    a window whose program never reads its queue again (stalled-NAME)
+//   late NAME [MS]                a window that answers each message another program sends it only
+//                                 after MS milliseconds, or without MS each time the named semaphore
+//                                 Cue-NAME is released, taking no messages meanwhile
+//   modal NAME                    a window whose handler of the tests' answer message runs a message
+//                                 loop of its own until WM_APP+7 is posted to it, then answers
 //   send A B                      sends the tests' answer message to window A, then to window B;
 //                                 0 when A's send failed and B answered (a count above 0)
 //   send-destroyed A B            sends the answer message to window A, has A destroy itself, sends
@@ -84,6 +91,11 @@ UINT g_count;      // "HU_TEST_COUNT": the window answers the count of top-level
 COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
+bool g_modal = false;
+constexpr UINT kEndModal = WM_APP + 7;
+bool g_late = false;
+DWORD g_lateMs = 0;  // 0: on the cue
+HANDLE g_cue = nullptr;
 bool g_dying = false;
 int g_answers = 0;
 bool g_answerFromAnother = false;  // an answer came, sent from another program
@@ -95,6 +107,8 @@ LPARAM g_lastMove = 0;
 bool g_paintLog = false;
 std::map<std::string, std::string> g_paints;  // the paint log of each window, by title
 constexpr ULONG_PTR kChangeTag = 0x4348;      // WM_COPYDATA's tag of "change"
+constexpr ULONG_PTR kRecordTag = 0x5245;      // WM_COPYDATA's tag of a record
+int g_records = 0;
 
 // What the system makes for a window itself, or points at memory: what another program tries.
 constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY, WM_NCCREATE, WM_NCDESTROY, WM_INITDIALOG,
@@ -182,6 +196,14 @@ bool Recorded(UINT msg) {
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == g_answer && g_dying) _exit(0);
+  if (g_late && InSendMessage() && hu::SentMessageProcess() != GetCurrentProcessId()) {
+    if (g_lateMs) Sleep(g_lateMs);
+    else WaitForSingleObject(g_cue, INFINITE);
+  }
+  if (msg == g_answer && g_modal) {
+    MSG queued;
+    while (GetMessageW(&queued, nullptr, 0, 0) && queued.message != kEndModal) DispatchMessageW(&queued);
+  }
   if (g_receiver && msg == kReceiverDone) {
     std::sort(g_received.begin(), g_received.end());
     std::string lines;
@@ -247,6 +269,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       if (data->dwData == kChangeTag) return Change(hwnd, std::string(static_cast<const char*>(data->lpData), data->cbData));
+      if (data->dwData == kRecordTag) {
+        std::ofstream(hu::HostPath(("records-" + g_name).c_str()), std::ios::app)
+            << std::string(static_cast<const char*>(data->lpData), data->cbData) << "\n";
+        return ++g_records;
+      }
       // The sender is the program of the window it names.
       DWORD sender = 0;
       GetWindowThreadProcessId(reinterpret_cast<HWND>(wParam), &sender);
@@ -418,6 +445,14 @@ int main() {
   if (verb == "dying") {
     words >> g_name;
     g_dying = true;
+    MakeWindow(g_name, RECT{0, 0, 10, 10});
+    return Pump();
+  }
+  if (verb == "late" || verb == "modal") {
+    words >> g_name >> g_lateMs;
+    g_late = verb == "late";
+    g_modal = verb == "modal";
+    if (g_late && !g_lateMs) g_cue = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8("Cue-" + g_name).c_str());
     MakeWindow(g_name, RECT{0, 0, 10, 10});
     return Pump();
   }

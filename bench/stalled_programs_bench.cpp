@@ -1,0 +1,245 @@
+// The whole unit (window server, MCU simulator, shell, phone program with the stand-in stack) with
+// one of its programs stalled, or programs beside it that never answer or answer late; each figure
+// is read on the MCU's line (the shell's frames, as the car hears them) or in the window list:
+// - shell_stopped: the shell stopped (SIGSTOP) 14 s while the phone connects and, 7 s in, a call
+//   rings with its number: from its going on to CONNECT, INCOMING and the number on the line, in
+//   that order (`connect_ms`, `incoming_ms`, `number_ms`; goal: each under 1000);
+// - phone_stopped: the phone program stopped 15 s while the MCU enters the phone mode: from its
+//   going on to its window on top (`front_ms`, goal under 1000);
+// - first_switch: the first mode switch (mode command to the shell's mode report) 6 s after the
+//   phone program stopped, between two screens' modes (`switch_ms`, goal under 500), and with 16 programs that never answer
+//   made just before it (`silent16_switch_ms`, goal at most 5500);
+// - late_answerer: beside a program that answers every send after 9 s, three incoming calls, each
+//   from its ring to its number on the line (`call1_ms`..`call3_ms`, goal each at most 6000).
+// HU_BENCH_BUILD names another build folder whose programs to measure (its winctl and hu_winapp
+// too); -1 stands for a figure that never came (within 60 s).
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "phone_bench_device.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Args = std::vector<std::string>;
+
+constexpr auto kNever = std::chrono::seconds(60);
+constexpr const char* kConnect = "< 55 03 10 02 01";
+constexpr const char* kIncoming = "< 55 03 10 02 04";
+constexpr const char* kHungUp = "< 55 03 10 02 02";
+
+double MsSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// The number frame of a call from 55500N0 .. as the shell sends it: "35 35 35 ..." per digit.
+std::string NumberFrame(const std::string& number) {
+  std::string frame = "< 55 0A 10 02 20";
+  char hex[4];
+  for (char digit : number) {
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(digit));
+    frame += hex;
+  }
+  return frame;
+}
+
+// The process of that executable name that `parent` started; 0 while there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state, ppid;
+    if (!(stat >> pid >> comm >> state >> ppid)) continue;
+    // The device starts its programs by their links' names ("Kestrom.exe").
+    if (comm.rfind("(" + name, 0) == 0 && ppid == std::to_string(parent)) return std::stoi(pid);
+  }
+  return 0;
+}
+
+pid_t WaitForChild(pid_t parent, const std::string& name) {
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  while (!(pid = ChildNamed(parent, name)) && Clock::now() - start < kNever)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return pid;
+}
+
+int Run(const bench::PhoneBenchDevice& device, const std::string& program, const Args& args, const std::string& out = {}) {
+  return e2e::Program(bench::BuildPart(program), args, device.Env(), out).Wait();
+}
+
+int Mode(const bench::PhoneBenchDevice& device, int mode) {
+  return Run(device, "bin/mcusim", {"ctl", "mode", std::to_string(mode)});
+}
+
+// `winctl windows`: the process of the top visible window, and whether a window of that title is listed.
+struct Listing {
+  std::string topPid;
+  bool hasTitle = false;
+};
+Listing Windows(const bench::PhoneBenchDevice& device, const std::string& title = {}) {
+  const std::string file = (device.Dir() / "windows.txt").string();
+  Listing listing;
+  if (Run(device, "bin/winctl", {"windows"}, file) != 0) return listing;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string hwnd, pid;
+    words >> hwnd >> pid;
+    if (!title.empty() && line.find("\"" + title + "\"") != std::string::npos) listing.hasTitle = true;
+    if (listing.topPid.empty() && line.find(" visible ") != std::string::npos) listing.topPid = pid;
+  }
+  return listing;
+}
+
+// The build's test program as a program of that name (an executable of its own: the window server
+// counts connections by program).
+std::string TestProgram(const bench::PhoneBenchDevice& device, const std::string& name) {
+  const fs::path copy = device.Dir() / name;
+  fs::copy_file(bench::BuildPart("tests/programs/hu_winapp"), copy, fs::copy_options::overwrite_existing);
+  return copy.string();
+}
+
+// A test program beside the unit, with a window of that name once this returns.
+pid_t StartBeside(const bench::PhoneBenchDevice& device, const Args& args, const std::string& name) {
+  Args all = args;
+  all.insert(all.begin(), TestProgram(device, name));
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = device.Env();
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+  const auto start = Clock::now();
+  while (!Windows(device, name).hasTitle && Clock::now() - start < kNever)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return pid;
+}
+
+// Switches to a mode (the AV input's 5, the iPod page's 7: each tells every window to hide first, and
+// is reported before its screen shows) until the shell reports it; its time.
+double Switch(bench::PhoneBenchDevice& device, int mode) {
+  char report[32];
+  std::snprintf(report, sizeof report, "< 55 03 10 20 %02X", mode);
+  const auto start = Clock::now();
+  Mode(device, mode);
+  return device.WaitForFrame(report, kNever) ? MsSince(start) : -1;
+}
+
+// The home screen stands and the shell started the phone program; its process.
+pid_t PhoneProgram(bench::PhoneBenchDevice& device) {
+  const pid_t phone = WaitForChild(device.ShellPid(), "Kestrom");
+  for (int mode : {5, 7, 5, 7}) Switch(device, mode);  // every link made
+  return phone;
+}
+
+void BM_ShellStopped(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-shell", false);
+    WaitForChild(device.ShellPid(), "Kestrom");
+    const std::string number = "5559999";
+    const auto stop = Clock::now();
+    kill(device.ShellPid(), SIGSTOP);
+    device.Control("connect hfp");
+    std::this_thread::sleep_until(stop + std::chrono::seconds(7));
+    device.Control("ring " + number);
+    device.Control("callerid " + number);
+    std::this_thread::sleep_until(stop + std::chrono::seconds(14));
+    device.TakeShellFrameCount();  // nothing comes from a stopped shell
+    const auto go = Clock::now();
+    kill(device.ShellPid(), SIGCONT);
+    state.counters["connect_ms"] = device.WaitForFrame(kConnect, kNever) ? MsSince(go) : -1;
+    state.counters["incoming_ms"] = device.WaitForFrame(kIncoming, kNever) ? MsSince(go) : -1;
+    state.counters["number_ms"] = device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(go) : -1;
+    state.SetIterationTime(MsSince(stop) / 1000);
+  }
+}
+BENCHMARK(BM_ShellStopped)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_PhoneProgramStopped(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-phone", false);
+    const pid_t phone = PhoneProgram(device);
+    if (phone <= 0) return state.SkipWithError("the shell never started the phone program");
+    const auto stop = Clock::now();
+    kill(phone, SIGSTOP);
+    Mode(device, 4);
+    std::this_thread::sleep_until(stop + std::chrono::seconds(15));
+    const auto go = Clock::now();
+    kill(phone, SIGCONT);
+    double frontMs = -1;
+    while (Clock::now() - go < kNever) {
+      if (Windows(device).topPid == std::to_string(phone)) {
+        frontMs = MsSince(go);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    state.counters["front_ms"] = frontMs;
+    state.SetIterationTime(MsSince(stop) / 1000);
+  }
+}
+BENCHMARK(BM_PhoneProgramStopped)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_FirstSwitch(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-switch", false);
+    const pid_t phone = PhoneProgram(device);
+    if (phone <= 0) return state.SkipWithError("the shell never started the phone program");
+    kill(phone, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const auto start = Clock::now();
+    state.counters["switch_ms"] = Switch(device, 5);
+    kill(phone, SIGCONT);
+    Switch(device, 7);
+
+    std::vector<pid_t> silent;
+    for (int i = 0; i < 16; ++i) {
+      const std::string name = "Silent" + std::to_string(i);
+      silent.push_back(StartBeside(device, {"window", name, "000000", "0", "0", "1", "1"}, name));
+      if (silent.back() > 0) kill(silent.back(), SIGSTOP);
+    }
+    state.counters["silent16_switch_ms"] = Switch(device, 5);
+    for (pid_t pid : silent)
+      if (pid > 0) kill(pid, SIGKILL);
+    state.SetIterationTime(MsSince(start) / 1000);
+  }
+}
+BENCHMARK(BM_FirstSwitch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LateAnswerer(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-late");
+    if (!device.Connected()) return state.SkipWithError("the phone never connected");
+    const pid_t late = StartBeside(device, {"late", "Late", "9000"}, "Late");
+    const auto start = Clock::now();
+    for (int call = 1; call <= 3; ++call) {
+      const std::string number = "555000" + std::to_string(call);
+      const auto ring = Clock::now();
+      device.Control("ring " + number);
+      device.Control("callerid " + number);
+      state.counters["call" + std::to_string(call) + "_ms"] =
+          device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(ring) : -1;
+      device.Control("remote-hangup");
+      device.WaitForFrame(kHungUp, kNever);
+    }
+    if (late > 0) kill(late, SIGKILL);
+    state.SetIterationTime(MsSince(start) / 1000);
+  }
+}
+BENCHMARK(BM_LateAnswerer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
