@@ -48,8 +48,7 @@ const Echo& EchoChild() {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(pair[0]);
       char buffer[kMessage];
-      while (Transfer(pair[1], buffer, false) && Transfer(pair[1], buffer, true)) {
-      }
+      while (Transfer(pair[1], buffer, false) && Transfer(pair[1], buffer, true)) {}
       _exit(0);
     }
     ::close(pair[1]);
@@ -67,8 +66,7 @@ int LastCpu(pid_t thread) {
   if (nameEnd == std::string::npos) return -1;
   std::istringstream fields(text.substr(nameEnd + 1));
   std::string field;
-  for (int i = 3; i <= 39 && fields >> field; ++i) {
-  }
+  for (int i = 3; i <= 39 && fields >> field; ++i) {}
   return fields ? std::stoi(field) : -1;
 }
 
@@ -92,7 +90,8 @@ public:
     CPU_SET(cpu, &one);
     for (pid_t thread : threads) {
       cpu_set_t own;
-      if (sched_getaffinity(thread, sizeof own, &own) != 0 || sched_setaffinity(thread, sizeof one, &one) != 0) continue;
+      if (sched_getaffinity(thread, sizeof own, &own) != 0 || sched_setaffinity(thread, sizeof one, &one) != 0)
+        continue;
       m_pinned.emplace_back(thread, own);
     }
   }
@@ -165,7 +164,8 @@ Comparison Compare(const RoundTrips& subject, const RoundTrips& anchor, int pair
   auto run = [&](const RoundTrips& side) {
     const double ns = side.block();
     const int here = sched_getcpu();
-    result.acrossCpus += std::any_of(side.ends.begin(), side.ends.end(), [&](pid_t end) { return LastCpu(end) != here; });
+    result.acrossCpus +=
+        std::any_of(side.ends.begin(), side.ends.end(), [&](pid_t end) { return LastCpu(end) != here; });
     return ns;
   };
   for (int i = 0; i < pairs; ++i) {

@@ -37,7 +37,6 @@ double CondVarPingPongNs(int count = 20000);
 // Nanoseconds per call of work, over count calls.
 double NsPerCall(const std::function<void()>& work, int count);
 
-
 // One side of a comparison: a block of round trips (it returns nanoseconds per round trip) and
 // the processes at its other end, whose main threads answer or pass them on.
 struct RoundTrips {
@@ -47,11 +46,11 @@ struct RoundTrips {
 
 // Subject against anchor over pairs of blocks run one after the other on this thread.
 struct Comparison {
-  double ratio = 0;         // the median over pairs of subject / anchor
-  double subjectNs = 0;     // the medians of each side's blocks
+  double ratio = 0;      // the median over pairs of subject / anchor
+  double subjectNs = 0;  // the medians of each side's blocks
   double anchorNs = 0;
   int pairs = 0;
-  int acrossCpus = 0;       // blocks (of either side) whose ends last ran on different CPUs
+  int acrossCpus = 0;  // blocks (of either side) whose ends last ran on different CPUs
 };
 Comparison Compare(const RoundTrips& subject, const RoundTrips& anchor, int pairs = 15);
 

@@ -66,7 +66,8 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   HBITMAP radioBitmap = SHLoadDIBitmap(u"\\ResidentFlash2\\app\\UI800480\\main\\radio_up.bmp");
   const hu::Surface radio = hu::gdi::BitmapSurface(radioBitmap);
   DeleteObject(radioBitmap);
-  const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(), "HU_DESKTOP=" + (dir / "desk").string()};
+  const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(),
+                                        "HU_DESKTOP=" + (dir / "desk").string()};
   bool reached = true;
   std::vector<double> ms;
 
@@ -74,7 +75,8 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
     auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);
     while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     auto mcu = std::make_unique<Program>(Bin("mcusim"), Args{}, env);
-    while (!fs::exists(dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!fs::exists(dir / "device" / "dev" / "mcusim.sock"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bench::RawClient camera((dir / "desk" / "socket").string());
 
     const auto start = Clock::now();
@@ -187,7 +189,8 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 // started, the stopped program takes no part once it is skipped).
 void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   HomeInThisProcess home;
-  const pid_t stopped = g_desktop.Spawn({HU_PROGRAMS_DIR "/hu_winapp", "window", "Stopped", "FF0000", "0", "0", "10", "10"});
+  const pid_t stopped =
+      g_desktop.Spawn({HU_PROGRAMS_DIR "/hu_winapp", "window", "Stopped", "FF0000", "0", "0", "10", "10"});
   // Its start activates it, which the home screen hears of on this thread.
   for (MSG msg; !FindWindowW(nullptr, u"Stopped");) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

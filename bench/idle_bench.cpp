@@ -44,7 +44,8 @@ void BM_IdleUnitWakeUps(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(HU_DEVICE_IMAGE_DIR, dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(), "HU_DESKTOP=" + (dir / "desk").string()};
+  const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(),
+                                        "HU_DESKTOP=" + (dir / "desk").string()};
   auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);
   while (!fs::exists(dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto mcu = std::make_unique<Program>(Bin("mcusim"), Args{}, env);

@@ -67,8 +67,7 @@ void BM_PtyToFrameCallback(benchmark::State& state) {
   for (auto _ : state) {
     const int before = g_seen.load();
     line.Send(frame);
-    while (g_seen.load(std::memory_order_acquire) == before) {
-    }
+    while (g_seen.load(std::memory_order_acquire) == before) {}
   }
   port.Close();
 }
@@ -168,7 +167,8 @@ void BM_DispatchFrames(benchmark::State& state) {
   }
   DetachMcuPostedData();
   DestroyWindow(receiver);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations() * 300), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * 300), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DispatchFrames);
 

@@ -45,21 +45,24 @@ PhoneBenchDevice::PhoneBenchDevice(const std::string& name, bool connect)
   fs::copy(BuildPart("device"), m_dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   std::ofstream(m_dir / "phone.phone") << "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\n"
                                           "profiles = hfp hsp a2dp avrcp dun\npaired = yes\n";
-  const std::vector<std::string>& env = m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
-                                        "HU_LOG=" + (m_dir / "log").string(),
-                                        "BTSIM_SCENARIO=" + (m_dir / "phone.phone").string()};
+  const std::vector<std::string>& env =
+      m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
+               "HU_LOG=" + (m_dir / "log").string(), "BTSIM_SCENARIO=" + (m_dir / "phone.phone").string()};
   // Frames are read as they come from a pipe; another build's simulator may log only to a regular
   // file, which is then read as it grows (its end read again every millisecond).
   const bool otherBuild = std::getenv("HU_BENCH_BUILD") != nullptr;
   const fs::path fifo = m_dir / (otherBuild ? "mcu.log" : "mcu.fifo");
-  if (otherBuild) std::ofstream{fifo};
-  else mkfifo(fifo.c_str(), 0600);
+  if (otherBuild)
+    std::ofstream{fifo};
+  else
+    mkfifo(fifo.c_str(), 0600);
   m_fifo = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
 
   m_server = std::make_unique<e2e::Program>(BuildPart("bin/winserver"), Args{"--display", "none"}, env);
   while (!fs::exists(m_dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   m_mcu = std::make_unique<e2e::Program>(BuildPart("bin/mcusim"), Args{"--log", fifo.string()}, env);
-  while (!fs::exists(m_dir / "device" / "dev" / "mcusim.sock")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!fs::exists(m_dir / "device" / "dev" / "mcusim.sock"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   m_orvane = std::make_unique<e2e::Program>(BuildPart("bin/Orvane"), Args{}, env);
   const auto started = Clock::now();
   while (!FileHas(m_dir / "log" / "btsim.log", "cnf BM_SETMODE") && Clock::now() - started < std::chrono::seconds(20))

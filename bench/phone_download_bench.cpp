@@ -34,12 +34,14 @@ namespace {
 constexpr int kContacts = 600;
 
 std::string Scenario(int paceMs) {
-  std::string text = "name = Busy Phone\naddress = 48:D7:05:60:06:00\nprofiles = hfp a2dp avrcp\nphonebook = yes\n"
-                     "paired = yes\ndownload-pace = " +
-                     std::to_string(paceMs) + "\n[contacts]\n";
+  std::string text =
+      "name = Busy Phone\naddress = 48:D7:05:60:06:00\nprofiles = hfp a2dp avrcp\nphonebook = yes\n"
+      "paired = yes\ndownload-pace = " +
+      std::to_string(paceMs) + "\n[contacts]\n";
   for (int i = 1; i <= kContacts; ++i) {
     char card[128];
-    std::snprintf(card, sizeof card, "BEGIN:VCARD\nN:Contact;%04d\nFN:Contact %04d\nTEL;CELL:13800%06d\nEND:VCARD\n", i, i, i);
+    std::snprintf(card, sizeof card, "BEGIN:VCARD\nN:Contact;%04d\nFN:Contact %04d\nTEL;CELL:13800%06d\nEND:VCARD\n", i,
+                  i, i);
     text += card;
   }
   return text;
@@ -48,7 +50,7 @@ std::string Scenario(int paceMs) {
 // The phone program's Bluetooth side with its main window on a UI thread, and the stand-in
 // phone connected over hands-free.
 class PhoneRig {
- public:
+public:
   explicit PhoneRig(int paceMs) {
     char folder[] = "/tmp/phone_download_bench_XXXXXX";
     m_root = mkdtemp(folder);
@@ -96,7 +98,7 @@ class PhoneRig {
     return GPBMgrContext::GetContactMgr()->GetCount() == kContacts;
   }
 
- private:
+private:
   void Until(bool (*done)()) {
     for (;;) {
       bool result = false;

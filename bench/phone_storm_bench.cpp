@@ -1,8 +1,8 @@
 // A storm of calls from the phone: 200 lines a second for 10 s to the stand-in stack, in cycles of
 // ring, caller identification and hang-up (or ring, caller identification, answer on the phone and
-// hang-up), over the real programs. Then one more call rings: `catch_up_ms` is the time from the storm's last line to that
-// call's number on the MCU's line, `quiet_ring_ms` the same for a call on a quiet phone, and
-// `frames` the shell's frames to the MCU from the storm's start to that number.
+// hang-up), over the real programs. Then one more call rings: `catch_up_ms` is the time from the storm's last line to
+// that call's number on the MCU's line, `quiet_ring_ms` the same for a call on a quiet phone, and `frames` the shell's
+// frames to the MCU from the storm's start to that number.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,7 +64,9 @@ void CallStorm(benchmark::State& state, const std::vector<std::string>& cycle) {
   }
 }
 
-void BM_RingCallerIdHangUpStorm(benchmark::State& state) { CallStorm(state, {"ring #", "callerid #", "remote-hangup"}); }
+void BM_RingCallerIdHangUpStorm(benchmark::State& state) {
+  CallStorm(state, {"ring #", "callerid #", "remote-hangup"});
+}
 void BM_RingAnswerHangUpStorm(benchmark::State& state) {
   CallStorm(state, {"ring #", "callerid #", "remote-answer", "remote-hangup"});
 }

@@ -24,7 +24,7 @@ std::u16string Digits(int value, size_t width) {
 }
 
 class DeviceRoot {
- public:
+public:
   DeviceRoot() {
     char szTemplate[] = "/tmp/bt_bench_XXXXXX";
     m_root = mkdtemp(szTemplate);
@@ -32,7 +32,7 @@ class DeviceRoot {
   }
   ~DeviceRoot() { std::filesystem::remove_all(m_root); }
 
- private:
+private:
   std::filesystem::path m_root;
 };
 

@@ -7,8 +7,8 @@
 // - phone_stopped: the phone program stopped 15 s while the MCU enters the phone mode: from its
 //   going on to its window on top (`front_ms`, goal under 1000);
 // - first_switch: the first mode switch (mode command to the shell's mode report) 6 s after the
-//   phone program stopped, between two screens' modes (`switch_ms`, goal under 500), and with 16 programs that never answer
-//   made just before it (`silent16_switch_ms`, goal at most 5500);
+//   phone program stopped, between two screens' modes (`switch_ms`, goal under 500), and with 16 programs that never
+//   answer made just before it (`silent16_switch_ms`, goal at most 5500);
 // - late_answerer: beside a program that answers every send after 9 s, three incoming calls, each
 //   from its ring to its number on the line (`call1_ms`..`call3_ms`, goal each at most 6000).
 // HU_BENCH_BUILD names another build folder whose programs to measure (its winctl and hu_winapp
@@ -39,7 +39,9 @@ constexpr const char* kConnect = "< 55 03 10 02 01";
 constexpr const char* kIncoming = "< 55 03 10 02 04";
 constexpr const char* kHungUp = "< 55 03 10 02 02";
 
-double MsSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+double MsSince(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
 
 // The number frame of a call from 55500N0 .. as the shell sends it: "35 35 35 ..." per digit.
 std::string NumberFrame(const std::string& number) {
@@ -72,7 +74,8 @@ pid_t WaitForChild(pid_t parent, const std::string& name) {
   return pid;
 }
 
-int Run(const bench::PhoneBenchDevice& device, const std::string& program, const Args& args, const std::string& out = {}) {
+int Run(const bench::PhoneBenchDevice& device, const std::string& program, const Args& args,
+        const std::string& out = {}) {
   return e2e::Program(bench::BuildPart(program), args, device.Env(), out).Wait();
 }
 

@@ -40,7 +40,8 @@ public:
     thread_ = std::thread([&] {
       RegisterOnce();
       for (int i = 0; i < windows; ++i)
-        hwnds_.push_back(CreateWindowExW(0, u"BenchAnswer", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+        hwnds_.push_back(
+            CreateWindowExW(0, u"BenchAnswer", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
       id_ = GetCurrentThreadId();
       ready.set_value();
       MSG msg;

@@ -9,7 +9,9 @@ namespace {
 struct LevelRule {
   int nSeconds;
   // Kinds in pool order: count copies of each kind from first to last.
-  struct Run { int nFirstKind, nLastKind, nCopies; } runs[2];
+  struct Run {
+    int nFirstKind, nLastKind, nCopies;
+  } runs[2];
 };
 
 // Level 1's last run holds (rows x columns) mod 6 = 4 copies of kind 6.

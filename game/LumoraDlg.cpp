@@ -29,12 +29,12 @@ const WCHAR kLostText[] = u"很遗憾，您输了！";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLumoraDlg, CDialog)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CLumoraDlg::CLumoraDlg(CWnd* pParent) : CDialog(IDD_LUMORA_DIALOG, pParent) {}
@@ -54,10 +54,12 @@ void CLumoraDlg::LoadBitmaps() {
     CBitmap& bitmap;
     UINT nID;
   } resources[] = {
-      {m_bmpTiles, IDB_TILES},   {m_bmpBackground, IDB_BACKGROUND}, {m_bmpStart, IDB_START},
-      {m_bmpStartDown, IDB_START_DOWN}, {m_bmpExit, IDB_EXIT},     {m_bmpExitDown, IDB_EXIT_DOWN},
-      {m_bmpLevel1, IDB_LEVEL1}, {m_bmpLevel1Sel, IDB_LEVEL1_SEL}, {m_bmpLevel2, IDB_LEVEL2},
-      {m_bmpLevel2Sel, IDB_LEVEL2_SEL}, {m_bmpLevel3, IDB_LEVEL3}, {m_bmpLevel3Sel, IDB_LEVEL3_SEL},
+      {m_bmpTiles, IDB_TILES},   {m_bmpBackground, IDB_BACKGROUND},
+      {m_bmpStart, IDB_START},   {m_bmpStartDown, IDB_START_DOWN},
+      {m_bmpExit, IDB_EXIT},     {m_bmpExitDown, IDB_EXIT_DOWN},
+      {m_bmpLevel1, IDB_LEVEL1}, {m_bmpLevel1Sel, IDB_LEVEL1_SEL},
+      {m_bmpLevel2, IDB_LEVEL2}, {m_bmpLevel2Sel, IDB_LEVEL2_SEL},
+      {m_bmpLevel3, IDB_LEVEL3}, {m_bmpLevel3Sel, IDB_LEVEL3_SEL},
   };
   for (const auto& resource : resources) resource.bitmap.Attach(LoadResBitmap(resource.nID));
 }
@@ -225,9 +227,7 @@ void CLumoraDlg::FlashButton(BOOL& fgDown, void (CLumoraDlg::*pfnDraw)()) {
   (this->*pfnDraw)();
 }
 
-void CLumoraDlg::DrawStartButton() {
-  DrawButtonOnWindow(m_fgStartDown ? m_bmpStartDown : m_bmpStart, kStartRect);
-}
+void CLumoraDlg::DrawStartButton() { DrawButtonOnWindow(m_fgStartDown ? m_bmpStartDown : m_bmpStart, kStartRect); }
 
 void CLumoraDlg::DrawExitButton() { DrawButtonOnWindow(m_fgExitDown ? m_bmpExitDown : m_bmpExit, kExitRect); }
 
@@ -303,10 +303,10 @@ void CLumoraDlg::OnDestroy() {
   m_dcMem.DeleteDC();
   m_dcBack.DeleteDC();
   m_dcClean.DeleteDC();
-  for (CGdiObject* pObject : std::initializer_list<CGdiObject*>{
-           &m_bmpTiles, &m_bmpBackground, &m_bmpStart, &m_bmpStartDown, &m_bmpExit, &m_bmpExitDown, &m_bmpLevel1,
-           &m_bmpLevel1Sel, &m_bmpLevel2, &m_bmpLevel2Sel, &m_bmpLevel3, &m_bmpLevel3Sel, &m_bmpMem, &m_bmpClean,
-           &m_fontMessage})
+  for (CGdiObject* pObject :
+       std::initializer_list<CGdiObject*>{&m_bmpTiles, &m_bmpBackground, &m_bmpStart, &m_bmpStartDown, &m_bmpExit,
+                                          &m_bmpExitDown, &m_bmpLevel1, &m_bmpLevel1Sel, &m_bmpLevel2, &m_bmpLevel2Sel,
+                                          &m_bmpLevel3, &m_bmpLevel3Sel, &m_bmpMem, &m_bmpClean, &m_fontMessage})
     pObject->DeleteObject();
   CDialog::OnDestroy();
 }

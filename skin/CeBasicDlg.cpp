@@ -56,8 +56,8 @@ CPtrArray* TitleButtons() {
 }
 
 BEGIN_MESSAGE_MAP(CCeBasicDlg, CDialog)
-  ON_WM_SHOWWINDOW()
-  ON_WM_ERASEBKGND()
+ON_WM_SHOWWINDOW()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CCeBasicDlg::CCeBasicDlg(CWnd* pParent, UINT nIDTemplate, const char* pszName, const char* pszScreenBmp)
@@ -316,16 +316,13 @@ void CCeBasicDlg::PaintFromMemory() {
 
 LRESULT CCeBasicDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      InitSkin();
-      break;
+    case WM_INITDIALOG: InitSkin(); break;
     case WM_PAINT:
       // Answered without painting, the region would stay invalid and the paint come back forever.
       PaintFromMemory();
       return 0;
     case WM_MOVE:
-    case WM_SETTEXT:
-      return 0;
+    case WM_SETTEXT: return 0;
   }
   return CDialog::DefWindowProc(message, wParam, lParam);
 }

@@ -6,7 +6,7 @@
 #include "skin_record.h"
 
 class CMainSkin : public CSkinRecord {
- public:
+public:
   // Empty: no path, no button, the text settings untouched.
   CMainSkin() = default;
   // From the root of a main skin file (NULL: empty) and its "font" element; the background is

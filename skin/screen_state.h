@@ -8,7 +8,7 @@
 
 #define MAX_VOLUME 40
 
-extern int g_nVolume;    // 0..MAX_VOLUME
+extern int g_nVolume;  // 0..MAX_VOLUME
 extern BOOL g_bMute;
 extern BOOL g_bBacksight;  // reverse gear: touches are ignored
 

@@ -32,9 +32,7 @@ void ParseSkinButtons(const TiXmlElement* section, CPtrArray& list);
 // Deletes every record of the list and empties it.
 void FreeSkinButtons(CPtrArray& list);
 
-inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) {
-  return static_cast<SkinButton*>(list.GetAt(i));
-}
+inline SkinButton* SkinButtonAt(const CPtrArray& list, INT_PTR i) { return static_cast<SkinButton*>(list.GetAt(i)); }
 
 // The first button of the list, in list order, whose rectangle holds pt and that is not pressed;
 // -1 for none.
@@ -45,7 +43,7 @@ SkinButton* TakePressedButton(const CPtrArray& list, INT_PTR count = std::numeri
 
 // A record's button list: frees its records with the record that holds it.
 class CSkinButtonList : public CPtrArray {
- public:
+public:
   CSkinButtonList() = default;
   CSkinButtonList(const CSkinButtonList&) = delete;
   CSkinButtonList& operator=(const CSkinButtonList&) = delete;

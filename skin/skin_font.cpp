@@ -47,27 +47,23 @@ DWORD ReadChannel(const TiXmlElement* element, const char* name) {
 void ParseSkinFont(const TiXmlElement* font) {
   if (!font) return;
   const SizeEntry sizes[] = {
-      {"titlesize", &g_nTitleSize},         {"buttonsize", &g_nButtonSize},
-      {"NameTextSize", &g_nNameTextSize},   {"TimeTextSize", &g_nTimeTextSize},
-      {"FreqTextSize", &g_nFreqTextSize},
+      {"titlesize", &g_nTitleSize},       {"buttonsize", &g_nButtonSize},     {"NameTextSize", &g_nNameTextSize},
+      {"TimeTextSize", &g_nTimeTextSize}, {"FreqTextSize", &g_nFreqTextSize},
   };
   const ColorEntry colors[] = {
-      {"TitleTextColor", &g_clrTitleText},         {"ButtonUpTextColor", &g_clrButtonUpText},
-      {"ButtonDnTextColor", &g_clrButtonDnText},   {"NormalTextColor", &g_clrNormalText},
+      {"TitleTextColor", &g_clrTitleText},       {"ButtonUpTextColor", &g_clrButtonUpText},
+      {"ButtonDnTextColor", &g_clrButtonDnText}, {"NormalTextColor", &g_clrNormalText},
       {"TimeTextColor", &g_clrTimeText},
   };
   if (const TiXmlElement* group = font->FirstChildElement("FontSize")) {
     for (const SizeEntry& entry : sizes) {
-      if (const TiXmlElement* element = group->FirstChildElement(entry.name)) {
-        *entry.value = ReadSize(element);
-      }
+      if (const TiXmlElement* element = group->FirstChildElement(entry.name)) { *entry.value = ReadSize(element); }
     }
   }
   if (const TiXmlElement* group = font->FirstChildElement("FontColor")) {
     for (const ColorEntry& entry : colors) {
       if (const TiXmlElement* element = group->FirstChildElement(entry.name)) {
-        *entry.value = ReadChannel(element, "R") + 256 * ReadChannel(element, "G") +
-                       65536 * ReadChannel(element, "B");
+        *entry.value = ReadChannel(element, "R") + 256 * ReadChannel(element, "G") + 65536 * ReadChannel(element, "B");
       }
     }
   }

@@ -16,9 +16,7 @@ const TiXmlElement* SkinSectionReader::Find(const char* name) const {
   return parent ? parent->FirstChildElement(slash + 1) : nullptr;
 }
 
-void SkinSectionReader::Image(const char* name, SkinPath& path) const {
-  CopySkinText(Find(name), path);
-}
+void SkinSectionReader::Image(const char* name, SkinPath& path) const { CopySkinText(Find(name), path); }
 
 void SkinSectionReader::ReadRun(const char* stem, int first, SkinPath* paths, int count) const {
   char name[64];
@@ -36,6 +34,4 @@ void SkinSectionReader::Position(const char* name, SkinPos& pos) const {
 
 void SkinSectionReader::Buttons(CPtrArray& list) const { ParseSkinButtons(m_pSection, list); }
 
-void SkinSectionReader::Buttons(const char* group, CPtrArray& list) const {
-  ParseSkinButtons(Find(group), list);
-}
+void SkinSectionReader::Buttons(const char* group, CPtrArray& list) const { ParseSkinButtons(Find(group), list); }

@@ -27,17 +27,17 @@ struct SkinPos {
 };
 
 class CSkinRecord {
- public:
+public:
   virtual ~CSkinRecord() = default;
 
- protected:
+protected:
   CSkinRecord() = default;
   CSkinRecord(const CSkinRecord&) = delete;
   CSkinRecord& operator=(const CSkinRecord&) = delete;
 };
 
 class SkinSectionReader {
- public:
+public:
   // A NULL section reads as one whose elements are all missing.
   explicit SkinSectionReader(const TiXmlElement* section) : m_pSection(section) {}
 
@@ -52,7 +52,7 @@ class SkinSectionReader {
   void Buttons(CPtrArray& list) const;
   void Buttons(const char* group, CPtrArray& list) const;
 
- private:
+private:
   const TiXmlElement* Find(const char* name) const;
   void ReadRun(const char* stem, int first, SkinPath* paths, int count) const;
 

@@ -4,7 +4,7 @@
 #include "skin_record.h"
 
 class CVolumeSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = "\\ResidentFlash2\\app\\UI800480\\volume\\volume.xml";
   static constexpr const char* kSection = "volume";
 

@@ -39,7 +39,7 @@ struct BtLocalCopy {
 };
 
 class BtAppPacket {
- public:
+public:
   BtAppPacket() = default;
   BtAppPacket(const BtAppPacket&) = delete;
   BtAppPacket& operator=(const BtAppPacket&) = delete;
@@ -82,7 +82,7 @@ class BtAppPacket {
   uint8_t m_fgModeC = 0;
   BtLocalCopy m_LocalInfo{};
 
- private:
+private:
   void ApplyMode();
 };
 

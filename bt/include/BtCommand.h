@@ -12,7 +12,7 @@
 uint32_t KeepRemoteInfo(uint32_t result, BtLocalInfo* pInfo);
 
 class BtCommand {
- public:
+public:
   uint32_t BM_Init(BT_EVENT_CALLBACK pfnConfirm, BT_EVENT_CALLBACK pfnIndication);
   uint32_t BM_RegisterSecurityUI();
   uint32_t BM_GetMode(BtModeRecord* pMode);

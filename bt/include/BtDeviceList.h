@@ -35,7 +35,7 @@ struct BtDeviceInfo {
 
 // Records in insertion order, unique by address; the list owns them.
 class BtDeviceList {
- public:
+public:
   BtDeviceList() = default;
   BtDeviceList(const BtDeviceList&) = delete;
   BtDeviceList& operator=(const BtDeviceList&) = delete;
@@ -59,7 +59,7 @@ class BtDeviceList {
   // device list; 0 when the file does not exist.
   int LoadFromIni();
 
- private:
+private:
   std::vector<std::unique_ptr<BtDeviceInfo>> m_Devices;
 };
 

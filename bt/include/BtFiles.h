@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#define BT_CONFIG_INI "ResidentFlash\\config\\config.ini"         // shared with the shell
+#define BT_CONFIG_INI "ResidentFlash\\config\\config.ini"  // shared with the shell
 #define BT_SETTINGS_INI "ResidentFlash\\config\\BlueTooth.ini"
 #define BT_DEVICE_INI "ResidentFlash\\config\\HU_BlueDevice.ini"
 #define BT_DEVICE_INI_W u"ResidentFlash\\config\\HU_BlueDevice.ini"

@@ -13,22 +13,22 @@
 #define WM_BT_AVRCP_DISCONNECT_CNF 11062  // param / data
 
 // Indications of the connections, posted to the main window.
-#define WM_BT_LINKKEY_IND 11040          // param / block: BtLinkKeyInd
-#define WM_BT_HFP_DISCONNECT_IND 11042   // param / block: the address
-#define WM_BT_HFP_CONNECT_IND 11043      // param / block: the address
-#define WM_BT_A2DP_DISCONNECT_IND 11045  // param / block: the address
-#define WM_BT_A2DP_SUSPEND_IND 11047     // param / block: the address
-#define EVT_A2DP_IND_STREAMING 11048     // param / block: the address
-#define WM_BT_DUN_DISCONNECT_IND 11052   // param / block: the address
-#define WM_BT_DUN_CONNECT_IND 11053      // param / block: the address
-#define WM_BT_MODE_IND 11058             // param / the new mode
-#define WM_BT_A2DP_CONNECT_IND 11060     // param / block: the address
-#define WM_BT_HSP_CONNECT_IND 11225      // param / block: the address
-#define WM_BT_HSP_DISCONNECT_IND 11226   // param / block: the address
-#define WM_BT_HSP_AUDIO_ON_IND 11228     // 0 / 0
-#define WM_BT_HSP_AUDIO_OFF_IND 11229    // 0 / 0
-#define WM_BT_AVRCP_CONNECT_IND 11231    // 0 / 0
-#define WM_BT_AVRCP_DISCONNECT_IND 11232 // 0 / 0
+#define WM_BT_LINKKEY_IND 11040           // param / block: BtLinkKeyInd
+#define WM_BT_HFP_DISCONNECT_IND 11042    // param / block: the address
+#define WM_BT_HFP_CONNECT_IND 11043       // param / block: the address
+#define WM_BT_A2DP_DISCONNECT_IND 11045   // param / block: the address
+#define WM_BT_A2DP_SUSPEND_IND 11047      // param / block: the address
+#define EVT_A2DP_IND_STREAMING 11048      // param / block: the address
+#define WM_BT_DUN_DISCONNECT_IND 11052    // param / block: the address
+#define WM_BT_DUN_CONNECT_IND 11053       // param / block: the address
+#define WM_BT_MODE_IND 11058              // param / the new mode
+#define WM_BT_A2DP_CONNECT_IND 11060      // param / block: the address
+#define WM_BT_HSP_CONNECT_IND 11225       // param / block: the address
+#define WM_BT_HSP_DISCONNECT_IND 11226    // param / block: the address
+#define WM_BT_HSP_AUDIO_ON_IND 11228      // 0 / 0
+#define WM_BT_HSP_AUDIO_OFF_IND 11229     // 0 / 0
+#define WM_BT_AVRCP_CONNECT_IND 11231     // 0 / 0
+#define WM_BT_AVRCP_DISCONNECT_IND 11232  // 0 / 0
 
 // Indications of calls and of the phone-book download, posted to the main window.
 #define BZ_IND_HFP_IND_CALL_STATE_CHANGE 5125  // param / block: CallList
@@ -54,24 +54,38 @@
 #define EVT_CALLOUT_IND_SHOWDLG 0x2E32  // 2, 0: an outgoing call started
 
 // Sent to every top-level window about the phone book.
-#define WM_BT_PBSTATUS 0x1443   // (0, 0) complete; (1, 1) failure, (1, 2) broken off, (1, 3) not offered,
+#define WM_BT_PBSTATUS \
+  0x1443                        // (0, 0) complete; (1, 1) failure, (1, 2) broken off, (1, 3) not offered,
                                 // (1, 4) stopped with the list full
 #define WM_BT_PBRECORDS 0x2B37  // once per fetched record: 0 contacts, 1 a history list; 0
 
 // Told to every top-level window by the phone application.
-#define WM_BT_PROFILE_STATE 0x2E34      // 0, 0 hands-free, DUN and pairing; 0, 1 A2DP and AVRCP
-#define WM_BT_HFP_CONNECTED 0x5220      // 1, 0
-#define WM_BT_HFP_DISCONNECTED 0x5221   // 0, 0
-#define WM_BT_A2DP_STATE 0x2B31         // 0, 0: the A2DP playing flag changed
+#define WM_BT_PROFILE_STATE 0x2E34     // 0, 0 hands-free, DUN and pairing; 0, 1 A2DP and AVRCP
+#define WM_BT_HFP_CONNECTED 0x5220     // 1, 0
+#define WM_BT_HFP_DISCONNECTED 0x5221  // 0, 0
+#define WM_BT_A2DP_STATE 0x2B31        // 0, 0: the A2DP playing flag changed
 
 // The messages whose lParam is a heap block of this process, freed by its handler. A copy from
 // another program would make the handler free whatever number it carries: these never cross.
 inline constexpr UINT kBtBlockMessages[] = {
-    WM_BT_SERVICES_CNF,     WM_BT_LINKKEY_IND,          WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND,
-    WM_BT_A2DP_DISCONNECT_IND, WM_BT_A2DP_SUSPEND_IND,  EVT_A2DP_IND_STREAMING,   WM_BT_DUN_DISCONNECT_IND,
-    WM_BT_DUN_CONNECT_IND,  WM_BT_A2DP_CONNECT_IND,     WM_BT_HSP_CONNECT_IND,    WM_BT_HSP_DISCONNECT_IND,
-    BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_CALLER_ID_IND, WM_BT_PB_BREAK_IND,    WM_BT_PB_DONE_IND,
-    WM_BT_PB_FAILED_IND,    WM_BT_PB_RECORDS_IND,
+    WM_BT_SERVICES_CNF,
+    WM_BT_LINKKEY_IND,
+    WM_BT_HFP_DISCONNECT_IND,
+    WM_BT_HFP_CONNECT_IND,
+    WM_BT_A2DP_DISCONNECT_IND,
+    WM_BT_A2DP_SUSPEND_IND,
+    EVT_A2DP_IND_STREAMING,
+    WM_BT_DUN_DISCONNECT_IND,
+    WM_BT_DUN_CONNECT_IND,
+    WM_BT_A2DP_CONNECT_IND,
+    WM_BT_HSP_CONNECT_IND,
+    WM_BT_HSP_DISCONNECT_IND,
+    BZ_IND_HFP_IND_CALL_STATE_CHANGE,
+    WM_BT_CALLER_ID_IND,
+    WM_BT_PB_BREAK_IND,
+    WM_BT_PB_DONE_IND,
+    WM_BT_PB_FAILED_IND,
+    WM_BT_PB_RECORDS_IND,
 };
 
 constexpr bool IsBtBlockMessage(UINT msg) {
@@ -84,15 +98,28 @@ constexpr bool IsBtBlockMessage(UINT msg) {
 // window: on a copy from another program the phone would ring or act on a link it does not have.
 // No other program is their address: they never cross either.
 inline constexpr UINT kBtStackEventMessages[] = {
-    WM_BT_PAIR_CNF,          WM_BT_SETMODE_CNF,         WM_BT_AVRCP_CONNECT_CNF,   WM_BT_AVRCP_DISCONNECT_CNF,
-    WM_BT_MODE_IND,          WM_BT_HSP_AUDIO_ON_IND,    WM_BT_HSP_AUDIO_OFF_IND,   WM_BT_AVRCP_CONNECT_IND,
-    WM_BT_AVRCP_DISCONNECT_IND, WM_BT_RING_IND,         WM_BT_CALL_AUDIO_ON_IND,   WM_BT_CALL_AUDIO_OFF_IND,
-    WM_BT_HEADSET_KEY_IND,   WM_BT_PB_UNSUPPORTED_IND,  WM_BT_LOCALLOAD_OK,        WM_BT_LOCALLOAD_FAIL,
+    WM_BT_PAIR_CNF,
+    WM_BT_SETMODE_CNF,
+    WM_BT_AVRCP_CONNECT_CNF,
+    WM_BT_AVRCP_DISCONNECT_CNF,
+    WM_BT_MODE_IND,
+    WM_BT_HSP_AUDIO_ON_IND,
+    WM_BT_HSP_AUDIO_OFF_IND,
+    WM_BT_AVRCP_CONNECT_IND,
+    WM_BT_AVRCP_DISCONNECT_IND,
+    WM_BT_RING_IND,
+    WM_BT_CALL_AUDIO_ON_IND,
+    WM_BT_CALL_AUDIO_OFF_IND,
+    WM_BT_HEADSET_KEY_IND,
+    WM_BT_PB_UNSUPPORTED_IND,
+    WM_BT_LOCALLOAD_OK,
+    WM_BT_LOCALLOAD_FAIL,
 };
 
 // The call state machine's news, told to every top-level window: other programs hear it, but a
 // copy from one of them would have the phone tell the shell of a call that is not there.
-inline constexpr UINT kBtCallNewsMessages[] = {WM_TERMINIATE_CALL, WM_BT_SPEAKING, WM_BT_CALLIN, EVT_CALLOUT_IND_SHOWDLG};
+inline constexpr UINT kBtCallNewsMessages[] = {WM_TERMINIATE_CALL, WM_BT_SPEAKING, WM_BT_CALLIN,
+                                               EVT_CALLOUT_IND_SHOWDLG};
 
 // Called as the phone program starts: the layer then keeps the blocks and the stack's events
 // inside it, and takes the call news from no other program.

@@ -8,7 +8,7 @@
 #define BT_PIN_UNITS 11
 
 class BtSettings {
- public:
+public:
   // Reads every key (defaults for the missing ones) and the test-mode value; 0.
   int Load();
   // Writes every key but the test mode; 1.
@@ -32,7 +32,7 @@ class BtSettings {
 void ReadBuiltInPin(char16_t (&pin)[BT_PIN_UNITS]);
 
 class BtAutoConnect {
- public:
+public:
   // [AutoConnect] of config.ini; 1.
   int Load();
   // Marks the record enabled and connected and writes it; 1.

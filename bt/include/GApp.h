@@ -11,7 +11,7 @@
 #define GAPP_CALL 2u
 
 class GApp {
- public:
+public:
   explicit GApp(uint32_t u4AppCode) : m_u4AppCode(u4AppCode) {}
   virtual ~GApp() = default;
   GApp(const GApp&) = delete;
@@ -27,13 +27,13 @@ class GApp {
 
   uint32_t GetAppCode() const { return m_u4AppCode; }
 
- private:
+private:
   uint32_t m_u4AppCode;
 };
 
 // The repaint object of the core: it only validates the main window for message 10.
 class BtRepaintApp : public GApp {
- public:
+public:
   BtRepaintApp() : GApp(GAPP_REPAINT) {}
   void HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

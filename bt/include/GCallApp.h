@@ -19,7 +19,7 @@
 #define CALL_NUMBER_BYTES 33
 
 class GCallApp : public GApp, public GPBLoaderHost {
- public:
+public:
   GCallApp();
   ~GCallApp() override;
 
@@ -40,16 +40,16 @@ class GCallApp : public GApp, public GPBLoaderHost {
   // The current state's identifier.
   uint32_t GetCallState() const { return g_CallStateMachine.GetCallState()->GetStateId(); }
 
-  uint8_t m_u1InNumberType = 0;                // of the incoming or waiting call
-  char m_szInNumber[CALL_NUMBER_BYTES] = {};   // the incoming or waiting call
-  char m_szOutNumber[CALL_NUMBER_BYTES] = {};  // the outgoing call (the dial pad writes it too)
-  char m_szTalkNumber[CALL_NUMBER_BYTES] = {}; // the call in progress
-  uint32_t m_fgDialing = 0;                    // the dial pad dialled; cleared by a single call
-  uint32_t m_fgNoCall = 1;                     // no call is active or held
+  uint8_t m_u1InNumberType = 0;                 // of the incoming or waiting call
+  char m_szInNumber[CALL_NUMBER_BYTES] = {};    // the incoming or waiting call
+  char m_szOutNumber[CALL_NUMBER_BYTES] = {};   // the outgoing call (the dial pad writes it too)
+  char m_szTalkNumber[CALL_NUMBER_BYTES] = {};  // the call in progress
+  uint32_t m_fgDialing = 0;                     // the dial pad dialled; cleared by a single call
+  uint32_t m_fgNoCall = 1;                      // no call is active or held
   GPBBootLoader m_BootLoader;
   GPBLocalLoader m_LocalLoader;
 
- private:
+private:
   void OnCallList(const CallList& list);
   void Ring();
   void OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam);

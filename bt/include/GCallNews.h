@@ -15,7 +15,7 @@
 #include "win/types.h"
 
 class GCallNews {
- public:
+public:
   // Before the stack starts calling back to a new main window: no news is on its way yet.
   void Reset();
   // Stack thread: an event about to be posted, and one whose post failed.
@@ -24,7 +24,7 @@ class GCallNews {
   // Main window, for each call message it takes in order: whether news posted later replaces it.
   bool Replaced(UINT message, const void* pBlock);
 
- private:
+private:
   std::atomic<uint32_t> m_u4EndsPosted{0};
   std::atomic<uint32_t> m_u4RingsPosted{0};
   uint32_t m_u4EndsTaken = 0;

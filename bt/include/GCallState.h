@@ -22,21 +22,21 @@
 // A state does nothing on the operations it does not take. The lists are the call list as the
 // call application keeps it (a caller identification may come without one).
 class GCallState {
- public:
+public:
   explicit GCallState(uint32_t u4StateId) : m_u4StateId(u4StateId) {}
   virtual ~GCallState() = default;
   GCallState(const GCallState&) = delete;
   GCallState& operator=(const GCallState&) = delete;
 
-  virtual void OnOutgoing() {}                         // one call, dialing or alerting
-  virtual void OnIncoming(const CallList* pList) {}    // one incoming call
-  virtual void OnActive(const CallList* pList) {}      // one active call
-  virtual void OnAllEnded() {}                         // no call, or an incoming one replaces the call
-  virtual void OnLinkLost() {}                         // the hands-free link went down
+  virtual void OnOutgoing() {}                       // one call, dialing or alerting
+  virtual void OnIncoming(const CallList* pList) {}  // one incoming call
+  virtual void OnActive(const CallList* pList) {}    // one active call
+  virtual void OnAllEnded() {}                       // no call, or an incoming one replaces the call
+  virtual void OnLinkLost() {}                       // the hands-free link went down
   virtual void OnReset() {}
   virtual void OnCallerId(const CallList* pList) {}
   virtual void OnFetchNumber() {}
-  virtual void OnWaiting(const CallList* pList) {}     // two or more calls, one incoming or waiting
+  virtual void OnWaiting(const CallList* pList) {}       // two or more calls, one incoming or waiting
   virtual void OnSeveralCalls(const CallList* pList) {}  // two or more calls, one active
   virtual void OnHeadsetKey() {}
 
@@ -46,12 +46,12 @@ class GCallState {
 
   uint32_t GetStateId() const { return m_u4StateId; }
 
- private:
+private:
   uint32_t m_u4StateId;
 };
 
 class GCallStateMachine {
- public:
+public:
   GCallStateMachine();
   GCallStateMachine(const GCallStateMachine&) = delete;
   GCallStateMachine& operator=(const GCallStateMachine&) = delete;
@@ -60,7 +60,7 @@ class GCallStateMachine {
   void SetCallState(uint32_t u4StateId);
   GCallState* GetCallState() const { return m_pCurrent; }
 
- private:
+private:
   GCallState* m_apStates[CALL_STATE_COUNT];
   GCallState* m_pCurrent;
 };

@@ -11,7 +11,7 @@
 class GPBRecord;
 
 class GPBBootLoader : public GPBLoader {
- public:
+public:
   GPBBootLoader() : GPBLoader(PB_LOADER_KIND_BOOT) {}
 
   // Each starts the download of its list.
@@ -34,7 +34,7 @@ class GPBBootLoader : public GPBLoader {
   // True once for the lists of the mask when their download was stopped because a list was full.
   bool TakeListFull(uint32_t u4ListMask);
 
- private:
+private:
   uint32_t StartDownload(uint32_t u4ListMask, uint32_t u4DefaultStep);
   void StopWithListFull(uint32_t u4ListMask);
 

@@ -14,7 +14,7 @@ enum : uint32_t {
 };
 
 class GPBLoader {
- public:
+public:
   explicit GPBLoader(uint32_t u4Kind) : m_u4Kind(u4Kind) {}
   GPBLoader(const GPBLoader&) = delete;
   GPBLoader& operator=(const GPBLoader&) = delete;
@@ -37,10 +37,10 @@ class GPBLoader {
   // window as `message` (wParam 1 failed, else 0; lParam the load's type) when one is given.
   void ReportLoad(uint32_t u4State, UINT message);
 
- protected:
+protected:
   ~GPBLoader() = default;  // each loader is destroyed as its own class
 
- private:
+private:
   E_PB_TYPE m_eListType = E_PB_NONE;
   E_PB_TYPE m_eType = E_PB_NONE;
   uint32_t m_u4Kind;

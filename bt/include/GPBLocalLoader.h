@@ -9,7 +9,7 @@
 #include "GVCardParser.h"
 
 class GPBLocalLoader : public GPBLoader {
- public:
+public:
   GPBLocalLoader() : GPBLoader(PB_LOADER_KIND_LOCAL) {}
 
   // Each loads its list and reports it: loaded, or failed when its files cannot be read.
@@ -25,7 +25,7 @@ class GPBLocalLoader : public GPBLoader {
   // does not parse, or before an index entry outside the file, stay.
   uint32_t LoadFile();
 
- private:
+private:
   uint32_t LoadOne(E_PB_TYPE eList);
 
   GVCardParser m_Parser;

@@ -9,7 +9,7 @@
 #include "Src/PAL/Win/include/GKal.h"
 
 class GPBCritSect {
- public:
+public:
   GPBCritSect() { GInitCritSect(&m_cs); }
   ~GPBCritSect() { GDeleteCritSect(&m_cs); }
   GPBCritSect(const GPBCritSect&) = delete;
@@ -18,18 +18,18 @@ class GPBCritSect {
   void Enter(const char* pszFile, uint32_t u4Line) { GEnterCritSectI(&m_cs, pszFile, u4Line); }
   void Leave() { GLeaveCritSect(&m_cs); }
 
- private:
+private:
   CRITICAL_SECTION m_cs;  // the platform's record; the layer only gets its address
 };
 
 class GPBLockGuard {
- public:
+public:
   GPBLockGuard(GPBCritSect& cs, const char* pszFile, uint32_t u4Line) : m_cs(cs) { m_cs.Enter(pszFile, u4Line); }
   ~GPBLockGuard() { m_cs.Leave(); }
   GPBLockGuard(const GPBLockGuard&) = delete;
   GPBLockGuard& operator=(const GPBLockGuard&) = delete;
 
- private:
+private:
   GPBCritSect& m_cs;
 };
 

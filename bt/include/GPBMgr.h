@@ -10,7 +10,7 @@
 #include "PBTypes.h"
 
 class GPBMgrCommon {
- public:
+public:
   explicit GPBMgrCommon(E_PB_TYPE eType) : m_eType(eType) {}
   virtual ~GPBMgrCommon();
   GPBMgrCommon(const GPBMgrCommon&) = delete;
@@ -27,7 +27,7 @@ class GPBMgrCommon {
   virtual uint32_t Remove(GPBRecord* pRecord);
   virtual uint32_t RemoveAll();
   virtual uint32_t SetCurSel(int32_t i4Index);  // -1 for none
-  virtual uint32_t Load() = 0;                   // empties the list, then loads by the loader mode
+  virtual uint32_t Load() = 0;                  // empties the list, then loads by the loader mode
 
   E_PB_TYPE GetType() const { return m_eType; }
   uint32_t GetState();
@@ -39,7 +39,7 @@ class GPBMgrCommon {
   bool IsChanged();
   void SetUnchanged();
 
- protected:
+protected:
   // Empties the list and asks the loaders for list `eList`.
   uint32_t LoadList(E_PB_TYPE eList);
 
@@ -48,7 +48,7 @@ class GPBMgrCommon {
   GPBCritSect m_rPBListCS;
   int32_t m_i4CurSel = -1;
 
- private:
+private:
   static constexpr uint32_t kNumberKeys[] = {PB_FIELD_CELL, PB_FIELD_HOME, PB_FIELD_WORK, PB_FIELD_FAX};
   // Every change of the list: the walk of GetAt starts again from the head, and the list no
   // longer matches its files.
@@ -64,32 +64,32 @@ class GPBMgrCommon {
 };
 
 class GPBMgrContact : public GPBMgrCommon {
- public:
+public:
   GPBMgrContact() : GPBMgrCommon(E_PB_CONTACT) {}
   uint32_t Load() override { return LoadList(E_PB_CONTACT); }
 };
 
 class GPBMgrAcceped : public GPBMgrCommon {
- public:
+public:
   GPBMgrAcceped() : GPBMgrCommon(E_PB_RECEIVED) {}
   uint32_t Load() override { return LoadList(E_PB_RECEIVED); }
 };
 
 class GPBMgrDialout : public GPBMgrCommon {
- public:
+public:
   GPBMgrDialout() : GPBMgrCommon(E_PB_DIALED) {}
   uint32_t Load() override { return LoadList(E_PB_DIALED); }
 };
 
 class GPBMgrMissed : public GPBMgrCommon {
- public:
+public:
   GPBMgrMissed() : GPBMgrCommon(E_PB_MISSED) {}
   uint32_t Load() override { return LoadList(E_PB_MISSED); }
 };
 
 // All calls: a view over the received, dialed and missed lists, in that order. It holds no records.
 class GPBMgrAllHistory : public GPBMgrCommon {
- public:
+public:
   GPBMgrAllHistory();  // takes (and so creates) the three history managers from the context
 
   void SetState(uint32_t u4State) override;
@@ -102,7 +102,7 @@ class GPBMgrAllHistory : public GPBMgrCommon {
   uint32_t SetCurSel(int32_t i4Index) override;
   uint32_t Load() override { return LoadList(E_PB_ALL_HISTORY); }
 
- private:
+private:
   GPBMgrCommon* m_pAcceped;
   GPBMgrCommon* m_pDialout;
   GPBMgrCommon* m_pMissed;
@@ -111,16 +111,16 @@ class GPBMgrAllHistory : public GPBMgrCommon {
 // The loaders behind Load: the boot loader for loader mode 1, the local loader for mode 2. The call
 // application, which owns them, installs itself here; without it Load only empties the list.
 class GPBLoaderHost {
- public:
+public:
   virtual void LoadList(uint32_t u4LoaderMode, E_PB_TYPE eList) = 0;
 
- protected:
+protected:
   ~GPBLoaderHost() = default;
 };
 
 // The one set of managers of the program, each made on first use by whichever thread asks first.
 class GPBMgrContext {
- public:
+public:
   static GPBMgrCommon* GetContactMgr();
   static GPBMgrCommon* GetAccepedMgr();
   static GPBMgrCommon* GetDialoutMgr();

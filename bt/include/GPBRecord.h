@@ -39,7 +39,7 @@ struct GPBCallTime {
 static_assert(sizeof(GPBCallTime) == 56);
 
 class GPBRecord {
- public:
+public:
   GPBRecord() = default;
   virtual ~GPBRecord() = default;
   GPBRecord(const GPBRecord&) = delete;
@@ -58,7 +58,7 @@ class GPBRecord {
   void SetDisplayKey(const char16_t* pszNumber);
   const char16_t* GetDisplayKey() const { return m_szDisplayKey; }
 
- private:
+private:
   struct Field {
     uint32_t u4Key;
     std::unique_ptr<char16_t[]> pValue;

@@ -12,7 +12,7 @@
 #include <blueman.h>
 
 class GPhoneApp : public GApp {
- public:
+public:
   GPhoneApp() : GApp(GAPP_PHONE) {}
 
   // Creates the device list, and the known list from the device file; 1.
@@ -44,7 +44,7 @@ class GPhoneApp : public GApp {
   uint8_t m_fgRemoteInfo = 0;
   BtLocalInfo m_RemoteInfo{};
 
- private:
+private:
   void OnHfpConnect(uint64_t u8Address);
   void OnHfpDisconnect();
   void OnLinkKey(const BtLinkKeyInd& record);

@@ -15,7 +15,7 @@ struct GPtrNode {
 using GPOSITION = GPtrNode*;
 
 class GPtrList {
- public:
+public:
   GPtrList() = default;
   virtual ~GPtrList();
   GPtrList(const GPtrList&) = delete;
@@ -33,7 +33,7 @@ class GPtrList {
   void* GetNext(GPOSITION& pos) const;
   uint32_t GetCount() const { return m_u4Count; }
 
- private:
+private:
   GPtrNode* TakeNode();
   void FreeNodes(GPtrNode* pFirst);
 

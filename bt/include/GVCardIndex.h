@@ -28,7 +28,7 @@ enum : uint32_t {
 };
 
 class GVCardIndex {
- public:
+public:
   // Empties the index and sets the list it belongs to.
   void Reset(E_PB_TYPE eType);
   void Append(const GVCardIndexEntry& entry);
@@ -45,7 +45,7 @@ class GVCardIndex {
   uint32_t GetCount() const { return static_cast<uint32_t>(m_Entries.size()); }
   const std::vector<GVCardIndexEntry>& GetEntries() const { return m_Entries; }
 
- private:
+private:
   std::vector<GVCardIndexEntry> m_Entries;
   E_PB_TYPE m_eType = E_PB_NONE;
 };

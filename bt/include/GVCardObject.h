@@ -53,7 +53,7 @@ struct GVCardParam {
 };
 
 class GVCardObject {
- public:
+public:
   GVCardObject() = default;
   virtual ~GVCardObject() = default;
 
@@ -74,7 +74,7 @@ class GVCardObject {
   void Clear();
   uint32_t GetMask() const { return m_u4Mask; }
 
- private:
+private:
   bool Has(uint32_t u4Bit) const { return (m_u4Mask & u4Bit) != 0; }
 
   GVCardName m_N;

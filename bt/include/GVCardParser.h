@@ -16,7 +16,7 @@ enum : uint32_t {
 };
 
 class GVCardParser {
- public:
+public:
   GVCardParser();
   virtual ~GVCardParser() = default;
 
@@ -24,7 +24,7 @@ class GVCardParser {
   // VCARD_ERR_NO_BEGIN or VCARD_ERR_TRUNCATED. Cards read before an error stay in the manager.
   uint32_t Parse(const char* pText, uint32_t u4Length, GPBMgrCommon* pMgr);
 
- private:
+private:
   enum State : uint32_t {
     STATE_NAME = 0,
     STATE_PARAMS = 1,

@@ -10,7 +10,7 @@
 class GVCardObject;
 
 class GVCardWriter {
- public:
+public:
   GVCardWriter() = default;
   virtual ~GVCardWriter();
   GVCardWriter(const GVCardWriter&) = delete;
@@ -26,7 +26,7 @@ class GVCardWriter {
   // Closes the .vcf and writes the index: 0, or GKAL_ERR_SYSTEM when either failed.
   GRESULT Close();
 
- private:
+private:
   GHANDLE m_hFile = nullptr;
   GVCardIndex m_Index;
   std::u16string m_szIndexPath;

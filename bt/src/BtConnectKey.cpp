@@ -76,7 +76,8 @@ void UnprotectConnectKey(const char* stored, char16_t (&key)[BT_KEY_UNITS]) {
   DATA_BLOB out{};
   if (!FromHex(stored + kPrefixLength, sealed)) sealed.clear();
   DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()};
-  if (sealed.empty() || !CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  if (sealed.empty() ||
+      !CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     OutputDebugStringW(u"[KESTROM] a stored link key does not open on this device: it is dropped\r\n");
     return;
   }

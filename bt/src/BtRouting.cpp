@@ -15,7 +15,7 @@ struct Range {
 // BtMessages.h are the stack's too, though nothing posts them here. A family with no message of
 // ours keeps its numbers.
 constexpr Range kCallMessages[] = {
-    {5121, 5129},  // BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_RING_IND, WM_BT_CALLER_ID_IND among them
+    {5121, 5129},                   // BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_RING_IND, WM_BT_CALLER_ID_IND among them
     {5136, WM_BT_HEADSET_KEY_IND},  // WM_BT_CALL_AUDIO_ON_IND, WM_BT_CALL_AUDIO_OFF_IND among them
     {5142, 5145},
     {WM_BT_PB_UNSUPPORTED_IND, WM_BT_PB_RECORDS_IND},

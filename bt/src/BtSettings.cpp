@@ -24,7 +24,8 @@ bool ReadRegistry(LPCWSTR keyPath, LPCWSTR name, DWORD type, BYTE* data, DWORD s
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD actualType = 0;
-  const bool read = RegQueryValueExW(key, name, nullptr, &actualType, data, &size) == ERROR_SUCCESS && actualType == type;
+  const bool read =
+      RegQueryValueExW(key, name, nullptr, &actualType, data, &size) == ERROR_SUCCESS && actualType == type;
   RegCloseKey(key);
   return read;
 }

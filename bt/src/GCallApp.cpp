@@ -75,31 +75,21 @@ void GCallApp::OnIndication(uint32_t u4Event, uint32_t u4Param, void* pData) {
 
 void GCallApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   // Every block is this handler's to free, whatever it does with it.
-  std::unique_ptr<void, decltype(&std::free)> block(IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr,
-                                                    &std::free);
+  std::unique_ptr<void, decltype(&std::free)> block(
+      IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr, &std::free);
   if (m_News.Replaced(message, block.get())) return;
   switch (message) {
     case BZ_IND_HFP_IND_CALL_STATE_CHANGE:
       if (block) OnCallList(*static_cast<const CallList*>(block.get()));
       break;
-    case WM_BT_RING_IND:
-      Ring();
-      break;
-    case WM_BT_CALLER_ID_IND:
-      Current().OnCallerId(static_cast<const CallList*>(block.get()));
-      break;
-    case WM_BT_CALL_AUDIO_ON_IND:
-      g_pBtAppPacket->m_fgCallAudio = 1;
-      break;
-    case WM_BT_CALL_AUDIO_OFF_IND:
-      g_pBtAppPacket->m_fgCallAudio = 0;
-      break;
+    case WM_BT_RING_IND: Ring(); break;
+    case WM_BT_CALLER_ID_IND: Current().OnCallerId(static_cast<const CallList*>(block.get())); break;
+    case WM_BT_CALL_AUDIO_ON_IND: g_pBtAppPacket->m_fgCallAudio = 1; break;
+    case WM_BT_CALL_AUDIO_OFF_IND: g_pBtAppPacket->m_fgCallAudio = 0; break;
     case WM_BT_HEADSET_KEY_IND:
       if (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_HSP_CONNECTED) Current().OnHeadsetKey();
       break;
-    default:
-      OnPhoneBookEvent(message, wParam, lParam);
-      break;
+    default: OnPhoneBookEvent(message, wParam, lParam); break;
   }
 }
 

@@ -26,12 +26,10 @@ void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   const uint32_t u4Mask = pEvent ? pEvent->u4ListMask : 0;
   // A download stopped because its list was full has all of the phone's list that can be kept:
   // it ends as a whole one does, and the screens say why it holds no more.
-  const bool fgFull = (message == WM_BT_PB_BREAK_IND || message == WM_BT_PB_DONE_IND) && pEvent &&
-                      m_BootLoader.TakeListFull(u4Mask);
+  const bool fgFull =
+      (message == WM_BT_PB_BREAK_IND || message == WM_BT_PB_DONE_IND) && pEvent && m_BootLoader.TakeListFull(u4Mask);
   switch (fgFull ? WM_BT_PB_DONE_IND : message) {
-    case WM_BT_PB_UNSUPPORTED_IND:
-      TellStatus(1, 3);
-      break;
+    case WM_BT_PB_UNSUPPORTED_IND: TellStatus(1, 3); break;
     case WM_BT_PB_BREAK_IND:
       if (!pEvent) {
         g_fgContactsLoaded = 1;
@@ -75,8 +73,7 @@ void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_BT_LOCALLOAD_FAIL:
       if (wParam) TellStatus(1, 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -38,7 +38,8 @@ void TakeFirstActiveNumber(const CallList* pList) {
   if (!pList) return;
   for (uint32_t i = 0; i < CallCount(*pList); ++i) {
     const CallListEntry& call = pList->aCalls[i];
-    if (call.u4Status == BT_CALL_ACTIVE && call.szNumber[0]) return CopyCallNumber(g_CallApp.m_szTalkNumber, call.szNumber);
+    if (call.u4Status == BT_CALL_ACTIVE && call.szNumber[0])
+      return CopyCallNumber(g_CallApp.m_szTalkNumber, call.szNumber);
   }
 }
 
@@ -48,13 +49,13 @@ void EndCall() {
 }
 
 class CallStateNoLink : public GCallState {
- public:
+public:
   CallStateNoLink() : GCallState(CALL_STATE_NO_LINK) {}
   void OnReset() override { GoTo(CALL_STATE_NO_LINK); }
 };
 
 class CallStateIdle : public GCallState {
- public:
+public:
   CallStateIdle() : GCallState(CALL_STATE_IDLE) {}
   void OnOutgoing() override {
     GoTo(CALL_STATE_OUTGOING);
@@ -75,7 +76,7 @@ class CallStateIdle : public GCallState {
 };
 
 class CallStateOutgoing : public GCallState {
- public:
+public:
   CallStateOutgoing() : GCallState(CALL_STATE_OUTGOING) {}
   void OnActive(const CallList* pList) override {
     GoTo(CALL_STATE_ACTIVE);
@@ -89,7 +90,7 @@ class CallStateOutgoing : public GCallState {
 };
 
 class CallStateIncoming : public GCallState {
- public:
+public:
   CallStateIncoming() : GCallState(CALL_STATE_INCOMING) {}
   void OnAllEnded() override { EndCall(); }
   void OnLinkLost() override { GoNoLink(); }
@@ -106,7 +107,7 @@ class CallStateIncoming : public GCallState {
 };
 
 class CallStateIncomingQuery : public GCallState {
- public:
+public:
   CallStateIncomingQuery() : GCallState(CALL_STATE_INCOMING_QUERY) {}
   void OnActive(const CallList*) override {
     GoTo(CALL_STATE_ACTIVE);
@@ -129,7 +130,7 @@ class CallStateIncomingQuery : public GCallState {
 };
 
 class CallStateActive : public GCallState {
- public:
+public:
   CallStateActive() : GCallState(CALL_STATE_ACTIVE) {}
   void OnAllEnded() override { EndCall(); }
   void OnLinkLost() override {
@@ -152,7 +153,7 @@ class CallStateActive : public GCallState {
 // at once, the windows and the shell hear of it as of any call's end (the MCU would else keep the
 // audio with the phone).
 class CallStateSeveral : public GCallState {
- public:
+public:
   explicit CallStateSeveral(uint32_t u4StateId) : GCallState(u4StateId) {}
   void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
   void OnAllEnded() override { EndCall(); }
@@ -163,7 +164,7 @@ class CallStateSeveral : public GCallState {
 };
 
 class CallStateWaitingAnswer : public CallStateSeveral {
- public:
+public:
   CallStateWaitingAnswer() : CallStateSeveral(CALL_STATE_WAITING_ANSWER) {}
   void OnSeveralCalls(const CallList* pList) override {
     GoTo(pList && CallCount(*pList) > 1 ? CALL_STATE_MULTI_CALL : CALL_STATE_ACTIVE);
@@ -171,14 +172,14 @@ class CallStateWaitingAnswer : public CallStateSeveral {
   }
   void OnHeadsetKey() override { Stack().HFP_AnswerCall(); }
 
- protected:
+protected:
   explicit CallStateWaitingAnswer(uint32_t u4StateId) : CallStateSeveral(u4StateId) {}
 };
 
 // Once the waiting call is answered or gone, the calls go on as after an answer: a waiting state
 // that stayed would make a live call look ended to the windows.
 class CallStateWaiting : public CallStateWaitingAnswer {
- public:
+public:
   CallStateWaiting() : CallStateWaitingAnswer(CALL_STATE_WAITING) {}
   void OnFetchNumber() override { GoTo(CALL_STATE_WAITING_ANSWER); }
   // The call list still holds the call that waits: it keeps waiting.
@@ -189,7 +190,7 @@ class CallStateWaiting : public CallStateWaitingAnswer {
 };
 
 class CallStateMultiCall : public CallStateSeveral {
- public:
+public:
   CallStateMultiCall() : CallStateSeveral(CALL_STATE_MULTI_CALL) {}
   void OnSeveralCalls(const CallList* pList) override { TakeFirstActiveNumber(pList); }
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
@@ -213,7 +214,7 @@ void GCallState::SetShown(uint32_t u4Shown) { g_u4CallShown = u4Shown; }
 uint8_t GCallState::GetShown() const { return static_cast<uint8_t>(g_u4CallShown); }
 
 GCallStateMachine::GCallStateMachine()
-    : m_apStates{&s_NoLink, &s_Idle, &s_Outgoing, &s_Incoming, &s_IncomingQuery,
+    : m_apStates{&s_NoLink, &s_Idle,    &s_Outgoing,      &s_Incoming, &s_IncomingQuery,
                  &s_Active, &s_Waiting, &s_WaitingAnswer, &s_MultiCall},
       m_pCurrent(&s_NoLink) {}
 

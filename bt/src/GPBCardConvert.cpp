@@ -30,8 +30,10 @@ uint32_t RecordToCard(E_PB_TYPE eType, const GPBRecord* pRecord, GVCardObject* p
 
   GVCardTel tel;
   bool bTel = false;
-  const std::pair<uint32_t, std::u16string*> numbers[] = {
-      {PB_FIELD_CELL, &tel.szCell}, {PB_FIELD_HOME, &tel.szHome}, {PB_FIELD_WORK, &tel.szWork}, {PB_FIELD_FAX, &tel.szFax}};
+  const std::pair<uint32_t, std::u16string*> numbers[] = {{PB_FIELD_CELL, &tel.szCell},
+                                                          {PB_FIELD_HOME, &tel.szHome},
+                                                          {PB_FIELD_WORK, &tel.szWork},
+                                                          {PB_FIELD_FAX, &tel.szFax}};
   for (const auto& [u4Key, pszPart] : numbers) {
     if (const char16_t* psz = pRecord->GetText(u4Key)) {
       *pszPart = psz;
@@ -71,8 +73,10 @@ uint32_t CardToRecord(GPBMgrCommon* pMgr, const GVCardObject* pCard) {
 
   if (const GVCardTel* pTel = pCard->GetTel()) {
     // Added cell first and work last: the shown number is the last one set.
-    const std::pair<uint32_t, const std::u16string*> numbers[] = {
-        {PB_FIELD_CELL, &pTel->szCell}, {PB_FIELD_FAX, &pTel->szFax}, {PB_FIELD_HOME, &pTel->szHome}, {PB_FIELD_WORK, &pTel->szWork}};
+    const std::pair<uint32_t, const std::u16string*> numbers[] = {{PB_FIELD_CELL, &pTel->szCell},
+                                                                  {PB_FIELD_FAX, &pTel->szFax},
+                                                                  {PB_FIELD_HOME, &pTel->szHome},
+                                                                  {PB_FIELD_WORK, &pTel->szWork}};
     for (const auto& [u4Key, pszNumber] : numbers) {
       if (pszNumber->empty()) continue;
       pRecord->AddField(u4Key, pszNumber->c_str());

@@ -10,19 +10,14 @@ uint32_t ValueUnits(uint32_t u4Key) {
   switch (u4Key) {
     case PB_FIELD_NAME:
     case PB_FIELD_ADDRESS:
-    case PB_FIELD_POBOX:
-      return PB_NAME_LEN;
+    case PB_FIELD_POBOX: return PB_NAME_LEN;
     case PB_FIELD_CELL:
     case PB_FIELD_HOME:
     case PB_FIELD_WORK:
-    case PB_FIELD_FAX:
-      return PB_NUMBER_LEN;
-    case PB_FIELD_EMAIL:
-      return PB_EMAIL_LEN;
-    case PB_FIELD_CALLTIME:
-      return sizeof(GPBCallTime) / sizeof(char16_t);
-    default:
-      return 0;
+    case PB_FIELD_FAX: return PB_NUMBER_LEN;
+    case PB_FIELD_EMAIL: return PB_EMAIL_LEN;
+    case PB_FIELD_CALLTIME: return sizeof(GPBCallTime) / sizeof(char16_t);
+    default: return 0;
   }
 }
 

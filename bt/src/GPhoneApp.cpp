@@ -63,12 +63,10 @@ BtDeviceList* GPhoneApp::GetKnownList() {
 
 void GPhoneApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   // Every block is this handler's to free, whatever it does with it.
-  std::unique_ptr<void, decltype(&std::free)> block(IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr,
-                                                    &std::free);
+  std::unique_ptr<void, decltype(&std::free)> block(
+      IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr, &std::free);
   switch (message) {
-    case 10:
-      ValidateMainWindow();
-      break;
+    case 10: ValidateMainWindow(); break;
     case WM_BT_PAIR_CNF:
       if (wParam == 0) {
         Mask() |= BT_PROFILE_PAIRED;
@@ -78,15 +76,11 @@ void GPhoneApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_BT_SERVICES_CNF:
       if (lParam) OnServices(*reinterpret_cast<const BtServicesCnf*>(lParam));
       break;
-    case WM_BT_SETMODE_CNF:
-      OnSetModeConfirmed();
-      break;
+    case WM_BT_SETMODE_CNF: OnSetModeConfirmed(); break;
     case WM_BT_LINKKEY_IND:
       if (lParam) OnLinkKey(*reinterpret_cast<const BtLinkKeyInd*>(lParam));
       break;
-    case WM_BT_HFP_DISCONNECT_IND:
-      OnHfpDisconnect();
-      break;
+    case WM_BT_HFP_DISCONNECT_IND: OnHfpDisconnect(); break;
     case WM_BT_HFP_CONNECT_IND:
       PBMGR_SetPauseFileName(BT_PAUSE_FILE);
       if (lParam) {
@@ -161,12 +155,8 @@ void GPhoneApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
       DisconnectProfile(BT_DEVICE_HSP, m_u8HspAddr);
       g_fgMusicReconnect = 1;
       break;
-    case WM_BT_HSP_AUDIO_ON_IND:
-      g_fgHspAudio = 1;
-      break;
-    case WM_BT_HSP_AUDIO_OFF_IND:
-      g_fgHspAudio = 0;
-      break;
+    case WM_BT_HSP_AUDIO_ON_IND: g_fgHspAudio = 1; break;
+    case WM_BT_HSP_AUDIO_OFF_IND: g_fgHspAudio = 0; break;
     case WM_BT_MODE_IND:
       Core().m_u4PrevMode = Core().m_u4CurMode;
       Core().m_u4CurMode = static_cast<uint32_t>(lParam);

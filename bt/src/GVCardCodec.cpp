@@ -147,20 +147,14 @@ std::string WideToAnsi(std::u16string_view wide) {
 std::u16string DecodeVCardValue(std::string_view raw, uint32_t u4Encoding, uint32_t u4Charset) {
   std::string bytes;
   switch (u4Encoding) {
-    case ENC_QUOTED_PRINTABLE:
-      DecodeQuotedPrintable(raw, bytes);
-      break;
-    case ENC_BASE64:
-      DecodeBase64(raw, bytes);
-      break;
+    case ENC_QUOTED_PRINTABLE: DecodeQuotedPrintable(raw, bytes); break;
+    case ENC_BASE64: DecodeBase64(raw, bytes); break;
     case ENC_UCS2: {
       char16_t aUnits[kUcs2ValueUnits] = {};
       DecodeUcs2Hex(raw, aUnits, kUcs2ValueUnits);
       return std::u16string(aUnits);
     }
-    default:
-      bytes.assign(raw);
-      break;
+    default: bytes.assign(raw); break;
   }
   return u4Charset == CHARSET_UTF8 ? Utf8ToWide(bytes) : AnsiToWide(bytes);
 }

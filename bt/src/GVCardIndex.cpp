@@ -98,9 +98,7 @@ uint32_t GVCardIndex::Read() {
     uint32_t u4Read = 0;
     try {
       data.resize(u4Size);
-    } catch (const std::bad_alloc&) {
-      u4Size = 0;
-    }
+    } catch (const std::bad_alloc&) { u4Size = 0; }
     if (u4Size > 0 && GReadFile(hFile, data.data(), u4Size, &u4Read) == GKAL_OK && u4Read == u4Size) {
       u4Result = Parse(data.data(), u4Size);
     }

@@ -85,8 +85,7 @@ void GVCardObject::AddProperty(const GVCardParam& param) {
       m_u4Mask |= VCARD_HAS_CALLTIME;
       AddCallTime(param, m_CallTime);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

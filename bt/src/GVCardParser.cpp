@@ -17,9 +17,16 @@ struct Word {
 };
 
 constexpr Word kProperties[] = {
-    {"VERSION", 1}, {"FN", 2},       {"N", 4},       {"TEL", 8},
-    {"ADR", 0x10},  {"REV", 0x80},   {"NOTE", 0x200}, {"EMAIL", 0x20},
-    {"X-IRMC-CALL-DATETIME", 0x40},  {"END", kPropertyEnd},
+    {"VERSION", 1},
+    {"FN", 2},
+    {"N", 4},
+    {"TEL", 8},
+    {"ADR", 0x10},
+    {"REV", 0x80},
+    {"NOTE", 0x200},
+    {"EMAIL", 0x20},
+    {"X-IRMC-CALL-DATETIME", 0x40},
+    {"END", kPropertyEnd},
 };
 // A name longer than every property name can match none of them.
 constexpr size_t kLongestPropertyName = 20;
@@ -27,7 +34,7 @@ constexpr size_t kLongestPropertyName = 20;
 // The parameter tables, searched in this order; a part sets the first field whose table holds a
 // word contained in it.
 constexpr Word kEncodings[] = {{"7BIT", 1}, {"8BIT", 2}, {"QUOTED-PRINTABLE", 3}, {"BASE64", 4}, {"UCS2", 5}};
-constexpr Word kTypes[] = {{"HOME", 1},   {"WORK", 2},     {"FAX", 4},     {"CELL", 6},
+constexpr Word kTypes[] = {{"HOME", 1},   {"WORK", 2},     {"FAX", 4},   {"CELL", 6},
                            {"MISSED", 7}, {"RECEIVED", 8}, {"DIALED", 9}};
 constexpr Word kCharsets[] = {{"US-ASCII", 1}, {"UTF-8", 2}};
 
@@ -226,8 +233,8 @@ const char* GVCardParser::FindValueEnd(uint32_t u4Encoding, const char** ppNext)
     return pLineStart;
   }
   for (const char* p = FindCrLf(pValue, m_pEnd); p; p = FindCrLf(p + 2, m_pEnd)) {
-    bool bContinues = u4Encoding == ENC_QUOTED_PRINTABLE ? (p > pValue && p[-1] == '=')
-                                                         : (m_pEnd - p > 2 && p[2] == ' ');
+    bool bContinues =
+        u4Encoding == ENC_QUOTED_PRINTABLE ? (p > pValue && p[-1] == '=') : (m_pEnd - p > 2 && p[2] == ' ');
     if (!bContinues) {
       *ppNext = p + 2;
       return p;

@@ -20,9 +20,7 @@ void AppendUcs2Parts(const std::u16string* aszPart, size_t count, std::string& t
   }
 }
 
-bool HasLineText(const std::u16string& sz) {
-  return sz.find_first_not_of(u"\r\n") != std::u16string::npos;
-}
+bool HasLineText(const std::u16string& sz) { return sz.find_first_not_of(u"\r\n") != std::u16string::npos; }
 
 const char* CallTimePrefix(uint32_t u4Kind) {
   switch (u4Kind) {
@@ -49,8 +47,10 @@ void BuildVCardText(const GVCardObject& card, std::string& text) {
 
   bool bNumber = false;
   if (const GVCardTel* pTel = card.GetTel()) {
-    const std::pair<const char*, const std::u16string*> numbers[] = {
-        {"TEL;HOME:", &pTel->szHome}, {"TEL;WORK:", &pTel->szWork}, {"TEL;CELL:", &pTel->szCell}, {"TEL;FAX:", &pTel->szFax}};
+    const std::pair<const char*, const std::u16string*> numbers[] = {{"TEL;HOME:", &pTel->szHome},
+                                                                     {"TEL;WORK:", &pTel->szWork},
+                                                                     {"TEL;CELL:", &pTel->szCell},
+                                                                     {"TEL;FAX:", &pTel->szFax}};
     for (const auto& [pszPrefix, pszNumber] : numbers) {
       if (!HasLineText(*pszNumber)) continue;
       text += pszPrefix;

@@ -127,9 +127,7 @@ uint32_t PBReadLocalList(GVCardParser& parser, GVCardIndex& index, E_PB_TYPE eTy
   if (bRead) {
     try {
       text.resize(u4Size);
-    } catch (const std::bad_alloc&) {
-      bRead = false;
-    }
+    } catch (const std::bad_alloc&) { bRead = false; }
   }
   // One read of the whole file serves every card of the index.
   bRead = bRead && (u4Size == 0 || (GReadFile(hFile, text.data(), u4Size, &u4Read) == GKAL_OK && u4Read == u4Size));

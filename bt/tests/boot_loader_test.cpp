@@ -35,19 +35,17 @@ TEST_P(DownloadedNames, Kept) {
   EXPECT_EQ(record.GetField(PB_FIELD_CELL), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadedNames,
-                         ::testing::Values(StackName{"formatted", u"Anna Berg", 0, u"Anna Berg"},
-                                           StackName{"structured", u"Anna", 1, u"Anna"},
-                                           StackName{"kind_2", u"Anna", 2, u"Anna"},
-                                           StackName{"kind_3_is_none", u"Anna", 3, nullptr},
-                                           StackName{"kind_4096", u"Anna", 4096, u"Anna"},
-                                           StackName{"kind_6_is_none", u"Anna", 6, nullptr},
-                                           StackName{"kind_8192_is_none", u"Anna", 8192, nullptr},
-                                           StackName{"leading_blanks_go", u"  AB", 0, u"AB"},
-                                           StackName{"blanks_only_stay", u"   ", 0, u"   "},
-                                           StackName{"empty_is_none", u"", 0, nullptr},
-                                           StackName{"null_is_none", nullptr, 0, nullptr}),
-                         [](const ::testing::TestParamInfo<StackName>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadedNames,
+    ::testing::Values(StackName{"formatted", u"Anna Berg", 0, u"Anna Berg"},
+                      StackName{"structured", u"Anna", 1, u"Anna"}, StackName{"kind_2", u"Anna", 2, u"Anna"},
+                      StackName{"kind_3_is_none", u"Anna", 3, nullptr}, StackName{"kind_4096", u"Anna", 4096, u"Anna"},
+                      StackName{"kind_6_is_none", u"Anna", 6, nullptr},
+                      StackName{"kind_8192_is_none", u"Anna", 8192, nullptr},
+                      StackName{"leading_blanks_go", u"  AB", 0, u"AB"},
+                      StackName{"blanks_only_stay", u"   ", 0, u"   "}, StackName{"empty_is_none", u"", 0, nullptr},
+                      StackName{"null_is_none", nullptr, 0, nullptr}),
+    [](const ::testing::TestParamInfo<StackName>& info) { return std::string(info.param.name); });
 
 TEST(DownloadedNumbers, EveryNumberIsTheShownCellNumberCutToItsField) {
   const std::u16string longNumber(60, u'5');
@@ -62,7 +60,7 @@ TEST(DownloadedNumbers, EveryNumberIsTheShownCellNumberCutToItsField) {
 }
 
 class ClosingThePhoneBook : public pbtest::DeviceRootTest {
- protected:
+protected:
   void SetUp() override {
     DeviceRootTest::SetUp();
     Contacts().RemoveAll();

@@ -20,17 +20,20 @@ TEST_P(QuotedPrintable, Decodes) {
   EXPECT_EQ(out, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuotedPrintable,
-    ::testing::Values(BytesCase{"escapes", "=41=42", "AB"}, BytesCase{"lower_case_hex", "=c3=a9", "\xC3\xA9"},
-                      BytesCase{"soft_break_drops_indent", "ab=\r\n  \tcd", "abcd"},
-                      BytesCase{"blanks_kept_elsewhere", "a b\tc", "a b\tc"},
-                      BytesCase{"hard_breaks_and_controls_dropped", "a\r\nb\x01\x7F\xFF" "c", "abc"},
-                      BytesCase{"equals_without_two_chars_ends", "ab=4", "ab"},
-                      BytesCase{"lone_equals_at_end", "ab=", "ab"},
-                      BytesCase{"not_hex_keeps_equals", "=G1x", "=G1x"},
-                      BytesCase{"equals_cr_without_lf", "=\rA", "=A"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuotedPrintable,
+                         ::testing::Values(BytesCase{"escapes", "=41=42", "AB"},
+                                           BytesCase{"lower_case_hex", "=c3=a9", "\xC3\xA9"},
+                                           BytesCase{"soft_break_drops_indent", "ab=\r\n  \tcd", "abcd"},
+                                           BytesCase{"blanks_kept_elsewhere", "a b\tc", "a b\tc"},
+                                           BytesCase{"hard_breaks_and_controls_dropped",
+                                                     "a\r\nb\x01\x7F\xFF"
+                                                     "c",
+                                                     "abc"},
+                                           BytesCase{"equals_without_two_chars_ends", "ab=4", "ab"},
+                                           BytesCase{"lone_equals_at_end", "ab=", "ab"},
+                                           BytesCase{"not_hex_keeps_equals", "=G1x", "=G1x"},
+                                           BytesCase{"equals_cr_without_lf", "=\rA", "=A"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class Base64 : public ::testing::TestWithParam<BytesCase> {};
 
@@ -40,13 +43,14 @@ TEST_P(Base64, Decodes) {
   EXPECT_EQ(out, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Base64,
-    ::testing::Values(BytesCase{"plain", "QUJD", "ABC"}, BytesCase{"broken_by_line", "QU\r\n JD", "ABC"},
-                      BytesCase{"incomplete_group_dropped", "QUJDRA", "ABC"},
-                      BytesCase{"padding_gives_zero_bytes", "QQ==", std::string("A\0\0", 3)},
-                      BytesCase{"foreign_characters_skipped", "Q!U*J-D", "ABC"}, BytesCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, Base64,
+                         ::testing::Values(BytesCase{"plain", "QUJD", "ABC"},
+                                           BytesCase{"broken_by_line", "QU\r\n JD", "ABC"},
+                                           BytesCase{"incomplete_group_dropped", "QUJDRA", "ABC"},
+                                           BytesCase{"padding_gives_zero_bytes", "QQ==", std::string("A\0\0", 3)},
+                                           BytesCase{"foreign_characters_skipped", "Q!U*J-D", "ABC"},
+                                           BytesCase{"empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Ucs2Hex, ElevenDigitsGiveTwoUnitsAndIgnoreTheRest) {
   char16_t out[8];
@@ -81,7 +85,7 @@ TEST(Ucs2Hex, EncodesUpperCaseAndRoundTrips) {
 
 TEST(CharacterSets, Utf8AndAnsiValues) {
   EXPECT_EQ(Utf8ToWide("A\xC3\xA9"), u"A\u00E9");
-  EXPECT_EQ(Utf8ToWide("A\xC3"), u"A");  // a cut sequence keeps what came before
+  EXPECT_EQ(Utf8ToWide("A\xC3"), u"A");                        // a cut sequence keeps what came before
   EXPECT_EQ(AnsiToWide("\xD6\xD0\xCE\xC4"), u"\u4E2D\u6587");  // GBK
   EXPECT_EQ(WideToAnsi(u"\u4E2D\u6587 12"), "\xD6\xD0\xCE\xC4 12");
   EXPECT_EQ(DecodeVCardValue("=E4=B8=AD", 3, 2), u"\u4E2D");

@@ -50,7 +50,7 @@ std::string IndexBytes(const char* pszTag, uint32_t n, uint32_t entries, size_t 
 }
 
 class LocalFiles : public pbtest::DeviceRootTest {
- protected:
+protected:
   GPBRecord* AddContact(const char16_t* pszName, const char16_t* pszCell) {
     GPBRecord* pRecord = m_Contacts.NewRecord(0);
     if (pszName) pRecord->AddField(PB_FIELD_NAME, pszName);
@@ -274,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"an_entry_short_of_its_trailer", IndexBytes("HUContact", 1, 1, 37), 0, 1},
                       IndexCase{"no_room_for_a_whole_entry", IndexBytes("HUContact", 1, 1, 25), 0, 0},
                       IndexCase{"count_zero", IndexBytes("HUContact", 0, 3, 58), 0, 0},
-                      IndexCase{"more_entries_than_a_list_holds", IndexBytes("HUContact", 70000, 70000, 700028), 0, 65535}),
+                      IndexCase{"more_entries_than_a_list_holds", IndexBytes("HUContact", 70000, 70000, 700028), 0,
+                                65535}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LocalFiles, IndexFileMissingGivesFailure) {
@@ -331,7 +332,8 @@ TEST_F(LocalFiles, AnIndexReadsEachCardOfTheFileOnceAtMost) {
   const std::string written = ReadDeviceFile(kContactVct);
   const auto entry = [&](int i) { return written.substr(16 + 10 * i, 10); };
   const auto index = [](uint32_t n, const std::string& entries) {
-    std::string bytes = std::string("HUContact") + std::string(3, '\0') + std::string(4, '\0') + entries + std::string(12, '\0');
+    std::string bytes =
+        std::string("HUContact") + std::string(3, '\0') + std::string(4, '\0') + entries + std::string(12, '\0');
     std::memcpy(bytes.data() + 12, &n, 4);
     return bytes;
   };

@@ -101,7 +101,8 @@ TEST_F(LocalPairKill, AKillAtAnyPointOfTheRewriteLeavesTheOldOrTheNewListWhole) 
     ++kills;
     ASSERT_TRUE(seen == "old" || seen == "new") << "killed at stop " << stop << ": " << seen;
     for (const char* pszLeft : {"Contact.vcf.new", "Contact.vct.new", "Contact.vct.next"})
-      EXPECT_FALSE(std::filesystem::exists(m_root / "ResidentFlash/config/Local" / pszLeft)) << pszLeft << " at stop " << stop;
+      EXPECT_FALSE(std::filesystem::exists(m_root / "ResidentFlash/config/Local" / pszLeft))
+          << pszLeft << " at stop " << stop;
     if (seen == "new") {
       ++newSeen;
       ASSERT_EQ(PBWriteLocalList(writer, E_PB_CONTACT, oldList), 0u);

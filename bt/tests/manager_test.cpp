@@ -34,10 +34,10 @@ TEST(FindByNumber, MatchesCellHomeWorkAndFaxOfNamedContacts) {
   pAnn->AddField(PB_FIELD_HOME, u"5555");
 
   const std::pair<const char16_t*, GPBRecord*> cases[] = {
-      {u"1111", pAnn}, {u"5555", pAnn}, {u"2222", pBob},  {u"3333", pCid},
+      {u"1111", pAnn},    {u"5555", pAnn},     {u"2222", pBob}, {u"3333", pCid},
       {u"4444", nullptr},  // the first match has no name
       {u"123", nullptr},   // three characters are never looked up
-      {u"222", nullptr},   {u"22222", nullptr}, {u"", nullptr}, {nullptr, nullptr},
+      {u"222", nullptr},  {u"22222", nullptr}, {u"", nullptr},  {nullptr, nullptr},
   };
   for (const auto& [pszNumber, pExpected] : cases) {
     EXPECT_EQ(mgr.FindByNumber(pszNumber), pExpected) << Text(pszNumber).size();
@@ -77,9 +77,7 @@ TEST(ManagerList, NewRecordAtTheHeadKeepsTheSelectedRecordSelected) {
     GPBRecord* pNew = mgr.NewRecord(1);
     EXPECT_EQ(mgr.GetAt(0), pNew);
     EXPECT_EQ(mgr.GetCurSel(), c.afterHead) << c.selected;
-    if (c.selected != 9 && c.selected != -1) {
-      EXPECT_EQ(mgr.GetAt(mgr.GetCurSel()), pSelected);
-    }
+    if (c.selected != 9 && c.selected != -1) { EXPECT_EQ(mgr.GetAt(mgr.GetCurSel()), pSelected); }
     mgr.NewRecord(0);
     EXPECT_EQ(mgr.GetCurSel(), c.afterHead);
   }
@@ -102,7 +100,7 @@ TEST(ManagerList, RemovingRecords) {
 
 // The context's managers live for the whole program; each test starts them empty.
 class ContextTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     for (E_PB_TYPE eType : {E_PB_RECEIVED, E_PB_DIALED, E_PB_MISSED, E_PB_CONTACT, E_PB_ALL_HISTORY}) {
       GPBMgrCommon* pMgr = GPBMgrContext::GetMGRCommon(eType);
@@ -123,9 +121,11 @@ class ContextTest : public ::testing::Test {
 TEST_F(ContextTest, HandsOutOneManagerPerList) {
   EXPECT_EQ(GPBMgrContext::GetMGRCommon(E_PB_NONE), nullptr);
   EXPECT_EQ(GPBMgrContext::GetMGRCommon(static_cast<E_PB_TYPE>(6)), nullptr);
-  const std::pair<E_PB_TYPE, GPBMgrCommon*> cases[] = {
-      {E_PB_ALL_HISTORY, &All()}, {E_PB_RECEIVED, &Received()}, {E_PB_DIALED, &Dialed()},
-      {E_PB_MISSED, &Missed()}, {E_PB_CONTACT, GPBMgrContext::GetContactMgr()}};
+  const std::pair<E_PB_TYPE, GPBMgrCommon*> cases[] = {{E_PB_ALL_HISTORY, &All()},
+                                                       {E_PB_RECEIVED, &Received()},
+                                                       {E_PB_DIALED, &Dialed()},
+                                                       {E_PB_MISSED, &Missed()},
+                                                       {E_PB_CONTACT, GPBMgrContext::GetContactMgr()}};
   for (const auto& [eType, pMgr] : cases) {
     EXPECT_EQ(GPBMgrContext::GetMGRCommon(eType), pMgr);
     EXPECT_EQ(pMgr->GetType(), eType);
@@ -171,7 +171,7 @@ TEST_F(ContextTest, LoadedStateOfTheCombinedListReachesTheThree) {
 }
 
 class RecordingHost : public GPBLoaderHost {
- public:
+public:
   void LoadList(uint32_t u4Mode, E_PB_TYPE eList) override { calls.emplace_back(u4Mode, eList); }
   std::vector<std::pair<uint32_t, E_PB_TYPE>> calls;
 };

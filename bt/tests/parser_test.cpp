@@ -34,9 +34,7 @@ TEST_P(Reader, ReadsCards) {
   if (c.records == 0) return;
   GPBRecord* pRecord = mgr.GetAt(static_cast<int32_t>(c.records) - 1);
   EXPECT_EQ(Text(pRecord->GetName()), c.name);
-  if (c.key) {
-    EXPECT_EQ(Text(pRecord->GetText(c.key)), c.number);
-  }
+  if (c.key) { EXPECT_EQ(Text(pRecord->GetText(c.key)), c.number); }
   EXPECT_EQ(Text(pRecord->GetDisplayKey()), c.shown);
 }
 
@@ -59,23 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 1, u"Li", PB_FIELD_CELL, u"9", u"9"},
         ReaderCase{"utf8_quoted_printable", Card("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;=E4=B8=AD\r\n"), 0, 1,
                    u"\u4E2D", 0, nullptr, u""},
-        ReaderCase{"base64_over_three_lines", Card("TEL;CELL;ENCODING=BASE64:\r\n MTIz\r\n NDU=\r\nN:;Bo\r\n"), 0,
-                   1, u"Bo", PB_FIELD_CELL, u"12345", u"12345"},
+        ReaderCase{"base64_over_three_lines", Card("TEL;CELL;ENCODING=BASE64:\r\n MTIz\r\n NDU=\r\nN:;Bo\r\n"), 0, 1,
+                   u"Bo", PB_FIELD_CELL, u"12345", u"12345"},
         ReaderCase{"unknown_property_folded_over_two_lines", Card("N:;Al\r\nX-FOO:abc\r\n TEL;CELL:999\r\n"), 0, 1,
                    u"Al", PB_FIELD_CELL, u"(null)", u""},
         ReaderCase{"folded_value_keeps_its_line_break", Card("EMAIL:a@b\r\n .c\r\n"), 0, 1, u"", 0, nullptr, u""},
         ReaderCase{"two_cards", kLi + Card("N:;Bo\r\nTEL;WORK:42\r\n"), 0, 2, u"Bo", PB_FIELD_WORK, u"42", u"42"},
         ReaderCase{"end_as_last_bytes", "BEGIN:VCARD\r\nTEL;FAX:8\r\nEND:VCARD", 0, 1, u"", PB_FIELD_FAX, u"8", u"8"},
-        ReaderCase{"no_end", "BEGIN:VCARD\r\nN:;Al\r\nTEL;CELL:123\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr, nullptr},
-        ReaderCase{"starts_with_vcard", "VCARD\r\nN:;Al\r\nEND:VCARD\r\n", VCARD_ERR_NO_BEGIN, 0, nullptr, 0, nullptr, nullptr},
-        ReaderCase{"broken_second_card_keeps_the_first", kLi + "BEGIN:VCARD\r\nN:;Bo\r\n", VCARD_ERR_TRUNCATED, 1, u"Li",
-                   PB_FIELD_CELL, u"123", u"123"},
-        ReaderCase{"text_after_end_vcard", kLi.substr(0, kLi.size() - 2) + "X\r\n", VCARD_ERR_NO_BEGIN, 1, u"Li", 0, nullptr,
-                   u"123"},
-        ReaderCase{"end_vcard_then_lone_cr", "BEGIN:VCARD\r\nN:;Al\r\nEND:VCARD\r", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr,
+        ReaderCase{"no_end", "BEGIN:VCARD\r\nN:;Al\r\nTEL;CELL:123\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr,
                    nullptr},
-        ReaderCase{"end_with_other_value", "BEGIN:VCARD\r\nEND:VCALENDAR\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0, nullptr,
+        ReaderCase{"starts_with_vcard", "VCARD\r\nN:;Al\r\nEND:VCARD\r\n", VCARD_ERR_NO_BEGIN, 0, nullptr, 0, nullptr,
                    nullptr},
+        ReaderCase{"broken_second_card_keeps_the_first", kLi + "BEGIN:VCARD\r\nN:;Bo\r\n", VCARD_ERR_TRUNCATED, 1,
+                   u"Li", PB_FIELD_CELL, u"123", u"123"},
+        ReaderCase{"text_after_end_vcard", kLi.substr(0, kLi.size() - 2) + "X\r\n", VCARD_ERR_NO_BEGIN, 1, u"Li", 0,
+                   nullptr, u"123"},
+        ReaderCase{"end_vcard_then_lone_cr", "BEGIN:VCARD\r\nN:;Al\r\nEND:VCARD\r", VCARD_ERR_TRUNCATED, 0, nullptr, 0,
+                   nullptr, nullptr},
+        ReaderCase{"end_with_other_value", "BEGIN:VCARD\r\nEND:VCALENDAR\r\n", VCARD_ERR_TRUNCATED, 0, nullptr, 0,
+                   nullptr, nullptr},
         ReaderCase{"empty_text", "", 0, 0, nullptr, 0, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -96,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"backslash_last_in_value", std::string("BEGIN:VCARD\r\nN:;Li\\")},
         std::pair{"backslash_ending_a_value", Card("N:;Li\\\r\n")},
         std::pair{"begin_without_line_end", std::string("BEGIN:VCARD")},
-        std::pair{"begin_cut", std::string("BEGIN:VC")},
-        std::pair{"cr_at_end_of_begin", std::string("BEGIN:VCARD\r")},
+        std::pair{"begin_cut", std::string("BEGIN:VC")}, std::pair{"cr_at_end_of_begin", std::string("BEGIN:VCARD\r")},
         std::pair{"params_unterminated", std::string("BEGIN:VCARD\r\nN;ENCODING=QUOTED")},
         std::pair{"quoted_printable_cut_after_equals", std::string("BEGIN:VCARD\r\nN;QUOTED-PRINTABLE:;=4")},
         std::pair{"quoted_printable_soft_break_at_end", std::string("BEGIN:VCARD\r\nN;QUOTED-PRINTABLE:;a=\r\n")},

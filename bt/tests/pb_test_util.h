@@ -20,7 +20,7 @@ namespace pbtest {
 
 // A fresh device root for one test, removed afterwards.
 class DeviceRootTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     char szTemplate[] = "/tmp/bt_local_XXXXXX";
     ASSERT_NE(mkdtemp(szTemplate), nullptr);

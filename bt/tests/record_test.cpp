@@ -63,7 +63,7 @@ TEST(PBRecord, ShownNumberIgnoresEmptyAndOverlongNumbers) {
 }
 
 class CardToRecordTest : public ::testing::Test {
- protected:
+protected:
   GPBRecord* Convert(const GVCardObject& card) {
     EXPECT_EQ(CardToRecord(&m_Mgr, &card), 0u);
     return m_Mgr.GetAt(static_cast<int32_t>(m_Mgr.GetCount()) - 1);
@@ -85,10 +85,10 @@ TEST_F(CardToRecordTest, ShownNumberPrefersWorkThenHomeThenFaxThenCell) {
     GVCardTel tel;
     const char16_t* shown;
   } cases[] = {
-      {{u"22", u"", u"11", u""}, u"22"},    // cell and home: home
-      {{u"", u"", u"", u"44"}, u"44"},      // fax only
+      {{u"22", u"", u"11", u""}, u"22"},      // cell and home: home
+      {{u"", u"", u"", u"44"}, u"44"},        // fax only
       {{u"22", u"33", u"11", u"44"}, u"33"},  // all: work
-      {{u"", u"", u"11", u"44"}, u"44"},    // cell and fax: fax
+      {{u"", u"", u"11", u"44"}, u"44"},      // cell and fax: fax
   };
   for (const Case& c : cases) {
     GVCardObject card;
@@ -151,8 +151,10 @@ TEST(RecordToCard, CallKindFollowsTheList) {
   struct {
     E_PB_TYPE eList;
     uint32_t u4Kind;
-  } cases[] = {{E_PB_RECEIVED, VCARD_CALL_RECEIVED}, {E_PB_DIALED, VCARD_CALL_DIALED},
-               {E_PB_MISSED, VCARD_CALL_MISSED}, {E_PB_CONTACT, VCARD_CALL_NONE}};
+  } cases[] = {{E_PB_RECEIVED, VCARD_CALL_RECEIVED},
+               {E_PB_DIALED, VCARD_CALL_DIALED},
+               {E_PB_MISSED, VCARD_CALL_MISSED},
+               {E_PB_CONTACT, VCARD_CALL_NONE}};
   for (const auto& c : cases) {
     GVCardObject card;
     ASSERT_EQ(RecordToCard(c.eList, &call, &card), 0u);

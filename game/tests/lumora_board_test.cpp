@@ -62,7 +62,11 @@ std::map<int, int> KindCounts(const CLumoraBoard& board) {
 }
 
 TEST(LumoraDeal, PoolsPerLevel) {
-  struct { int level; int seconds; std::map<int, int> counts; } cases[] = {
+  struct {
+    int level;
+    int seconds;
+    std::map<int, int> counts;
+  } cases[] = {
       {1, 51, {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 4}}},
       {2, 46, {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 4}, {5, 4}, {6, 4}, {7, 4}}},
       {3, 41, {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {9, 4}}},

@@ -301,8 +301,10 @@ TEST(LumoraModal, ExitTellsTheShellAndWMCloseDoesNot) {
     std::thread outside([&] {
       hu::WaitThreadIdle(uiThread);
       HWND game = FindWindowW(nullptr, u"Lumora");
-      if (c.close) PostMessageW(game, WM_CLOSE, 0, 0);
-      else hu::input::Press(kExit.x, kExit.y);
+      if (c.close)
+        PostMessageW(game, WM_CLOSE, 0, 0);
+      else
+        hu::input::Press(kExit.x, kExit.y);
     });
     CLumoraDlg dlg;
     EXPECT_EQ(dlg.DoModal(), c.result);

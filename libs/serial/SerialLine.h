@@ -7,13 +7,13 @@
 #include <windows.h>
 
 struct SerialLineSettings {
-  int nPort;             // the COM number
+  int nPort;  // the COM number
   DWORD dwBaud;
-  BYTE byParity;         // DCB Parity
+  BYTE byParity;  // DCB Parity
   BYTE byByteSize;
-  BYTE byStopBits;       // the DCB StopBits value as given: 1 is ONE5STOPBITS
+  BYTE byStopBits;  // the DCB StopBits value as given: 1 is ONE5STOPBITS
   COMMTIMEOUTS timeouts;
-  DWORD dwQueueBytes;    // each way
+  DWORD dwQueueBytes;  // each way
 };
 
 class CSerialLine {

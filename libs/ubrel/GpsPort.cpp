@@ -15,7 +15,8 @@ const DWORD kQueueBytes = 1024;
 
 BOOL GpsPort::Open(int port, DWORD baud, BYTE parity, BYTE byteSize, BYTE stopBits) {
   if (line.IsOpen()) return TRUE;
-  const SerialLineSettings settings{port, baud, parity, byteSize, stopBits, COMMTIMEOUTS{100, 1, 100, 0, 0}, kQueueBytes};
+  const SerialLineSettings settings{port,       baud, parity, byteSize, stopBits, COMMTIMEOUTS{100, 1, 100, 0, 0},
+                                    kQueueBytes};
   if (!line.Open(settings)) return FALSE;
   hStopEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
   bOpened = TRUE;

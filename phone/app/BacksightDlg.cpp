@@ -10,10 +10,10 @@ constexpr UINT kTemplate = 129;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBacksightDlg, CDialog)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CBacksightDlg::CBacksightDlg() : CDialog(kTemplate, nullptr) {

@@ -49,22 +49,22 @@ void Trace(LPCWSTR format, int value) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CKestromDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_ACTIVATE()
-  ON_COMMAND_RANGE(BT_DIAL_FIRST_ID, BT_DIAL_FIRST_ID + 11, &CKestromDlg::OnDigit)
-  ON_COMMAND(IDC_BTDIAL_DIAL, &CKestromDlg::OnBtnAnswer)
-  ON_COMMAND(IDC_BTDIAL_ANSWER, &CKestromDlg::OnBtnAnswer)
-  ON_COMMAND(IDC_BTDIAL_REDIAL, &CKestromDlg::OnBtnRedial)
-  ON_COMMAND(IDC_BTDIAL_DELETE, &CKestromDlg::OnBtnBackspace)
-  ON_COMMAND(IDC_BTDIAL_HANGUP, &CKestromDlg::OnBtnHangUp)
-  ON_COMMAND(IDC_BTDIAL_AUDIO_TRANSFER, &CKestromDlg::OnBtnAudioTransfer)
-  ON_COMMAND(IDC_TITLE_TOP, &CKestromDlg::OnBtnBack)
-  ON_COMMAND(IDC_TITLE_BACK, &CKestromDlg::OnBtnClose)
-  ON_COMMAND_RANGE(IDC_BT_MENU_HISTORY, IDC_BT_MENU_PHONEBOOK, &CKestromDlg::OnMenuCommand)
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_ACTIVATE()
+ON_COMMAND_RANGE(BT_DIAL_FIRST_ID, BT_DIAL_FIRST_ID + 11, &CKestromDlg::OnDigit)
+ON_COMMAND(IDC_BTDIAL_DIAL, &CKestromDlg::OnBtnAnswer)
+ON_COMMAND(IDC_BTDIAL_ANSWER, &CKestromDlg::OnBtnAnswer)
+ON_COMMAND(IDC_BTDIAL_REDIAL, &CKestromDlg::OnBtnRedial)
+ON_COMMAND(IDC_BTDIAL_DELETE, &CKestromDlg::OnBtnBackspace)
+ON_COMMAND(IDC_BTDIAL_HANGUP, &CKestromDlg::OnBtnHangUp)
+ON_COMMAND(IDC_BTDIAL_AUDIO_TRANSFER, &CKestromDlg::OnBtnAudioTransfer)
+ON_COMMAND(IDC_TITLE_TOP, &CKestromDlg::OnBtnBack)
+ON_COMMAND(IDC_TITLE_BACK, &CKestromDlg::OnBtnClose)
+ON_COMMAND_RANGE(IDC_BT_MENU_HISTORY, IDC_BT_MENU_PHONEBOOK, &CKestromDlg::OnMenuCommand)
 END_MESSAGE_MAP()
 
 CKestromDlg::CKestromDlg() : CCeBasicDlg(nullptr, kMainTemplate, "dail", MainScreenPicture()) {
@@ -90,7 +90,8 @@ BOOL CKestromDlg::OnInitDialog() {
     MoveWindow(0, 0, 1, 1);
     SendMessage(MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
   }
-  Trace(u"[KESTROM]-----------------------------------------bt init %d\r\n", static_cast<int>(GetTickCount() - started));
+  Trace(u"[KESTROM]-----------------------------------------bt init %d\r\n",
+        static_cast<int>(GetTickCount() - started));
   return TRUE;
 }
 

@@ -127,7 +127,7 @@ public:
   HBITMAP m_hLabelBmp = nullptr;
   HBITMAP m_hDialBgBmp = nullptr;
   HBITMAP m_ahPadKeyBmp[KESTROM_DIAL_KEYS][2] = {};  // by id - 12100: up, down
-  CDC m_dcPad;  // the clean pad image: it holds the window's wallpaper bitmap
+  CDC m_dcPad;                                       // the clean pad image: it holds the window's wallpaper bitmap
   BYTE m_nCurScreen = KESTROM_SCREEN_NONE;
   BOOL m_bSlidePending = FALSE;
   // The modeless sub-screens, NULL until opened.

@@ -20,9 +20,9 @@ using namespace kestrom;
 
 namespace {
 
-constexpr int kTypedLimit = 20;     // digits typed on the pad
-constexpr int kShownDigits = 25;    // the number line shows the last ones
-constexpr int kDialLimit = 32;      // the longest number the phone is asked to dial
+constexpr int kTypedLimit = 20;   // digits typed on the pad
+constexpr int kShownDigits = 25;  // the number line shows the last ones
+constexpr int kDialLimit = 32;    // the longest number the phone is asked to dial
 constexpr UINT kCallClockMs = 1000;
 
 CFont& NumberFont() {
@@ -130,7 +130,8 @@ void CKestromDlg::DrawNumber(LPCWSTR text, int kind) {
   WCHAR shown[128];
   if (text) {
     WCHAR number[CALL_NUMBER_BYTES];
-    WidenCallNumber(kind == KESTROM_SHOW_INCOMING ? g_CallApp.m_szInNumber : g_CallApp.m_szOutNumber, number, CALL_NUMBER_BYTES);
+    WidenCallNumber(kind == KESTROM_SHOW_INCOMING ? g_CallApp.m_szInNumber : g_CallApp.m_szOutNumber, number,
+                    CALL_NUMBER_BYTES);
     const char* key = PrefixKey(kind);
     WCHAR* prefix = key ? GetLanCharacter("bt", key) : nullptr;
     WCHAR cut[51];

@@ -25,7 +25,7 @@ bool IsBtDialKey(const SkinButton& button);
 #define AVRCP_MAX_BUTTONS 5
 
 class CBtSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_PHONE_SKIN_FILE("bt\\bt.xml");
 
   CBtSkin();
@@ -74,7 +74,7 @@ class CBtSkin : public CSkinRecord {
 };
 
 class CAvrcpSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_PHONE_SKIN_FILE("avrcp\\avrcp.xml");
   static constexpr const char* kSection = "avrcp";
 

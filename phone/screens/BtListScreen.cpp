@@ -78,8 +78,10 @@ void CBtListScreen::DrawRecords() {
   m_dcMem.SetBkMode(TRANSPARENT);
   // A text of the list's state reaches left of the list: it makes way too. So do the rows, which
   // may reach right of or below the list's area: an ellipsis left there would stay.
-  const RECT rows{m_layout.firstRow.left, m_layout.firstRow.top, m_layout.firstRow.right, Row(m_layout.rows - 1).bottom};
-  for (const RECT& r : {kListArea, rows, kStatusRect, m_layout.nameLabel, m_layout.name, m_layout.numberLabel, m_layout.number})
+  const RECT rows{m_layout.firstRow.left, m_layout.firstRow.top, m_layout.firstRow.right,
+                  Row(m_layout.rows - 1).bottom};
+  for (const RECT& r :
+       {kListArea, rows, kStatusRect, m_layout.nameLabel, m_layout.name, m_layout.numberLabel, m_layout.number})
     Erase(r);
   m_nCount = static_cast<int>(manager->GetCount());
   m_nPageCount = (m_nCount - 1) / m_layout.rows + 1;

@@ -19,7 +19,7 @@ struct BtListLayout {
   int nameRight;         // the row's name cell ends here, its number cell starts one pixel further
   RECT nameLabel, name;  // the panel: labels and the selected entry's texts
   RECT numberLabel, number;
-  RECT position;         // "%d/%d"
+  RECT position;  // "%d/%d"
 };
 
 class CBtListScreen : public CBtSubScreen {

@@ -37,13 +37,13 @@ BYTE ScreenOfMenuCommand(UINT nID) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBtSubScreen, CCeBasicDlg)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_ACTIVATE()
-  ON_WM_DESTROY()
-  ON_COMMAND(IDC_TITLE_TOP, &CBtSubScreen::OnBtnBack)
-  ON_COMMAND(IDC_TITLE_BACK, &CBtSubScreen::Close)
-  ON_COMMAND_RANGE(IDC_BT_MENU_DIAL, IDC_BT_MENU_PHONEBOOK, &CBtSubScreen::OnMenuCommand)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_ACTIVATE()
+ON_WM_DESTROY()
+ON_COMMAND(IDC_TITLE_TOP, &CBtSubScreen::OnBtnBack)
+ON_COMMAND(IDC_TITLE_BACK, &CBtSubScreen::Close)
+ON_COMMAND_RANGE(IDC_BT_MENU_DIAL, IDC_BT_MENU_PHONEBOOK, &CBtSubScreen::OnMenuCommand)
 END_MESSAGE_MAP()
 
 const char* CBtSubScreen::SkinImage(SkinPath CBtSkin::*image) { return g_pBtSkin ? g_pBtSkin->*image : nullptr; }

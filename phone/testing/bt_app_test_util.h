@@ -15,7 +15,7 @@ namespace bttest {
 inline std::string Narrow(const char16_t* text) { return hu::ToUtf8(std::u16string(text)); }
 
 class AppTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     g_PhoneApp.m_pDeviceList.reset();
     g_PhoneApp.m_pKnownList.reset();

@@ -30,10 +30,10 @@ inline std::string ContactCards(int count) {
 }
 
 class PhoneTest : public StackTest {
- public:
+public:
   using Params = std::pair<WPARAM, uint64_t>;
 
- protected:
+protected:
   void SetUp() override {
     StackTest::SetUp();
     g_CallStateMachine.SetCallState(CALL_STATE_NO_LINK);
@@ -62,10 +62,10 @@ class PhoneTest : public StackTest {
   // before; it connects over hands-free and the call state machine is idle.
   void ConnectPhone(const std::string& header = "", const std::string& lists = "") {
     const auto scenario =
-        root.Write("test.phone", "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\nprofiles = hfp hsp a2dp avrcp dun\n"
-                                 "paired = yes\n" +
-                                     header + (header.find("phonebook") == std::string::npos ? "phonebook = yes\n" : "") +
-                                     lists);
+        root.Write("test.phone",
+                   "name = Lindqvist P7\naddress = 5C:F3:70:12:34:56\nprofiles = hfp hsp a2dp avrcp dun\n"
+                   "paired = yes\n" +
+                       header + (header.find("phonebook") == std::string::npos ? "phonebook = yes\n" : "") + lists);
     UseScenario(scenario.string());
     StartStack();
     Control("connect hfp");

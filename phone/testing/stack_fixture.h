@@ -32,15 +32,15 @@ inline constexpr char kTestPin[] = "2468";
 inline constexpr uint64_t kPhone = 0x5CF370123456ull;  // the full scenario's phone
 
 class StackTest : public AppTest {
- protected:
+protected:
   void SetUp() override {
     AppTest::SetUp();
     g_BtSettings = BtSettings();
     g_BtAutoConnect = BtAutoConnect();
     g_PhoneApp.m_u8HfpAddr = 0;
     g_PhoneApp.m_CurDevice = BtDeviceInfo{};
-    WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Bluetooth\\Sys]\n\"DefaultPIN\"=\"") + kTestPin +
-                  "\"\n");
+    WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Bluetooth\\Sys]\n\"DefaultPIN\"=\"") +
+                  kTestPin + "\"\n");
     WriteConfig("BlueTooth.ini", "");
     btsim::ClearLog();
   }
@@ -130,11 +130,12 @@ class StackTest : public AppTest {
   hu::testing::UiThread m_ui{hu::testing::UiThread::Clock::Untouched};
   HWND m_hWnd = nullptr;
 
- private:
+private:
   static LRESULT CALLBACK MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_USER && s_self) {
       uint64_t content = static_cast<uint64_t>(lParam);
-      if (IsBtBlockMessage(message) && lParam) std::memcpy(&content, reinterpret_cast<const void*>(lParam), sizeof content);
+      if (IsBtBlockMessage(message) && lParam)
+        std::memcpy(&content, reinterpret_cast<const void*>(lParam), sizeof content);
       std::lock_guard<std::mutex> lock(s_self->m_mutex);
       s_self->m_received.push_back({message, wParam, content});
     }

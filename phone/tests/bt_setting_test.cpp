@@ -70,10 +70,9 @@ protected:
   static std::vector<std::string> LinkCalls() {
     std::vector<std::string> out;
     for (const std::string& line : btsim::LogLines())
-      for (const char* name :
-           {"HFP_AudioConnection", "HFP_TerminateCall", "HFP_RemoveConnection", "HFP_CreateConnection",
-            "DUN_RemoveConnection", "HSPG_RemoveConnection", "A2DP_Disconnect", "AVRCP_Disconnect", "BM_RevokePIN",
-            "BM_SetMode"})
+      for (const char* name : {"HFP_AudioConnection", "HFP_TerminateCall", "HFP_RemoveConnection",
+                               "HFP_CreateConnection", "DUN_RemoveConnection", "HSPG_RemoveConnection",
+                               "A2DP_Disconnect", "AVRCP_Disconnect", "BM_RevokePIN", "BM_SetMode"})
         if (line.rfind(std::string("call ") + name, 0) == 0) out.push_back(line.substr(5, line.find(" ->") - 5));
     btsim::ClearLog();
     return out;
@@ -116,9 +115,7 @@ TEST_F(BtSettingScreen, TheConnectWindowCountsToSixtyThenLeavesTheUnitConnectabl
   for (int second = 1; second <= 60; ++second) {
     AdvanceIdle(1000);
     ASSERT_EQ(Count(), second);
-    if (second == 1 || second == 60) {
-      EXPECT_FALSE(Blank(btsetting::kCountRect));
-    }
+    if (second == 1 || second == 60) { EXPECT_FALSE(Blank(btsetting::kCountRect)); }
   }
   EXPECT_TRUE(LinkCalls().empty());
   AdvanceIdle(1000);
@@ -248,9 +245,9 @@ TEST_F(BtSettingScreen, TheDisconnectKeyDuringACallBringsTheAudioBackAndEndsTheC
   ASSERT_TRUE(WaitFor([] { return State() == CALL_STATE_ACTIVE && g_pBtAppPacket->m_fgCallAudio; }));
   btsim::ClearLog();
   SettingCommand(12012);
-  EXPECT_EQ(FirstLinkCalls(5), (std::vector<std::string>{"HFP_AudioConnection 0", "HFP_TerminateCall 0",
-                                                         "HFP_RemoveConnection", "HSPG_RemoveConnection 0",
-                                                         "A2DP_Disconnect"}));
+  EXPECT_EQ(FirstLinkCalls(5),
+            (std::vector<std::string>{"HFP_AudioConnection 0", "HFP_TerminateCall 0", "HFP_RemoveConnection",
+                                      "HSPG_RemoveConnection 0", "A2DP_Disconnect"}));
 }
 
 TEST_F(BtSettingScreen, AutoAnswerIsSavedAtOnceWithTheAutoConnectReadAtOpeningAndAnswersTheNextCall) {

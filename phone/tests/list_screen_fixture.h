@@ -24,10 +24,10 @@ struct ListPlaces {
   int nameRight;  // the name cell ends here, the number cell starts a pixel further
   RECT name, number, position;
 };
-inline constexpr ListPlaces kBookPlaces{5, {185, 95, 465, 140}, 320, {550, 150, 760, 180}, {550, 230, 760, 260},
-                                        {360, 350, 440, 380}};
-inline constexpr ListPlaces kHistoryPlaces{6, {190, 95, 470, 140}, 325, {560, 150, 750, 180}, {560, 230, 770, 260},
-                                           {560, 350, 660, 380}};
+inline constexpr ListPlaces kBookPlaces{
+    5, {185, 95, 465, 140}, 320, {550, 150, 760, 180}, {550, 230, 760, 260}, {360, 350, 440, 380}};
+inline constexpr ListPlaces kHistoryPlaces{
+    6, {190, 95, 470, 140}, 325, {560, 150, 750, 180}, {560, 230, 770, 260}, {560, 350, 660, 380}};
 inline constexpr RECT kStatusRect{170, 200, 445, 240};
 inline constexpr RECT kCounterRect{260, 250, 320, 290};
 
@@ -59,7 +59,8 @@ inline std::string HistoryCards(int count, int received, int dialed, bool named 
   for (int i = 1; i <= count; ++i) {
     const char* kind = i <= received ? "RECEIVED" : i <= received + dialed ? "DIALED" : "MISSED";
     char card[200];
-    std::snprintf(card, sizeof card, "BEGIN:VCARD\nVERSION:2.1\n%sTEL:555%04d\nX-IRMC-CALL-DATETIME;%s:20260105T1%05d\nEND:VCARD\n",
+    std::snprintf(card, sizeof card,
+                  "BEGIN:VCARD\nVERSION:2.1\n%sTEL:555%04d\nX-IRMC-CALL-DATETIME;%s:20260105T1%05d\nEND:VCARD\n",
                   named ? ("FN:Caller " + std::to_string(100 + i).substr(1) + "\n").c_str() : "", i, kind, i);
     cards += card;
   }
@@ -201,7 +202,9 @@ protected:
     const bool selected = selectedRow >= 0 && selectedRow < static_cast<int>(numbers.size());
     return Shows(screen, places.number, selected ? numbers[selectedRow].c_str() : u"", CellLook());
   }
-  bool StatusShows(CBtSubScreen* screen, const char16_t* text) { return Shows(screen, kStatusRect, text, StatusLook()); }
+  bool StatusShows(CBtSubScreen* screen, const char16_t* text) {
+    return Shows(screen, kStatusRect, text, StatusLook());
+  }
   bool CounterShows(CBtSubScreen* screen, const char16_t* text) {
     return Shows(screen, kCounterRect, text, {Align::Left, &g_fontTitle});
   }

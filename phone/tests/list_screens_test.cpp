@@ -31,8 +31,8 @@ protected:
 void ListScreens::ClosesOnlyWhenThePhoneGoes(BYTE which) {
   ConnectAndShow("");
   Send(WM_BT_SWITCH_SCREEN, which);
-  CBtListScreen* screen = which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg)
-                                                             : m_dlg->m_pCallRecdDlg;
+  CBtListScreen* screen =
+      which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
   ASSERT_TRUE(Shown(screen));
   for (const char* change : {"connect dun", "disconnect dun"}) {
     const size_t told = CountReceived(WM_BT_PROFILE_STATE);
@@ -53,7 +53,9 @@ void ListScreens::ClosesOnlyWhenThePhoneGoes(BYTE which) {
   EXPECT_TRUE(StatusShows(screen, u"No phone connected"));
 }
 
-TEST_F(ListScreens, OnlyThePhoneGoingClosesThePhoneBookAndOnlyOnce) { ClosesOnlyWhenThePhoneGoes(KESTROM_SCREEN_PHONEBOOK); }
+TEST_F(ListScreens, OnlyThePhoneGoingClosesThePhoneBookAndOnlyOnce) {
+  ClosesOnlyWhenThePhoneGoes(KESTROM_SCREEN_PHONEBOOK);
+}
 
 TEST_F(ListScreens, OnlyThePhoneGoingClosesTheCallHistory) { ClosesOnlyWhenThePhoneGoes(KESTROM_SCREEN_HISTORY); }
 
@@ -76,9 +78,19 @@ TEST_F(ListScreens, AListThatShrankWhileHiddenShowsItsLastEntryWhenShownAgain) {
     const char16_t* position;
     std::vector<std::u16string> numbers;
   } cases[] = {
-      {"phone book", book, KESTROM_SCREEN_PHONEBOOK, kBookPlaces, nullptr, u"4/4",
+      {"phone book",
+       book,
+       KESTROM_SCREEN_PHONEBOOK,
+       kBookPlaces,
+       nullptr,
+       u"4/4",
        {NumberOf(1), NumberOf(2), NumberOf(3), NumberOf(4)}},
-      {"call history", history, KESTROM_SCREEN_HISTORY, kHistoryPlaces, GPBMgrContext::GetAccepedMgr(), u"5/5",
+      {"call history",
+       history,
+       KESTROM_SCREEN_HISTORY,
+       kHistoryPlaces,
+       GPBMgrContext::GetAccepedMgr(),
+       u"5/5",
        {NumberOf(1), NumberOf(2), NumberOf(3), NumberOf(4), NumberOf(5)}},
   };
   for (const auto& c : cases) {
@@ -172,8 +184,8 @@ TEST_F(ListScreens, WithoutAPhoneTheScreensSaySoAndTheirKeysFindNothingToActOn) 
   for (BYTE which : {KESTROM_SCREEN_HISTORY, KESTROM_SCREEN_PHONEBOOK}) {
     SCOPED_TRACE(which);
     Send(WM_BT_SWITCH_SCREEN, which);
-    CBtListScreen* screen = which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg)
-                                                               : m_dlg->m_pCallRecdDlg;
+    CBtListScreen* screen =
+        which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
     ASSERT_TRUE(Shown(screen));
     EXPECT_TRUE(StatusShows(screen, u"No phone connected"));
     // Every key of the screen, the list keys, Dial, Download and Delete among them.
@@ -217,4 +229,3 @@ TEST_F(ListScreens, EachOpeningOfAListScreenPausesTheMusicOnce) {
 }
 
 }  // namespace
-

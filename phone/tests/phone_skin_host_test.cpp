@@ -68,7 +68,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPhoneScreen, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class PhoneSkinHost : public ::testing::Test {
@@ -145,10 +145,10 @@ TEST_F(PhoneSkinHost, HomeKeyBeepsAndTouchesBecomeRecords) {
     m_screen->SendTouch(FALSE, 700, 260);
     m_screen->SendTouch(TRUE, 700, 260);
   });
-  EXPECT_EQ(g_heard.records, (std::vector<Bytes>{Record(BT_TO_HOME_TYPE_TOP), Record(BT_TO_HOME_TYPE_BEEP),
-                                                 Record(BT_TO_HOME_TYPE_BEEP),
-                                                 Record(BT_TO_HOME_TYPE_MCUPOINT, {2, 188, 1, 4, 1}),
-                                                 Record(BT_TO_HOME_TYPE_MCUPOINT, {2, 188, 1, 4, 0})}));
+  EXPECT_EQ(g_heard.records,
+            (std::vector<Bytes>{Record(BT_TO_HOME_TYPE_TOP), Record(BT_TO_HOME_TYPE_BEEP), Record(BT_TO_HOME_TYPE_BEEP),
+                                Record(BT_TO_HOME_TYPE_MCUPOINT, {2, 188, 1, 4, 1}),
+                                Record(BT_TO_HOME_TYPE_MCUPOINT, {2, 188, 1, 4, 0})}));
 }
 
 TEST_F(PhoneSkinHost, TheFirstScreenLoadsTheTitleImagesAndTwoFonts) {

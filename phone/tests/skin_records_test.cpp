@@ -25,7 +25,7 @@ std::vector<int> Ids(const CPtrArray& list) {
 }
 
 class PhoneSkins : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     DeleteSkinRecord(g_pBtSkin);
     DeleteSkinRecord(g_pAvrcpSkin);
@@ -52,9 +52,9 @@ TEST_F(PhoneSkins, TheImageHoldsEveryRecordWithTheIdsTheScreensUse) {
   CheckAgainstImage(g_pAvrcpSkin);
   CheckAgainstImage(g_pVolumeSkin);
   EXPECT_EQ(Ids(g_pBtSkin->m_lstBt), (std::vector<int>{12001, 12014, 12002, 12003, 12004}));
-  EXPECT_EQ(Ids(g_pBtSkin->m_lstDial), (std::vector<int>{12100, 12101, 12102, 12103, 12104, 12105, 12106, 12107,
-                                                          12108, 12109, 12110, 12111, 12113, 12114, 12115, 12117,
-                                                          12118, 12119}));
+  EXPECT_EQ(Ids(g_pBtSkin->m_lstDial),
+            (std::vector<int>{12100, 12101, 12102, 12103, 12104, 12105, 12106, 12107, 12108, 12109, 12110, 12111, 12113,
+                              12114, 12115, 12117, 12118, 12119}));
   EXPECT_EQ(Ids(g_pBtSkin->m_lstSetting), (std::vector<int>{12007, 12010, 12011, 12012}));
   EXPECT_EQ(Ids(g_pBtSkin->m_lstHistory), (std::vector<int>{12310, 12311, 12312, 12313, 12314, 12315, 12316}));
   EXPECT_EQ(Ids(g_pBtSkin->m_lstBook), (std::vector<int>{12400, 12401, 12402, 12403, 12404, 12405, 12406}));
@@ -72,12 +72,12 @@ std::string Buttons(const char* name, int first, int count) {
 TEST_F(PhoneSkins, ButtonsPastTheScreensTablesAreLeftOutWithATrace) {
   hu::testing::TempDeviceRoot root;
   root.Write("ResidentFlash2/app/UI800480/bt/bt.xml",
-             "<skin><bt><menubar>\\m.bmp</menubar>" + Buttons("menu", 12000, 12) + "</bt>" +
-                 "<btsetting>" + Buttons("key", 12007, 6) + "</btsetting>" +
-                 "<btdial>" + Buttons("dial", 12098, 24) + "</btdial>" +
-                 "<bthistory>" + Buttons("key", 12310, 9) + "</bthistory>" +
-                 "<btbook>" + Buttons("key", 12400, 8) + "</btbook></skin>");
-  root.Write("ResidentFlash2/app/UI800480/avrcp/avrcp.xml", "<skin><avrcp>" + Buttons("key", 15000, 6) + "</avrcp></skin>");
+             "<skin><bt><menubar>\\m.bmp</menubar>" + Buttons("menu", 12000, 12) + "</bt>" + "<btsetting>" +
+                 Buttons("key", 12007, 6) + "</btsetting>" + "<btdial>" + Buttons("dial", 12098, 24) + "</btdial>" +
+                 "<bthistory>" + Buttons("key", 12310, 9) + "</bthistory>" + "<btbook>" + Buttons("key", 12400, 8) +
+                 "</btbook></skin>");
+  root.Write("ResidentFlash2/app/UI800480/avrcp/avrcp.xml",
+             "<skin><avrcp>" + Buttons("key", 15000, 6) + "</avrcp></skin>");
   hu::trace::StartCapture();
   ASSERT_NE(BuildRequiredSkinRecord(g_pBtSkin), nullptr);
   ASSERT_NE(BuildRequiredSkinRecord(g_pAvrcpSkin), nullptr);

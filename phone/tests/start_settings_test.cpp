@@ -40,7 +40,8 @@ TEST(KestromStartSettings, SixtyFourBitValuesAreDecimalTextAndAMissingKeyGivesTh
   const struct {
     const char* text;
     uint64_t value;
-  } cases[] = {{"", 0}, {"abc", 0}, {"  42x", 42}, {"-1", ~uint64_t{0}}, {"18446744073709551615", 0x7FFFFFFFFFFFFFFFull}};
+  } cases[] = {
+      {"", 0}, {"abc", 0}, {"  42x", 42}, {"-1", ~uint64_t{0}}, {"18446744073709551615", 0x7FFFFFFFFFFFFFFFull}};
   for (const auto& c : cases) {
     root.Write("ResidentFlash/config/config.ini", std::string("[DeviceIpAddr]\ndevaddr=") + c.text + "\n");
     EXPECT_EQ(ReadIniInt64("DeviceIpAddr", "devaddr", 9, BT_CONFIG_INI), c.value) << c.text;

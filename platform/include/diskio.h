@@ -15,10 +15,10 @@ struct _SG_REQ;
 typedef DWORD (*PFN_REQDONE)(struct _SG_REQ* request);
 
 typedef struct _SG_REQ {
-  DWORD sr_start;     // first sector
-  DWORD sr_num_sec;   // sector count
-  DWORD sr_num_sg;    // buffers in sr_sglist
-  DWORD sr_status;    // the driver's result
+  DWORD sr_start;    // first sector
+  DWORD sr_num_sec;  // sector count
+  DWORD sr_num_sg;   // buffers in sr_sglist
+  DWORD sr_status;   // the driver's result
   PFN_REQDONE sr_callback;
   SG_BUF sr_sglist[MAX_SG_BUF];
 } SG_REQ, *PSG_REQ;

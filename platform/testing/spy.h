@@ -89,8 +89,10 @@ public:
     }
     size_t next = 0;
     for (const Expected& x : expected) {
-      if (next < seen.size() && Fits(x, seen[next])) ++next;
-      else if (!(x.check & kOptional)) return Mismatch(expected, seen);
+      if (next < seen.size() && Fits(x, seen[next]))
+        ++next;
+      else if (!(x.check & kOptional))
+        return Mismatch(expected, seen);
     }
     if (next < seen.size()) return Mismatch(expected, seen);
     return ::testing::AssertionSuccess();
@@ -124,7 +126,8 @@ private:
   }
   static std::string Name(UINT m, WPARAM w) {
     switch (m) {
-      case WM_ACTIVATE: return LOWORD(w) == WA_INACTIVE ? "inactive" : LOWORD(w) == WA_ACTIVE ? "active" : "clickactive";
+      case WM_ACTIVATE:
+        return LOWORD(w) == WA_INACTIVE ? "inactive" : LOWORD(w) == WA_ACTIVE ? "active" : "clickactive";
       case WM_SHOWWINDOW: return w ? "show" : "hide";
       case WM_PAINT: return "paint";
       case WM_ERASEBKGND: return "erase";
@@ -153,8 +156,10 @@ struct Window {
   // The window goes with its spy: destroyed on its own thread, else cut loose from the spy.
   ~Window() {
     if (!IsWindow(hwnd)) return;
-    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) DestroyWindow(hwnd);
-    else SetWindowLongW(hwnd, GWL_USERDATA, 0);
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+      DestroyWindow(hwnd);
+    else
+      SetWindowLongW(hwnd, GWL_USERDATA, 0);
   }
 };
 
@@ -208,8 +213,7 @@ protected:
     for (HWND h : mine)
       if (IsWindow(h)) DestroyWindow(h);
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     hu::clock::UseReal();
   }
   // Handles whatever is waiting on this thread, without blocking.

@@ -35,8 +35,8 @@ inline void WriteBmp(const std::filesystem::path& file, int width, int height, C
       p[2] = GetRValue(color);
     }
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                              static_cast<std::streamsize>(bmp.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
 }
 
 // A screen-compatible bitmap filled with one colour; the caller deletes it.

@@ -12,7 +12,8 @@ inline std::filesystem::path TestProgram(const std::string& name) {
 }
 
 // Links \ResidentFlash2\app\<deviceName> in the root to the test program.
-inline void InstallProgram(const std::filesystem::path& root, const std::string& program, const std::string& deviceName) {
+inline void InstallProgram(const std::filesystem::path& root, const std::string& program,
+                           const std::string& deviceName) {
   auto folder = root / "ResidentFlash2" / "app";
   std::filesystem::create_directories(folder);
   std::filesystem::create_symlink(TestProgram(program), folder / deviceName);

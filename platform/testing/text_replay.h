@@ -19,20 +19,18 @@ namespace hu::testing {
 
 struct TextMark {
   std::string text;
-  RECT cells{};               // where its letters' cells lie
-  RECT shown{};               // the part of them drawn: inside the box when clipped to it
-  std::optional<RECT> box;    // where it was meant to stay
-  int measured = 0;           // the width it measured, before any ellipsis
-  bool ellipsis = false;      // an ellipsis was asked for
-  bool label = false;         // part of a picture file
-  int capital = 0;            // its capitals' height in pixels
-  uint32_t ink = 0;           // its colour and what lay behind it, 0x00RRGGBB
+  RECT cells{};             // where its letters' cells lie
+  RECT shown{};             // the part of them drawn: inside the box when clipped to it
+  std::optional<RECT> box;  // where it was meant to stay
+  int measured = 0;         // the width it measured, before any ellipsis
+  bool ellipsis = false;    // an ellipsis was asked for
+  bool label = false;       // part of a picture file
+  int capital = 0;          // its capitals' height in pixels
+  uint32_t ink = 0;         // its colour and what lay behind it, 0x00RRGGBB
   uint32_t backdrop = 0;
   std::vector<RECT> covered;  // parts painted over since
 
-  bool SamePlace(const TextMark& o) const {
-    return text == o.text && EqualRect(&cells, &o.cells);
-  }
+  bool SamePlace(const TextMark& o) const { return text == o.text && EqualRect(&cells, &o.cells); }
 };
 
 inline bool Overlaps(const RECT& a, const RECT& b) {
@@ -141,7 +139,8 @@ private:
   // The generator names its files by host path, the programs by device path.
   std::vector<TextMark> PictureNamed(const std::string& devicePath) const {
     for (const auto& [name, marks] : m_pictures)
-      if (name.size() > devicePath.size() && name.compare(name.size() - devicePath.size(), devicePath.size(), devicePath) == 0 &&
+      if (name.size() > devicePath.size() &&
+          name.compare(name.size() - devicePath.size(), devicePath.size(), devicePath) == 0 &&
           name[name.size() - devicePath.size() - 1] == '/')
         return marks;
     return {};

@@ -24,13 +24,13 @@ inline constexpr std::array<Placed, 4> kBelow{{
 }};  // top first
 
 enum class Change {
-  Hide,        // ShowWindow SW_HIDE
-  Destroy,     // DestroyWindow
-  Move,        // MoveWindow to `to`, the same size
-  Shrink,      // MoveWindow to `to`, smaller
-  BelowF,      // SetWindowPos just below F
-  RaiseP,      // P brought to the top: it is uncovered, not the others
-  OwnerEnds,   // the thread (in one program) or the program (across programs) that made Top ends
+  Hide,       // ShowWindow SW_HIDE
+  Destroy,    // DestroyWindow
+  Move,       // MoveWindow to `to`, the same size
+  Shrink,     // MoveWindow to `to`, smaller
+  BelowF,     // SetWindowPos just below F
+  RaiseP,     // P brought to the top: it is uncovered, not the others
+  OwnerEnds,  // the thread (in one program) or the program (across programs) that made Top ends
 };
 
 struct Case {
@@ -49,8 +49,14 @@ inline const Case kCases[] = {
     {"destroyed", Change::Destroy, {}, {kAllOfF, std::nullopt, std::nullopt, kLeftOfP}},
     {"its maker ends", Change::OwnerEnds, {}, {kAllOfF, std::nullopt, std::nullopt, kLeftOfP}},
     // Still over all of P's part and the right of F.
-    {"moved right", Change::Move, {300, 100, 700, 400}, {RECT{0, 0, 150, 200}, std::nullopt, std::nullopt, std::nullopt}},
-    {"shrunk to its left", Change::Shrink, {100, 100, 200, 400}, {RECT{50, 0, 200, 200}, std::nullopt, std::nullopt, kLeftOfP}},
+    {"moved right",
+     Change::Move,
+     {300, 100, 700, 400},
+     {RECT{0, 0, 150, 200}, std::nullopt, std::nullopt, std::nullopt}},
+    {"shrunk to its left",
+     Change::Shrink,
+     {100, 100, 200, 400},
+     {RECT{50, 0, 200, 200}, std::nullopt, std::nullopt, kLeftOfP}},
     // Still above P.
     {"sent below F", Change::BelowF, {}, {kAllOfF, std::nullopt, std::nullopt, std::nullopt}},
     {"P raised", Change::RaiseP, {}, {std::nullopt, std::nullopt, std::nullopt, kLeftOfP}},

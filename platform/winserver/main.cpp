@@ -32,7 +32,7 @@ bool PrivateFolder(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), 0755);
   mkdir(path.c_str(), 0700);
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (st.st_uid != getuid()) {
     std::fprintf(stderr, "winserver: %s belongs to another user\n", path.c_str());

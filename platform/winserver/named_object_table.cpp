@@ -21,7 +21,8 @@ ObjectAnswer ObjectTable::Open(Session& session, const OpenObject& request) {
     object.made.create = 0;
     object.state.signalled = request.initialState;
     object.state.count = request.count;
-    if (request.kind == ObjectKind::Mutex && request.initialState) object.state.ownerProcess = static_cast<uint32_t>(session.pid);
+    if (request.kind == ObjectKind::Mutex && request.initialState)
+      object.state.ownerProcess = static_cast<uint32_t>(session.pid);
     known = m_byName.emplace(request.name, object.id).first;
     m_objects.emplace(object.id, std::move(object));
     answer.status = 1;
@@ -71,13 +72,13 @@ void ObjectTable::Forget(Session& session) {
 }
 
 bool ObjectTable::Granted(const Object& object) {
-  return object.made.kind == ObjectKind::Semaphore || (object.made.kind == ObjectKind::Event && !object.made.manualReset);
+  return object.made.kind == ObjectKind::Semaphore ||
+         (object.made.kind == ObjectKind::Event && !object.made.manualReset);
 }
 
 void ObjectTable::GrantAll(Object& object) {
   while ((object.made.kind == ObjectKind::Semaphore ? object.state.count > 0 : object.state.signalled != 0) &&
-         GrantOne(object)) {
-  }
+         GrantOne(object)) {}
 }
 
 // One free unit to the process that has been in line longest with more waiting threads than

@@ -313,8 +313,8 @@ void Server::Flush(Session& session) {
     OutFrame& front = session.out.front();
     // The descriptor goes with the frame's first byte and is ours to close once it went.
     const int passFd = session.outOffset == 0 ? front.fd : -1;
-    const long n = SendSome(session.fd, front.bytes.data() + session.outOffset, front.bytes.size() - session.outOffset,
-                            passFd);
+    const long n =
+        SendSome(session.fd, front.bytes.data() + session.outOffset, front.bytes.size() - session.outOffset, passFd);
     if (n < 0) {
       session.dropping = true;
       return;
@@ -379,7 +379,8 @@ Session* Server::SessionOfProcess(uint32_t pid) {
 
 void Server::Handle(Session& session, const FrameHeader& header, const uint8_t* body) {
   const bool greeting = !session.greeted;
-  if ((greeting && header.op != static_cast<uint16_t>(Op::Hello)) || !Dispatch(session, header, body, ServerProtocol{})) {
+  if ((greeting && header.op != static_cast<uint16_t>(Op::Hello)) ||
+      !Dispatch(session, header, body, ServerProtocol{})) {
     std::fprintf(stderr, "winserver: malformed request %u from process %d; dropped\n", header.op, session.pid);
     session.dropping = true;
     return;
@@ -533,8 +534,8 @@ void Server::SendShot(Session& session, uint32_t id) {
   std::vector<uint8_t> out = std::move(m_spareFrame);
   m_spareFrame.clear();
   out.resize(sizeof(FrameHeader) + 3 * sizeof(uint32_t) + bytes);
-  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(ShotAnswer::kOp),
-                           0, id};
+  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)),
+                           static_cast<uint16_t>(ShotAnswer::kOp), 0, id};
   const int32_t size[2] = {frame.width, frame.height};
   uint8_t* p = out.data();
   std::memcpy(p, &header, sizeof header);

@@ -111,8 +111,8 @@ private:
   int m_listenFd;
   int m_epollFd;
   int m_signalFd;
-  int m_refreshFd;  // a timer at the display's next refresh, set while something waits for one
-  int m_spareFd;    // see SpareDescriptor
+  int m_refreshFd;                    // a timer at the display's next refresh, set while something waits for one
+  int m_spareFd;                      // see SpareDescriptor
   int64_t m_acceptPausedUntilMs = 0;  // taking connections rests until then (0: it does not)
   bool m_refusing = false;            // the last connection was refused
   size_t m_ungreeted = 0;             // connections that have not said Hello yet
@@ -127,17 +127,17 @@ private:
   uint16_t m_news = 0;  // numbers each change told with ClockNotice or OrderNotice (wraps)
 
   std::set<std::pair<const Session*, const Session*>> m_introduced;  // each pair once, lower first
-  Session* m_overlayOwner = nullptr;  // the program whose overlay plane is on the screen
+  Session* m_overlayOwner = nullptr;                                 // the program whose overlay plane is on the screen
   Session* m_touchTarget = nullptr;  // the program that got the press keeps the finger until release
-  struct AtRefresh {  // a request answered at the next refresh
+  struct AtRefresh {                 // a request answered at the next refresh
     Session* session;
     uint32_t id;
   };
-  std::vector<AtRefresh> m_flips;  // overlay flips, answered once the refresh shows them
-  std::vector<AtRefresh> m_shots;  // screenshots asked while a change waits for the refresh
-  bool m_changed = true;      // the screen differs from what the display shows
-  uint64_t m_drawingDueMs = 0;  // the refresh that the last notice of drawing asks for
-  bool m_refreshDue = false;  // the timer is set
+  std::vector<AtRefresh> m_flips;     // overlay flips, answered once the refresh shows them
+  std::vector<AtRefresh> m_shots;     // screenshots asked while a change waits for the refresh
+  bool m_changed = true;              // the screen differs from what the display shows
+  uint64_t m_drawingDueMs = 0;        // the refresh that the last notice of drawing asks for
+  bool m_refreshDue = false;          // the timer is set
   std::vector<uint8_t> m_spareFrame;  // a large answer's buffer, kept for the next screenshot
   hu::UncoveredParts m_uncovered;     // what the change in hand uncovered, its room kept
 };

@@ -54,8 +54,8 @@ private:
   };
   struct Overlay {
     std::shared_ptr<hu::Surface> buffers[2];  // two 565 pixels a word
-    Setting now;   // on the screen
-    Setting next;  // from the next refresh on
+    Setting now;                              // on the screen
+    Setting next;                             // from the next refresh on
   } m_overlay;
   hu::Surface m_video;  // empty while the switch puts no video on the panel
   hu::Surface m_frame;

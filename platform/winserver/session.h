@@ -22,7 +22,7 @@ struct OutFrame {
 
 struct Session {
   int fd = -1;
-  pid_t pid = 0;  // from the socket's credentials, not from what the peer says
+  pid_t pid = 0;        // from the socket's credentials, not from what the peer says
   std::string program;  // its executable, which its share of the connections counts by
   bool greeted = false;
   int64_t helloDueMs = 0;  // on the steady clock: a program that has not said Hello by then goes
@@ -31,15 +31,15 @@ struct Session {
   std::deque<OutFrame> out;
   size_t outOffset = 0;  // bytes of out.front() already written
   size_t outBytes = 0;
-  uint32_t watched = 0;       // the epoll events asked for now
-  bool readPaused = false;    // its requests wait while it has much unread (see Server::Held)
-  bool shotDue = false;       // a screenshot it asked for waits for the display's refresh
+  uint32_t watched = 0;     // the epoll events asked for now
+  bool readPaused = false;  // its requests wait while it has much unread (see Server::Held)
+  bool shotDue = false;     // a screenshot it asked for waits for the display's refresh
   bool dropping = false;
   std::unordered_set<uint64_t> windows;  // top-level handles it was given and has not removed
   bool refusedWindows = false;           // told the log once that it asked for too many
-  uint64_t orderChanges = 0;  // its AddWindow, RemoveWindow and PlaceWindow frames handled
-  bool hearsOrder = false;    // asked for the order: told of every change (OrderNotice)
-  bool hearsClock = false;    // asked for or set the clock offset: told of every change (ClockNotice)
+  uint64_t orderChanges = 0;             // its AddWindow, RemoveWindow and PlaceWindow frames handled
+  bool hearsOrder = false;               // asked for the order: told of every change (OrderNotice)
+  bool hearsClock = false;               // asked for or set the clock offset: told of every change (ClockNotice)
 };
 
 }  // namespace winserver

@@ -64,7 +64,8 @@ void RearCamera(HDC dc) {
     const int half = 120 + (kSpread - 120) * (y - kTop) / (kBottom - kTop);
     return left ? 400 - half : 400 + half;
   };
-  for (const Band& b : {Band{470, 400, RGB(230, 40, 40)}, Band{400, 300, RGB(240, 210, 30)}, Band{300, 200, RGB(50, 200, 70)}}) {
+  for (const Band& b :
+       {Band{470, 400, RGB(230, 40, 40)}, Band{400, 300, RGB(240, 210, 30)}, Band{300, 200, RGB(50, 200, 70)}}) {
     for (bool left : {true, false}) Line(dc, {xAt(b.nearY, left), b.nearY}, {xAt(b.farY, left), b.farY}, 6, b.color);
     Line(dc, {xAt(b.farY, true), b.farY}, {xAt(b.farY, false), b.farY}, 4, b.color);
   }

@@ -16,7 +16,8 @@ VideoSwitch::VideoSwitch() : m_file(DeviceDevFolder() / "video") {
   std::filesystem::create_directories(m_file.parent_path(), ignored);
   m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   // The simulator renames a whole file over the word, and removes it when it ends.
-  if (m_fd >= 0 && inotify_add_watch(m_fd, m_file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
+  if (m_fd >= 0 &&
+      inotify_add_watch(m_fd, m_file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
     ::close(m_fd);
     m_fd = -1;
   }
@@ -30,8 +31,7 @@ VideoSwitch::~VideoSwitch() {
 bool VideoSwitch::Update() {
   // The events only say that something changed in the folder: the file says what.
   alignas(inotify_event) char events[4096];
-  while (::read(m_fd, events, sizeof events) > 0) {
-  }
+  while (::read(m_fd, events, sizeof events) > 0) {}
   const VideoSource now = Read();
   if (now == m_source) return false;
   m_source = now;

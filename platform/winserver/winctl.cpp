@@ -72,7 +72,8 @@ int Swipe(int x1, int y1, int x2, int y2, int ms) {
 
 int SaveShot(const char* path) {
   auto shot = Call(hu::desk::Shot{});
-  if (!shot || shot->pixels.size() != static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 4) return 1;
+  if (!shot || shot->pixels.size() != static_cast<size_t>(shot->width) * static_cast<size_t>(shot->height) * 4)
+    return 1;
   hu::Surface frame(shot->width, shot->height);
   std::memcpy(frame.pixels.data(), shot->pixels.data(), shot->pixels.size());
   if (!hu::screen::WritePng(frame, path)) {
@@ -162,11 +163,13 @@ int main(int argc, char** argv) {
   if (!TryLink()) {
     if (const auto refusal = RefusalOfServer())
       std::fprintf(stderr, "the window server refused the connection (%s)\n", hu::desk::WhyRefused(*refusal));
-    else std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
+    else
+      std::fprintf(stderr, "winctl: no window server at %s\n", SocketPathFromEnvironment().c_str());
     return 1;
   }
 
-  if (command == "tap" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "tap" && args(2))
+    return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
   if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
   if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
   if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;

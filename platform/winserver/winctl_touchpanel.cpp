@@ -22,14 +22,15 @@ constexpr long kMostSamples = 100000;
 constexpr long kRawMost = 4095;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: winctl touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n"
-               "  push         queue COUNT raw samples at (X, Y), each 0..%ld (default %ld, a calibration point's worth)\n"
-               "               with FLAGS (default 3: valid, pen down)\n"
-               "  clear        drop every queued sample\n"
-               "  queued       how many samples wait\n"
-               "  calibration  the calibration last installed, one point a line: SCREENX SCREENY RAWX RAWY\n",
-               kRawMost, kSamplesPerPoint);
+  std::fprintf(
+      stderr,
+      "usage: winctl touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n"
+      "  push         queue COUNT raw samples at (X, Y), each 0..%ld (default %ld, a calibration point's worth)\n"
+      "               with FLAGS (default 3: valid, pen down)\n"
+      "  clear        drop every queued sample\n"
+      "  queued       how many samples wait\n"
+      "  calibration  the calibration last installed, one point a line: SCREENX SCREENY RAWX RAWY\n",
+      kRawMost, kSamplesPerPoint);
   return 2;
 }
 

@@ -20,7 +20,8 @@ using namespace hu::desk;
 uint64_t Server::NewTopLevelHandle(Session& session) {
   if (session.windows.size() >= kMaxWindowsPerProgram || m_windowsHeld >= kMaxWindowsTotal) {
     if (!session.refusedWindows)
-      std::fprintf(stderr, "winserver: process %d asked for more windows than it may hold (%zu of its own, %zu in all)\n",
+      std::fprintf(stderr,
+                   "winserver: process %d asked for more windows than it may hold (%zu of its own, %zu in all)\n",
                    session.pid, session.windows.size(), m_windowsHeld);
     session.refusedWindows = true;
     return 0;

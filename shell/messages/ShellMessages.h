@@ -73,9 +73,8 @@
 // read them: the platform layer of each program that marks them drops a copy that would leave
 // its process or that arrives from another (the window server passes messages on unread).
 inline constexpr UINT kInProcessOnlyMessages[] = {
-    WM_MCU_STATUS, WM_MCU_RADIO,     WM_MCU_IPOD,      WM_MCU_AUDIO,       WM_MCU_WHEEL,
-    WM_MCU_VOLUME, WM_MCU_OPTION,    WM_MCU_EQKEY,     WM_MCU_TOUCHCALI,   WM_MCU_MEDIASTATE,
-    WM_MCU_MEDIA,  WM_MCU_VIDEOSIGNAL,
+    WM_MCU_STATUS, WM_MCU_RADIO, WM_MCU_IPOD,      WM_MCU_AUDIO,      WM_MCU_WHEEL, WM_MCU_VOLUME,
+    WM_MCU_OPTION, WM_MCU_EQKEY, WM_MCU_TOUCHCALI, WM_MCU_MEDIASTATE, WM_MCU_MEDIA, WM_MCU_VIDEOSIGNAL,
 };
 
 // Called as a program starts. WM_MCU_BTSTATUS points into the shell's memory too, but the phone

@@ -43,9 +43,9 @@ TestSkin& TestSkin::Button(const std::string& name, int id, const RECT& r, COLOR
   const int w = r.right - r.left, h = r.bottom - r.top;
   // Pictures are named by the id: several buttons may share a name.
   const std::string stem = name + std::to_string(id);
-  m_buttons += "<button><name LocX=\"" + std::to_string(r.left) + "\" LocY=\"" + std::to_string(r.top) +
-               "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" id=\"" +
-               std::to_string(id) + "\">" + name + "</name>";
+  m_buttons += "<button><name LocX=\"" + std::to_string(r.left) + "\" LocY=\"" + std::to_string(r.top) + "\" width=\"" +
+               std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" id=\"" + std::to_string(id) + "\">" + name +
+               "</name>";
   if (up != CLR_INVALID) m_buttons += "<uppath>" + Picture(stem + "_up", w, h, up) + "</uppath>";
   if (down != CLR_INVALID) m_buttons += "<dnpath>" + Picture(stem + "_dn", w, h, down) + "</dnpath>";
   if (selected != CLR_INVALID) m_buttons += "<selpath>" + Picture(stem + "_sel", w, h, selected) + "</selpath>";

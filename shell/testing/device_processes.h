@@ -164,7 +164,6 @@ protected:
   // The shell starts programs from the device copy; they end with it.
   void EndProgramsOfTheDevice() const { hu::testing::EndProgramsOfTheDevice(Device()); }
 
-
   fs::path Device() const { return m_dir / "device"; }
   fs::path Log() const { return m_dir / "mcu.log"; }
   int Winctl(std::vector<std::string> args, const std::string& out = {}) {
@@ -235,7 +234,6 @@ protected:
       if (lines[i].rfind("< ", 0) == 0) frames.push_back(lines[i].substr(2));
     return frames;
   }
-
 
   std::vector<Listed> Windows() {
     const std::string file = (m_dir / "windows.txt").string();

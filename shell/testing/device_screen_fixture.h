@@ -16,9 +16,9 @@
 
 namespace shell_test {
 
-using skin_test::Pixel;
 using hu::testing::UiThread;  // drives the manual clock: a sleep there moves the clock on
 using hu::testing::WriteBmp;
+using skin_test::Pixel;
 
 constexpr COLORREF kWallpaper = RGB(20, 60, 100);
 

@@ -22,9 +22,11 @@ std::string Button(const std::string& name, const RECT& r, int id, const std::st
 std::string MainSkinXml(int buttons) {
   std::string xml = "<skin><mainwindow><background1>" + Path("bar") + "</background1>";
   for (int n = 0; n <= 10; ++n)
-    xml += "<number" + std::to_string(n) + ">" + Path("clock" + std::to_string(n)) + "</number" + std::to_string(n) + ">";
+    xml +=
+        "<number" + std::to_string(n) + ">" + Path("clock" + std::to_string(n)) + "</number" + std::to_string(n) + ">";
   for (int t = 0; t < 19; ++t)
-    xml += "<text" + std::to_string(t) + ">" + Path("caption" + std::to_string(t + 1)) + "</text" + std::to_string(t) + ">";
+    xml += "<text" + std::to_string(t) + ">" + Path("caption" + std::to_string(t + 1)) + "</text" + std::to_string(t) +
+           ">";
   xml += "<invalid>" + Path("badge") + "</invalid><buttons>";
   for (int i = 0; i < buttons; ++i) {
     if (i < 19) {
@@ -64,8 +66,9 @@ void HomeFixture::SetUp() {
   }
   WriteBmp(volume / "mute.bmp", 25, 40, kMuteIcon);
   WriteBmp(volume / "volumn.bmp", 25, 40, kVolumeIcon);
-  volumeXml += "<mute>\\ResidentFlash2\\app\\UI800480\\volume\\mute.bmp</mute>"
-               "<volumn>\\ResidentFlash2\\app\\UI800480\\volume\\volumn.bmp</volumn></volume></skin>";
+  volumeXml +=
+      "<mute>\\ResidentFlash2\\app\\UI800480\\volume\\mute.bmp</mute>"
+      "<volumn>\\ResidentFlash2\\app\\UI800480\\volume\\volumn.bmp</volumn></volume></skin>";
   std::ofstream(volume / "volume.xml") << volumeXml;
 
   for (int slot = 0; slot < MAIN_INDEX_COUNT; ++slot) g_anMainIndex[slot] = slot + 1;

@@ -7,9 +7,9 @@
 namespace home_test {
 
 // The icons' names in list order (the device image's order).
-inline const char* const kIconNames[HOME_ICON_COUNT] = {"dvd",     "ipod",    "radio", "avin", "bt",    "settings", "wheel",
-                                                        "navipath", "btmusic", "sd",    "eq",   "date",  "touch",    "wall",
-                                                        "gps",     "usb",     "logo",  "tilo", "sys"};
+inline const char* const kIconNames[HOME_ICON_COUNT] = {
+    "dvd", "ipod", "radio", "avin", "bt",  "settings", "wheel", "navipath", "btmusic", "sd",
+    "eq",  "date", "touch", "wall", "gps", "usb",      "logo",  "tilo",     "sys"};
 
 // Slot s at column s % 4 and row (s % 8) / 4 of page s / 8, page p's icons at x from 800 p.
 inline RECT SlotRect(int slot) {

@@ -33,8 +33,9 @@ Frame AudioModel::MuteFrame() const { return Frame{mcu::kVolume, {0x80, 0, stati
 Frame AudioModel::LoudnessFrame() const { return Frame{mcu::kVolume, {0x85, m_block[kLoudness]}}; }
 
 Frame AudioModel::ToneReport() const {
-  return Frame{mcu::kAudio, {0x81, m_block[kPreset], m_block[kToneA], m_block[kToneB], m_block[kBalance],
-                             m_block[kFader], m_block[kLoudness]}};
+  return Frame{mcu::kAudio,
+               {0x81, m_block[kPreset], m_block[kToneA], m_block[kToneB], m_block[kBalance], m_block[kFader],
+                m_block[kLoudness]}};
 }
 
 void AudioModel::SetPreset(int preset, Frames& out) {
@@ -146,9 +147,8 @@ bool AudioModel::OnControl(Control& c) {
     const auto& b = m_block;
     c.reply = "ok volume " + std::to_string(b[kVolume]) + " mute " + (m_mute ? "on" : "off") + " loudness " +
               std::to_string(b[kLoudness]) + " eq " + std::to_string(b[kPreset]) + " tone " +
-              std::to_string(b[kToneA]) + " " + std::to_string(b[kToneB]) + " balance " +
-              std::to_string(b[kBalance]) + " fader " + std::to_string(b[kFader]) + " beep " +
-              std::to_string(b[kKeyBeep]);
+              std::to_string(b[kToneA]) + " " + std::to_string(b[kToneB]) + " balance " + std::to_string(b[kBalance]) +
+              " fader " + std::to_string(b[kFader]) + " beep " + std::to_string(b[kKeyBeep]);
   } else {
     return false;
   }

@@ -13,8 +13,8 @@ constexpr int64_t kLoadingMs = 2000;
 constexpr uint8_t kDiscLoading = 1;  // the loading screen's picture for a disc
 constexpr int kDefaultChapters = 12, kMaxTracks = 99;
 constexpr uint8_t kNumber = '6', kSeek = 0x3B, kInfo = 0x40;
-constexpr uint8_t kStop = 10, kPlayPause = 11, kPrevious = 12, kNext = 13, kRewind = 14, kForward = 15,
-                  kRepeat = 16, kRandom = 17;
+constexpr uint8_t kStop = 10, kPlayPause = 11, kPrevious = 12, kNext = 13, kRewind = 14, kForward = 15, kRepeat = 16,
+                  kRandom = 17;
 
 // Tracks of three to five minutes, chapters of five to ten.
 std::vector<int> Lengths(int count, int base, int spread, int stride) {
@@ -37,9 +37,7 @@ Frame DiscModel::TrackInfo() const {
 void DiscModel::OnDiscShown(Frames& out) const {
   switch (m_kind) {
     case Kind::kNone: return;
-    case Kind::kData:
-      m_files.SendView(out);
-      return m_files.SendPlayInfo(out);
+    case Kind::kData: m_files.SendView(out); return m_files.SendPlayInfo(out);
     case Kind::kVideo: out.push_back(media::VideoState(media::kDiscVideo)); break;
     case Kind::kAudio:
       out.push_back(media::Text(255, ""));
@@ -78,9 +76,7 @@ void DiscModel::OnKey(const Bytes& data, Frames& out) {
       return;
     }
     case kInfo: return OnDiscShown(out);
-    case kStop:
-      m_play.Stop();
-      return out.push_back(media::PlayState(m_play.State()));
+    case kStop: m_play.Stop(); return out.push_back(media::PlayState(m_play.State()));
     case kPlayPause:
       if (m_play.Stopped()) return PlayTrack(std::max(m_track, 1), out);
       m_play.Toggle();
@@ -94,13 +90,13 @@ void DiscModel::OnKey(const Bytes& data, Frames& out) {
       }
       return Step(data[1] == kNext, true, out);
     case kRewind:
-    case kForward:
-      m_play.Wind(data[1] == kForward);
-      return out.push_back(media::PlayState(m_play.State()));
+    case kForward: m_play.Wind(data[1] == kForward); return out.push_back(media::PlayState(m_play.State()));
     case kRepeat:
     case kRandom:
-      if (data[1] == kRepeat) m_play.CycleRepeat(false);
-      else m_play.ToggleRandom();
+      if (data[1] == kRepeat)
+        m_play.CycleRepeat(false);
+      else
+        m_play.ToggleRandom();
       return out.push_back(media::RepeatRandom(m_play.RepeatMode(), m_play.Random()));
     case kSeek:
       if (data.size() < 5 || m_play.Stopped()) return;
@@ -207,7 +203,8 @@ bool DiscModel::OnControl(Control& c) {
   } else if (c.Is(1, "state")) {
     static const char* const kKinds[] = {"none", "cd", "dvd", "files"};
     c.reply = std::string("ok disc ") + (m_loading.Armed() ? "loading" : kKinds[static_cast<int>(m_kind)]);
-    if (m_kind == Kind::kData) c.reply += " " + m_files.State();
+    if (m_kind == Kind::kData)
+      c.reply += " " + m_files.State();
     else if (Present())
       c.reply += " tracks " + std::to_string(TrackCount()) + " track " + std::to_string(m_track) + " state " +
                  std::to_string(m_play.State()) + " elapsed " + std::to_string(m_play.Elapsed()) + "/" +

@@ -35,10 +35,11 @@ std::string Title(const std::string& fileName) {
 
 void IpodModel::Collect(const MediaEntry& folder, const std::string& playlist) {
   for (const MediaEntry& e : folder.children) {
-    if (e.folder) Collect(e, playlist.empty() ? e.name : playlist);
+    if (e.folder)
+      Collect(e, playlist.empty() ? e.name : playlist);
     else if (e.Kind() == MediaKind::kAudio)
-      m_tracks.push_back({Title(e.name), e.Tag("artist"), e.Tag("album"), e.Tag("genre"), e.Tag("composer"),
-                          playlist, e.length});
+      m_tracks.push_back(
+          {Title(e.name), e.Tag("artist"), e.Tag("album"), e.Tag("genre"), e.Tag("composer"), playlist, e.length});
   }
 }
 
@@ -155,8 +156,10 @@ void IpodModel::ShowListPage(Frames& out) {
 
 void IpodModel::OnModeReported(int mode, Frames& out) {
   if (!m_connected) return;
-  if (mode == mode::kIpodList) ShowListPage(out);
-  else ShowPlayPage(out);
+  if (mode == mode::kIpodList)
+    ShowListPage(out);
+  else
+    ShowPlayPage(out);
 }
 
 void IpodModel::Begin(Frames& out) {
@@ -244,8 +247,10 @@ void IpodModel::OnKey(const Bytes& data, Frames& out) {
     m_play.Wind(key == kForward);
     out.push_back(StateFrame());
   } else if (key == kRepeat || key == kRandom) {
-    if (key == kRepeat) m_play.CycleRepeat(false);
-    else m_play.ToggleRandom();
+    if (key == kRepeat)
+      m_play.CycleRepeat(false);
+    else
+      m_play.ToggleRandom();
     out.push_back(key == kRepeat ? RepeatFrame() : RandomFrame());
   } else if (key == kNumber && data.size() >= 4) {
     const int n = data[2] << 8 | data[3];
@@ -259,9 +264,7 @@ void IpodModel::OnDue(Frames& out) {
   switch (m_play.OnDue()) {
     case Playback::Tick::kNone: return;
     case Playback::Tick::kSecond: return out.push_back(TimeFrame());
-    case Playback::Tick::kBackAtStart:
-      out.push_back(StateFrame());
-      return out.push_back(TimeFrame());
+    case Playback::Tick::kBackAtStart: out.push_back(StateFrame()); return out.push_back(TimeFrame());
     case Playback::Tick::kEnded: return Step(true, false, out);
   }
 }

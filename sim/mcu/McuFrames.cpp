@@ -29,11 +29,14 @@ std::string Hex(const Bytes& bytes) {
 bool ParseHex(const std::string& text, Bytes* out) {
   std::string digits;
   for (char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-    else if (!std::isspace(static_cast<unsigned char>(c)) && c != ',') return false;
+    if (std::isxdigit(static_cast<unsigned char>(c)))
+      digits += c;
+    else if (!std::isspace(static_cast<unsigned char>(c)) && c != ',')
+      return false;
   }
   if (digits.size() % 2) return false;
-  for (size_t i = 0; i < digits.size(); i += 2) out->push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < digits.size(); i += 2)
+    out->push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
   return true;
 }
 

@@ -12,16 +12,19 @@ namespace {
 // icons they belong to in the device image's main skin (data/README.md); home is key 13.
 // Keys not listed leave the mode as it is.
 const std::map<uint8_t, int> kSystemKeyModes = {
-    {13, 1},  {3, 6},   {7, 7},   {2, 2},   {5, 5},   {4, 4},   {1, 11},  {8, 16},  {12, 31}, {24, 24},
+    {13, 1},  {3, 6},   {7, 7},   {2, 2},   {5, 5},   {4, 4},   {1, 11},  {8, 16},    {12, 31}, {24, 24},
     {27, 27}, {28, 32}, {21, 34}, {20, 35}, {22, 28}, {25, 25}, {26, 26}, {0x26, 40}, {10, 36},
 };
 constexpr uint8_t kMuteKey = 0x20, kAudioPageKey = 0x22;
 
 // The modes the shell has something for (a screen, a program, a source); any other would leave
 // it on a mode nothing shows.
-constexpr int kShellModes[] = {1, 2, 4, 5, 6, 7, 8, 11, 16, 18, 24, 25, 26, 27, 28, 31, 32, 34, 35, 36, 37, 40, 41, 42, 43};
+constexpr int kShellModes[] = {1,  2,  4,  5,  6,  7,  8,  11, 16, 18, 24, 25, 26,
+                               27, 28, 31, 32, 34, 35, 36, 37, 40, 41, 42, 43};
 
-bool ShellHasMode(int mode) { return std::find(std::begin(kShellModes), std::end(kShellModes), mode) != std::end(kShellModes); }
+bool ShellHasMode(int mode) {
+  return std::find(std::begin(kShellModes), std::end(kShellModes), mode) != std::end(kShellModes);
+}
 
 }  // namespace
 
@@ -73,8 +76,8 @@ Frame McuModel::Status() const {
   d[12] = 1, d[13] = 2, d[14] = 0, d[15] = 7;  // MCU version
   d[16] = 2, d[17] = 1, d[18] = 0, d[19] = 3;  // disc loader version
   d[21] = m_audio.Loudness();
-  d[22] = 4;                    // iPod interface version
-  d[25] = 0x10, d[26] = 0x01;   // TFT version, low byte first
+  d[22] = 4;                   // iPod interface version
+  d[25] = 0x10, d[26] = 0x01;  // TFT version, low byte first
   return Frame{mcu::kStatus, d};
 }
 
@@ -82,9 +85,15 @@ void McuModel::SetSource(int mode) {
   switch (mode) {
     case mode::kCd: mode = mode::kDisc; break;
     case mode::kIpodList: mode = mode::kIpodPlay; break;
-    case mode::kRadio: case mode::kAvIn: case mode::kDisc: case mode::kIpodPlay: case mode::kUsb: case mode::kSd:
-    case mode::kTv: case 24: break;  // 24: music over Bluetooth
-    default: return;                 // the source plays on behind the other modes
+    case mode::kRadio:
+    case mode::kAvIn:
+    case mode::kDisc:
+    case mode::kIpodPlay:
+    case mode::kUsb:
+    case mode::kSd:
+    case mode::kTv:
+    case 24: break;   // 24: music over Bluetooth
+    default: return;  // the source plays on behind the other modes
   }
   m_context.source = mode;
   m_disc.Hold(mode != mode::kDisc);
@@ -96,7 +105,8 @@ void McuModel::SetSource(int mode) {
 void McuModel::Note(const Frames& sent) {
   for (const Frame& f : sent) {
     int mode = 0;
-    if (f.cmd == mcu::kMode && !f.data.empty()) mode = f.data[0];
+    if (f.cmd == mcu::kMode && !f.data.empty())
+      mode = f.data[0];
     else if (f.cmd == mcu::kMedia && f.data.size() >= 2 && f.data[0] == 0 && f.data[1] <= 1)
       mode = f.data[1] ? mode::kCd : mode::kMediaList;
     if (!mode) continue;
@@ -164,8 +174,10 @@ Frames McuModel::OnShellFrame(const Frame& frame) {
       break;
     case shell::kTouch:
       m_video.OnTouch(d);
-      if (MediaBrowser* files = FilesOfSource()) files->OnTouch(d, out);
-      else if (m_context.source == mode::kDisc) m_disc.OnTouch(d, out);
+      if (MediaBrowser* files = FilesOfSource())
+        files->OnTouch(d, out);
+      else if (m_context.source == mode::kDisc)
+        m_disc.OnTouch(d, out);
       break;
     case shell::kTvTouch: m_video.OnTvTouch(d); break;
     case shell::kMode:  // the shell enters a mode itself, or reports the one the MCU chose
@@ -256,9 +268,9 @@ bool McuModel::OnCoreControl(Control& c) {
     c.reply = std::string("ok ") + text;
   } else if (what == "state") {
     c.reply = "mode " + std::to_string(m_context.mode) + " volume " + std::to_string(m_audio.Volume()) + " mute " +
-              (m_audio.Muted() ? "on" : "off") + " phone " +
-              std::to_string(m_phoneState) + " source " + std::to_string(m_context.source) + " reverse " +
-              (m_reverse ? "on" : "off") + " backlight " + (m_backlight ? "on" : "off");
+              (m_audio.Muted() ? "on" : "off") + " phone " + std::to_string(m_phoneState) + " source " +
+              std::to_string(m_context.source) + " reverse " + (m_reverse ? "on" : "off") + " backlight " +
+              (m_backlight ? "on" : "off");
   } else {
     return false;
   }
@@ -279,8 +291,8 @@ Frames McuModel::OnControl(const std::vector<std::string>& words, std::string* r
 }
 
 int64_t McuModel::NextDue() const {
-  return std::min({m_radio.NextDue(), m_disc.NextDue(), m_usb.Files().NextDue(), m_sd.Files().NextDue(),
-                   m_ipod.NextDue()});
+  return std::min(
+      {m_radio.NextDue(), m_disc.NextDue(), m_usb.Files().NextDue(), m_sd.Files().NextDue(), m_ipod.NextDue()});
 }
 
 const char* McuModel::VideoPath() const {

@@ -12,21 +12,20 @@ namespace mcusim {
 // Commands from the shell.
 namespace shell {
 inline constexpr uint8_t kStart = 0x01, kPhone = 0x02, kNaviVoice = 0x03, kPowerOff = 0x04, kBeep = 0x05,
-                         kAudioExit = 0x06, kTime = 0x07, kNaviCard = 0x08, kNoSignal = 0x09,
-                         kDiscLoading = 0x0A, kDisc = 0x0B, kTouch = 0x0E, kNaviClosed = 0x11,
-                         kPlayPage = 0x12, kMode = 0x20, kTvTouch = 0x40, kKey = 0x41;
+                         kAudioExit = 0x06, kTime = 0x07, kNaviCard = 0x08, kNoSignal = 0x09, kDiscLoading = 0x0A,
+                         kDisc = 0x0B, kTouch = 0x0E, kNaviClosed = 0x11, kPlayPage = 0x12, kMode = 0x20,
+                         kTvTouch = 0x40, kKey = 0x41;
 }
 
 // Commands to the shell.
 namespace mcu {
-inline constexpr uint8_t kStatus = 0x00, kPower = 0x03, kVideoSignal = 0x06, kPhoneEcho = 0x08,
-                         kBacklight = 0x09, kMode = 0x10, kAudioKey = 0x20, kReverse = 0x21, kTimeQuery = 0x22,
-                         kVolume = 0x40, kMediaState = 0x41, kRadio = 0x42, kIpod = 0x43, kAudio = 0x44,
-                         kWheel = 0x45, kMedia = 0x49;
+inline constexpr uint8_t kStatus = 0x00, kPower = 0x03, kVideoSignal = 0x06, kPhoneEcho = 0x08, kBacklight = 0x09,
+                         kMode = 0x10, kAudioKey = 0x20, kReverse = 0x21, kTimeQuery = 0x22, kVolume = 0x40,
+                         kMediaState = 0x41, kRadio = 0x42, kIpod = 0x43, kAudio = 0x44, kWheel = 0x45, kMedia = 0x49;
 // The radio's frequency while tuning goes to the radio screen alone on the media-state command
 // with {0x81, 0, frequency}.
 inline constexpr uint8_t kRadioFastPath = kMediaState;
-}
+}  // namespace mcu
 
 // Sources of the shell's key frames.
 namespace source {

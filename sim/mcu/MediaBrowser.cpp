@@ -13,8 +13,8 @@ constexpr int kNoFile = 0xFFFF;
 // Keys of the media source; 0x38 (the now-playing page closed) changes nothing.
 constexpr uint8_t kPageUp = '0', kPageDown = '1', kMusicTab = '2', kFileTab = '5', kNumber = '6', kRow = '9',
                   kSeek = 0x3B, kInfo = 0x40;
-constexpr uint8_t kStop = 10, kPlayPause = 11, kPrevious = 12, kNext = 13, kRewind = 14, kForward = 15,
-                  kRepeat = 16, kRandom = 17;
+constexpr uint8_t kStop = 10, kPlayPause = 11, kPrevious = 12, kNext = 13, kRewind = 14, kForward = 15, kRepeat = 16,
+                  kRandom = 17;
 
 MediaKind KindOfCategory(int category) {
   return category == 1 ? MediaKind::kAudio : category == 2 ? MediaKind::kPicture : MediaKind::kVideo;
@@ -22,8 +22,10 @@ MediaKind KindOfCategory(int category) {
 
 void Collect(const MediaEntry& folder, MediaKind kind, std::vector<const MediaEntry*>& out) {
   for (const MediaEntry& e : folder.children) {
-    if (e.folder) Collect(e, kind, out);
-    else if (e.Kind() == kind) out.push_back(&e);
+    if (e.folder)
+      Collect(e, kind, out);
+    else if (e.Kind() == kind)
+      out.push_back(&e);
   }
 }
 
@@ -104,8 +106,10 @@ void MediaBrowser::SendView(Frames& out) const {
   const MediaEntry* playing = m_play.Stopped() ? nullptr : Current();
   for (int i = first; i < last; ++i) {
     const MediaEntry* e = rows[i];
-    if (!e) out.push_back(media::Item(1, 0, media::kFolderType, false, " .."));
-    else out.push_back(media::Item(i - first + 1, NumberOf(e), e->ItemType(), e == playing, e->name));
+    if (!e)
+      out.push_back(media::Item(1, 0, media::kFolderType, false, " .."));
+    else
+      out.push_back(media::Item(i - first + 1, NumberOf(e), e->ItemType(), e == playing, e->name));
   }
   // An empty list: the way-up row alone erases what the last list left on the screen.
   if (rows.empty()) out.push_back(media::Item(1, 0, media::kFolderType, false, " .."));
@@ -243,8 +247,10 @@ void MediaBrowser::OnKey(const Bytes& data, Frames& out) {
   } else if (key == kRow && data.size() >= 3) {
     const size_t index = static_cast<size_t>(m_page * kRowsPerPage + data[2]);
     if (data[2] >= kRowsPerPage || index >= rows.size()) return;
-    if (rows[index]) Open(rows[index], out);
-    else GoUp(out);
+    if (rows[index])
+      Open(rows[index], out);
+    else
+      GoUp(out);
   } else if (key == kNumber && data.size() >= 4) {
     const auto entries = Entries();
     const int n = data[2] << 8 | data[3];
@@ -280,8 +286,10 @@ void MediaBrowser::OnKey(const Bytes& data, Frames& out) {
     m_play.Wind(key == kForward);
     out.push_back(media::PlayState(m_play.State()));
   } else if (key == kRepeat || key == kRandom) {
-    if (key == kRepeat) m_play.CycleRepeat(m_category == kFiles);
-    else m_play.ToggleRandom();
+    if (key == kRepeat)
+      m_play.CycleRepeat(m_category == kFiles);
+    else
+      m_play.ToggleRandom();
     out.push_back(media::RepeatRandom(m_play.RepeatMode(), m_play.Random()));
   } else if (key == kSeek && data.size() >= 5 && !m_play.Stopped()) {
     m_play.Seek(data[2] * 3600 + data[3] * 60 + data[4]);
@@ -292,8 +300,10 @@ void MediaBrowser::OnKey(const Bytes& data, Frames& out) {
 void MediaBrowser::OnTouch(const Bytes& data, Frames& out) {
   if (m_video == media::kNoVideo || data.size() < 5 || data[4] != 0) return;
   const int x = data[0] << 8 | data[1];
-  if (x < 800 / 3 || x >= 800 * 2 / 3) Step(x >= 800 * 2 / 3, true, out);
-  else BackToList(out);
+  if (x < 800 / 3 || x >= 800 * 2 / 3)
+    Step(x >= 800 * 2 / 3, true, out);
+  else
+    BackToList(out);
 }
 
 void MediaBrowser::OnDue(Frames& out) {
@@ -314,8 +324,8 @@ std::string MediaBrowser::State() const {
   return "category " + std::to_string(m_category) + " folder " + FolderText() + " page " + std::to_string(m_page) +
          " playing " + (e ? e->name : "-") + " state " + std::to_string(m_play.State()) + " elapsed " +
          std::to_string(m_play.Elapsed()) + "/" + std::to_string(m_play.Length()) + " repeat " +
-         kRepeats[static_cast<int>(m_play.RepeatMode())] + " random " + std::to_string(m_play.Random()) +
-         " video " + std::to_string(m_video);
+         kRepeats[static_cast<int>(m_play.RepeatMode())] + " random " + std::to_string(m_play.Random()) + " video " +
+         std::to_string(m_video);
 }
 
 }  // namespace mcusim

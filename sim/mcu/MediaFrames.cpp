@@ -21,8 +21,10 @@ Frame Position(int track, int file, int first, int total, int length) {
   PutWord(d, first);
   PutWord(d, total);
   // 0xA5 stands for a time that is not known.
-  if (length < 0) d.insert(d.end(), {0xA5, 0xA5, 0xA5});
-  else d.insert(d.end(), {B(length / 3600), B(length / 60 % 60), B(length % 60)});
+  if (length < 0)
+    d.insert(d.end(), {0xA5, 0xA5, 0xA5});
+  else
+    d.insert(d.end(), {B(length / 3600), B(length / 60 % 60), B(length % 60)});
   d.resize(14, 0);
   return Media(d);
 }

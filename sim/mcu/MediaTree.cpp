@@ -13,18 +13,18 @@ struct Extension {
   uint8_t type;
 };
 constexpr Extension kExtensions[] = {
-    {"mp3", MediaKind::kAudio, kItemAudio},       {"wma", MediaKind::kAudio, kItemAudio},
-    {"wav", MediaKind::kAudio, kItemAudio},       {"aac", MediaKind::kAudio, kItemAudio},
-    {"m4a", MediaKind::kAudio, kItemAudio},       {"flac", MediaKind::kAudio, kItemAudio},
-    {"ape", MediaKind::kAudio, kItemAudio},       {"ogg", MediaKind::kAudio, kItemOggAudio},
-    {"avi", MediaKind::kVideo, kItemAvi},         {"mpg", MediaKind::kVideo, kItemMpeg},
-    {"mpeg", MediaKind::kVideo, kItemMpeg},       {"wmv", MediaKind::kVideo, kItemWmv},
-    {"mp4", MediaKind::kVideo, kItemVideo},       {"mkv", MediaKind::kVideo, kItemVideo},
-    {"mov", MediaKind::kVideo, kItemVideo},       {"rmvb", MediaKind::kVideo, kItemVideo},
-    {"vob", MediaKind::kVideo, kItemVideo},       {"jpg", MediaKind::kPicture, kItemPicture},
-    {"jpeg", MediaKind::kPicture, kItemPicture},  {"bmp", MediaKind::kPicture, kItemPicture},
-    {"png", MediaKind::kPicture, kItemPicture},   {"gif", MediaKind::kPicture, kItemPicture},
-    {"txt", MediaKind::kText, kItemText},         {"lrc", MediaKind::kText, kItemText},
+    {"mp3", MediaKind::kAudio, kItemAudio},      {"wma", MediaKind::kAudio, kItemAudio},
+    {"wav", MediaKind::kAudio, kItemAudio},      {"aac", MediaKind::kAudio, kItemAudio},
+    {"m4a", MediaKind::kAudio, kItemAudio},      {"flac", MediaKind::kAudio, kItemAudio},
+    {"ape", MediaKind::kAudio, kItemAudio},      {"ogg", MediaKind::kAudio, kItemOggAudio},
+    {"avi", MediaKind::kVideo, kItemAvi},        {"mpg", MediaKind::kVideo, kItemMpeg},
+    {"mpeg", MediaKind::kVideo, kItemMpeg},      {"wmv", MediaKind::kVideo, kItemWmv},
+    {"mp4", MediaKind::kVideo, kItemVideo},      {"mkv", MediaKind::kVideo, kItemVideo},
+    {"mov", MediaKind::kVideo, kItemVideo},      {"rmvb", MediaKind::kVideo, kItemVideo},
+    {"vob", MediaKind::kVideo, kItemVideo},      {"jpg", MediaKind::kPicture, kItemPicture},
+    {"jpeg", MediaKind::kPicture, kItemPicture}, {"bmp", MediaKind::kPicture, kItemPicture},
+    {"png", MediaKind::kPicture, kItemPicture},  {"gif", MediaKind::kPicture, kItemPicture},
+    {"txt", MediaKind::kText, kItemText},        {"lrc", MediaKind::kText, kItemText},
 };
 constexpr int kDefaultAudioLength = 240, kDefaultVideoLength = 1200;
 
@@ -97,7 +97,9 @@ std::string ReadEntry(const std::string& text, MediaEntry* entry) {
   }
   const MediaKind kind = entry->Kind();
   if (!haveLength)
-    entry->length = kind == MediaKind::kAudio ? kDefaultAudioLength : kind == MediaKind::kVideo ? kDefaultVideoLength : 0;
+    entry->length = kind == MediaKind::kAudio   ? kDefaultAudioLength
+                    : kind == MediaKind::kVideo ? kDefaultVideoLength
+                                                : 0;
   return {};
 }
 

@@ -5,8 +5,10 @@
 namespace mcusim {
 
 void Playback::Arm() {
-  if (m_state == kStopped || m_state == kPaused || m_held) m_tick.Clear();
-  else m_tick.At(m_context.now + 1000);
+  if (m_state == kStopped || m_state == kPaused || m_held)
+    m_tick.Clear();
+  else
+    m_tick.At(m_context.now + 1000);
 }
 
 void Playback::Start(int lengthSeconds) {
@@ -35,16 +37,21 @@ void Playback::Resume() {
 }
 
 void Playback::Toggle() {
-  if (m_state == kPlaying) Pause();
-  else Resume();
+  if (m_state == kPlaying)
+    Pause();
+  else
+    Resume();
 }
 
 void Playback::Wind(bool forward) {
   if (m_state == kStopped) return;
   const uint8_t first = forward ? kForward : kRewind;
-  if (m_state < first || m_state > first + 4) m_state = first;
-  else if (m_state == first + 4) m_state = kPlaying;
-  else ++m_state;
+  if (m_state < first || m_state > first + 4)
+    m_state = first;
+  else if (m_state == first + 4)
+    m_state = kPlaying;
+  else
+    ++m_state;
   Arm();
 }
 

@@ -13,7 +13,7 @@ struct Range {
 constexpr Range kFm{8750, 10800, 10};  // 87.50 .. 108.00 MHz in 0.1 MHz steps
 constexpr Range kAm{531, 1602, 9};     // 531 .. 1602 kHz in 9 kHz steps
 
-constexpr int64_t kStepMs = 40;    // one tuning step of seek, scan and auto-store
+constexpr int64_t kStepMs = 40;      // one tuning step of seek, scan and auto-store
 constexpr int64_t kListenMs = 5000;  // scan: how long each station is heard
 
 constexpr uint8_t kIdle = 0, kSearching = 1, kScanning = 2;
@@ -31,9 +31,9 @@ RadioModel::RadioModel(const McuContext& context)
                {8750, {8750, 8750, 8750, 8750, 8750, 8750}},
                {531, {531, 603, 801, 1008, 1215, 1440}},
                {531, {531, 531, 531, 531, 531, 531}}}},
-      m_stations{{8790, true, false}, {9010, true, false}, {9380, false, true}, {9750, true, false},
-                 {10060, true, false}, {10390, false, false}, {10620, true, true}, {603, false, false},
-                 {801, false, false}, {1008, false, true}, {1215, false, false}, {1440, false, false}} {
+      m_stations{{8790, true, false},  {9010, true, false},   {9380, false, true},  {9750, true, false},
+                 {10060, true, false}, {10390, false, false}, {10620, true, true},  {603, false, false},
+                 {801, false, false},  {1008, false, true},   {1215, false, false}, {1440, false, false}} {
   m_preset = MatchingPreset();
 }
 
@@ -149,8 +149,8 @@ void RadioModel::OnDue(Frames& out) {
   const uint16_t freq = Stepped(m_direction);
   const Range& range = RangeOf(Am());
   // Round the band once: auto-store from its lowest frequency up, seek and scan from where they began.
-  const bool wrapped = m_search == Search::kAutoStore ? freq == range.lo
-                                                      : ++m_steps > (range.hi - range.lo) / range.step;
+  const bool wrapped =
+      m_search == Search::kAutoStore ? freq == range.lo : ++m_steps > (range.hi - range.lo) / range.step;
   if (m_search == Search::kAutoStore) {
     if (!wrapped) Current().freq = freq;
     if (!wrapped && Heard(freq)) m_found.push_back(freq);
@@ -251,8 +251,10 @@ bool RadioModel::OnControl(Control& c) {
       c.out.push_back(PilotFrame());
     }
   } else if (what == "band") {
-    if (auto band = c.Int(2, 0, 4)) SelectBand(*band, c.out);
-    else c.Fail("radio band takes 0..4 (FM1 FM2 FM3 AM1 AM2)");
+    if (auto band = c.Int(2, 0, 4))
+      SelectBand(*band, c.out);
+    else
+      c.Fail("radio band takes 0..4 (FM1 FM2 FM3 AM1 AM2)");
   } else if (what == "stereo" || what == "local") {
     auto on = c.Flag(2);
     if (!on) return c.Fail("radio " + what + " takes 0 or 1");
@@ -284,9 +286,8 @@ bool RadioModel::OnControl(Control& c) {
   } else if (what == "state") {
     static const char* const kSearches[] = {"none", "seek", "scan", "autostore"};
     c.reply = "ok band " + std::to_string(m_band) + " freq " + std::to_string(Freq()) + " preset " +
-              std::to_string(m_preset) + " stereo " + std::to_string(m_stereo) + " local " +
-              std::to_string(m_local) + " pilot " + std::to_string(Pilot()) + " search " +
-              kSearches[static_cast<int>(m_search)];
+              std::to_string(m_preset) + " stereo " + std::to_string(m_stereo) + " local " + std::to_string(m_local) +
+              " pilot " + std::to_string(Pilot()) + " search " + kSearches[static_cast<int>(m_search)];
   } else {
     c.Fail("radio takes freq, band, stereo, local, pilot, preset, stations or state");
   }

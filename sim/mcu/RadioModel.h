@@ -80,7 +80,7 @@ private:
   int m_direction = 1;
   uint16_t m_origin = 0;
   int m_steps = 0;
-  bool m_holding = false;  // scan: listening to a station for a while
+  bool m_holding = false;         // scan: listening to a station for a while
   std::vector<uint16_t> m_found;  // auto-store: the stations found so far
   Deadline m_due;
 };

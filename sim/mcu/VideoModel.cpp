@@ -28,8 +28,8 @@ void VideoModel::OnTvTouch(const Bytes& data) {
 bool VideoModel::OnControl(Control& c, int mode) {
   if (!c.Is(0, "video")) return false;
   if (c.Is(1, "state")) {
-    c.reply = std::string("ok tv ") + (m_tvSignal ? "1" : "0") + " avin " + (m_avinSignal ? "1" : "0") +
-              " touch " + m_lastTouch;
+    c.reply = std::string("ok tv ") + (m_tvSignal ? "1" : "0") + " avin " + (m_avinSignal ? "1" : "0") + " touch " +
+              m_lastTouch;
     return true;
   }
   const bool named = c.Is(1, "tv") || c.Is(1, "avin");

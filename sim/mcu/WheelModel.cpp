@@ -88,14 +88,18 @@ int WheelModel::Press(int key, Frames& out) {
 bool WheelModel::OnControl(Control& c, int* function) {
   if (!c.Is(0, "wheel")) return false;
   if (c.Is(1, "press")) {
-    if (auto key = c.Int(2, 1, 255)) *function = Press(*key, c.out);
-    else c.Fail("wheel press takes a key 1..255");
+    if (auto key = c.Int(2, 1, 255))
+      *function = Press(*key, c.out);
+    else
+      c.Fail("wheel press takes a key 1..255");
   } else if (c.Is(1, "clear")) {
-    if (auto code = c.Int(2, 0, 255); code && IsFunction(*code)) Forget(*code, c.out);
-    else c.Fail("wheel clear takes a function code (10 3 1 2 7 6 17 16 8 9 19 18)");
+    if (auto code = c.Int(2, 0, 255); code && IsFunction(*code))
+      Forget(*code, c.out);
+    else
+      c.Fail("wheel clear takes a function code (10 3 1 2 7 6 17 16 8 9 19 18)");
   } else if (c.Is(1, "state")) {
-    c.reply = std::string("ok learning ") + (m_learning ? "1" : "0") + " picked " + std::to_string(m_picked) +
-              " learned";
+    c.reply =
+        std::string("ok learning ") + (m_learning ? "1" : "0") + " picked " + std::to_string(m_picked) + " learned";
     for (const auto& [code, key] : m_keyOf) c.reply += " " + std::to_string(code) + "=" + std::to_string(key);
   } else {
     c.Fail("wheel takes press K, clear CODE or state");

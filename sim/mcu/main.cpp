@@ -247,8 +247,10 @@ private:
     }
     if (!parts.empty() && parts[0] == "frame") {
       Bytes raw;
-      if (ParseHex(line.substr(line.find("frame") + 5), &raw) && !raw.empty()) Send(raw);
-      else reply = "error: bad hex";
+      if (ParseHex(line.substr(line.find("frame") + 5), &raw) && !raw.empty())
+        Send(raw);
+      else
+        reply = "error: bad hex";
     } else {
       SendAll(m_model.OnControl(parts, &reply));
     }
@@ -306,7 +308,8 @@ private:
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ms));
     return text;
   }
 
@@ -327,8 +330,10 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "ctl") return RunControl(argc, argv);
   std::string logPath;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--log" && i + 1 < argc) logPath = argv[++i];
-    else return Help(std::cerr);
+    if (std::string(argv[i]) == "--log" && i + 1 < argc)
+      logPath = argv[++i];
+    else
+      return Help(std::cerr);
   }
   struct sigaction stop {};
   stop.sa_handler = [](int) { g_stop = 1; };

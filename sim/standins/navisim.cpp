@@ -11,8 +11,8 @@ namespace {
 
 // WM_COMMAND identifiers 1..8 send these names in this order, posted to every window.
 constexpr LPCWSTR kNaviMessages[] = {
-    u"DUV_NAVI_START", u"DUV_NAVI_END", u"NAVI_VOICE_START", u"NAVI_VOICE_END",
-    u"DUV_NAVI_MIN",   u"NAVI_START_DONE", u"NAVI_END_DONE", u"NAVI_MIN_WND",
+    u"DUV_NAVI_START", u"DUV_NAVI_END",    u"NAVI_VOICE_START", u"NAVI_VOICE_END",
+    u"DUV_NAVI_MIN",   u"NAVI_START_DONE", u"NAVI_END_DONE",    u"NAVI_MIN_WND",
 };
 // The voice-prompt sound switch the head unit listens for (low byte of wParam: on or off).
 constexpr UINT kGpsSoundMessage = 0x3644;

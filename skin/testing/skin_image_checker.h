@@ -24,8 +24,10 @@ struct ImageChecker {
 
   void Image(const char* name, const SkinPath& path) {
     ++images;
-    if (!path[0]) faults.push_back(std::string(name) + ": empty");
-    else if (!DeviceFileExists(path)) faults.push_back(std::string(name) + ": " + path + " missing");
+    if (!path[0])
+      faults.push_back(std::string(name) + ": empty");
+    else if (!DeviceFileExists(path))
+      faults.push_back(std::string(name) + ": " + path + " missing");
   }
   template <size_t N>
   void ImageRun(const char* stem, int first, SkinPath (&paths)[N]) {

@@ -24,8 +24,8 @@ constexpr COLORREF kMuteIcon = RGB(250, 0, 120);
 inline COLORREF VolumeDigitColor(int digit) { return RGB(40 + digit * 20, 10, 90); }
 inline uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-constexpr RECT kTopButton{690, 0, 790, 60};   // command 10200
-constexpr RECT kBackButton{10, 0, 110, 60};   // command 10201
+constexpr RECT kTopButton{690, 0, 790, 60};  // command 10200
+constexpr RECT kBackButton{10, 0, 110, 60};  // command 10201
 
 // Writes the main skin file with the two title buttons at the device root and builds the main
 // record from it.

@@ -11,14 +11,14 @@ namespace {
 
 // A section element parsed from text, as a skin file would hold it.
 class Section {
- public:
+public:
   explicit Section(const std::string& xml) {
     m_doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
     EXPECT_FALSE(m_doc.Error()) << m_doc.ErrorDesc();
   }
   const TiXmlElement* Root() const { return m_doc.RootElement(); }
 
- private:
+private:
   TiXmlDocument m_doc;
 };
 
@@ -36,11 +36,11 @@ TEST(SkinButton, RectangleFollowsTheAttributesThatArePresent) {
   };
   const Case cases[] = {
       {R"(LocX="10" LocY="20" width="40" height="30")", {10, 20, 50, 50}},
-      {R"(LocX="10" LocY="20" width="40")", {10, 20, 50, 60}},   // square without a height
-      {R"(LocX="10" LocY="20")", {10, 20, 0, 20}},               // no width: right 0, no height
+      {R"(LocX="10" LocY="20" width="40")", {10, 20, 50, 60}},  // square without a height
+      {R"(LocX="10" LocY="20")", {10, 20, 0, 20}},              // no width: right 0, no height
       {R"(LocX="10" LocY="20" height="30")", {10, 20, 0, 50}},
-      {R"(LocY="20" width="40" height="30")", {0, 20, 40, 50}},  // missing LocX counts as 0
-      {R"(LocX="10" width="40" height="30")", {10, 0, 50, 30}},  // missing LocY counts as 0
+      {R"(LocY="20" width="40" height="30")", {0, 20, 40, 50}},                // missing LocX counts as 0
+      {R"(LocX="10" width="40" height="30")", {10, 0, 50, 30}},                // missing LocY counts as 0
       {R"(LocX=" 7px" LocY="-5" width="12abc" height="x")", {7, -5, 19, -5}},  // atol's reading
   };
   for (const Case& c : cases) {
@@ -53,8 +53,8 @@ TEST(SkinButton, RectangleFollowsTheAttributesThatArePresent) {
 }
 
 TEST(SkinButton, HugeNumbersAreHeldWithinBoundsInsteadOfOverflowing) {
-  const SkinButton rec = ParseOne(
-      R"(LocX="99999999999999999999" LocY="-99999999999999999999" width="2147483647" id="4294967296")");
+  const SkinButton rec =
+      ParseOne(R"(LocX="99999999999999999999" LocY="-99999999999999999999" width="2147483647" id="4294967296")");
   EXPECT_EQ(rec.rc.left, 1000000);
   EXPECT_EQ(rec.rc.top, -1000000);
   EXPECT_EQ(rec.rc.right, 2000000);
@@ -63,9 +63,9 @@ TEST(SkinButton, HugeNumbersAreHeldWithinBoundsInsteadOfOverflowing) {
 
 TEST(SkinButton, NameIdAndPathsAreCopiedAndCutToTheirFields) {
   const std::string longPath(300, 'p');
-  Section button("<button><name LocX='1' id='10200'>" + std::string(30, 'n') +
-                 "</name><uppath>" + longPath + "</uppath><dnpath>\\a\\dn.bmp</dnpath><selpath>" +
-                 longPath + "</selpath><other>ignored</other></button>");
+  Section button("<button><name LocX='1' id='10200'>" + std::string(30, 'n') + "</name><uppath>" + longPath +
+                 "</uppath><dnpath>\\a\\dn.bmp</dnpath><selpath>" + longPath +
+                 "</selpath><other>ignored</other></button>");
   SkinButton rec{};
   ParseSkinButton(button.Root(), &rec);
   EXPECT_EQ(std::string(rec.szName), std::string(23, 'n'));
@@ -124,7 +124,7 @@ TEST(SkinButtonList, EmptyButtonsElementGivesOneZeroRecordAndMissingOneNothing) 
 }
 
 class SkinFont : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {

@@ -31,7 +31,7 @@ struct CProbeSkin : public CSkinRecord {
 };
 
 class SkinDoc : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     DeleteSkinRecord(m_pProbe);
     DeleteSkinRecord(g_pVolumeSkin);
@@ -113,19 +113,14 @@ TEST_F(SkinDoc, DocumentsTooDeepOrTooLargeAreRefusedLikeMalformedOnes) {
     bool builds;
   } cases[] = {
       {nested(63), true},  // 64 levels with the root
-      {nested(64), false},
-      {nested(40000), false},
-      {filled(1024 * 1024), true},
-      {filled(1024 * 1024 + 1), false},
+      {nested(64), false}, {nested(40000), false}, {filled(1024 * 1024), true}, {filled(1024 * 1024 + 1), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.size());
     WriteProbe(c.body);
     DeleteSkinRecord(m_pProbe);
     EXPECT_EQ(BuildSkinRecord(m_pProbe) != nullptr, c.builds);
-    if (!c.builds) {
-      EXPECT_EQ(g_pSkinDoc->RootElement(), nullptr);
-    }
+    if (!c.builds) { EXPECT_EQ(g_pSkinDoc->RootElement(), nullptr); }
   }
 }
 

@@ -32,39 +32,35 @@ TEST(XmlNesting, WellFormedDocumentsGiveTheirDepth) {
       {"<a x=\"b>c\" y='/>'><b/></a>", 2},
       {"\xEF\xBB\xBF<\xE5\x9B\xBE>\xE4\xB8\xAD</\xE5\x9B\xBE>", 1},  // a byte-order mark, names and text beyond ASCII
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(XmlNestingDepth(c.text), c.depth) << c.text.substr(0, 80);
-  }
+  for (const Case& c : cases) { EXPECT_EQ(XmlNestingDepth(c.text), c.depth) << c.text.substr(0, 80); }
 }
 
 // Each of these a lenient parser could read as deeper nesting than a plain count shows, or is no
 // document at all.
 TEST(XmlNesting, TextsThatCouldBeReadAnotherWayAreRefused) {
   const std::string cases[] = {
-      "<a>",                                   // never closed
-      "</a>",                                  // closes nothing
+      "<a>",   // never closed
+      "</a>",  // closes nothing
       "<a></a></a>",
-      "<a x=1></a>",                           // unquoted value
-      "<a x=\"1\"y=\"2\"></a>",                // values run together
+      "<a x=1></a>",             // unquoted value
+      "<a x=\"1\"y=\"2\"></a>",  // values run together
       "<a x=\"<\"></a>",
-      "<a x=\"1></a>",                         // value never closed
-      "<a><!-- </a>",                          // comment never closed
+      "<a x=\"1></a>",  // value never closed
+      "<a><!-- </a>",   // comment never closed
       "<a><![CDATA[ </a>",
-      "<a>< b></a>",                           // '<' that starts nothing
+      "<a>< b></a>",  // '<' that starts nothing
       "<a>1 < 2</a>",
-      "<?xml a=' version=\"' ?><a></a>",       // a quote the parser would read past the declaration
+      "<?xml a=' version=\"' ?><a></a>",  // a quote the parser would read past the declaration
       "<?xml version=\"1.0\" a\"b\"?><a/>",
       "<?xml version = \"1.0\"?><a/>",
-      "<?xml version=\"1.0\">",                // declaration not ended by "?>"
+      "<?xml version=\"1.0\">",  // declaration not ended by "?>"
       "<?>",
-      "<a>\xF0</a></a><a>",                    // a multi-byte character cut short before markup
+      "<a>\xF0</a></a><a>",  // a multi-byte character cut short before markup
       "<a>\xE4\xB8</a>",
       "<a>\x80</a>",
       std::string("<a>\0</a>", 8),
   };
-  for (const std::string& text : cases) {
-    EXPECT_EQ(XmlNestingDepth(text), std::nullopt) << text;
-  }
+  for (const std::string& text : cases) { EXPECT_EQ(XmlNestingDepth(text), std::nullopt) << text; }
 }
 
 int TreeDepth(const TiXmlNode* node) {
@@ -77,10 +73,12 @@ int TreeDepth(const TiXmlNode* node) {
 
 // Random texts from pieces of markup: whatever the count accepts, the parser nests no deeper.
 TEST(XmlNesting, TheParserNeverNestsDeeperThanCounted) {
-  const char* pieces[] = {"<a>",   "</a>",      "<a/>",     "<b x=\"1\">", "</b>",        "<!--",   "-->",
-                          "<![CDATA[", "]]>",   "<?xml version=\"1.0\"?>", "<?xml ",    "?>",     "<!x>",
-                          "\"",    "'",         ">",        "<",           "/",           "=",      " ",
-                          "x",     "\xC3\xA9",  "\xF0",     "&#x41;",      "version=\"",  "<a x='>'>"};
+  const char* pieces[] = {"<a>",      "</a>",     "<a/>",      "<b x=\"1\">", "</b>",
+                          "<!--",     "-->",      "<![CDATA[", "]]>",         "<?xml version=\"1.0\"?>",
+                          "<?xml ",   "?>",       "<!x>",      "\"",          "'",
+                          ">",        "<",        "/",         "=",           " ",
+                          "x",        "\xC3\xA9", "\xF0",      "&#x41;",      "version=\"",
+                          "<a x='>'>"};
   std::mt19937 random(20240);
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), length(1, 24);
   int accepted = 0;

@@ -24,7 +24,8 @@ inline fs::path Folder() { return fs::path(HU_BINARY_DIR) / "gallery"; }
 class TextRecords {
 public:
   // imageTexts: the record of the image generator that drew the unit's pictures.
-  TextRecords(fs::path folder, fs::path imageTexts) : m_folder(std::move(folder)), m_imageTexts(std::move(imageTexts)) {}
+  TextRecords(fs::path folder, fs::path imageTexts)
+      : m_folder(std::move(folder)), m_imageTexts(std::move(imageTexts)) {}
 
   // The faults of the texts on a window's surface ("0x0000001c" as winctl lists it).
   std::vector<std::string> Faults(const std::string& hwnd) {
@@ -84,9 +85,8 @@ inline void WriteIndex() {
     if (entry.path().extension() == ".txt") pages.push_back(entry.path());
   // The English states first, then the Chinese ones, each in their numbers' order.
   const auto chinese = [](const fs::path& page) { return page.stem().string().ends_with("-zh"); };
-  std::sort(pages.begin(), pages.end(), [&](const fs::path& a, const fs::path& b) {
-    return std::pair(chinese(a), a) < std::pair(chinese(b), b);
-  });
+  std::sort(pages.begin(), pages.end(),
+            [&](const fs::path& a, const fs::path& b) { return std::pair(chinese(a), a) < std::pair(chinese(b), b); });
   std::ofstream index(Folder() / "index.html");
   index << "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Every screen</title>\n"
            "<style>body{font-family:sans-serif;background:#222;color:#ddd} figure{display:inline-block;margin:12px;"

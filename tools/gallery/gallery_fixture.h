@@ -94,7 +94,8 @@ protected:
       if (w.rect == "0,0,800,480") break;  // what lies under it is not seen
     }
     const auto matches = [](const std::string& fault, const std::set<std::string>& list) {
-      return std::any_of(list.begin(), list.end(), [&](const std::string& k) { return fault.find(k) != std::string::npos; });
+      return std::any_of(list.begin(), list.end(),
+                         [&](const std::string& k) { return fault.find(k) != std::string::npos; });
     };
     std::vector<std::string> lines;
     for (const std::string& f : faults) {

@@ -21,8 +21,12 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   size_t mark = LogMark();
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"radio", "stations", "8750", "9010", "9450m", "10170"},
-        {"radio", "freq", "9010"}, {"radio", "pilot", "1"}, {"radio", "preset", "1", "8750"},
-        {"radio", "preset", "2", "9010"}, {"radio", "preset", "3", "9450"}, {"radio", "preset", "4", "10170"},
+        {"radio", "freq", "9010"},
+        {"radio", "pilot", "1"},
+        {"radio", "preset", "1", "8750"},
+        {"radio", "preset", "2", "9010"},
+        {"radio", "preset", "3", "9450"},
+        {"radio", "preset", "4", "10170"},
         {"loudness", "on"}})
     ASSERT_EQ(McuCtl(command), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 40 85 01")) << "loudness on";
@@ -55,8 +59,9 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   // The pad lies at level 230 over the list it copied from the screen: the list shows through
   // faintly, behind its buttons too. Its entry field is drawn again as a keyed picture with no
   // transparent pixel, which the check counts as letting the entry it replaces through.
-  Photograph("54-cd-pad", "the CD screen's 123, then 8 on its pad",
-             {"covered \"♪\"", "covered \"Track", "over \"Track", "covered \" / 12\"", "over \"8 / 12\" over \" / 12\""});
+  Photograph(
+      "54-cd-pad", "the CD screen's 123, then 8 on its pad",
+      {"covered \"♪\"", "covered \"Track", "over \"Track", "covered \" / 12\"", "over \"8 / 12\" over \" / 12\""});
 }
 
 TEST_F(Gallery, TheFilesAndTheIpod) {
@@ -114,7 +119,8 @@ TEST_F(Gallery, TheVideoWithAPicture) {
   mark = LogMark();
   ASSERT_EQ(McuCtl({"video", "signal", "1"}), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 06 80 00"));
-  Photograph("64-avin-signal", "the MCU enters AV-in (mode 5), then its input has a picture (mcusim ctl video signal 1)");
+  Photograph("64-avin-signal",
+             "the MCU enters AV-in (mode 5), then its input has a picture (mcusim ctl video signal 1)");
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);

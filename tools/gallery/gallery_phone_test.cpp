@@ -57,7 +57,6 @@ void Gallery::PhoneStates() {
   Photograph("38-phone-music", "the menu bar's Music");
 }
 
-
 void Gallery::PhoneMediaStates() {
   EnterMode(4);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
@@ -76,7 +75,8 @@ void Gallery::PhoneMediaStates() {
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind A2DP_CONNECT", mark) != std::string::npos; }));
   ASSERT_EQ(BtCtl({"stream", "play"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind A2DP_STREAMING", mark) != std::string::npos; }));
-  Photograph("71-phone-music-playing", "the menu bar's Music, the phone connects its music and plays (btsim ctl connect a2dp, stream play)");
+  Photograph("71-phone-music-playing",
+             "the menu bar's Music, the phone connects its music and plays (btsim ctl connect a2dp, stream play)");
 
   const size_t frames = LogMark();
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);

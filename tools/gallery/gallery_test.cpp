@@ -62,12 +62,12 @@ TEST_F(Gallery, TheShellsScreens) {
 }
 
 constexpr State kSettings[] = {
-      {11, "20-settings", "the MCU enters the settings (mode 11)"},
-      {34, "21-time", "the MCU enters the calendar (mode 34)"},
-      {28, "22-wallpaper", "the MCU enters the wallpapers (mode 28)"},
-      {35, "23-calibration", "the MCU enters the touch calibration (mode 35)"},
-      {36, "24-system", "the MCU enters the system information (mode 36)"},
-      {16, "25-wheel", "the MCU enters the wheel keys (mode 16)"},
+    {11, "20-settings", "the MCU enters the settings (mode 11)"},
+    {34, "21-time", "the MCU enters the calendar (mode 34)"},
+    {28, "22-wallpaper", "the MCU enters the wallpapers (mode 28)"},
+    {35, "23-calibration", "the MCU enters the touch calibration (mode 35)"},
+    {36, "24-system", "the MCU enters the system information (mode 36)"},
+    {16, "25-wheel", "the MCU enters the wheel keys (mode 16)"},
 };
 
 // The settings' screens, then the two that open from others: the time setting from the calendar's

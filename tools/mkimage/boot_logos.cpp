@@ -24,12 +24,9 @@ void PaintBootLogo(Canvas& c, int number) {
   const COLORREF hue = kHues[(number - 1) % 17 % 6];
   c.VerticalGradient(RECT{0, 0, 400, 250}, RGB(0x0a, 0x10, 0x18), RGB(0x04, 0x08, 0x0c));
   const int rings = (number - 1) / 17 + 1;
-  for (int k = rings; k >= 1; --k) {
-    c.Disc(200, 100, 30 + 18 * k, k % 2 ? hue : RGB(0x0a, 0x10, 0x18));
-  }
+  for (int k = rings; k >= 1; --k) { c.Disc(200, 100, 30 + 18 * k, k % 2 ? hue : RGB(0x0a, 0x10, 0x18)); }
   c.Disc(200, 100, 30, RGB(0xf0, 0xf4, 0xf8));
-  c.Text(RECT{0, 190, 400, 240}, u"Logo " + hu::FromUtf8(std::to_string(number)), 30,
-         RGB(0xf0, 0xf4, 0xf8));
+  c.Text(RECT{0, 190, 400, 240}, u"Logo " + hu::FromUtf8(std::to_string(number)), 30, RGB(0xf0, 0xf4, 0xf8));
 }
 
 bool WriteBootLogos(const std::string& folder) {

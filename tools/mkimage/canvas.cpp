@@ -52,9 +52,7 @@ void Canvas::DiagonalGradient(COLORREF from, COLORREF to) {
   // Bands of four rows keep the number of fills small; the step is finer than the colours.
   const int span = m_width + m_height;
   for (int y = 0; y < m_height; y += 4) {
-    for (int x = 0; x < m_width; x += 8) {
-      Fill(RECT{x, y, x + 8, y + 4}, Mix(from, to, x + y, span));
-    }
+    for (int x = 0; x < m_width; x += 8) { Fill(RECT{x, y, x + 8, y + 4}, Mix(from, to, x + y, span)); }
   }
 }
 
@@ -77,8 +75,7 @@ void Canvas::Disc(int cx, int cy, int radius, COLORREF color) {
   DeleteObject(pen);
 }
 
-void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom,
-                             COLORREF outside) {
+void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside) {
   const int h = r.bottom - r.top;
   radius = std::min({radius, h / 2, static_cast<int>(r.right - r.left) / 2});
   if (outside != CLR_INVALID) Fill(r, outside);
@@ -100,7 +97,6 @@ void Canvas::KeyOut(COLORREF color) {
   for (int i = 0; i < m_width * m_height; ++i)
     if ((m_bits[i] & 0xFFFFFF) == key) m_bits[i] = 0;
 }
-
 
 namespace {
 
@@ -130,8 +126,7 @@ int Canvas::FittingHeight(int width, const std::u16string& label, int height) {
   }
 }
 
-void Canvas::Text(const RECT& r, const std::u16string& label, int height, COLORREF color,
-                  UINT format) {
+void Canvas::Text(const RECT& r, const std::u16string& label, int height, COLORREF color, UINT format) {
   const std::u16string& text = InUnitLanguage(label);
   if (text.empty()) return;
   HFONT font = LabelFont(FittingHeight(static_cast<int>(r.right - r.left), label, height));

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 class Canvas {
- public:
+public:
   Canvas(int width, int height);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -35,7 +35,7 @@ class Canvas {
   void Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
             UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
- private:
+private:
   int m_width;
   int m_height;
   HDC m_hdc = nullptr;

@@ -37,13 +37,16 @@ double Angle(double u, double v) { return std::atan2(v, u); }
 
 const TileKind& KindAt(int k) {
   static const TileKind kKindsTable[kKinds] = {
-      {[](double u, double v) { return u * u + v * v <= 1.0; }, RGB(0xe0, 0x3a, 0x3a)},                  // disc
-      {[](double u, double v) { return std::fabs(u) <= 0.78 && std::fabs(v) <= 0.78; }, RGB(0x2f, 0x6f, 0xd8)},  // square
-      {[](double u, double v) { return std::fabs(u) + std::fabs(v) <= 1.0; }, RGB(0x2a, 0xa8, 0x4a)},    // diamond
-      {[](double u, double v) { return v <= 0.85 && std::fabs(u) <= (v + 0.95) * 0.55; }, RGB(0xf0, 0x8a, 0x1e)},  // triangle
+      {[](double u, double v) { return u * u + v * v <= 1.0; }, RGB(0xe0, 0x3a, 0x3a)},  // disc
+      {[](double u, double v) { return std::fabs(u) <= 0.78 && std::fabs(v) <= 0.78; },
+       RGB(0x2f, 0x6f, 0xd8)},                                                                         // square
+      {[](double u, double v) { return std::fabs(u) + std::fabs(v) <= 1.0; }, RGB(0x2a, 0xa8, 0x4a)},  // diamond
+      {[](double u, double v) { return v <= 0.85 && std::fabs(u) <= (v + 0.95) * 0.55; },
+       RGB(0xf0, 0x8a, 0x1e)},   // triangle
       {[](double u, double v) {  // five-pointed star
          const double r = std::hypot(u, v);
-         const double a = std::fmod(Angle(u, v) + std::numbers::pi / 2 + 4 * std::numbers::pi, 2 * std::numbers::pi / 5);
+         const double a =
+             std::fmod(Angle(u, v) + std::numbers::pi / 2 + 4 * std::numbers::pi, 2 * std::numbers::pi / 5);
          const double t = std::fabs(a / (2 * std::numbers::pi / 5) - 0.5) * 2;  // 1 at a point, 0 between
          return r <= 0.45 + 0.55 * t * t;
        },
@@ -152,11 +155,21 @@ struct PlacedButton {
 };
 
 const PlacedButton kButtons[] = {
-    {{138, 123, 69, u"Start", RGB(0x2a, 0x9c, 0x5a), false}, {139, 123, 69, u"Start", RGB(0x2a, 0x9c, 0x5a), true}, {661, 128}},
-    {{144, 123, 67, u"Level 1", RGB(0x2a, 0x6c, 0xb0), false}, {143, 123, 67, u"Level 1", RGB(0x2a, 0x6c, 0xb0), true}, {661, 197}},
-    {{148, 123, 67, u"Level 2", RGB(0x2a, 0x6c, 0xb0), false}, {147, 123, 67, u"Level 2", RGB(0x2a, 0x6c, 0xb0), true}, {661, 264}},
-    {{146, 123, 69, u"Level 3", RGB(0x2a, 0x6c, 0xb0), false}, {145, 123, 69, u"Level 3", RGB(0x2a, 0x6c, 0xb0), true}, {661, 331}},
-    {{140, 123, 69, u"Exit", RGB(0xb8, 0x3a, 0x3a), false}, {142, 123, 69, u"Exit", RGB(0xb8, 0x3a, 0x3a), true}, {661, 400}},
+    {{138, 123, 69, u"Start", RGB(0x2a, 0x9c, 0x5a), false},
+     {139, 123, 69, u"Start", RGB(0x2a, 0x9c, 0x5a), true},
+     {661, 128}},
+    {{144, 123, 67, u"Level 1", RGB(0x2a, 0x6c, 0xb0), false},
+     {143, 123, 67, u"Level 1", RGB(0x2a, 0x6c, 0xb0), true},
+     {661, 197}},
+    {{148, 123, 67, u"Level 2", RGB(0x2a, 0x6c, 0xb0), false},
+     {147, 123, 67, u"Level 2", RGB(0x2a, 0x6c, 0xb0), true},
+     {661, 264}},
+    {{146, 123, 69, u"Level 3", RGB(0x2a, 0x6c, 0xb0), false},
+     {145, 123, 69, u"Level 3", RGB(0x2a, 0x6c, 0xb0), true},
+     {661, 331}},
+    {{140, 123, 69, u"Exit", RGB(0xb8, 0x3a, 0x3a), false},
+     {142, 123, 69, u"Exit", RGB(0xb8, 0x3a, 0x3a), true},
+     {661, 400}},
 };
 
 constexpr COLORREF kBackFrom = RGB(0x0c, 0x1a, 0x2a);

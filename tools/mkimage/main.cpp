@@ -55,7 +55,8 @@ bool DrawWallpapers() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   UnitLanguage language = UnitLanguage::English;
-  if (args.size() == 4 && args[0] == "--language" && ParseUnitLanguage(args[1], language)) args.erase(args.begin(), args.begin() + 2);
+  if (args.size() == 4 && args[0] == "--language" && ParseUnitLanguage(args[1], language))
+    args.erase(args.begin(), args.begin() + 2);
   if (args.size() != 2) {
     fprintf(stderr, "usage: mkimage [--language english|chinese] DATA_DIR OUTPUT_DIR\n");
     return 2;
@@ -88,7 +89,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mkimage: cannot write into %s\n", root.c_str());
     return 1;
   }
-  printf("mkimage: %d skin pictures, %d wallpapers, boot logos in %s\n", pictures, kWallpaperCount,
-         root.c_str());
+  printf("mkimage: %d skin pictures, %d wallpapers, boot logos in %s\n", pictures, kWallpaperCount, root.c_str());
   return 0;
 }

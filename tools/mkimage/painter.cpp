@@ -31,17 +31,15 @@ void Button(Canvas& c, const ArtItem& item) {
   const RECT r = Whole(c);
   const RECT inner{2, 2, c.Width() - 2, c.Height() - 2};
   switch (item.look) {
-    case ArtItem::Look::Down:
-      c.RoundedGradient(r, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, item.background);
-      break;
+    case ArtItem::Look::Down: c.RoundedGradient(r, 10, RGB(0x4a, 0xa8, 0xff), kAccentDark, item.background); break;
     case ArtItem::Look::Selected:
       c.RoundedGradient(r, 10, kAccent, kAccent, item.background);
       c.RoundedGradient(inner, 8, RGB(0x30, 0x44, 0x58), RGB(0x24, 0x34, 0x44), CLR_INVALID);
       break;
     default:
       c.RoundedGradient(r, 10, kPanelEdge, kPanelEdge, item.background);
-      c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60),
-                        RGB(0x26, 0x36, 0x46), CLR_INVALID);
+      c.RoundedGradient(RECT{1, 1, c.Width() - 1, c.Height() - 1}, 9, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
+                        CLR_INVALID);
       break;
   }
   // As tall as the key allows, then as small as the row's widest label needs.
@@ -90,8 +88,7 @@ void Launcher(Canvas& c, const ArtItem& item) {
   if (down) {
     // The pressed and current tile: darker, inside a light rim.
     c.RoundedGradient(tile, 26, kText, kText, kBlack);
-    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom,
-                      CLR_INVALID);
+    c.RoundedGradient(RECT{tile.left + 3, tile.top + 3, tile.right - 3, tile.bottom - 3}, 23, top, bottom, CLR_INVALID);
   } else {
     c.RoundedGradient(tile, 26, top, bottom, kBlack);
   }
@@ -167,8 +164,7 @@ void Highlight(Canvas& c) {
   c.Fill(Whole(c), kBlack);
   const RECT ring{3, 3, c.Width() - 3, c.Height() - 3};
   c.RoundedGradient(ring, 12, RGB(0x4a, 0xa8, 0xff), kAccent, CLR_INVALID);
-  c.RoundedGradient(RECT{ring.left + 3, ring.top + 3, ring.right - 3, ring.bottom - 3}, 9, kBlack, kBlack,
-                    CLR_INVALID);
+  c.RoundedGradient(RECT{ring.left + 3, ring.top + 3, ring.right - 3, ring.bottom - 3}, 9, kBlack, kBlack, CLR_INVALID);
 }
 
 // The tuner's panel, in its own coordinates (it lies at (38, 75)): the display around the band,
@@ -265,8 +261,7 @@ void Ring(Canvas& c, const ArtItem& item) {
     c.RoundedGradient(RECT{2, 2, c.Width() - 2, c.Height() - 2}, 10, RGB(0x38, 0x4c, 0x60), RGB(0x26, 0x36, 0x46),
                       CLR_INVALID);
   }
-  c.RoundedGradient(RECT{kBand, kBand, c.Width() - kBand, c.Height() - kBand}, 12 - kBand, kBlack, kBlack,
-                    CLR_INVALID);
+  c.RoundedGradient(RECT{kBand, kBand, c.Width() - kBand, c.Height() - kBand}, 12 - kBand, kBlack, kBlack, CLR_INVALID);
 }
 
 // A sunken field that texts are drawn into.
@@ -420,8 +415,8 @@ void Spinner(Canvas& c, const ArtItem& item) {
   for (int i = 0; i < 12; ++i) {
     const double angle = i * 0.5235988 - 1.5707963;
     const int age = (step - i + 12) % 12;
-    c.Disc(cx + static_cast<int>(std::cos(angle) * r), cy + static_cast<int>(std::sin(angle) * r),
-           age == 0 ? 8 : 6, Mix(kAccent, RGB(0x20, 0x28, 0x30), std::min(age, 6), 6));
+    c.Disc(cx + static_cast<int>(std::cos(angle) * r), cy + static_cast<int>(std::sin(angle) * r), age == 0 ? 8 : 6,
+           Mix(kAccent, RGB(0x20, 0x28, 0x30), std::min(age, 6), 6));
   }
 }
 
@@ -439,49 +434,79 @@ void PaintWallpaper(Canvas& c, COLORREF from, COLORREF to, COLORREF glow) {
   // Two soft glows give depth without drawing attention from the icons.
   const int w = c.Width();
   const int h = c.Height();
-  for (int k = 6; k >= 1; --k) {
-    c.Disc(w * 3 / 4, h / 3, w * k / 24, Mix(to, glow, 7 - k, 14));
-  }
-  for (int k = 4; k >= 1; --k) {
-    c.Disc(w / 6, h * 5 / 6, w * k / 32, Mix(from, glow, 5 - k, 18));
-  }
+  for (int k = 6; k >= 1; --k) { c.Disc(w * 3 / 4, h / 3, w * k / 24, Mix(to, glow, 7 - k, 14)); }
+  for (int k = 4; k >= 1; --k) { c.Disc(w / 6, h * 5 / 6, w * k / 32, Mix(from, glow, 5 - k, 18)); }
 }
 
 void PaintArt(const ArtItem& item, Canvas& c) {
   const std::string& k = item.kind;
-  if (k == "button") Button(c, item);
-  else if (k == "title") TitleButton(c, item);
-  else if (k == "check") CheckBox(c, item);
-  else if (k == "titlekey") TitleKey(c, item);
-  else if (k == "launcher") Launcher(c, item);
-  else if (k == "page") PageDot(c, item);
-  else if (k == "screen") Screen(c, item);
-  else if (k == "strip") Strip(c, item);
-  else if (k == "panel") Panel(c);
-  else if (k == "bar") Bar(c);
-  else if (k == "fill") c.VerticalGradient(Whole(c), kAccent, kAccentDark);
-  else if (k == "glyph") Glyph(c, item);
-  else if (k == "mark") Mark(c, item);
-  else if (k == "highlight") Highlight(c);
-  else if (k == "radiopanel") RadioPanel(c);
-  else if (k == "caption") Caption(c, item);
-  else if (k == "icon") Icon(c, item);
-  else if (k == "badge") Badge(c);
-  else if (k == "frame") SelectionFrame(c);
-  else if (k == "logopanel") LogoPanel(c);
-  else if (k == "codepanel") CodePanel(c);
-  else if (k == "audiopanel") AudioPanel(c);
-  else if (k == "warnpanel") WarnPanel(c);
-  else if (k == "switchbar") SwitchBar(c, item);
-  else if (k == "pathbar") PathBar(c);
-  else if (k == "disc") DiscFrame(c, item);
-  else if (k == "source") SourceBadge(c, item);
-  else if (k == "field") Field(c);
-  else if (k == "spinner") Spinner(c, item);
-  else if (k == "thumb") Thumbnail(c, item);
-  else if (k == "switch") Switch(c, item);
-  else if (k == "link") Link(c, item);
-  else if (k == "ring") Ring(c, item);
-  else Panel(c);
+  if (k == "button")
+    Button(c, item);
+  else if (k == "title")
+    TitleButton(c, item);
+  else if (k == "check")
+    CheckBox(c, item);
+  else if (k == "titlekey")
+    TitleKey(c, item);
+  else if (k == "launcher")
+    Launcher(c, item);
+  else if (k == "page")
+    PageDot(c, item);
+  else if (k == "screen")
+    Screen(c, item);
+  else if (k == "strip")
+    Strip(c, item);
+  else if (k == "panel")
+    Panel(c);
+  else if (k == "bar")
+    Bar(c);
+  else if (k == "fill")
+    c.VerticalGradient(Whole(c), kAccent, kAccentDark);
+  else if (k == "glyph")
+    Glyph(c, item);
+  else if (k == "mark")
+    Mark(c, item);
+  else if (k == "highlight")
+    Highlight(c);
+  else if (k == "radiopanel")
+    RadioPanel(c);
+  else if (k == "caption")
+    Caption(c, item);
+  else if (k == "icon")
+    Icon(c, item);
+  else if (k == "badge")
+    Badge(c);
+  else if (k == "frame")
+    SelectionFrame(c);
+  else if (k == "logopanel")
+    LogoPanel(c);
+  else if (k == "codepanel")
+    CodePanel(c);
+  else if (k == "audiopanel")
+    AudioPanel(c);
+  else if (k == "warnpanel")
+    WarnPanel(c);
+  else if (k == "switchbar")
+    SwitchBar(c, item);
+  else if (k == "pathbar")
+    PathBar(c);
+  else if (k == "disc")
+    DiscFrame(c, item);
+  else if (k == "source")
+    SourceBadge(c, item);
+  else if (k == "field")
+    Field(c);
+  else if (k == "spinner")
+    Spinner(c, item);
+  else if (k == "thumb")
+    Thumbnail(c, item);
+  else if (k == "switch")
+    Switch(c, item);
+  else if (k == "link")
+    Link(c, item);
+  else if (k == "ring")
+    Ring(c, item);
+  else
+    Panel(c);
   PaintExtras(item, c);
 }

@@ -67,7 +67,7 @@ std::u16string ButtonLabel(const TiXmlElement* name) {
 }
 
 class Collector {
- public:
+public:
   std::vector<ArtItem> items;
 
   void Walk(const TiXmlElement* element) {
@@ -81,7 +81,7 @@ class Collector {
     }
   }
 
- private:
+private:
   void Add(ArtItem item) {
     if (item.devicePath.empty() || !seen_.insert(item.devicePath).second) return;
     items.push_back(std::move(item));
@@ -125,15 +125,16 @@ class Collector {
       const int x = IntAttribute(name, "LocX") - x0, y = IntAttribute(name, "LocY") - y0;
       const int w = IntAttribute(name, "width");
       const int h = name->Attribute("height") ? IntAttribute(name, "height") : w;
-      item.keys.push_back({RECT{x, y, x + w, y + h}, name->Attribute("art") ? name->Attribute("art") : "button",
-                           ButtonLabel(name)});
+      item.keys.push_back(
+          {RECT{x, y, x + w, y + h}, name->Attribute("art") ? name->Attribute("art") : "button", ButtonLabel(name)});
     }
   }
 
   static std::vector<std::u16string> LabelsOfTheSameSize(const TiXmlElement* button, int width, int height) {
     std::vector<std::u16string> labels;
     const TiXmlElement* list = button->Parent() ? button->Parent()->ToElement() : nullptr;
-    for (const TiXmlElement* b = list ? list->FirstChildElement("button") : nullptr; b; b = b->NextSiblingElement("button")) {
+    for (const TiXmlElement* b = list ? list->FirstChildElement("button") : nullptr; b;
+         b = b->NextSiblingElement("button")) {
       const TiXmlElement* name = b->FirstChildElement("name");
       if (!name) continue;
       const int h = name->Attribute("height") ? IntAttribute(name, "height") : IntAttribute(name, "width");
@@ -155,9 +156,7 @@ class Collector {
     const struct {
       const char* element;
       ArtItem::Look look;
-    } looks[] = {{"uppath", ArtItem::Look::Up},
-                 {"dnpath", ArtItem::Look::Down},
-                 {"selpath", ArtItem::Look::Selected}};
+    } looks[] = {{"uppath", ArtItem::Look::Up}, {"dnpath", ArtItem::Look::Down}, {"selpath", ArtItem::Look::Selected}};
     for (const auto& l : looks) {
       const TiXmlElement* path = button->FirstChildElement(l.element);
       if (!path || !path->GetText()) continue;

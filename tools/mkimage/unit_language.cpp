@@ -18,9 +18,12 @@ std::map<std::u16string, std::u16string>& Labels() {
 bool LabelsInChinese() { return !Labels().empty(); }
 
 bool ParseUnitLanguage(const std::string& name, UnitLanguage& language) {
-  if (name == "english") language = UnitLanguage::English;
-  else if (name == "chinese") language = UnitLanguage::Chinese;
-  else return false;
+  if (name == "english")
+    language = UnitLanguage::English;
+  else if (name == "chinese")
+    language = UnitLanguage::Chinese;
+  else
+    return false;
   return true;
 }
 

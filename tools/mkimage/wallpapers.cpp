@@ -31,13 +31,10 @@ bool LoadWallpapers(const std::string& hostPath) {
     Table().push_back({Hex(a), Hex(b), Hex(c)});
   }
   if (Table().size() != kWallpaperCount) {
-    fprintf(stderr, "mkimage: %s holds %zu wallpapers, not %d\n", hostPath.c_str(), Table().size(),
-            kWallpaperCount);
+    fprintf(stderr, "mkimage: %s holds %zu wallpapers, not %d\n", hostPath.c_str(), Table().size(), kWallpaperCount);
     return false;
   }
   return true;
 }
 
-const Wallpaper& WallpaperAt(int index) {
-  return Table()[static_cast<size_t>(index) % Table().size()];
-}
+const Wallpaper& WallpaperAt(int index) { return Table()[static_cast<size_t>(index) % Table().size()]; }

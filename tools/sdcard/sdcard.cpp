@@ -35,7 +35,7 @@ void UseBuildTreeDefaults() {
   std::error_code error;
   const fs::path exe = fs::canonical("/proc/self/exe", error);
   if (error) return;
-  const fs::path build = exe.parent_path().parent_path();  // <build>/bin/sdcard
+  const fs::path build = exe.parent_path().parent_path();    // <build>/bin/sdcard
   setenv("HU_ROOT", (build / "run" / "device").c_str(), 0);  // the running unit's copy of the image
   setenv("HU_DESKTOP", (build / "run" / "desktop").c_str(), 0);
 }

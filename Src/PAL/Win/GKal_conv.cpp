@@ -67,9 +67,7 @@ int32_t GStrConv(uint32_t mode, char* utf8, char16_t* utf16, int32_t a, int32_t 
 
 // Bytes widen as signed 8-bit values: 0x80-0xFF become 0xFF80-0xFFFF, as on the device.
 void GAcStr2WcStr(const char* src, char16_t* dst) {
-  do {
-    *dst++ = static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(*src)));
-  } while (*src++);
+  do { *dst++ = static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(*src))); } while (*src++);
 }
 
 // A unit whose low byte is 0 (0x0100 too) ends the copy.

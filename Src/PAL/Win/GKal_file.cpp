@@ -9,8 +9,8 @@ constexpr uint32_t kAccessMask = 0xF0000000u;
 GRESULT Open(const char16_t* path, uint32_t flags, GHANDLE* handle, DWORD share) {
   uint32_t disposition = flags & kDispositionMask;
   if (disposition == 0) disposition = OPEN_EXISTING;
-  const HANDLE file = CreateFileW(path, flags & kAccessMask, share, nullptr, disposition, FILE_ATTRIBUTE_ARCHIVE,
-                                  nullptr);
+  const HANDLE file =
+      CreateFileW(path, flags & kAccessMask, share, nullptr, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr);
   *handle = file;
   if (file != INVALID_HANDLE_VALUE) return GKAL_OK;
   return disposition == OPEN_EXISTING ? GKAL_ERR_FS_OPEN : GKAL_ERR_FS_CREATE;

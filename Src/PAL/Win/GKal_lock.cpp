@@ -52,9 +52,7 @@ GRESULT GAcquireSemEx(GHANDLE* handle, uint32_t timeoutMs, uint32_t unused, uint
   return Wait(*handle, timeoutMs, outcome);
 }
 
-GRESULT GReleaseSem(GHANDLE* handle) {
-  return ReleaseSemaphore(*handle, 1, nullptr) ? GKAL_OK : GKAL_ERR_SYSTEM;
-}
+GRESULT GReleaseSem(GHANDLE* handle) { return ReleaseSemaphore(*handle, 1, nullptr) ? GKAL_OK : GKAL_ERR_SYSTEM; }
 
 GRESULT GCloseSem(GHANDLE* handle) { return CloseHandle(*handle) ? GKAL_OK : GKAL_ERR_CLOSE_HANDLE; }
 

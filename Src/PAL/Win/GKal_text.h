@@ -52,9 +52,12 @@ uint32_t ParseHexDigits(const C* s) {
   uint32_t value = 0;
   for (; *s; ++s) {
     const C c = *s;
-    if (c >= '0' && c <= '9') value = value << 4 | static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') value = value << 4 | static_cast<uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') value = value << 4 | static_cast<uint32_t>(c - 'A' + 10);
+    if (c >= '0' && c <= '9')
+      value = value << 4 | static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      value = value << 4 | static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      value = value << 4 | static_cast<uint32_t>(c - 'A' + 10);
   }
   return value;
 }

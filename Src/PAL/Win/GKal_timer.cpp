@@ -20,9 +20,7 @@ TimerTable g_KalTimersUII{};
 
 TimerTable& TableOf(uint8_t kind) { return kind == kKindI ? g_KalTimersI : g_KalTimersUII; }
 
-bool HoldsSystemTimer(const GTimer& timer) {
-  return timer.u4TimerId != 0 && timer.u4TimerId != GKAL_TIMER_STOPPED;
-}
+bool HoldsSystemTimer(const GTimer& timer) { return timer.u4TimerId != 0 && timer.u4TimerId != GKAL_TIMER_STOPPED; }
 
 // Whether the record is the one registered in its slot (called with the lock held).
 bool IsRegistered(const GTimer* timer) {

@@ -26,7 +26,7 @@ CallList ListOf(std::initializer_list<Call> calls) {
 }
 
 class CallStates : public bttest::PhoneTest {
- protected:
+protected:
   void SetUp() override {
     PhoneTest::SetUp();
     ConnectPhone();
@@ -70,19 +70,22 @@ constexpr Call kRinging{BT_CALL_INCOMING, "5559876"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallStateTransitions,
     ::testing::Values(
-        Transition{"a_call_ringing_during_a_call_ends_it_first", CALL_STATE_ACTIVE, {{kRinging}}, CALL_STATE_INCOMING, 1, 0},
-        Transition{"a_call_ringing_while_dialling_ends_that", CALL_STATE_OUTGOING, {{kRinging}}, CALL_STATE_INCOMING, 1, 0},
+        Transition{
+            "a_call_ringing_during_a_call_ends_it_first", CALL_STATE_ACTIVE, {{kRinging}}, CALL_STATE_INCOMING, 1, 0},
+        Transition{
+            "a_call_ringing_while_dialling_ends_that", CALL_STATE_OUTGOING, {{kRinging}}, CALL_STATE_INCOMING, 1, 0},
         Transition{"an_active_call_found_idle", CALL_STATE_IDLE, {{kActive}}, CALL_STATE_ACTIVE, 0, 1},
         Transition{"a_second_call_waits", CALL_STATE_ACTIVE, {{kActive, kWaiting}}, CALL_STATE_WAITING, 0, 0},
         Transition{"it_keeps_waiting", CALL_STATE_WAITING, {{kActive, kWaiting}}, CALL_STATE_WAITING, 0, 0},
         Transition{"taken_while_the_first_is_held", CALL_STATE_WAITING, {{kHeld, kTaken}}, CALL_STATE_MULTI_CALL, 0, 0},
         Transition{"taken_after_the_first_ended", CALL_STATE_WAITING, {{kTaken}}, CALL_STATE_ACTIVE, 0, 0},
         Transition{"all_ended_while_one_waited", CALL_STATE_WAITING, {{}}, CALL_STATE_IDLE, 1, 0},
-        Transition{"all_ended_while_a_waiting_one_was_answered", CALL_STATE_WAITING_ANSWER, {{}}, CALL_STATE_IDLE, 1, 0},
+        Transition{
+            "all_ended_while_a_waiting_one_was_answered", CALL_STATE_WAITING_ANSWER, {{}}, CALL_STATE_IDLE, 1, 0},
         Transition{"all_of_several_ended", CALL_STATE_MULTI_CALL, {{}}, CALL_STATE_IDLE, 1, 0},
         Transition{"one_of_several_ends", CALL_STATE_MULTI_CALL, {{kActive}}, CALL_STATE_ACTIVE, 0, 0},
-        Transition{"the_answer_of_a_waiting_call", CALL_STATE_WAITING_ANSWER, {{kHeld, kTaken}}, CALL_STATE_MULTI_CALL, 0,
-                   0},
+        Transition{
+            "the_answer_of_a_waiting_call", CALL_STATE_WAITING_ANSWER, {{kHeld, kTaken}}, CALL_STATE_MULTI_CALL, 0, 0},
         Transition{"a_held_call_alone_changes_nothing", CALL_STATE_MULTI_CALL, {{kHeld}}, CALL_STATE_MULTI_CALL, 0, 0}),
     [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
 

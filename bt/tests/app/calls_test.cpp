@@ -12,7 +12,7 @@ namespace {
 using Params = bttest::PhoneTest::Params;
 
 class Calls : public bttest::PhoneTest {
- protected:
+protected:
   // The dial pad's part of an outgoing call.
   void Dial(const char* pszNumber) {
     OnUi([&] {
@@ -148,7 +148,8 @@ TEST_F(Calls, AWaitingCallLeftAloneRingsAsAnIncomingCall) {
   OnUi([] { Stack().HFP_AnswerCall(); });
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
   OnUi([] { EXPECT_STREQ(g_CallApp.m_szTalkNumber, "5550002"); });
-  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{0, 0}, {1, 0}})) << "the first placed here, the second came in";
+  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{0, 0}, {1, 0}}))
+      << "the first placed here, the second came in";
 }
 
 TEST_F(Calls, AnsweringTheWaitingCallHoldsTheFirstAsSeveralCalls) {
@@ -184,15 +185,15 @@ TEST_F(Calls, TheHeadsetKeyInEachState) {
   Control("connect hsp");
   ASSERT_TRUE(WaitFor([] { return (g_pBtAppPacket->GetProfileFlags() & BT_PROFILE_HSP_CONNECTED) != 0; }));
   // The stand-in has no call: each request is logged and refused, which is all this looks at.
-  const char* const expected[CALL_STATE_COUNT] = {"",          "",          "terminate", "", "answer",
-                                                  "terminate", "",          "answer",    "terminate"};
+  const char* const expected[CALL_STATE_COUNT] = {"",          "", "terminate", "",         "answer",
+                                                  "terminate", "", "answer",    "terminate"};
   for (uint32_t u4State = 0; u4State < CALL_STATE_COUNT; ++u4State) {
     const size_t answers = Logged("call HFP_AnswerCall"), ends = Logged("call HFP_TerminateCall");
     OnUi([u4State] {
       g_CallStateMachine.SetCallState(u4State);
       g_CallApp.HandleEvent(WM_BT_HEADSET_KEY_IND, 0, 0);
     });
-    const std::string did = Logged("call HFP_AnswerCall") > answers       ? "answer"
+    const std::string did = Logged("call HFP_AnswerCall") > answers   ? "answer"
                             : Logged("call HFP_TerminateCall") > ends ? "terminate"
                                                                       : "";
     EXPECT_EQ(did, expected[u4State]) << "state " << u4State;
@@ -248,7 +249,8 @@ TEST_F(Calls, MusicOverTheHeadsetGivesWayToACall) {
   ASSERT_TRUE(WaitFor([] { return g_fgHspAudio == 1; }));
   Control("remote-hangup");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
-  ASSERT_TRUE(WaitFor([this] { return Logged("call HSPG_AudioConnection 0 0") >= 1; })) << "without a call the headset plays the music again";
+  ASSERT_TRUE(WaitFor([this] { return Logged("call HSPG_AudioConnection 0 0") >= 1; }))
+      << "without a call the headset plays the music again";
 }
 
 }  // namespace

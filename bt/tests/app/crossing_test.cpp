@@ -14,8 +14,9 @@ namespace {
 
 TEST(BtMessagesAcrossPrograms, TheStacksEventsAndTheCallNewsStayInsideWhileTheShellsMessagesComeIn) {
   MarkBtMessagesForTheLayer();
-  for (std::span<const UINT> own : {std::span<const UINT>(kBtBlockMessages), std::span<const UINT>(kBtStackEventMessages),
-                                    std::span<const UINT>(kBtCallNewsMessages)}) {
+  for (std::span<const UINT> own :
+       {std::span<const UINT>(kBtBlockMessages), std::span<const UINT>(kBtStackEventMessages),
+        std::span<const UINT>(kBtCallNewsMessages)}) {
     for (UINT message : own) {
       SCOPED_TRACE(message);
       EXPECT_EQ(hu::ReceiptOf(message, true), hu::Receipt::Dropped);

@@ -62,8 +62,8 @@ TEST(DeviceServices, AStackMaskBecomesTheServiceList) {
     uint32_t mask;
     std::vector<uint32_t> services;
   } cases[] = {
-      {0x40, {64}},          {0x20, {64}},   {0x800, {2048}}, {0x1000, {2048}},
-      {0x8 | 0x100, {136}},  {0x8, {8}},     {0x80, {128}},   {0x60 | 0x1800 | 0x8 | 0x180, {64, 2048, 136}},
+      {0x40, {64}},         {0x20, {64}}, {0x800, {2048}}, {0x1000, {2048}},
+      {0x8 | 0x100, {136}}, {0x8, {8}},   {0x80, {128}},   {0x60 | 0x1800 | 0x8 | 0x180, {64, 2048, 136}},
   };
   for (const auto& c : cases) {
     BtDeviceInfo record{};
@@ -110,7 +110,7 @@ TEST(DeviceListRecords, AddressesStayUniqueAndOnlyAnOwnNameReplacesAMadeOne) {
 }
 
 class DeviceFile : public bttest::AppTest {
- protected:
+protected:
   // Two devices: one with its services and no key, one with a key and a name in the system's
   // code page.
   void FillTwo(BtDeviceList& list) {
@@ -169,8 +169,10 @@ TEST_F(DeviceFile, ListsAreWrittenAsTheFixtureAndReadBack) {
 }
 
 TEST_F(DeviceFile, PlainKeysOfOlderFilesAreTakenAndSealedKeysOnlyOpenWhereTheyWereSealed) {
-  WriteConfig("HU_BlueDevice.ini", "[Device]\nDeviceCount=1\n[DeviceItem1]\nDeviceAddress=0xBEEF\n"
-                                   "ConnectKey=" + std::string(30, 'k') + "\n");
+  WriteConfig("HU_BlueDevice.ini",
+              "[Device]\nDeviceCount=1\n[DeviceItem1]\nDeviceAddress=0xBEEF\n"
+              "ConnectKey=" +
+                  std::string(30, 'k') + "\n");
   BtDeviceList plain;
   ASSERT_EQ(plain.LoadFromIni(), 1);
   ASSERT_EQ(plain.GetCount(), 1);
@@ -222,7 +224,8 @@ TEST_F(DeviceFile, AHostileFileLoadsSafely) {
           "\nConnectKey=" + std::string(300, 'K') + "\nDeviceCod=-7\nServiceMask=99999999999\n";
   text += "[DeviceItem4]\nDevicename=Nobody\n";
   text += "[DeviceItem5]\nDeviceAddress=5\nConnectKey=sealed:zz\n";
-  for (int n = 6; n <= 70; ++n) text += "[DeviceItem" + std::to_string(n) + "]\nDeviceAddress=" + std::to_string(n) + "\n";
+  for (int n = 6; n <= 70; ++n)
+    text += "[DeviceItem" + std::to_string(n) + "]\nDeviceAddress=" + std::to_string(n) + "\n";
   WriteConfig("HU_BlueDevice.ini", text);
   BtDeviceList list;
   ASSERT_EQ(list.LoadFromIni(), 1);

@@ -21,14 +21,16 @@ using bttest::ContactCards;
 const char* const kListFiles[] = {"Contact.vcf", "Incoming.vcf", "Outgoing.vcf", "Missed.vcf"};
 
 class Downloads : public bttest::PhoneTest {
- protected:
+protected:
   static GPBMgrCommon& Contacts() { return *GPBMgrContext::GetContactMgr(); }
   static GPBMgrCommon& List(E_PB_TYPE eType) { return *GPBMgrContext::GetMGRCommon(eType); }
   static std::string Name(GPBMgrCommon& mgr, int32_t index) {
     GPBRecord* pRecord = mgr.GetAt(index);
     return pRecord ? bttest::Narrow(pRecord->GetName()) : "(none)";
   }
-  static void AddNamed(GPBMgrCommon& mgr, const char16_t* pszName) { mgr.NewRecord(0)->AddField(PB_FIELD_NAME, pszName); }
+  static void AddNamed(GPBMgrCommon& mgr, const char16_t* pszName) {
+    mgr.NewRecord(0)->AddField(PB_FIELD_NAME, pszName);
+  }
 
   // A screen asks for a list from the phone.
   void Download(E_PB_TYPE eList) {
@@ -95,15 +97,17 @@ TEST_F(Downloads, TheContactsOfThePhoneBecomeItsLocalFiles) {
   const std::vector<std::string> stored = ReadBack(E_PB_CONTACT);
   ASSERT_EQ(stored.size(), 25u);
   EXPECT_EQ(stored.back(), "Contact 25");
-  for (const char* pszFile : {"Incoming.vcf", "Outgoing.vcf", "Missed.vcf"}) EXPECT_EQ(LocalFile(pszFile), "") << pszFile;
+  for (const char* pszFile : {"Incoming.vcf", "Outgoing.vcf", "Missed.vcf"})
+    EXPECT_EQ(LocalFile(pszFile), "") << pszFile;
 }
 
 TEST_F(Downloads, TheCombinedHistorySortsEachCallIntoItsList) {
-  ConnectPhone("", "[history]\n"
-                   "BEGIN:VCARD\nFN:Anna\nTEL:5551234\nX-IRMC-CALL-DATETIME;RECEIVED:20260105T174512\nEND:VCARD\n"
-                   "BEGIN:VCARD\nFN:Ben\nTEL:5552222\nX-IRMC-CALL-DATETIME;MISSED:20260105T120000\nEND:VCARD\n"
-                   "BEGIN:VCARD\nFN:Cai\nTEL:5553333\nX-IRMC-CALL-DATETIME;DIALED:20260104T081030\nEND:VCARD\n"
-                   "BEGIN:VCARD\nFN:Dora\nTEL:5554444\nEND:VCARD\n");
+  ConnectPhone("",
+               "[history]\n"
+               "BEGIN:VCARD\nFN:Anna\nTEL:5551234\nX-IRMC-CALL-DATETIME;RECEIVED:20260105T174512\nEND:VCARD\n"
+               "BEGIN:VCARD\nFN:Ben\nTEL:5552222\nX-IRMC-CALL-DATETIME;MISSED:20260105T120000\nEND:VCARD\n"
+               "BEGIN:VCARD\nFN:Cai\nTEL:5553333\nX-IRMC-CALL-DATETIME;DIALED:20260104T081030\nEND:VCARD\n"
+               "BEGIN:VCARD\nFN:Dora\nTEL:5554444\nEND:VCARD\n");
   Download(E_PB_ALL_HISTORY);
   ASSERT_TRUE(WaitForStatus());
   EXPECT_EQ(Logged("call PBMGR_SetDownloadMaxCnt"),
@@ -186,7 +190,8 @@ TEST_F(Downloads, ALongGapIsFetchedInPartsAndNoGapNotAtAll) {
   });
 
   // The stack holds no more than the list: nothing to fetch.
-  for (const PbmgrEventRecord& none : {PbmgrEventRecord{PBMGR_LIST_CONTACTS, 600}, PbmgrEventRecord{PBMGR_LIST_CONTACTS, 0}})
+  for (const PbmgrEventRecord& none :
+       {PbmgrEventRecord{PBMGR_LIST_CONTACTS, 600}, PbmgrEventRecord{PBMGR_LIST_CONTACTS, 0}})
     DeliverPhoneBook(WM_BT_PB_RECORDS_IND, &none);
   EXPECT_EQ(Logged("call PBMGR_GetRecord").size(), 2u);
   OnUi([] { EXPECT_EQ(Contacts().GetCount(), 600u); });
@@ -264,7 +269,8 @@ TEST_F(Downloads, ContinueAfterALostLinkFetchesOnlyTheContactsNotHeld) {
   ASSERT_TRUE(WaitForState(CALL_STATE_NO_LINK));
   Control("connect hfp");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
-  ASSERT_TRUE(WaitFor([] { return Contacts().GetCount() == 10 && g_nLocalContacts == 10; })) << "read back from the files";
+  ASSERT_TRUE(WaitFor([] { return Contacts().GetCount() == 10 && g_nLocalContacts == 10; }))
+      << "read back from the files";
 
   const size_t statuses = Heard(WM_BT_PBSTATUS).size();
   OnUi([] { ContinueContactsDownload(); });
@@ -343,16 +349,23 @@ TEST_P(DownloadEndings, RewriteExactlyTheirLists) {
     EXPECT_EQ(g_fgHistoryLoaded, e.fgHistoryLoaded);
     EXPECT_EQ(g_pBtAppPacket->m_fgHistoryToLoad, e.fgHistoryToLoad);
   });
-  EXPECT_EQ(ReadIniInt("Kestrom", "IfPBDownloadInterrupted", -1, BT_SETTINGS_INI),
-            e.interruptedSetting);
+  EXPECT_EQ(ReadIniInt("Kestrom", "IfPBDownloadInterrupted", -1, BT_SETTINGS_INI), e.interruptedSetting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadEndings,
     ::testing::Values(
         Ending{"contacts_done", WM_BT_PB_DONE_IND, true, PBMGR_LIST_CONTACTS, {"Contact.vcf"}, {0, 0}, 1, 0, 1, 0},
-        Ending{"history_done", WM_BT_PB_DONE_IND, true, PBMGR_LIST_ALL_HISTORY,
-               {"Incoming.vcf", "Outgoing.vcf", "Missed.vcf"}, {0, 0}, 0, 1, 0, -1},
+        Ending{"history_done",
+               WM_BT_PB_DONE_IND,
+               true,
+               PBMGR_LIST_ALL_HISTORY,
+               {"Incoming.vcf", "Outgoing.vcf", "Missed.vcf"},
+               {0, 0},
+               0,
+               1,
+               0,
+               -1},
         Ending{"received_done", WM_BT_PB_DONE_IND, true, PBMGR_LIST_RECEIVED, {"Incoming.vcf"}, {0, 0}, 0, 1, 0, -1},
         Ending{"missed_broken", WM_BT_PB_BREAK_IND, true, PBMGR_LIST_MISSED, {"Missed.vcf"}, {1, 2}, 0, 0, 1, -1},
         Ending{"dialed_broken", WM_BT_PB_BREAK_IND, true, PBMGR_LIST_DIALED, {"Outgoing.vcf"}, {1, 2}, 0, 0, 1, -1},

@@ -17,7 +17,7 @@ namespace {
 using Params = bttest::PhoneTest::Params;
 
 class LocalLoads : public bttest::PhoneTest {
- protected:
+protected:
   // Writes a list's files with the names given, and leaves the list empty.
   static void Store(E_PB_TYPE eList, std::initializer_list<const char16_t*> names) {
     GPBMgrCommon& mgr = *GPBMgrContext::GetMGRCommon(eList);
@@ -41,12 +41,15 @@ class LocalLoads : public bttest::PhoneTest {
   std::vector<Params> Reports() {
     std::vector<Params> out;
     for (UINT message : {WM_BT_LOCALLOAD_OK, WM_BT_LOCALLOAD_FAIL})
-      for (const Params& p : Heard(message)) out.emplace_back(message == WM_BT_LOCALLOAD_OK ? p.first : 100 + p.first, p.second);
+      for (const Params& p : Heard(message))
+        out.emplace_back(message == WM_BT_LOCALLOAD_OK ? p.first : 100 + p.first, p.second);
     return out;
   }
   static uint32_t Count(E_PB_TYPE eList) { return GPBMgrContext::GetMGRCommon(eList)->GetCount(); }
   static uint32_t StateOf(E_PB_TYPE eList) { return GPBMgrContext::GetMGRCommon(eList)->GetState(); }
-  void RemoveLocal(const std::string& name) { std::filesystem::remove(root.Path() / "ResidentFlash/config/Local" / name); }
+  void RemoveLocal(const std::string& name) {
+    std::filesystem::remove(root.Path() / "ResidentFlash/config/Local" / name);
+  }
 };
 
 TEST_F(LocalLoads, ContactsWithoutFilesLoadAsAnEmptyList) {

@@ -41,7 +41,7 @@ extern "C" uint32_t BM_SetMode(const uint32_t* pu4Mode, uint32_t u4Flags) {
 namespace {
 
 class PhoneApp : public bttest::StackTest {
- protected:
+protected:
   // A phone that has paired before and is kept as the one to reconnect.
   void UsePairedPhone() {
     const auto scenario = root.Write("paired.phone",
@@ -162,7 +162,8 @@ TEST_F(PhoneApp, TheKeptPhoneIsConnectedAtStartAndReconnectsAfterALostLink) {
   UsePairedPhone();
   StartStack();
   ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_HFP_CONNECTED) != 0; })) << "auto-connect after mode 3";
-  EXPECT_EQ(Logged("call HFP_CreateConnection"), std::vector<std::string>{"call HFP_CreateConnection 5C:F3:70:12:34:56 0"});
+  EXPECT_EQ(Logged("call HFP_CreateConnection"),
+            std::vector<std::string>{"call HFP_CreateConnection 5C:F3:70:12:34:56 0"});
   OnUi([] {
     EXPECT_EQ(g_BtAutoConnect.m_fgConnectStarted, 1u);
     EXPECT_EQ(g_pBtAppPacket->m_u4AutoConnectTried, 1u);
@@ -170,7 +171,8 @@ TEST_F(PhoneApp, TheKeptPhoneIsConnectedAtStartAndReconnectsAfterALostLink) {
   });
 
   Control("linklost");
-  ASSERT_TRUE(WaitFor([] { return !(Mask() & BT_PROFILE_HFP_CONNECTED) && g_CallApp.GetCallState() == CALL_STATE_NO_LINK; }));
+  ASSERT_TRUE(
+      WaitFor([] { return !(Mask() & BT_PROFILE_HFP_CONNECTED) && g_CallApp.GetCallState() == CALL_STATE_NO_LINK; }));
   EXPECT_EQ(Logged("ind HFP_DISCONNECT LINK_LOSS").size(), 1u);
   OnUi([] {
     EXPECT_EQ(g_pBtAppPacket->m_fgLinkLost, 0u) << "the lost link was dealt with";
@@ -191,7 +193,8 @@ TEST_F(PhoneApp, TheKeptPhoneIsConnectedWhenTheModeIsConfirmedBeforeTheStartEnds
   UsePairedPhone();
   HoldTheStartUntilTheModeIsConfirmed();
   StartStack();
-  ASSERT_EQ(Logged("call HFP_CreateConnection"), std::vector<std::string>{"call HFP_CreateConnection 5C:F3:70:12:34:56 0"});
+  ASSERT_EQ(Logged("call HFP_CreateConnection"),
+            std::vector<std::string>{"call HFP_CreateConnection 5C:F3:70:12:34:56 0"});
   OnUi([] {
     EXPECT_EQ(g_BtAutoConnect.m_fgConnectStarted, 1u);
     EXPECT_EQ(g_pBtAppPacket->m_fgAutoConnectWanted, 0) << "served once, never again";

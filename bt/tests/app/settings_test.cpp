@@ -14,7 +14,7 @@ namespace {
 using bttest::Narrow;
 
 class Settings : public bttest::AppTest {
- protected:
+protected:
   void SetUp() override {
     AppTest::SetUp();
     g_BtSettings = BtSettings();

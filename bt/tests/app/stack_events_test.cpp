@@ -26,7 +26,7 @@ struct Step {
 };
 
 class StackEvents : public bttest::StackTest {
- protected:
+protected:
   // Runs the step and waits until each expected message has arrived since it began.
   void Run(const Step& step) {
     SCOPED_TRACE(step.what);
@@ -58,14 +58,15 @@ class StackEvents : public bttest::StackTest {
 };
 
 TEST_F(StackEvents, EachConfirmationAndIndicationArrivesAsItsMessage) {
-  const uint64_t contacts = PBMGR_LIST_CONTACTS;  // the record's list mask, its count above it
+  const uint64_t contacts = PBMGR_LIST_CONTACTS;   // the record's list mask, its count above it
   const uint64_t oneCall = 1 | uint64_t{1} << 32;  // a call list's count, then its first call's index
   const std::string noPhoneBook = "scenario " + DataScenario("no-phonebook.phone");
   const Step steps[] = {
       {"unit: discoverable", {{WM_BT_MODE_IND, 0, 4}, {WM_BT_SETMODE_CNF, 0, kAny}}},
       {"pair", {{WM_BT_LINKKEY_IND, 0, kPhone}, {WM_BT_PAIR_CNF, 0, kAny}, {WM_BT_SERVICES_CNF, 0, kPhone}}},
       {"connect hfp", {{WM_BT_HFP_CONNECT_IND, 0, kPhone}}},
-      {"ring 5551234", {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_RING_IND, 0, kAny}, {WM_BT_CALLER_ID_IND, 0, oneCall}}},
+      {"ring 5551234",
+       {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_RING_IND, 0, kAny}, {WM_BT_CALLER_ID_IND, 0, oneCall}}},
       {"callerid", {{WM_BT_CALLER_ID_IND, 0, oneCall}}},
       {"remote-answer", {{BZ_IND_HFP_IND_CALL_STATE_CHANGE, 0, oneCall}, {WM_BT_CALL_AUDIO_ON_IND, 0, kAny}}},
       {"audio off", {{WM_BT_CALL_AUDIO_OFF_IND, 0, kAny}}},

@@ -23,7 +23,7 @@ struct Posted {
 };
 
 class Translation : public bttest::AppTest {
- protected:
+protected:
   void SetUp() override {
     AppTest::SetUp();
     WNDCLASSW wc{};
@@ -125,12 +125,8 @@ TEST_F(Translation, EveryEventOfTheTablesReachesTheMainWindowAsItsMessage) {
     EXPECT_EQ(posted[0].wParam, row.carries == kZero ? 0u : 0x1234u);
     EXPECT_EQ(IsBtBlockMessage(row.message), row.carries == kBlock) << "in-process only exactly when a block";
     switch (row.carries) {
-      case kZero:
-        EXPECT_EQ(posted[0].lParam, 0);
-        break;
-      case kGiven:
-        EXPECT_EQ(posted[0].lParam, reinterpret_cast<LPARAM>(data.data()));
-        break;
+      case kZero: EXPECT_EQ(posted[0].lParam, 0); break;
+      case kGiven: EXPECT_EQ(posted[0].lParam, reinterpret_cast<LPARAM>(data.data())); break;
       case kBlock: {
         const auto* block = reinterpret_cast<const unsigned char*>(posted[0].lParam);
         ASSERT_NE(block, nullptr);

@@ -42,9 +42,9 @@ TEST(PlavexWithoutFlipHardware, TracesBothTextsAndLeavesNoObjects) {
   hu::trace::StopCapture();
   hu::ddraw::SetFlipHardware(true);
 
-  EXPECT_EQ(traces, (std::vector<std::u16string>{
-                        u"********Display driver doesn't support flipping surfaces ********\r\n",
-                        u"******** CreateSurface FAILED. ********\r\n"}));
+  EXPECT_EQ(traces,
+            (std::vector<std::u16string>{u"********Display driver doesn't support flipping surfaces ********\r\n",
+                                         u"******** CreateSurface FAILED. ********\r\n"}));
   EXPECT_EQ(hu::ddraw::LiveObjects(), 0);
   HDC dc = nullptr;
   EXPECT_EQ(GetOverlayDC(dc), 1u);
@@ -84,9 +84,7 @@ protected:
 
   // Fills the overlay black (see-through) with one square of colour, through the kept DC.
   void DrawFrame(RECT square, COLORREF colour) {
-    if (!m_dc) {
-      ASSERT_EQ(GetOverlayDC(m_dc), 0u);
-    }
+    if (!m_dc) { ASSERT_EQ(GetOverlayDC(m_dc), 0u); }
     RECT all{0, 0, kWidth, kHeight};
     FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HBRUSH brush = CreateSolidBrush(colour);

@@ -147,7 +147,8 @@ TEST(UbrelExports, ExactlyTheFiveFunctions) {
   char line[256];
   while (fgets(line, sizeof line, nm)) exported.insert(std::string(line, strcspn(line, "\n")));
   ASSERT_EQ(pclose(nm), 0);
-  EXPECT_EQ(exported, (std::set<std::string>{"ActivateGps", "CloseUbrelm", "DeactivateGps", "OpenUbrelm", "SetGpsWnd"}));
+  EXPECT_EQ(exported,
+            (std::set<std::string>{"ActivateGps", "CloseUbrelm", "DeactivateGps", "OpenUbrelm", "SetGpsWnd"}));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using e2e::Program;
 using e2e::WaitUntil;
 
 class KestromStart : public e2e::DeviceProcesses {
- protected:
+protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-kestrom-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());

@@ -27,7 +27,8 @@ protected:
 TEST_F(PhoneMusic, TheShellsMusicSourceOpensTheScreenWhoseKeysAndTheWheelsReachThePhone) {
   ASSERT_EQ(Mode(24), 0);  // the MCU switches to Bluetooth music
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 10 DB"); })) << "A2DPSTART";
-  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront() && Shows(kPlayPicture, 280, 410); })) << "the music screen in front";
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront() && Shows(kPlayPicture, 280, 410); }))
+      << "the music screen in front";
   EXPECT_TRUE(StackLogged("call A2DP_SetVolume 0xFFFFFFFF"));
   ASSERT_TRUE(WaitUntil([&] { return StackLogged("cnf AVRCP_CONNECT"); })) << Stack();
 

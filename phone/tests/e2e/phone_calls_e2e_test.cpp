@@ -145,7 +145,8 @@ TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheM
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
   ASSERT_TRUE(WaitUntil([&] {
     const e2e::Listed front = Front();
-    return front.pid == PhonePid() && front.rect == "0,0,800,480" && ProgramLog("Kestrom").find("BACKOFF") != std::string::npos;
+    return front.pid == PhonePid() && front.rect == "0,0,800,480" &&
+           ProgramLog("Kestrom").find("BACKOFF") != std::string::npos;
   })) << "the overlay lies in front";
   ASSERT_TRUE(WaitUntil([&] {
     const hu::Surface shot = Shot();

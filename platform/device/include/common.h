@@ -13,8 +13,8 @@ BOOL DrawTransBmp(CDC& dc, HDC windowDC, HBITMAP bitmap, int x, int y, int level
 // Only the top-left width x height part of the bitmap (a slider's fill shows as far as its thumb).
 BOOL DrawTransBmp(CDC& dc, HDC windowDC, HBITMAP bitmap, int x, int y, int width, int height, int level);
 // The part of the bitmap at (xSource, ySource), width x height, drawn at (x, y).
-BOOL DrawTransBmp(CDC& dc, HDC windowDC, HBITMAP bitmap, int x, int y, int xSource, int ySource, int width,
-                  int height, int level);
+BOOL DrawTransBmp(CDC& dc, HDC windowDC, HBITMAP bitmap, int x, int y, int xSource, int ySource, int width, int height,
+                  int level);
 // The whole bitmap at (x, y) into a plain device context, at level 255.
 BOOL DrawTransBmp(HDC dc, HBITMAP bitmap, int x, int y);
 

@@ -80,8 +80,8 @@ HRESULT Surface::SetOverlayPosition(LONG x, LONG y) {
   return x == 0 && y == 0 ? DD_OK : DDERR_INVALIDPOSITION;
 }
 
-HRESULT Surface::UpdateOverlay(LPRECT sourceRect, IDirectDrawSurface4* destination, LPRECT destinationRect,
-                               DWORD flags, DDOVERLAYFX* effects) {
+HRESULT Surface::UpdateOverlay(LPRECT sourceRect, IDirectDrawSurface4* destination, LPRECT destinationRect, DWORD flags,
+                               DDOVERLAYFX* effects) {
   if (m_kind != Kind::Overlay) return DDERR_NOTAOVERLAYSURFACE;
   const bool show = flags & DDOVER_SHOW;
   const bool hide = flags & DDOVER_HIDE;

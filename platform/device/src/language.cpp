@@ -9,7 +9,7 @@ namespace {
 
 const char* LanguageFile() {
   return hu::device::ReadConfigInt("language", "lan", 1) == 0 ? "\\ResidentFlash2\\app\\language\\english.ini"
-                                                                : "\\ResidentFlash2\\app\\language\\chinese.ini";
+                                                              : "\\ResidentFlash2\\app\\language\\chinese.ini";
 }
 
 }  // namespace

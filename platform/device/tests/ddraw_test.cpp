@@ -118,9 +118,8 @@ TEST_F(DirectDrawDevice, AWatcherSeesEachFlipBeforeAndAfterTheBackBufferGoesOnTh
   // shows the other buffer.
   std::vector<std::pair<bool, uint16_t>> seen;
   hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap())[0] = 0x1234;
-  hu::ddraw::WatchFlips([&](bool flipped) {
-    seen.emplace_back(flipped, hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap())[0]);
-  });
+  hu::ddraw::WatchFlips(
+      [&](bool flipped) { seen.emplace_back(flipped, hu::screen::OverlayPixels(hu::screen::OverlayBackBitmap())[0]); });
   EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
   EXPECT_EQ(overlay->Flip(nullptr, 0), DD_OK);
   hu::ddraw::WatchFlips({});

@@ -87,9 +87,9 @@ TEST_F(MemoryImage, SizedFormDrawsOnlyTheTopLeftPart) {
 TEST_F(MemoryImage, SevenIntegerFormDrawsThePartAtTheSourcePoint) {
   // As the system-information screen uses it: (x, y, x − 25, y − 100, width, height, level).
   ASSERT_TRUE(DrawTransBmp(image, nullptr, picture, 30, 30, 8, 8, 2, 2, 255));
-  EXPECT_EQ(At(30, 30), kPicture);   // picture (8, 8)
+  EXPECT_EQ(At(30, 30), kPicture);            // picture (8, 8)
   EXPECT_EQ(At(31, 31), RGB(255, 255, 255));  // picture (9, 9)
-  EXPECT_EQ(At(32, 32), kUnder);     // beyond the part
+  EXPECT_EQ(At(32, 32), kUnder);              // beyond the part
   EXPECT_EQ(At(29, 29), kUnder);
 }
 
@@ -130,8 +130,8 @@ struct MonthCase {
 };
 
 TEST(Calendar, DaysOfTheMonth) {
-  const MonthCase cases[] = {{2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28},
-                             {2026, 1, 31}, {2026, 4, 30}, {2026, 6, 30}, {2026, 9, 30}, {2026, 11, 30},
+  const MonthCase cases[] = {{2024, 2, 29},  {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28},
+                             {2026, 1, 31},  {2026, 4, 30}, {2026, 6, 30}, {2026, 9, 30}, {2026, 11, 30},
                              {2026, 12, 31}, {2026, 7, 31}, {2026, 8, 31}};
   for (const auto& c : cases) {
     UINT days = 99;
@@ -151,7 +151,7 @@ struct DayCase {
 };
 
 TEST(Calendar, WeekdayCountsFromMonday) {
-  const DayCase cases[] = {{2025, 12, 1, 0}, {2026, 12, 1, 1}, {2000, 1, 1, 5}, {2024, 9, 1, 6},
+  const DayCase cases[] = {{2025, 12, 1, 0}, {2026, 12, 1, 1}, {2000, 1, 1, 5},  {2024, 9, 1, 6},
                            {2026, 2, 1, 6},  {1900, 1, 1, 0},  {2024, 2, 29, 3}, {2026, 3, 1, 6}};
   for (const auto& c : cases) {
     EXPECT_EQ(GetWeekMonthFirstDay(c.year, c.month, c.day), c.weekday) << c.year << "-" << c.month << "-" << c.day;

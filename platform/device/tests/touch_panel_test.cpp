@@ -58,10 +58,11 @@ TEST(TouchPanel, TheCalibrationGivenIsKeptUntilTheNext) {
   const INT sx[] = {400, 80, 80, 720, 720}, sy[] = {240, 48, 432, 432, 48};
   const INT rx[] = {2048, 400, 410, 3700, 3690}, ry[] = {2050, 390, 3710, 3700, 395};
   ASSERT_TRUE(TouchPanelSetCalibration(5, sx, sy, rx, ry));
-  EXPECT_EQ(hu::device::InstalledTouchCalibration(),
-            (std::vector<TouchCalibrationPoint>{
-                {400, 240, 2048, 2050}, {80, 48, 400, 390}, {80, 432, 410, 3710}, {720, 432, 3700, 3700},
-                {720, 48, 3690, 395}}));
+  EXPECT_EQ(hu::device::InstalledTouchCalibration(), (std::vector<TouchCalibrationPoint>{{400, 240, 2048, 2050},
+                                                                                         {80, 48, 400, 390},
+                                                                                         {80, 432, 410, 3710},
+                                                                                         {720, 432, 3700, 3700},
+                                                                                         {720, 48, 3690, 395}}));
   EXPECT_EQ(root.Read("dev/TOUCH.calibration"),
             "400 240 2048 2050\n80 48 400 390\n80 432 410 3710\n720 432 3700 3700\n720 48 3690 395\n");
 

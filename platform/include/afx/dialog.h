@@ -8,7 +8,8 @@
 class CDialog : public CWnd {
 public:
   CDialog() = default;
-  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr)
+      : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
   // Modeless; shown when the template has WS_VISIBLE. The dialog never deletes itself.
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -85,8 +85,24 @@ public:
   void operator-=(POINT p) { OffsetRect(-p.x, -p.y); }
   void operator&=(const RECT& r) { ::IntersectRect(this, this, &r); }
   void operator|=(const RECT& r) { ::UnionRect(this, this, &r); }
-  CRect operator+(POINT p) const { CRect r(*this); r.OffsetRect(p); return r; }
-  CRect operator-(POINT p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
-  CRect operator&(const RECT& o) const { CRect r; ::IntersectRect(&r, this, &o); return r; }
-  CRect operator|(const RECT& o) const { CRect r; ::UnionRect(&r, this, &o); return r; }
+  CRect operator+(POINT p) const {
+    CRect r(*this);
+    r.OffsetRect(p);
+    return r;
+  }
+  CRect operator-(POINT p) const {
+    CRect r(*this);
+    r.OffsetRect(-p.x, -p.y);
+    return r;
+  }
+  CRect operator&(const RECT& o) const {
+    CRect r;
+    ::IntersectRect(&r, this, &o);
+    return r;
+  }
+  CRect operator|(const RECT& o) const {
+    CRect r;
+    ::UnionRect(&r, this, &o);
+    return r;
+  }
 };

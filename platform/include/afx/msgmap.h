@@ -15,9 +15,9 @@ class CDC;
 typedef LRESULT (*AFX_MSG_THUNK)(CWnd* wnd, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;             // 0 ends the table; WM_COMMAND for command entries
-  UINT nCode;                // command notification code
-  UINT nID;                  // command id range
+  UINT nMessage;  // 0 ends the table; WM_COMMAND for command entries
+  UINT nCode;     // command notification code
+  UINT nID;       // command id range
   UINT nLastID;
   const UINT* pnRegistered;  // ON_REGISTERED_MESSAGE: the variable that holds the number
   AFX_MSG_THUNK pfn;
@@ -30,30 +30,31 @@ struct AFX_MSGMAP {
 
 #define afx_msg
 
-#define DECLARE_MESSAGE_MAP()                          \
-protected:                                             \
-  static const AFX_MSGMAP* GetThisMessageMap();        \
+#define DECLARE_MESSAGE_MAP()                   \
+protected:                                      \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
     typedef theClass ThisClass;                                                     \
     typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY messageEntries[] = {
-
 #define END_MESSAGE_MAP()                                                                  \
-      {0, 0, 0, 0, nullptr, nullptr}};                                                     \
-    static_assert(sizeof(ThisClass) > 0);                                                  \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, messageEntries}; \
-    return &messageMap;                                                                    \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                         \
+  }                                                                                        \
+  ;                                                                                        \
+  static_assert(sizeof(ThisClass) > 0);                                                    \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, messageEntries}; \
+  return &messageMap;                                                                      \
   }
 
-#define HU_AFX_ENTRY(message, call)                                                        \
+#define HU_AFX_ENTRY(message, call)                                                     \
   {message, 0, 0, 0, nullptr, [](CWnd* pWnd, WPARAM wParam, LPARAM lParam) -> LRESULT { \
-     ThisClass* self = static_cast<ThisClass*>(pWnd);                                     \
-     (void)self, (void)wParam, (void)lParam;                                               \
-     call;                                                                                 \
+     ThisClass* self = static_cast<ThisClass*>(pWnd);                                   \
+     (void)self, (void)wParam, (void)lParam;                                            \
+     call;                                                                              \
    }},
 
 #define ON_WM_CREATE() HU_AFX_ENTRY(WM_CREATE, return self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)))
@@ -74,11 +75,11 @@ protected:                                             \
   HU_AFX_ENTRY(WM_MOUSEMOVE, self->OnMouseMove(static_cast<UINT>(wParam), CPoint(lParam)); return 0)
 #define ON_WM_SHOWWINDOW() \
   HU_AFX_ENTRY(WM_SHOWWINDOW, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0)
-#define ON_WM_ACTIVATE()                                                                         \
-  HU_AFX_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
-                                             HIWORD(wParam));                                   \
+#define ON_WM_ACTIVATE()                                                                                           \
+  HU_AFX_ENTRY(WM_ACTIVATE,                                                                                        \
+               self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)); \
                return 0)
-#define ON_WM_COPYDATA()                                                                           \
+#define ON_WM_COPYDATA()                                                                              \
   HU_AFX_ENTRY(WM_COPYDATA, return self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                     reinterpret_cast<COPYDATASTRUCT*>(lParam)))
 #define ON_WM_SIZE() \
@@ -87,22 +88,30 @@ protected:                                             \
 
 // LRESULT Handler(WPARAM, LPARAM)
 #define ON_MESSAGE(message, memberFxn) HU_AFX_ENTRY(message, return (self->*(memberFxn))(wParam, lParam))
-#define ON_REGISTERED_MESSAGE(variable, memberFxn)                                               \
-  {0, 0, 0, 0, &(variable), [](CWnd* pWnd, WPARAM wParam, LPARAM lParam) -> LRESULT {          \
-     return (static_cast<ThisClass*>(pWnd)->*(memberFxn))(wParam, lParam);                       \
+#define ON_REGISTERED_MESSAGE(variable, memberFxn)                                    \
+  {0, 0, 0, 0, &(variable), [](CWnd* pWnd, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+     return (static_cast<ThisClass*>(pWnd)->*(memberFxn))(wParam, lParam);            \
    }},
 // void Handler()
-#define ON_COMMAND(id, memberFxn)                                                                  \
-  {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), nullptr,               \
-   [](CWnd* pWnd, WPARAM, LPARAM) -> LRESULT {                                                     \
-     (static_cast<ThisClass*>(pWnd)->*(memberFxn))();                                              \
-     return 0;                                                                                     \
+#define ON_COMMAND(id, memberFxn)                     \
+  {WM_COMMAND,                                        \
+   BN_CLICKED,                                        \
+   static_cast<UINT>(id),                             \
+   static_cast<UINT>(id),                             \
+   nullptr,                                           \
+   [](CWnd* pWnd, WPARAM, LPARAM) -> LRESULT {        \
+     (static_cast<ThisClass*>(pWnd)->*(memberFxn))(); \
+     return 0;                                        \
    }},
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
 // void Handler(UINT id)
-#define ON_COMMAND_RANGE(firstId, lastId, memberFxn)                                               \
-  {WM_COMMAND, BN_CLICKED, static_cast<UINT>(firstId), static_cast<UINT>(lastId), nullptr,       \
-   [](CWnd* pWnd, WPARAM wParam, LPARAM) -> LRESULT {                                              \
-     (static_cast<ThisClass*>(pWnd)->*(memberFxn))(LOWORD(wParam));                                \
-     return 0;                                                                                     \
+#define ON_COMMAND_RANGE(firstId, lastId, memberFxn)                \
+  {WM_COMMAND,                                                      \
+   BN_CLICKED,                                                      \
+   static_cast<UINT>(firstId),                                      \
+   static_cast<UINT>(lastId),                                       \
+   nullptr,                                                         \
+   [](CWnd* pWnd, WPARAM wParam, LPARAM) -> LRESULT {               \
+     (static_cast<ThisClass*>(pWnd)->*(memberFxn))(LOWORD(wParam)); \
+     return 0;                                                      \
    }},

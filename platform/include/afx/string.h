@@ -13,18 +13,34 @@ public:
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
   CString(LPCTSTR text) : m_str(text ? text : u"") {}
-  CString(LPCTSTR text, int length) : m_str(text ? std::u16string(text, static_cast<size_t>(length > 0 ? length : 0)) : u"") {}
+  CString(LPCTSTR text, int length)
+      : m_str(text ? std::u16string(text, static_cast<size_t>(length > 0 ? length : 0)) : u"") {}
   // 8-bit text in the system code page.
   CString(LPCSTR text);
   explicit CString(TCHAR ch, int repeat = 1) : m_str(static_cast<size_t>(repeat > 0 ? repeat : 0), ch) {}
 
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) noexcept = default;
-  CString& operator=(LPCTSTR text) { m_str = text ? text : u""; return *this; }
-  CString& operator=(TCHAR ch) { m_str.assign(1, ch); return *this; }
-  CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-  CString& operator+=(LPCTSTR text) { if (text) m_str += text; return *this; }
-  CString& operator+=(TCHAR ch) { m_str += ch; return *this; }
+  CString& operator=(LPCTSTR text) {
+    m_str = text ? text : u"";
+    return *this;
+  }
+  CString& operator=(TCHAR ch) {
+    m_str.assign(1, ch);
+    return *this;
+  }
+  CString& operator+=(const CString& s) {
+    m_str += s.m_str;
+    return *this;
+  }
+  CString& operator+=(LPCTSTR text) {
+    if (text) m_str += text;
+    return *this;
+  }
+  CString& operator+=(TCHAR ch) {
+    m_str += ch;
+    return *this;
+  }
 
   int GetLength() const { return static_cast<int>(m_str.size()); }
   BOOL IsEmpty() const { return m_str.empty(); }
@@ -75,11 +91,31 @@ private:
   std::u16string m_str;
 };
 
-inline CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-inline CString operator+(const CString& a, LPCTSTR b) { CString r(a); r += b; return r; }
-inline CString operator+(LPCTSTR a, const CString& b) { CString r(a); r += b; return r; }
-inline CString operator+(const CString& a, TCHAR b) { CString r(a); r += b; return r; }
-inline CString operator+(TCHAR a, const CString& b) { CString r(a); r += b; return r; }
+inline CString operator+(const CString& a, const CString& b) {
+  CString r(a);
+  r += b;
+  return r;
+}
+inline CString operator+(const CString& a, LPCTSTR b) {
+  CString r(a);
+  r += b;
+  return r;
+}
+inline CString operator+(LPCTSTR a, const CString& b) {
+  CString r(a);
+  r += b;
+  return r;
+}
+inline CString operator+(const CString& a, TCHAR b) {
+  CString r(a);
+  r += b;
+  return r;
+}
+inline CString operator+(TCHAR a, const CString& b) {
+  CString r(a);
+  r += b;
+  return r;
+}
 
 inline bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
 inline bool operator==(const CString& a, LPCTSTR b) { return a.Compare(b) == 0; }

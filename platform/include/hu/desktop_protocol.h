@@ -247,7 +247,9 @@ struct Hello {
   uint32_t version = kProtocolVersion;
   uint32_t processId = 0;
   template <class A>
-  void Fields(A& a) { a(version), a(processId); }
+  void Fields(A& a) {
+    a(version), a(processId);
+  }
 };
 
 // Answered with hwnd 0 when a top-level window would take the program past its windows or the
@@ -256,35 +258,45 @@ struct NewHandle {
   static constexpr Op kOp = Op::NewHandle;
   uint8_t topLevel = 0;
   template <class A>
-  void Fields(A& a) { a(topLevel); }
+  void Fields(A& a) {
+    a(topLevel);
+  }
 };
 
 struct AddWindow {
   static constexpr Op kOp = Op::AddWindow;
   WindowRecord window;
   template <class A>
-  void Fields(A& a) { a(window); }
+  void Fields(A& a) {
+    a(window);
+  }
 };
 
 struct UpdateWindow {
   static constexpr Op kOp = Op::UpdateWindow;
   WindowRecord window;
   template <class A>
-  void Fields(A& a) { a(window); }
+  void Fields(A& a) {
+    a(window);
+  }
 };
 
 struct RemoveWindow {
   static constexpr Op kOp = Op::RemoveWindow;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 struct GetWindow {
   static constexpr Op kOp = Op::GetWindow;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 struct GetActive {
@@ -298,7 +310,9 @@ struct SetActive {
   static constexpr Op kOp = Op::SetActive;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 struct PlaceWindow {
@@ -306,7 +320,9 @@ struct PlaceWindow {
   uint64_t hwnd = 0;
   uint64_t insertAfter = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(insertAfter); }
+  void Fields(A& a) {
+    a(hwnd), a(insertAfter);
+  }
 };
 
 struct ListWindows {
@@ -326,14 +342,18 @@ struct WindowAt {
   static constexpr Op kOp = Op::WindowAt;
   int32_t x = 0, y = 0;
   template <class A>
-  void Fields(A& a) { a(x), a(y); }
+  void Fields(A& a) {
+    a(x), a(y);
+  }
 };
 
 struct RegisterMessage {
   static constexpr Op kOp = Op::RegisterMessage;
   std::u16string name;
   template <class A>
-  void Fields(A& a) { a(name); }
+  void Fields(A& a) {
+    a(name);
+  }
 };
 
 enum class ObjectKind : uint8_t { Event = 1, Mutex, Semaphore };
@@ -341,13 +361,15 @@ enum class ObjectKind : uint8_t { Event = 1, Mutex, Semaphore };
 // The state of a named object as every process holding it mirrors it. A semaphore's count and an
 // auto-reset event's signal are the units the server has not granted (see ObjectFunction).
 struct ObjectState {
-  uint8_t signalled = 0;  // events
-  uint32_t data = 0;      // event data
-  int32_t count = 0;      // semaphores
+  uint8_t signalled = 0;      // events
+  uint32_t data = 0;          // event data
+  int32_t count = 0;          // semaphores
   uint32_t ownerProcess = 0;  // mutexes: the process whose thread owns it, 0 free
-  uint8_t abandoned = 0;  // mutexes: freed by the end of its owner process
+  uint8_t abandoned = 0;      // mutexes: freed by the end of its owner process
   template <class A>
-  void Fields(A& a) { a(signalled), a(data), a(count), a(ownerProcess), a(abandoned); }
+  void Fields(A& a) {
+    a(signalled), a(data), a(count), a(ownerProcess), a(abandoned);
+  }
 };
 
 // Opens the object of that name, creating it with the given parameters when create is set
@@ -362,14 +384,18 @@ struct OpenObject {
   int32_t count = 0;         // semaphores
   int32_t maximum = 0;
   template <class A>
-  void Fields(A& a) { a(name), a(kind), a(create), a(manualReset), a(initialState), a(count), a(maximum); }
+  void Fields(A& a) {
+    a(name), a(kind), a(create), a(manualReset), a(initialState), a(count), a(maximum);
+  }
 };
 
 struct CloseObject {
   static constexpr Op kOp = Op::CloseObject;
   uint32_t object = 0;
   template <class A>
-  void Fields(A& a) { a(object); }
+  void Fields(A& a) {
+    a(object);
+  }
 };
 
 // Semaphore counts and auto-reset events' signals are units that the server grants to one
@@ -386,7 +412,9 @@ struct ObjectCall {
   ObjectFunction function = ObjectFunction::Set;
   int32_t value = 0;
   template <class A>
-  void Fields(A& a) { a(object), a(function), a(value); }
+  void Fields(A& a) {
+    a(object), a(function), a(value);
+  }
 };
 
 struct ObjectReport : ObjectCall {
@@ -403,7 +431,9 @@ struct SetClockOffset {
   static constexpr Op kOp = Op::SetClockOffset;
   int64_t offsetMs = 0;
   template <class A>
-  void Fields(A& a) { a(offsetMs); }
+  void Fields(A& a) {
+    a(offsetMs);
+  }
 };
 
 // Asks for the link to the process that owns the window. The answer is an Introduction (with the
@@ -413,7 +443,9 @@ struct Introduce {
   static constexpr Op kOp = Op::Introduce;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 // The window's surface: a shared memory file (passed along with the frame) of width x height
@@ -423,14 +455,18 @@ struct AttachSurface {
   uint64_t hwnd = 0;
   int32_t width = 0, height = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(width), a(height); }
+  void Fields(A& a) {
+    a(hwnd), a(width), a(height);
+  }
 };
 
 struct SurfaceChanged {
   static constexpr Op kOp = Op::SurfaceChanged;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 // The overlay plane of a program: two buffers (0 and 1), each a shared memory file of
@@ -441,7 +477,9 @@ struct AttachOverlay {
   uint8_t buffer = 0;
   int32_t width = 0, height = 0;
   template <class A>
-  void Fields(A& a) { a(buffer), a(width), a(height); }
+  void Fields(A& a) {
+    a(buffer), a(width), a(height);
+  }
 };
 
 // What the overlay shows: the buffer on the screen and the colour that lets the windows below
@@ -454,7 +492,9 @@ struct SetOverlay {
   uint8_t front = 0;  // 0 or 1
   uint16_t key = 0;   // RGB 565
   template <class A>
-  void Fields(A& a) { a(shown), a(front), a(key); }
+  void Fields(A& a) {
+    a(shown), a(front), a(key);
+  }
 };
 
 struct FlipOverlay : SetOverlay {
@@ -470,7 +510,9 @@ struct Input {
   Touch touch = Touch::Press;
   int32_t x = 0, y = 0;
   template <class A>
-  void Fields(A& a) { a(touch), a(x), a(y); }
+  void Fields(A& a) {
+    a(touch), a(x), a(y);
+  }
 };
 
 struct PostInput : Input {
@@ -489,14 +531,18 @@ struct Ack {
   static constexpr Op kOp = Op::Ack;
   uint8_t ok = 1;
   template <class A>
-  void Fields(A& a) { a(ok); }
+  void Fields(A& a) {
+    a(ok);
+  }
 };
 
 struct HandleAnswer {
   static constexpr Op kOp = Op::HandleAnswer;
   uint64_t hwnd = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd); }
+  void Fields(A& a) {
+    a(hwnd);
+  }
 };
 
 struct WindowAnswer {
@@ -504,21 +550,27 @@ struct WindowAnswer {
   uint8_t found = 0;
   WindowRecord window;
   template <class A>
-  void Fields(A& a) { a(found), a(window); }
+  void Fields(A& a) {
+    a(found), a(window);
+  }
 };
 
 struct WindowList {
   static constexpr Op kOp = Op::WindowList;
   std::vector<WindowRecord> windows;  // top first
   template <class A>
-  void Fields(A& a) { a(windows); }
+  void Fields(A& a) {
+    a(windows);
+  }
 };
 
 struct NumberAnswer {
   static constexpr Op kOp = Op::NumberAnswer;
   uint32_t number = 0;
   template <class A>
-  void Fields(A& a) { a(number); }
+  void Fields(A& a) {
+    a(number);
+  }
 };
 
 struct ObjectAnswer {
@@ -528,14 +580,18 @@ struct ObjectAnswer {
   OpenObject made;    // kind and parameters of the object as it was created
   ObjectState state;  // its state now
   template <class A>
-  void Fields(A& a) { a(status), a(object), a(made), a(state); }
+  void Fields(A& a) {
+    a(status), a(object), a(made), a(state);
+  }
 };
 
 struct ClockAnswer {
   static constexpr Op kOp = Op::ClockAnswer;
   int64_t offsetMs = 0;
   template <class A>
-  void Fields(A& a) { a(offsetMs); }
+  void Fields(A& a) {
+    a(offsetMs);
+  }
 };
 
 struct ShotAnswer {
@@ -543,7 +599,9 @@ struct ShotAnswer {
   int32_t width = 0, height = 0;
   std::vector<uint8_t> pixels;  // 0x00RRGGBB words, rows from the top
   template <class A>
-  void Fields(A& a) { a(width), a(height), a(pixels); }
+  void Fields(A& a) {
+    a(width), a(height), a(pixels);
+  }
 };
 
 struct ObjectCallAnswer {
@@ -551,7 +609,9 @@ struct ObjectCallAnswer {
   uint8_t ok = 0;        // 0 when refused (a semaphore count past its maximum, an unknown object)
   int32_t previous = 0;  // ReleaseSemaphore: the count before
   template <class A>
-  void Fields(A& a) { a(ok), a(previous); }
+  void Fields(A& a) {
+    a(ok), a(previous);
+  }
 };
 
 // Units of a semaphore or auto-reset event granted to this process for its waiting threads.
@@ -560,7 +620,9 @@ struct GrantNotice {
   uint32_t object = 0;
   int32_t units = 0;
   template <class A>
-  void Fields(A& a) { a(object), a(units); }
+  void Fields(A& a) {
+    a(object), a(units);
+  }
 };
 
 // A named object's new state, sent to every process holding it.
@@ -570,7 +632,9 @@ struct ObjectNotice {
   ObjectState state;
   uint8_t pulse = 0;  // release the waits blocked now, then reset
   template <class A>
-  void Fields(A& a) { a(object), a(state), a(pulse); }
+  void Fields(A& a) {
+    a(object), a(state), a(pulse);
+  }
 };
 
 // The answer to Introduce (found 0: no such window), and the notice to the owner of the window
@@ -583,7 +647,9 @@ struct Introduction {
   uint32_t processId = 0;
   uint8_t withLink = 0;
   template <class A>
-  void Fields(A& a) { a(found), a(processId), a(withLink); }
+  void Fields(A& a) {
+    a(found), a(processId), a(withLink);
+  }
 };
 
 // A touch for a window of this process: the top-level window under the point (0 when the finger
@@ -596,7 +662,9 @@ struct TouchNotice {
   uint64_t hwnd = 0;
   uint64_t active = 0;
   template <class A>
-  void Fields(A& a) { a(touch), a(x), a(y), a(hwnd), a(active); }
+  void Fields(A& a) {
+    a(touch), a(x), a(y), a(hwnd), a(active);
+  }
 };
 
 // Top-level windows in z-order, top first: all of them in the answer to ListOrder and in
@@ -610,7 +678,9 @@ struct OrderEntry {
   uint32_t processId = 0;
   uint8_t topmost = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(processId), a(topmost); }
+  void Fields(A& a) {
+    a(hwnd), a(processId), a(topmost);
+  }
 };
 
 struct WindowOrder {
@@ -619,7 +689,9 @@ struct WindowOrder {
   uint16_t news = 0;
   std::vector<OrderEntry> windows;
   template <class A>
-  void Fields(A& a) { a(changes), a(news), a(windows); }
+  void Fields(A& a) {
+    a(changes), a(news), a(windows);
+  }
 };
 
 // Every window's new order, to each program that asked for it with ListOrder, after each
@@ -635,7 +707,9 @@ struct ClockNotice {
   int64_t offsetMs = 0;
   uint16_t news = 0;
   template <class A>
-  void Fields(A& a) { a(offsetMs), a(news); }
+  void Fields(A& a) {
+    a(offsetMs), a(news);
+  }
 };
 
 // A part of a window of the program told that a change of the stacking uncovered (a window of
@@ -646,7 +720,9 @@ struct UncoveredNotice {
   uint64_t hwnd = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   template <class A>
-  void Fields(A& a) { a(hwnd), a(left), a(top), a(right), a(bottom); }
+  void Fields(A& a) {
+    a(hwnd), a(left), a(top), a(right), a(bottom);
+  }
 };
 
 // Sent (id 0) to a connection the server does not take, before it closes it: the program reads
@@ -660,7 +736,9 @@ struct Refused {
   static constexpr Op kOp = Op::Refused;
   Refusal reason = Refusal::Full;
   template <class A>
-  void Fields(A& a) { a(reason); }
+  void Fields(A& a) {
+    a(reason);
+  }
 };
 
 // --- between two programs ---
@@ -679,7 +757,9 @@ struct PeerMessage {
   std::vector<uint8_t> copyData;  // WM_COPYDATA's bytes, WM_SETTEXT's text
   std::vector<uint64_t> hwnds;
   template <class A>
-  void Fields(A& a) { a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData), a(hwnds); }
+  void Fields(A& a) {
+    a(message), a(wParam), a(lParam), a(copyDataTag), a(copyData), a(hwnds);
+  }
 };
 
 struct PeerSend : PeerMessage {
@@ -698,7 +778,9 @@ struct PeerReply {
   int64_t result = 0;
   std::vector<uint8_t> copyBack;
   template <class A>
-  void Fields(A& a) { a(delivered), a(result), a(copyBack); }
+  void Fields(A& a) {
+    a(delivered), a(result), a(copyBack);
+  }
 };
 
 // Sent (id 0) at most once a second to a program waiting for the answer to a send, while the
@@ -735,46 +817,46 @@ struct Protocol : Entries... {
 // What a program asks of its window server, one line a request: its arguments and its answer.
 using ServerProtocol = Protocol<
     //      request          answer             arguments
-    Request<Hello,           Ack>,              // version, processId; refused (ok 0) for another version
-    Request<NewHandle,       HandleAnswer>,     // topLevel
-    Request<AddWindow,       Notice>,           // window
-    Request<RemoveWindow,    Notice>,           // hwnd
-    Request<UpdateWindow,    Notice>,           // window
-    Request<GetWindow,       WindowAnswer>,     // hwnd
-    Request<PlaceWindow,     WindowOrder>,      // hwnd, insertAfter; answered with the program's own windows
-    Request<ListWindows,     WindowList>,       // none
-    Request<ListOrder,       WindowOrder>,      // none; the program hears of every change after (OrderNotice)
-    Request<WindowAt,        HandleAnswer>,     // x, y
-    Request<GetActive,       HandleAnswer>,     // none
-    Request<SetActive,       HandleAnswer>,     // hwnd
-    Request<RegisterMessage, NumberAnswer>,     // name
-    Request<OpenObject,      ObjectAnswer>,     // name, kind, create, manualReset, initialState, count, maximum
-    Request<CloseObject,     Notice>,           // object
-    Request<ObjectCall,      ObjectCallAnswer>, // object, function, value
-    Request<ObjectReport,    Notice>,           // object, function, value
-    Request<GetClockOffset,  ClockAnswer>,      // none; the program hears of every change after (ClockNotice)
-    Request<SetClockOffset,  Ack>,              // offsetMs; every program that hears of it is told first
-    Request<Introduce,       Introduction>,     // hwnd; a socket travels with the answer when it is a new link
-    Request<AttachSurface,   NoticeWithFile>,   // hwnd, width, height; the pixels' file
-    Request<SurfaceChanged,  Notice>,           // hwnd
-    Request<AttachOverlay,   NoticeWithFile>,   // buffer, width, height; the buffer's file
-    Request<SetOverlay,      Notice>,           // shown, front, key
-    Request<FlipOverlay,     Ack>,              // shown, front, key; answered at the refresh that shows it
-    Request<Input,           Ack>,              // touch, x, y; answered once routed
-    Request<PostInput,       Notice>,           // touch, x, y
-    Request<Shot,            ShotAnswer>>;      // none
+    Request<Hello, Ack>,                     // version, processId; refused (ok 0) for another version
+    Request<NewHandle, HandleAnswer>,        // topLevel
+    Request<AddWindow, Notice>,              // window
+    Request<RemoveWindow, Notice>,           // hwnd
+    Request<UpdateWindow, Notice>,           // window
+    Request<GetWindow, WindowAnswer>,        // hwnd
+    Request<PlaceWindow, WindowOrder>,       // hwnd, insertAfter; answered with the program's own windows
+    Request<ListWindows, WindowList>,        // none
+    Request<ListOrder, WindowOrder>,         // none; the program hears of every change after (OrderNotice)
+    Request<WindowAt, HandleAnswer>,         // x, y
+    Request<GetActive, HandleAnswer>,        // none
+    Request<SetActive, HandleAnswer>,        // hwnd
+    Request<RegisterMessage, NumberAnswer>,  // name
+    Request<OpenObject, ObjectAnswer>,       // name, kind, create, manualReset, initialState, count, maximum
+    Request<CloseObject, Notice>,            // object
+    Request<ObjectCall, ObjectCallAnswer>,   // object, function, value
+    Request<ObjectReport, Notice>,           // object, function, value
+    Request<GetClockOffset, ClockAnswer>,    // none; the program hears of every change after (ClockNotice)
+    Request<SetClockOffset, Ack>,            // offsetMs; every program that hears of it is told first
+    Request<Introduce, Introduction>,        // hwnd; a socket travels with the answer when it is a new link
+    Request<AttachSurface, NoticeWithFile>,  // hwnd, width, height; the pixels' file
+    Request<SurfaceChanged, Notice>,         // hwnd
+    Request<AttachOverlay, NoticeWithFile>,  // buffer, width, height; the buffer's file
+    Request<SetOverlay, Notice>,             // shown, front, key
+    Request<FlipOverlay, Ack>,               // shown, front, key; answered at the refresh that shows it
+    Request<Input, Ack>,                     // touch, x, y; answered once routed
+    Request<PostInput, Notice>,              // touch, x, y
+    Request<Shot, ShotAnswer>>;              // none
 
 // What a program asks of another one, on the link the server gave them.
 using PeerProtocol = Protocol<
     //      request          answer             arguments
-    Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<PeerPost,        Notice>,           // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<StillHandling,   Notice>>;          // none
+    Request<PeerSend, PeerReply>,     // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<PeerPost, Notice>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<StillHandling, Notice>>;  // none
 
 // Both tables, for AnswerOf.
 struct AnyProtocol : ServerProtocol, PeerProtocol {
-  using ServerProtocol::Of;
   using PeerProtocol::Of;
+  using ServerProtocol::Of;
 };
 
 // The line of table P for request R; no type when R is not in P.
@@ -789,12 +871,20 @@ using AnswerOf = typename EntryIn<AnyProtocol, R>::Answer;
 // The requests to the server, by kind: what hu/desktop_link.h's Call and Notify take, and what
 // the server's handlers answer.
 template <class R>
-concept ServerCall = requires { typename EntryIn<ServerProtocol, R>; } && EntryIn<ServerProtocol, R>::kCall;
+concept ServerCall = requires {
+  typename EntryIn<ServerProtocol, R>;
+}
+&&EntryIn<ServerProtocol, R>::kCall;
 template <class R>
-concept ServerNotice = requires { typename EntryIn<ServerProtocol, R>; } && !EntryIn<ServerProtocol, R>::kCall &&
-                       !EntryIn<ServerProtocol, R>::kWithFile;
+concept ServerNotice = requires {
+  typename EntryIn<ServerProtocol, R>;
+}
+&&!EntryIn<ServerProtocol, R>::kCall && !EntryIn<ServerProtocol, R>::kWithFile;
 template <class R>
-concept ServerNoticeWithFile = requires { typename EntryIn<ServerProtocol, R>; } && EntryIn<ServerProtocol, R>::kWithFile;
+concept ServerNoticeWithFile = requires {
+  typename EntryIn<ServerProtocol, R>;
+}
+&&EntryIn<ServerProtocol, R>::kWithFile;
 
 // --- frames ---
 

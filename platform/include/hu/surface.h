@@ -67,7 +67,8 @@ struct Surface {
   std::vector<uint32_t, PixelAllocator> pixels;
 
   Surface() = default;
-  Surface(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), PixelAllocator()) {}
+  Surface(int w, int h)
+      : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), PixelAllocator()) {}
   Surface(int w, int h, PixelAllocator storage)
       : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), storage) {}
   uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }

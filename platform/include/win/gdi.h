@@ -332,8 +332,7 @@ inline int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) 
   return DrawTextW(hdc, text, count, rect, format);
 }
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
-inline BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                       const INT* dx) {
+inline BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   return ExtTextOutW(hdc, x, y, options, rect, text, count, dx);
 }
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);

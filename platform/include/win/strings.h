@@ -82,11 +82,10 @@ int _vsnwprintf(WCHAR* out, size_t count, const WCHAR* format, va_list args);
 // A length of -1 converts up to and including the terminator (and counts it); an output size of
 // 0 returns the size needed. Returns 0 with ERROR_INSUFFICIENT_BUFFER when the output does not
 // fit, ERROR_INVALID_PARAMETER for an unknown code page or bad arguments.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int cbMultiByte, LPWSTR out,
-                        int cchWideChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int cbMultiByte, LPWSTR out, int cchWideChar);
 // defaultChar and usedDefaultChar must be NULL for UTF-8.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int cchWideChar, LPSTR out,
-                        int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int cchWideChar, LPSTR out, int cbMultiByte,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // --- The wide C runtime of Windows CE, for WCHAR text ---------------------------------------
 

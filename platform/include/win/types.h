@@ -83,7 +83,11 @@ typedef DWORD* LPCOLORREF;
 #define L_(s) u##s
 
 // Handles are opaque pointer-sized values; each kind is a distinct type so overloads stay honest.
-#define HU_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
+#define HU_DECLARE_HANDLE(name) \
+  struct name##__ {             \
+    int unused;                 \
+  };                            \
+  typedef struct name##__* name
 typedef void* HANDLE;
 typedef HANDLE* LPHANDLE;
 HU_DECLARE_HANDLE(HWND);
@@ -108,11 +112,11 @@ typedef WORD ATOM;
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
-#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b) & 0xffff))) << 16))
-#define LOWORD(l) ((WORD)((DWORD_PTR)(l) & 0xffff))
+#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a)&0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b)&0xff))) << 8))
+#define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a)&0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b)&0xffff))) << 16))
+#define LOWORD(l) ((WORD)((DWORD_PTR)(l)&0xffff))
 #define HIWORD(l) ((WORD)((DWORD_PTR)(l) >> 16))
-#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w) & 0xff))
+#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w)&0xff))
 #define HIBYTE(w) ((BYTE)((DWORD_PTR)(w) >> 8))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
@@ -133,15 +137,29 @@ typedef WORD ATOM;
 
 #define ARRAYSIZE(a) (sizeof(a) / sizeof((a)[0]))
 
-struct POINT { LONG x; LONG y; };
+struct POINT {
+  LONG x;
+  LONG y;
+};
 typedef POINT* LPPOINT;
 typedef POINT* PPOINT;
-struct SIZE { LONG cx; LONG cy; };
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
 typedef SIZE* LPSIZE;
-struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
-struct POINTS { SHORT x; SHORT y; };
+struct POINTS {
+  SHORT x;
+  SHORT y;
+};
 
 struct SYSTEMTIME {
   WORD wYear;
@@ -155,13 +173,23 @@ struct SYSTEMTIME {
 };
 typedef SYSTEMTIME* LPSYSTEMTIME;
 
-struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
 typedef FILETIME* LPFILETIME;
 
 union LARGE_INTEGER {
-  struct { DWORD LowPart; LONG HighPart; };
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  };
   LONGLONG QuadPart;
 };
 
-struct SECURITY_ATTRIBUTES { DWORD nLength; LPVOID lpSecurityDescriptor; BOOL bInheritHandle; };
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;

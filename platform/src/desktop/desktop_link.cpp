@@ -336,7 +336,8 @@ public:
         if (peer != m_peers.end()) return peer->second;
       }
     }
-    const std::optional<Introduction> intro = detail::DecodeAnswer<Introduce>(Exchange(Frame(Introduce{hwnd}, NextId())));
+    const std::optional<Introduction> intro =
+        detail::DecodeAnswer<Introduce>(Exchange(Frame(Introduce{hwnd}, NextId())));
     if (!intro || !intro->found) return nullptr;
     std::lock_guard<std::mutex> g(m_lock);
     // Handles are never reused, so what the server said of one stays true.
@@ -357,8 +358,7 @@ public:
 
   void TookNews(uint16_t news) {
     uint16_t known = m_news.load(std::memory_order_relaxed);
-    while (Newer(news, known) && !m_news.compare_exchange_weak(known, news, std::memory_order_acq_rel)) {
-    }
+    while (Newer(news, known) && !m_news.compare_exchange_weak(known, news, std::memory_order_acq_rel)) {}
   }
 
   void Subscribe(Op op, NoticeHandler handler) {
@@ -374,8 +374,7 @@ public:
       TakeLocked(Reader::Thread);
       return true;
     }
-    if (wanter && std::find(m_wanters.begin(), m_wanters.end(), wanter) == m_wanters.end())
-      m_wanters.push_back(wanter);
+    if (wanter && std::find(m_wanters.begin(), m_wanters.end(), wanter) == m_wanters.end()) m_wanters.push_back(wanter);
     if (m_reader == Reader::Receiver) Interrupt();
     return false;
   }
@@ -443,7 +442,8 @@ private:
   // A peer that answers takes its messages: what else it owes counts from now.
   std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to) {
     std::lock_guard<std::mutex> g(m_lock);
-    auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
+    auto it =
+        std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
     if (it == m_pending.end()) return nullptr;
     if (to->processId != 0 && --to->answersOwed == 0) to->hung = false;  // not the server
     std::shared_ptr<AnswerSink> sink = std::move(it->sink);
@@ -535,8 +535,8 @@ private:
     if (m_leftInSockets == m_leftBehindSignalled) return;
     m_leftBehindSignalled = m_leftInSockets;
     uint64_t count = 1;
-    [[maybe_unused]] ssize_t n = m_leftInSockets ? ::write(m_leftBehind, &count, sizeof count)
-                                                 : ::read(m_leftBehind, &count, sizeof count);
+    [[maybe_unused]] ssize_t n =
+        m_leftInSockets ? ::write(m_leftBehind, &count, sizeof count) : ::read(m_leftBehind, &count, sizeof count);
   }
 
   // Turn held: takes in what the socket holds and handles every whole frame.
@@ -575,7 +575,8 @@ private:
     }
     // The server's answers carry their request's id; a peer answers only with PeerReply.
     if (server ? header.id != 0 : op == Op::PeerReply) {
-      if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get())) sink->Answered(op, body, header.length);
+      if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get()))
+        sink->Answered(op, body, header.length);
       return true;  // else given up
     }
     if (!server && op == Op::StillHandling) return header.length == 0;  // read: it takes its messages
@@ -637,8 +638,8 @@ private:
   PeerRef m_server;
   std::atomic<uint16_t> m_news{0};  // the newest server news taken in
   std::mutex m_serverWrite;
-  int m_epollFd = -1;    // every socket read, and the interrupt (data.ptr null)
-  int m_interrupt = -1;  // eventfd that ends a ReadOnce
+  int m_epollFd = -1;      // every socket read, and the interrupt (data.ptr null)
+  int m_interrupt = -1;    // eventfd that ends a ReadOnce
   int m_unreadWatch = -1;  // the receiver's sleep: every socket after m_epollFd, and m_leftBehind
   int m_leftBehind = -1;   // eventfd, readable while the last read left frames in the sockets
   // Used by the thread that holds the turn: whether its last read left frames in the sockets,
@@ -650,16 +651,16 @@ private:
 
   std::mutex m_lock;
   Reader m_reader = Reader::None;
-  uint64_t m_turns = 0;  // counts every take and release of the turn
+  uint64_t m_turns = 0;          // counts every take and release of the turn
   bool m_receiverWaits = false;  // for the turn to be let go: told by m_turnLetGo
   std::condition_variable m_turnLetGo;
   std::vector<std::shared_ptr<TurnWanter>> m_wanters;
   bool m_serverGone = false;
-  std::atomic<bool> m_linked{false};     // the server took the program (Hello answered)
-  std::atomic<uint8_t> m_refusal{0};     // the server's Refused, before it closed the connection
+  std::atomic<bool> m_linked{false};  // the server took the program (Hello answered)
+  std::atomic<uint8_t> m_refusal{0};  // the server's Refused, before it closed the connection
   std::vector<Pending> m_pending;
   std::unordered_map<uint16_t, NoticeHandler> m_handlers;
-  std::unordered_map<uint32_t, PeerRef> m_peers;            // by process
+  std::unordered_map<uint32_t, PeerRef> m_peers;           // by process
   std::unordered_map<uint64_t, uint32_t> m_windowProcess;  // from the server's introductions
 };
 
@@ -667,9 +668,9 @@ std::atomic<uint32_t> g_nextId{1};
 
 struct LinkState {
   std::mutex lock;
-  std::atomic<Link*> link{nullptr};  // never freed: the receiver thread runs until the process ends
-  std::atomic<bool> decided{false};  // link is set for good
-  std::optional<Refusal> refusal;     // why the server there did not take this program
+  std::atomic<Link*> link{nullptr};                   // never freed: the receiver thread runs until the process ends
+  std::atomic<bool> decided{false};                   // link is set for good
+  std::optional<Refusal> refusal;                     // why the server there did not take this program
   std::unordered_map<uint16_t, NoticeHandler> early;  // subscriptions made before the link
 };
 
@@ -743,12 +744,9 @@ std::optional<Refusal> RefusalOfServer() {
 
 const char* WhyRefused(Refusal refusal) {
   switch (refusal) {
-    case Refusal::ProgramShare:
-      return "its program holds as many connections as it may";
-    case Refusal::OthersShare:
-      return "programs from outside the unit hold their whole share";
-    case Refusal::Full:
-      return "serving as many connections as it may";
+    case Refusal::ProgramShare: return "its program holds as many connections as it may";
+    case Refusal::OthersShare: return "programs from outside the unit hold their whole share";
+    case Refusal::Full: return "serving as many connections as it may";
   }
   return "limit";
 }
@@ -829,6 +827,5 @@ void ReadWithTurn(Turn& turn, int timeoutMs) {
 void InterruptReader() {
   if (Link* link = TheLink()) link->Interrupt();
 }
-
 
 }  // namespace hu::desk

@@ -86,7 +86,7 @@ int SharedPixelsFd(const void* pixels) {
 std::shared_ptr<Surface> MapSharedSurface(int fd, int width, int height) {
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(uint32_t);
-  struct stat st{};
+  struct stat st {};
   // A file smaller than it claims would fault the server on its first read.
   if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < bytes) return nullptr;
   int seals = fcntl(fd, F_GET_SEALS);

@@ -77,9 +77,7 @@ long SendSome(int fd, const uint8_t* data, size_t size, int passFd) {
 long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>* fds) {
   if (!fds) {
     ssize_t n;
-    do {
-      n = ::recv(fd, buffer, size, MSG_DONTWAIT);
-    } while (n < 0 && errno == EINTR);
+    do { n = ::recv(fd, buffer, size, MSG_DONTWAIT); } while (n < 0 && errno == EINTR);
     return n;
   }
   iovec iov{buffer, size};
@@ -90,9 +88,7 @@ long ReceiveSome(int fd, uint8_t* buffer, size_t size, std::vector<int>* fds) {
   msg.msg_control = control;
   msg.msg_controllen = sizeof control;
   ssize_t n;
-  do {
-    n = ::recvmsg(fd, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
+  do { n = ::recvmsg(fd, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT); } while (n < 0 && errno == EINTR);
   if (n <= 0) return n;
   for (cmsghdr* cmsg = CMSG_FIRSTHDR(&msg); cmsg; cmsg = CMSG_NXTHDR(&msg, cmsg)) {
     if (cmsg->cmsg_level != SOL_SOCKET || cmsg->cmsg_type != SCM_RIGHTS) continue;

@@ -90,8 +90,7 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
       return hu::Fail(ERROR_SHARING_VIOLATION);  // a copy onto itself would empty the file
     }
   }
-  const Descriptor target(
-      hu::OpenRegularFile(to, O_WRONLY | O_CREAT | O_TRUNC | (failIfExists ? O_EXCL : 0)));
+  const Descriptor target(hu::OpenRegularFile(to, O_WRONLY | O_CREAT | O_TRUNC | (failIfExists ? O_EXCL : 0)));
   if (target.get() < 0) return hu::FailFromErrno(to);
   if (!CopyContent(source.get(), target.get())) {
     hu::FailFromErrno(to);

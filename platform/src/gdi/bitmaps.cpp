@@ -9,15 +9,13 @@ namespace {
 
 uint32_t ReadBitsPixel(const uint8_t* row, int x, UINT bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 1:
-      return (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFu : 0;
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFu : 0;
     case 16: {
       uint16_t v;
       std::memcpy(&v, row + 2 * x, 2);
       return PixelFromRgb565(v);  // the device's own 16-bit format
     }
-    case 24:
-      return (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+    case 24: return (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
     default: {
       uint32_t v;
       std::memcpy(&v, row + 4 * x, 4);
@@ -89,8 +87,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (!bitmap) return nullptr;
   bitmap->dibSection = true;
   if (h.biCompression == BI_BITFIELDS) {
-    std::memcpy(bitmap->masks, reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER),
-                sizeof bitmap->masks);
+    std::memcpy(bitmap->masks, reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER), sizeof bitmap->masks);
   }
   void* storage = bitmap->Bits();
   HBITMAP handle = static_cast<HBITMAP>(AddObject(std::move(bitmap)));

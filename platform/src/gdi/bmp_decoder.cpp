@@ -168,9 +168,7 @@ std::optional<Surface> DecodeBmp(const uint8_t* data, size_t size) {
       DecodeRow(*header, data + header->pixelOffset + header->rowBytes * static_cast<size_t>(row), picture.Row(y));
     }
     return picture;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  } catch (const std::bad_alloc&) { return std::nullopt; }
 }
 
 }  // namespace hu::gdi

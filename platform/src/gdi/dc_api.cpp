@@ -72,9 +72,7 @@ int SetBkMode(HDC hdc, int mode) {
 int GetBkMode(HDC hdc) { return Read(hdc, &DcState::bkMode, 0); }
 COLORREF SetBkColor(HDC hdc, COLORREF color) { return Swap(hdc, &DcState::bkColor, color & 0xFFFFFF, CLR_INVALID); }
 COLORREF GetBkColor(HDC hdc) { return Read(hdc, &DcState::bkColor, CLR_INVALID); }
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  return Swap(hdc, &DcState::textColor, color & 0xFFFFFF, CLR_INVALID);
-}
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return Swap(hdc, &DcState::textColor, color & 0xFFFFFF, CLR_INVALID); }
 COLORREF GetTextColor(HDC hdc) { return Read(hdc, &DcState::textColor, CLR_INVALID); }
 UINT SetTextAlign(HDC hdc, UINT align) { return Swap(hdc, &DcState::textAlign, align, 0xFFFFFFFFu); }
 UINT GetTextAlign(HDC hdc) { return Read(hdc, &DcState::textAlign, 0xFFFFFFFFu); }

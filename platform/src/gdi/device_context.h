@@ -75,8 +75,8 @@ bool RemoveDC(HDC hdc);
 void ResetState(DeviceContext& dc);
 
 inline RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+         a.bottom < b.bottom ? a.bottom : b.bottom};
   if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
   return r;
 }

@@ -12,7 +12,9 @@ namespace {
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 // Chinese and other wide scripts may break between any two characters.
-bool IsWide(char16_t c) { return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFF0); }
+bool IsWide(char16_t c) {
+  return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFF0);
+}
 
 struct Line {
   TextRun run;
@@ -36,10 +38,12 @@ int StripPrefixes(std::u16string& text) {
 
 TextRun Slice(const TextRun& run, size_t first, size_t last) {
   TextRun part;
-  part.glyphs.assign(run.glyphs.begin() + static_cast<ptrdiff_t>(first), run.glyphs.begin() + static_cast<ptrdiff_t>(last));
+  part.glyphs.assign(run.glyphs.begin() + static_cast<ptrdiff_t>(first),
+                     run.glyphs.begin() + static_cast<ptrdiff_t>(last));
   part.advances.assign(run.advances.begin() + static_cast<ptrdiff_t>(first),
                        run.advances.begin() + static_cast<ptrdiff_t>(last));
-  part.starts.assign(run.starts.begin() + static_cast<ptrdiff_t>(first), run.starts.begin() + static_cast<ptrdiff_t>(last));
+  part.starts.assign(run.starts.begin() + static_cast<ptrdiff_t>(first),
+                     run.starts.begin() + static_cast<ptrdiff_t>(last));
   for (int a : part.advances) part.width += a;
   return part;
 }
@@ -121,7 +125,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       if (end == std::u16string::npos) end = s.size();
       std::u16string paragraph = s.substr(begin, end - begin);
       int underlined = underlinedUnit >= static_cast<int>(begin) && underlinedUnit < static_cast<int>(end)
-                           ? underlinedUnit - static_cast<int>(begin) : -1;
+                           ? underlinedUnit - static_cast<int>(begin)
+                           : -1;
       TextRun run = Layout(font, paragraph.data(), paragraph.size());
       if ((format & DT_WORDBREAK) && !paragraph.empty()) {
         BreakParagraph(paragraph, run, rectWidth, underlined, lines);
@@ -159,8 +164,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
   int top = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      top = rect->bottom - lineHeight;
   }
   RECT clip = dc->ClipInTarget();
   if (!(format & DT_NOCLIP)) clip = Intersect(clip, dc->ToTarget(*rect));
@@ -170,8 +177,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
   starts.reserve(lines.size());
   for (const auto& line : lines) {
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (rectWidth - line.run.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - line.run.width;
+    if (format & DT_CENTER)
+      x = rect->left + (rectWidth - line.run.width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - line.run.width;
     starts.push_back(x);
     cells.left = std::min<LONG>(cells.left, x);
     cells.right = std::max<LONG>(cells.right, x + line.run.width);

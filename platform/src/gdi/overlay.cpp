@@ -106,9 +106,7 @@ void ResetOverlay() {
   std::lock_guard<std::mutex> guard(o.lock);
   o.shown = false;
   o.key = 0;
-  for (auto* b : {o.front.get(), o.back.get()}) {
-    gdi::FillArea(b->Pixels(), {0, 0, b->width, b->height}, 0);
-  }
+  for (auto* b : {o.front.get(), o.back.get()}) { gdi::FillArea(b->Pixels(), {0, 0, b->width, b->height}, 0); }
   Publish(o);
 }
 

@@ -35,43 +35,25 @@ void ReleaseScratch() { --t_pool.depth; }
 
 void ReadPixels(const PixelBuffer& b, int x, int y, int n, uint32_t* out) {
   switch (b.format) {
-    case PixelFormat::Xrgb8888:
-      std::memcpy(out, b.Row32(y) + x, static_cast<size_t>(n) * 4);
-      break;
-    case PixelFormat::Rgb565:
-      ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb565);
-      break;
-    case PixelFormat::Xrgb1555:
-      ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb555);
-      break;
+    case PixelFormat::Xrgb8888: std::memcpy(out, b.Row32(y) + x, static_cast<size_t>(n) * 4); break;
+    case PixelFormat::Rgb565: ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb565); break;
+    case PixelFormat::Xrgb1555: ConvertRow(b.Row16(y) + x, out, n, PixelFromRgb555); break;
   }
 }
 
 void WritePixels(const PixelBuffer& b, int x, int y, int n, const uint32_t* in) {
   switch (b.format) {
-    case PixelFormat::Xrgb8888:
-      std::memmove(b.Row32(y) + x, in, static_cast<size_t>(n) * 4);
-      break;
-    case PixelFormat::Rgb565:
-      ConvertRow(in, b.Row16(y) + x, n, Rgb565FromPixel);
-      break;
-    case PixelFormat::Xrgb1555:
-      ConvertRow(in, b.Row16(y) + x, n, Rgb555FromPixel);
-      break;
+    case PixelFormat::Xrgb8888: std::memmove(b.Row32(y) + x, in, static_cast<size_t>(n) * 4); break;
+    case PixelFormat::Rgb565: ConvertRow(in, b.Row16(y) + x, n, Rgb565FromPixel); break;
+    case PixelFormat::Xrgb1555: ConvertRow(in, b.Row16(y) + x, n, Rgb555FromPixel); break;
   }
 }
 
 void FillPixels(const PixelBuffer& b, int x, int y, int n, uint32_t pixel) {
   switch (b.format) {
-    case PixelFormat::Xrgb8888:
-      std::fill_n(b.Row32(y) + x, n, pixel);
-      break;
-    case PixelFormat::Rgb565:
-      std::fill_n(b.Row16(y) + x, n, Rgb565FromPixel(pixel));
-      break;
-    case PixelFormat::Xrgb1555:
-      std::fill_n(b.Row16(y) + x, n, Rgb555FromPixel(pixel));
-      break;
+    case PixelFormat::Xrgb8888: std::fill_n(b.Row32(y) + x, n, pixel); break;
+    case PixelFormat::Rgb565: std::fill_n(b.Row16(y) + x, n, Rgb565FromPixel(pixel)); break;
+    case PixelFormat::Xrgb1555: std::fill_n(b.Row16(y) + x, n, Rgb555FromPixel(pixel)); break;
   }
 }
 
@@ -79,8 +61,7 @@ void FillArea(const PixelBuffer& b, const RECT& r, uint32_t pixel) {
   for (int y = r.top; y < r.bottom; ++y) FillPixels(b, r.left, y, r.right - r.left, pixel);
 }
 
-RowAccess::RowAccess(const PixelBuffer& b, int x, int y, int n)
-    : buffer_(b), x_(x), y_(y), n_(n), scratch_(!b.Is32()) {
+RowAccess::RowAccess(const PixelBuffer& b, int x, int y, int n) : buffer_(b), x_(x), y_(y), n_(n), scratch_(!b.Is32()) {
   if (scratch_) {
     data_ = AcquireScratch(n);
     ReadPixels(b, x, y, n, data_);

@@ -15,12 +15,8 @@ namespace hu::gdi {
 
 enum class PixelFormat : uint8_t { Xrgb8888, Rgb565, Xrgb1555 };
 
-inline uint32_t PixelFromColor(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF ColorFromPixel(uint32_t p) {
-  return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-}
+inline uint32_t PixelFromColor(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+inline COLORREF ColorFromPixel(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 inline uint16_t Rgb555FromPixel(uint32_t p) {
   return static_cast<uint16_t>(((p >> 9) & 0x7C00u) | ((p >> 6) & 0x03E0u) | ((p >> 3) & 0x001Fu));
 }

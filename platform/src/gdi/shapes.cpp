@@ -27,9 +27,8 @@ struct Canvas {
     FillPixels(pixels, x0, y, x1 - x0, pixel);
   }
   void Area(const RECT& logical, uint32_t pixel) const {
-    RECT r = Intersect({logical.left + origin.x, logical.top + origin.y, logical.right + origin.x,
-                        logical.bottom + origin.y},
-                       clip);
+    RECT r = Intersect(
+        {logical.left + origin.x, logical.top + origin.y, logical.right + origin.x, logical.bottom + origin.y}, clip);
     if (!IsEmpty(r)) FillArea(pixels, r, pixel);
   }
 };
@@ -117,8 +116,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!EllipseSpan(outer, y, o0, o1)) continue;
     bool hasInner = !IsEmpty(inner) && EllipseSpan(inner, y, i0, i1);
     if (!hasInner) {
-      if (pen) canvas->Span(y, o0, o1, *pen);
-      else if (brush) canvas->Span(y, o0, o1, *brush);
+      if (pen)
+        canvas->Span(y, o0, o1, *pen);
+      else if (brush)
+        canvas->Span(y, o0, o1, *brush);
       continue;
     }
     if (brush) canvas->Span(y, i0, i1, *brush);

@@ -110,9 +110,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (recorded) {
     // The box a text at a point keeps to: the rectangle it is clipped to, else the picture drawn in.
     std::optional<RECT> box;
-    if (rect && (options & ETO_CLIPPED)) box = dc->ToTarget(*rect);
-    else if (dc->state.clip) box = dc->ToTarget(*dc->state.clip);
-    else if (dc->kind == DeviceContext::Kind::Memory) box = dc->ClipInTarget();
+    if (rect && (options & ETO_CLIPPED))
+      box = dc->ToTarget(*rect);
+    else if (dc->state.clip)
+      box = dc->ToTarget(*dc->state.clip);
+    else if (dc->kind == DeviceContext::Kind::Memory)
+      box = dc->ClipInTarget();
     const RECT cells = dc->ToTarget({left, top, left + run.width, top + font.Height()});
     text_log::Text(*dc, box ? &*box : nullptr, cells, {run.width, font.Height()}, false, box.has_value(), look,
                    std::u16string_view(text, count));

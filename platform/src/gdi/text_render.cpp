@@ -44,8 +44,8 @@ RealizedFont& FontOf(const DeviceContext& dc) {
   return Realize(font->log);
 }
 
-void PaintRun(const DeviceContext& dc, const RealizedFont& font, const TextRun& run, int x, int top,
-              const RECT& clip, int underlined) {
+void PaintRun(const DeviceContext& dc, const RealizedFont& font, const TextRun& run, int x, int top, const RECT& clip,
+              int underlined) {
   if (IsEmpty(clip)) return;
   PixelBuffer target = dc.Target();
   int tx = x + dc.origin.x, ty = top + dc.origin.y;

@@ -26,7 +26,7 @@ RealizedFont& FontOf(const DeviceContext& dc);
 
 // Paints the run with its cell's top-left corner at (x, top), logical coordinates, clipped to
 // clip (target coordinates). underlined: index of a glyph drawn with a line under it, or -1.
-void PaintRun(const DeviceContext& dc, const RealizedFont& font, const TextRun& run, int x, int top,
-              const RECT& clip, int underlined = -1);
+void PaintRun(const DeviceContext& dc, const RealizedFont& font, const TextRun& run, int x, int top, const RECT& clip,
+              int underlined = -1);
 
 }  // namespace hu::gdi

@@ -33,17 +33,14 @@ public:
         m_signalled = true;
         WakeWaiters();
         return true;
-      case EVENT_RESET:
-        m_signalled = false;
-        return true;
+      case EVENT_RESET: m_signalled = false; return true;
       case EVENT_PULSE:
         // Only the waits blocked now are completed; an auto-reset event's first one takes it.
         m_signalled = true;
         WakeWaiters();
         m_signalled = false;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

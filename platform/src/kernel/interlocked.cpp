@@ -8,7 +8,9 @@ namespace {
 std::atomic_ref<LONG> Atomic(LONG volatile* target) { return std::atomic_ref<LONG>(*const_cast<LONG*>(target)); }
 
 // The counters wrap around as the device's did, without signed overflow here.
-LONG Wrapped(LONG value, LONG delta) { return static_cast<LONG>(static_cast<ULONG>(value) + static_cast<ULONG>(delta)); }
+LONG Wrapped(LONG value, LONG delta) {
+  return static_cast<LONG>(static_cast<ULONG>(value) + static_cast<ULONG>(delta));
+}
 
 }  // namespace
 

@@ -26,9 +26,7 @@ std::unordered_map<DWORD, std::vector<std::weak_ptr<Mutex>>>& OwnedMutexes() {
 // Owned by one thread at a time, recursively; free again after as many releases as acquisitions.
 class Mutex final : public Waitable, public SharedObject, public std::enable_shared_from_this<Mutex> {
 public:
-  bool IsSignalled(DWORD threadId) const override {
-    return (m_owner == 0 && !m_ownedElsewhere) || m_owner == threadId;
-  }
+  bool IsSignalled(DWORD threadId) const override { return (m_owner == 0 && !m_ownedElsewhere) || m_owner == threadId; }
 
   bool Consume(DWORD threadId) override {
     if (m_owner == threadId) {

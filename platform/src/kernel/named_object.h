@@ -16,7 +16,8 @@ HANDLE CreateNamedObject(LPCWSTR name, const Make& make) {
   std::shared_ptr<Waitable> object;
   bool created = true;
   if (name) {
-    object = TheObjectNames().FindOrAdd(name, [&]() -> std::shared_ptr<Waitable> { return make(); }, created);
+    object = TheObjectNames().FindOrAdd(
+        name, [&]() -> std::shared_ptr<Waitable> { return make(); }, created);
     if (!std::dynamic_pointer_cast<T>(object)) {
       SetLastError(ERROR_INVALID_HANDLE);
       return nullptr;

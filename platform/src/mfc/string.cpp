@@ -11,7 +11,9 @@ namespace {
 constexpr char16_t kWhiteSpace[] = u" \t\r\n";
 constexpr size_t kMaxFormatted = size_t{1} << 22;
 
-bool IsIn(char16_t c, LPCTSTR chars) { return std::u16string_view(chars ? chars : kWhiteSpace).find(c) != std::u16string_view::npos; }
+bool IsIn(char16_t c, LPCTSTR chars) {
+  return std::u16string_view(chars ? chars : kWhiteSpace).find(c) != std::u16string_view::npos;
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ int CString::Insert(int index, LPCTSTR text) {
 }
 
 int CString::Delete(int index, int count) {
-  if (index >= 0 && index < GetLength() && count > 0) m_str.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+  if (index >= 0 && index < GetLength() && count > 0)
+    m_str.erase(static_cast<size_t>(index), static_cast<size_t>(count));
   return GetLength();
 }
 

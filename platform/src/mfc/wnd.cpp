@@ -154,11 +154,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                     CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
   if (m_hWnd) return FALSE;
   HookNextCreation();
-  HWND hwnd = ::CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                                rect.right - rect.left, rect.bottom - rect.top,
-                                pParentWnd ? pParentWnd->m_hWnd : nullptr,
-                                (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr,
-                                AfxGetInstanceHandle(), lpParam);
+  HWND hwnd =
+      ::CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                        (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr,
+                        AfxGetInstanceHandle(), lpParam);
   t_creating = nullptr;
   return hwnd != nullptr;
 }

@@ -39,13 +39,12 @@ void Process::Watch() {
       // WNOWAIT leaves the child a zombie: its pid stays reserved until our handles are closed.
       siginfo_t info{};
       while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(self->m_pidfd), &info, WEXITED | WNOWAIT) != 0 &&
-             errno == EINTR) {
-      }
-      code = info.si_code == CLD_EXITED ? static_cast<DWORD>(info.si_status) : 128u + static_cast<DWORD>(info.si_status);
+             errno == EINTR) {}
+      code =
+          info.si_code == CLD_EXITED ? static_cast<DWORD>(info.si_status) : 128u + static_cast<DWORD>(info.si_status);
     } else {
       pollfd p{self->m_pidfd, POLLIN, 0};
-      while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-      }
+      while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
     }
     self->Ended(code);
   }).detach();

@@ -30,7 +30,7 @@ flock LinkKey(ino_t link, short type) {
 }
 
 bool IsPty(int fd) {
-  struct statfs where{};
+  struct statfs where {};
   return fstatfs(fd, &where) == 0 && where.f_type == kPtyFileSystem;
 }
 
@@ -67,7 +67,7 @@ bool PtyLine::Publish(const std::filesystem::path& link) {
   // Made beside its place, locked, then moved there: a port that finds the link finds the lock.
   const std::filesystem::path made = link.string() + ".new";
   char name[64];
-  struct stat madeLink{};
+  struct stat madeLink {};
   ::unlink(made.c_str());
   const bool published = ptsname_r(m_master, name, sizeof name) == 0 && ::symlink(name, made.c_str()) == 0 &&
                          ::lstat(made.c_str(), &madeLink) == 0 && LockUnder(m_line, madeLink.st_ino) &&
@@ -88,7 +88,7 @@ void PtyLine::Close() {
 int OpenPortLine(const std::string& path, int flags) {
   // The link's number first: if the link is replaced meanwhile, the line opened carries the new
   // link's lock, not this one's, and is refused until the port looks again.
-  struct stat link{};
+  struct stat link {};
   const bool linked = ::lstat(path.c_str(), &link) == 0;
   const int fd = ::open(path.c_str(), flags | O_NOCTTY);
   if (fd < 0 || !IsPty(fd) || (linked && S_ISLNK(link.st_mode) && HeldUnderLink(fd, link.st_ino))) return fd;

@@ -215,8 +215,7 @@ bool SerialPort::WaitEvent(DWORD* events) {
     }
     const short watch = (mask & EV_RXCHAR) ? POLLIN : 0;
     switch (WaitReady(watch, -1, seen, true)) {
-      case Wake::MaskChanged:
-        return true;
+      case Wake::MaskChanged: return true;
       case Wake::Aborted:
         if (m_closed) {
           SetLastError(ERROR_OPERATION_ABORTED);
@@ -229,8 +228,7 @@ bool SerialPort::WaitEvent(DWORD* events) {
         SetLastError(ERROR_BROKEN_PIPE);
         return false;
       case Wake::Ready:
-      case Wake::Timeout:
-        break;
+      case Wake::Timeout: break;
     }
   }
 }

@@ -13,8 +13,7 @@ size_t wcslen(const WCHAR* s) {
 
 WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
   WCHAR* d = dst;
-  while ((*d++ = *src++) != 0) {
-  }
+  while ((*d++ = *src++) != 0) {}
   return dst;
 }
 

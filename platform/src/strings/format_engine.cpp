@@ -54,8 +54,8 @@ void PutPadded(Output& out, const Spec& spec, std::u16string_view text) {
   if (spec.left) out.Repeat(u' ', pad);
 }
 
-void PutInteger(Output& out, const Spec& spec, uint64_t magnitude, bool negative, bool isSigned,
-                unsigned radix, bool upper) {
+void PutInteger(Output& out, const Spec& spec, uint64_t magnitude, bool negative, bool isSigned, unsigned radix,
+                bool upper) {
   WCHAR digits[22];  // the longest: a 64-bit value in octal
   WCHAR* end = digits + sizeof digits / sizeof digits[0];
   WCHAR* first = end;
@@ -68,9 +68,12 @@ void PutInteger(Output& out, const Spec& spec, uint64_t magnitude, bool negative
 
   WCHAR head[3];
   size_t headLength = 0;
-  if (isSigned && negative) head[headLength++] = u'-';
-  else if (isSigned && spec.plus) head[headLength++] = u'+';
-  else if (isSigned && spec.space) head[headLength++] = u' ';
+  if (isSigned && negative)
+    head[headLength++] = u'-';
+  else if (isSigned && spec.plus)
+    head[headLength++] = u'+';
+  else if (isSigned && spec.space)
+    head[headLength++] = u' ';
   if (spec.alternate && radix == 16 && !isZero) {
     head[headLength++] = u'0';
     head[headLength++] = upper ? u'X' : u'x';
@@ -138,12 +141,18 @@ size_t FormatWide(WCHAR* buffer, size_t room, const WCHAR* format, va_list argsI
     ++f;
     Spec spec;
     for (;; ++f) {
-      if (*f == u'-') spec.left = true;
-      else if (*f == u'0') spec.zero = true;
-      else if (*f == u'+') spec.plus = true;
-      else if (*f == u' ') spec.space = true;
-      else if (*f == u'#') spec.alternate = true;
-      else break;
+      if (*f == u'-')
+        spec.left = true;
+      else if (*f == u'0')
+        spec.zero = true;
+      else if (*f == u'+')
+        spec.plus = true;
+      else if (*f == u' ')
+        spec.space = true;
+      else if (*f == u'#')
+        spec.alternate = true;
+      else
+        break;
     }
     if (*f == u'*') {
       ++f;
@@ -183,9 +192,12 @@ size_t FormatWide(WCHAR* buffer, size_t room, const WCHAR* format, va_list argsI
       case u'd':
       case u'i': {
         int64_t value;
-        if (spec.size == Size::Int64) value = va_arg(args, int64_t);
-        else if (spec.size == Size::Short) value = static_cast<short>(va_arg(args, int));
-        else value = va_arg(args, int);  // LONG is 32 bits on the device
+        if (spec.size == Size::Int64)
+          value = va_arg(args, int64_t);
+        else if (spec.size == Size::Short)
+          value = static_cast<short>(va_arg(args, int));
+        else
+          value = va_arg(args, int);  // LONG is 32 bits on the device
         const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         PutInteger(out, spec, magnitude, value < 0, true, 10, false);
         break;
@@ -195,9 +207,12 @@ size_t FormatWide(WCHAR* buffer, size_t room, const WCHAR* format, va_list argsI
       case u'X':
       case u'o': {
         uint64_t value;
-        if (spec.size == Size::Int64) value = va_arg(args, uint64_t);
-        else if (spec.size == Size::Short) value = static_cast<unsigned short>(va_arg(args, unsigned));
-        else value = va_arg(args, unsigned);
+        if (spec.size == Size::Int64)
+          value = va_arg(args, uint64_t);
+        else if (spec.size == Size::Short)
+          value = static_cast<unsigned short>(va_arg(args, unsigned));
+        else
+          value = va_arg(args, unsigned);
         const unsigned radix = type == u'u' ? 10 : type == u'o' ? 8 : 16;
         PutInteger(out, spec, value, false, false, radix, type == u'X');
         break;
@@ -213,15 +228,19 @@ size_t FormatWide(WCHAR* buffer, size_t room, const WCHAR* format, va_list argsI
       case u'C': {
         const int value = va_arg(args, int);
         const bool narrow = spec.size == Size::Short || (type == u'C' && spec.size != Size::Long);
-        if (narrow) PutNarrowChar(out, spec, static_cast<char>(value));
-        else PutWideChar(out, spec, static_cast<WCHAR>(value));
+        if (narrow)
+          PutNarrowChar(out, spec, static_cast<char>(value));
+        else
+          PutWideChar(out, spec, static_cast<WCHAR>(value));
         break;
       }
       case u's':
       case u'S': {
         const bool narrow = spec.size == Size::Short || (type == u'S' && spec.size != Size::Long);
-        if (narrow) PutNarrowText(out, spec, va_arg(args, const char*));
-        else PutWideText(out, spec, va_arg(args, const WCHAR*));
+        if (narrow)
+          PutNarrowText(out, spec, va_arg(args, const char*));
+        else
+          PutWideText(out, spec, va_arg(args, const WCHAR*));
         break;
       }
       default:  // "%%" and any character without a meaning here print the character itself

@@ -32,8 +32,6 @@ std::string ToSystemCodePage(std::u16string_view text) {
   return EncodeWhole(strings::Charset::SystemCodePage, text, 2);
 }
 
-std::u16string FromSystemCodePage(std::string_view text) {
-  return DecodeWhole(strings::Charset::SystemCodePage, text);
-}
+std::u16string FromSystemCodePage(std::string_view text) { return DecodeWhole(strings::Charset::SystemCodePage, text); }
 
 }  // namespace hu

@@ -19,7 +19,7 @@ constexpr UINT kSystemCodePage = 936;
 constexpr const char* kWideName = "UTF-16LE";
 constexpr const char* CharsetName(Charset charset) { return charset == Charset::Utf8 ? "UTF-8" : "CP936"; }
 
-constexpr char kWideReplacement[] = {'\xFD', '\xFF'};        // U+FFFD in UTF-16LE
+constexpr char kWideReplacement[] = {'\xFD', '\xFF'};          // U+FFFD in UTF-16LE
 constexpr char kUtf8Replacement[] = {'\xEF', '\xBF', '\xBD'};  // U+FFFD in UTF-8
 
 enum class Direction { ToWide, FromWide };
@@ -60,8 +60,8 @@ thread_local ThreadDescriptors t_descriptors;
 // Runs cd over in; output goes to out[0..capacity), or with out NULL is only counted.
 // Input that cannot be converted is replaced unit by unit (inStep bytes); an incomplete
 // sequence at the end is replaced once. Returns the output bytes, or nothing when out is full.
-std::optional<size_t> Run(iconv_t cd, const char* in, size_t inLength, size_t inStep, char* out,
-                          size_t capacity, std::string_view replacement, bool* replaced) {
+std::optional<size_t> Run(iconv_t cd, const char* in, size_t inLength, size_t inStep, char* out, size_t capacity,
+                          std::string_view replacement, bool* replaced) {
   char scratch[512];
   char* inPos = const_cast<char*>(in);
   size_t inLeft = inLength;
@@ -97,12 +97,9 @@ std::optional<Charset> CharsetOfCodePage(UINT codePage) {
   switch (codePage) {
     case 0:  // CP_ACP
     case 1:  // CP_OEMCP
-    case kSystemCodePage:
-      return Charset::SystemCodePage;
-    case 65001:
-      return Charset::Utf8;
-    default:
-      return std::nullopt;
+    case kSystemCodePage: return Charset::SystemCodePage;
+    case 65001: return Charset::Utf8;
+    default: return std::nullopt;
   }
 }
 
@@ -122,8 +119,8 @@ std::optional<size_t> Decode(Charset charset, std::string_view in, char16_t* out
   return i + *rest / 2;
 }
 
-std::optional<size_t> Encode(Charset charset, std::u16string_view in, char* out, size_t capacity,
-                             char defaultChar, bool* replaced) {
+std::optional<size_t> Encode(Charset charset, std::u16string_view in, char* out, size_t capacity, char defaultChar,
+                             bool* replaced) {
   if (replaced) *replaced = false;
   size_t i = 0;
   for (; i < in.size() && in[i] < 0x80; ++i) {
@@ -133,12 +130,11 @@ std::optional<size_t> Encode(Charset charset, std::u16string_view in, char* out,
     }
   }
   if (i == in.size()) return i;
-  const std::string_view replacement =
-      charset == Charset::Utf8 ? std::string_view(kUtf8Replacement, sizeof kUtf8Replacement)
-                               : std::string_view(&defaultChar, 1);
-  const auto rest = Run(t_descriptors.Get(charset, Direction::FromWide),
-                        reinterpret_cast<const char*>(in.data() + i), (in.size() - i) * 2, 2,
-                        out ? out + i : nullptr, out ? capacity - i : 0, replacement, replaced);
+  const std::string_view replacement = charset == Charset::Utf8
+                                           ? std::string_view(kUtf8Replacement, sizeof kUtf8Replacement)
+                                           : std::string_view(&defaultChar, 1);
+  const auto rest = Run(t_descriptors.Get(charset, Direction::FromWide), reinterpret_cast<const char*>(in.data() + i),
+                        (in.size() - i) * 2, 2, out ? out + i : nullptr, out ? capacity - i : 0, replacement, replaced);
   if (!rest) return std::nullopt;
   return i + *rest;
 }

@@ -23,7 +23,7 @@ std::optional<size_t> Decode(Charset charset, std::string_view in, char16_t* out
 // Encodes UTF-16 into out[0..capacity); with out NULL only counts. Returns the number of bytes,
 // or nothing when they do not fit. Unrepresentable characters become defaultChar in the system
 // code page and U+FFFD in UTF-8; *replaced (when given) tells whether that happened.
-std::optional<size_t> Encode(Charset charset, std::u16string_view in, char* out, size_t capacity,
-                             char defaultChar, bool* replaced);
+std::optional<size_t> Encode(Charset charset, std::u16string_view in, char* out, size_t capacity, char defaultChar,
+                             bool* replaced);
 
 }  // namespace hu::strings

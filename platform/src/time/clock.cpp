@@ -98,8 +98,10 @@ void SleepMs(uint32_t ms) {
   std::unique_lock<std::mutex> g(s.lock);
   if (!s.manual) {
     g.unlock();
-    if (ms == 0) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms == 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
   if (s.driver == std::this_thread::get_id()) {

@@ -147,8 +147,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     w->dialog->result = result;
     modal = w->dialog->modal;
   }
-  if (modal) PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop to see the end
-  else ShowWindow(dialog, SW_HIDE);
+  if (modal)
+    PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop to see the end
+  else
+    ShowWindow(dialog, SW_HIDE);
   return TRUE;
 }
 
@@ -160,8 +162,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!IsWindow(dialog)) return 0;
   }
   switch (msg) {
-    case WM_INITDIALOG:
-      return 0;
+    case WM_INITDIALOG: return 0;
     case WM_CLOSE:
       // As the Cancel button would.
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -130,20 +130,15 @@ Crossing CrossingOf(UINT message) {
 
 Receipt ReceiptOf(UINT message, bool sent) {
   switch (CrossingOf(message)) {
-    case Values:
-      return Receipt::AsSent;
-    case WithoutParameters:
-      return Receipt::Cleared;
+    case Values: return Receipt::AsSent;
+    case WithoutParameters: return Receipt::Cleared;
     case Text:
-    case Bytes:
-      return sent ? Receipt::CopiedIn : Receipt::Dropped;
-    case TextBack:
-      return sent ? Receipt::CopiedOut : Receipt::Dropped;
+    case Bytes: return sent ? Receipt::CopiedIn : Receipt::Dropped;
+    case TextBack: return sent ? Receipt::CopiedOut : Receipt::Dropped;
     case InProcessOnly:
     case OwnNews:
     case SystemOnly:
-    case Pointers:
-      break;
+    case Pointers: break;
   }
   return Receipt::Dropped;
 }

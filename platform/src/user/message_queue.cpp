@@ -299,9 +299,7 @@ void PostQuitMessage(int exitCode) {
   WakeLocked(*q);
 }
 
-BOOL InSendMessage() {
-  return !t_handling.empty();
-}
+BOOL InSendMessage() { return !t_handling.empty(); }
 
 BOOL ReplyMessage(LRESULT result) {
   if (t_handling.empty()) return FALSE;

@@ -300,8 +300,7 @@ void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& op
   for (RemoteWait& wait : waits) WaitRemoteLocked(lock, *me, wait, options, nullptr);
 }
 
-LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options,
-                        bool* ok) {
+LRESULT SendOrBroadcast(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, bool* ok) {
   LRESULT result = 0;
   if (hwnd != HWND_BROADCAST) {
     *ok = SendOne(hwnd, message, wParam, lParam, options, &result);

@@ -36,11 +36,8 @@ void Handles(std::span<const HWND> windows, std::vector<uint64_t>& out) {
 
 LRESULT RunRemoteAction(const SentMessage& rec) {
   switch (rec.message) {
-    case kRemoteShowWindow:
-      return ShowWindow(rec.hwnd, static_cast<int>(rec.wParam));
-    case kRemoteActivate:
-      ActivateWindow(rec.hwnd, WA_ACTIVE, true);
-      return TRUE;
+    case kRemoteShowWindow: return ShowWindow(rec.hwnd, static_cast<int>(rec.wParam));
+    case kRemoteActivate: ActivateWindow(rec.hwnd, WA_ACTIVE, true); return TRUE;
     case kRemoteSetWindowPos: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(rec.lParam);
       RemoteWindowPos pos;
@@ -92,8 +89,7 @@ struct IncomingSend : SentMessage {
         lParam = reinterpret_cast<LPARAM>(text.data());
         break;
       case Receipt::Cleared:
-      case Receipt::Dropped:
-        break;
+      case Receipt::Dropped: break;
     }
     if (IsRemoteAction(m.message)) action = RunRemoteAction;
   }
@@ -234,11 +230,8 @@ bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WP
   out.copyData.clear();
   Handles(windows, out.hwnds);
   switch (CrossingOf(message)) {
-    case Crossing::InProcessOnly:
-      return false;
-    case Crossing::WithoutParameters:
-      out.wParam = out.lParam = 0;
-      return true;
+    case Crossing::InProcessOnly: return false;
+    case Crossing::WithoutParameters: out.wParam = out.lParam = 0; return true;
     case Crossing::Text: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       out.lParam = text != nullptr;
@@ -268,8 +261,7 @@ bool Departing(PeerMessage& out, std::span<const HWND> windows, UINT message, WP
     case Crossing::Values:
     case Crossing::OwnNews:
     case Crossing::SystemOnly:
-    case Crossing::Pointers:
-      return true;  // the receiver takes what its table lets it
+    case Crossing::Pointers: return true;  // the receiver takes what its table lets it
   }
   return true;
 }

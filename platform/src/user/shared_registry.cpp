@@ -57,9 +57,7 @@ public:
     Notify(RemoveWindow{FromHwnd(hwnd)});
   }
 
-  void Update(const TopLevelWindow& window, UncoveredParts*) override {
-    Notify(UpdateWindow{ToRecord(window)});
-  }
+  void Update(const TopLevelWindow& window, UncoveredParts*) override { Notify(UpdateWindow{ToRecord(window)}); }
 
   bool Get(HWND hwnd, TopLevelWindow* out) const override {
     auto answer = Call(desk::GetWindow{FromHwnd(hwnd)});
@@ -152,8 +150,7 @@ private:
   }
   void Heard(const desk::WindowOrder& order) const {
     uint64_t heard = m_heardChanges.load(std::memory_order_relaxed);
-    while (heard < order.changes && !m_heardChanges.compare_exchange_weak(heard, order.changes)) {
-    }
+    while (heard < order.changes && !m_heardChanges.compare_exchange_weak(heard, order.changes)) {}
     TookNews(order.news);
   }
   // Every window top first: as told when the server had seen every change of ours, else asked.

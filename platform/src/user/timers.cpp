@@ -35,9 +35,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   } else {
     if (!hwnd) {
       // Thread timers get ids of their own, unique in the process and never 0.
-      do {
-        id = ++s.nextThreadTimerId;
-      } while (id == 0);
+      do { id = ++s.nextThreadTimerId; } while (id == 0);
     }
     queue->timers.push_back(Timer{hwnd, id, period, due, proc});
   }

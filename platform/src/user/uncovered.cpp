@@ -27,8 +27,9 @@ RECT Bounds(std::span<const RECT> pieces) {
 }
 
 size_t IndexIn(std::span<const ShownWindow> windows, HWND hwnd) {
-  return static_cast<size_t>(std::find_if(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.hwnd == hwnd; }) -
-                             windows.begin());
+  return static_cast<size_t>(
+      std::find_if(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.hwnd == hwnd; }) -
+      windows.begin());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   bool replied = false;
-  bool abandoned = false;  // the sender gave up (time-out); the result goes nowhere
+  bool abandoned = false;                           // the sender gave up (time-out); the result goes nowhere
   std::shared_ptr<SentCompletion> completion;       // a send from another process
   DWORD fromProcess = 0;                            // its process, as the window system knows it
   LRESULT (*action)(const SentMessage&) = nullptr;  // runs in place of the window procedure
@@ -79,14 +79,14 @@ struct ThreadQueue {
   bool quitPosted = false;
   int quitCode = 0;
   std::vector<Timer> timers;
-  std::vector<HWND> needPaint;    // windows of this thread with an update region
-  std::vector<SentMessage*> handling;  // sent messages being handled on this thread, innermost last
-  bool idle = false;              // blocked waiting for a message with nothing to deliver
-  hu::Waiter* waiter = nullptr;   // MsgWaitForMultipleObjects in progress: woken with the queue
-  bool readsLink = false;         // reading the links to the server and other programs
+  std::vector<HWND> needPaint;                   // windows of this thread with an update region
+  std::vector<SentMessage*> handling;            // sent messages being handled on this thread, innermost last
+  bool idle = false;                             // blocked waiting for a message with nothing to deliver
+  hu::Waiter* waiter = nullptr;                  // MsgWaitForMultipleObjects in progress: woken with the queue
+  bool readsLink = false;                        // reading the links to the server and other programs
   std::shared_ptr<desk::TurnWanter> turnWanter;  // wakes the queue when the read turn is let go
-  uint64_t lastPumpMs = 0;        // platform clock: a busy thread that has not looked for 5 s is hung
-  MSG lastMessage{};              // for GetMessagePos / GetMessageTime
+  uint64_t lastPumpMs = 0;                       // platform clock: a busy thread that has not looked for 5 s is hung
+  MSG lastMessage{};                             // for GetMessagePos / GetMessageTime
 };
 
 struct WindowClass {
@@ -128,7 +128,7 @@ struct Window {
   bool drawn = false;                // top-level: painted or drawn into while shown, since it was last hidden
   uint64_t toldRefreshMs = 0;        // top-level, linked: the refresh the server last heard of its drawing for
   std::vector<HWND> children;
-  void* binding = nullptr;            // the framework object attached to the window
+  void* binding = nullptr;             // the framework object attached to the window
   std::shared_ptr<void> ownedBinding;  // a temporary framework object the window keeps alive
   bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
 };

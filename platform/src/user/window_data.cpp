@@ -12,7 +12,6 @@ using namespace hu::user;
 
 namespace {
 
-
 // Dialogs always have their three slots, whatever class they were made of.
 bool ExtraInRange(const Window& w, int index) {
   int room = w.dialog ? std::max(w.cls->wc.cbWndExtra, DLGWINDOWEXTRA) : w.cls->wc.cbWndExtra;
@@ -103,7 +102,8 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
   if (!text || maxCount <= 0) return 0;
   text[0] = 0;
-  return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthW(HWND hwnd) { return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
@@ -181,7 +181,9 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   for (const hu::TopLevelWindow& w : hu::Registry().WindowsTopFirst()) {
-    if (className && !IS_INTRESOURCE(className) && !hu::EqualIgnoringAsciiCase(w.className, std::u16string_view(className))) continue;
+    if (className && !IS_INTRESOURCE(className) &&
+        !hu::EqualIgnoringAsciiCase(w.className, std::u16string_view(className)))
+      continue;
     if (windowName && !hu::EqualIgnoringAsciiCase(w.title, std::u16string_view(windowName))) continue;
     return w.hwnd;
   }

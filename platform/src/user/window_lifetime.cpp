@@ -39,9 +39,9 @@ void ForgetLocked(Window& w) {
 
 }  // namespace
 
-HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                          int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param,
-                          PrepareWindow prepare, const void* context) {
+HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, PrepareWindow prepare,
+                          const void* context) {
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   UserState& s = State();
   // Taken before the lock: in shared mode the server hands out handles, and nothing waits for
@@ -101,7 +101,7 @@ HWND CreateWindowPrepared(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
   }
   if (CreationHook hook = g_creationHook.load()) hook(hwnd);
 
-  CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+  CREATESTRUCTW cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                    windowName, className, exStyle};
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
       SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -118,8 +118,8 @@ using namespace hu::user;
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  return CreateWindowPrepared(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance,
-                              param, nullptr, nullptr);
+  return CreateWindowPrepared(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param,
+                              nullptr, nullptr);
 }
 
 BOOL DestroyWindow(HWND hwnd) {

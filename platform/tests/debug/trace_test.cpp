@@ -31,8 +31,8 @@ TEST_F(Traces, EveryFormOfTraceIsCapturedAsGiven) {
   RETAILMSG(1, (u"volume %u\r\n", 25u));
   RETAILMSG(0, (u"never %d\r\n", ++evaluated));
   EXPECT_EQ(evaluated, 0);
-  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"[SDHC] ]SD_CARD_PLUGIN_EVENT\r\n", u"幼圆\r\n",
-                                              u"SaveInidata = 1, ok\r\n", u"volume 25\r\n"}));
+  EXPECT_EQ(hu::trace::TakeCaptured(),
+            (Lines{u"[SDHC] ]SD_CARD_PLUGIN_EVENT\r\n", u"幼圆\r\n", u"SaveInidata = 1, ok\r\n", u"volume 25\r\n"}));
   EXPECT_TRUE(hu::trace::TakeCaptured().empty()) << "taking empties the capture";
 }
 

@@ -29,7 +29,9 @@ protected:
     request.sr_sglist[0].sb_len = static_cast<DWORD>(bytes.size());
     return request;
   }
-  BOOL Write(SG_REQ request) { return DeviceIoControl(disk, kWrite, &request, sizeof request, nullptr, 0, nullptr, nullptr); }
+  BOOL Write(SG_REQ request) {
+    return DeviceIoControl(disk, kWrite, &request, sizeof request, nullptr, 0, nullptr, nullptr);
+  }
   BOOL Write(std::string bytes) { return Write(Request(bytes)); }
   std::string Read(DWORD size, BOOL* ok = nullptr) {
     std::string out(size, '\0');

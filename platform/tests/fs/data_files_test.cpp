@@ -56,7 +56,8 @@ TEST(DataFiles, AnythingButARegularFileIsRefusedWithoutBlockingAndLeftAsItIs) {
       {"stdio to write", [] { return Stream("w"); }},
       {"copy from it", [] { return CopyFileW(u"\\config\\data.ini", u"\\copy.ini", FALSE) != FALSE; }},
       {"copy onto it", [] { return CopyFileW(u"\\source.ini", u"\\config\\data.ini", FALSE) != FALSE; }},
-      {"whole-file rewrite", [&] {
+      {"whole-file rewrite",
+       [&] {
          hu::FileRewrite rewrite(rewritePath);
          std::string text;
          return rewrite.Read(text) || rewrite.Replace("[a]\nb=1\n");

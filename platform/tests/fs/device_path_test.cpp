@@ -35,9 +35,7 @@ TEST_F(DevicePath, MapsComponentsIgnoringCaseAndNeverAboveTheRoot) {
       {u"\\residentflash\\New\\File.TXT", "ResidentFlash/New/File.TXT"},
       {u"\\residentflash\\config\\NEW.ini", "ResidentFlash/config/NEW.ini"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(hu::HostPath(std::u16string(c.device)), Host(c.host));
-  }
+  for (const auto& c : cases) { EXPECT_EQ(hu::HostPath(std::u16string(c.device)), Host(c.host)); }
   EXPECT_EQ(hu::HostPath(std::u16string(u"\\")), root.Path().string());
   EXPECT_EQ(hu::HostPath(std::u16string()), "");
 }

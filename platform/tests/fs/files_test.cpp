@@ -57,13 +57,9 @@ TEST_F(Files, CreationDispositions) {
     HANDLE h = Open(u"\\Data.bin", GENERIC_READ | GENERIC_WRITE, c.disposition);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
-    if (h != INVALID_HANDLE_VALUE) {
-      EXPECT_TRUE(CloseHandle(h));
-    }
+    if (h != INVALID_HANDLE_VALUE) { EXPECT_TRUE(CloseHandle(h)); }
     EXPECT_EQ(std::filesystem::exists(root.Path() / "Data.bin"), c.contentAfter != nullptr);
-    if (c.contentAfter) {
-      EXPECT_EQ(root.Read("Data.bin"), c.contentAfter);
-    }
+    if (c.contentAfter) { EXPECT_EQ(root.Read("Data.bin"), c.contentAfter); }
   }
 }
 
@@ -167,9 +163,7 @@ TEST_F(Files, ReadOnlyIsTheHostWritePermission) {
       {"delete", DeleteFileW(u"\\ro.txt") != FALSE},
       {"copy onto", CopyFileW(u"\\other.txt", u"\\ro.txt", FALSE) != FALSE},
   };
-  for (const auto& r : refused) {
-    EXPECT_FALSE(r.done) << r.what;
-  }
+  for (const auto& r : refused) { EXPECT_FALSE(r.done) << r.what; }
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(root.Read("ro.txt"), "keep");
   HANDLE reader = Open(u"\\ro.txt", GENERIC_READ, OPEN_EXISTING);

@@ -54,9 +54,7 @@ TEST_F(FindFiles, WildcardsIgnoreCaseAndListNoDotEntries) {
       {u"\\skin\\a.txt\\*", {"error " + std::to_string(ERROR_PATH_NOT_FOUND)}},
       {u"*", {"skin"}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Search(c.pattern), c.names);
-  }
+  for (const auto& c : cases) { EXPECT_EQ(Search(c.pattern), c.names); }
 }
 
 TEST_F(FindFiles, EntriesCarryAttributesAndSizes) {

@@ -39,12 +39,12 @@ int MakeBitmapsUntilEachKindFails() {
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   const Maker makers[] = {
       {"SHLoadDIBitmap", [] { return SHLoadDIBitmap(u"\\big.bmp"); }},
-      {"LoadImageW", [] {
-         return static_cast<HBITMAP>(LoadImageW(nullptr, u"\\big.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-       }},
+      {"LoadImageW",
+       [] { return static_cast<HBITMAP>(LoadImageW(nullptr, u"\\big.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)); }},
       {"CreateCompatibleBitmap", [] { return CreateCompatibleBitmap(nullptr, kSide, kSide); }},
       {"CreateBitmap", [] { return CreateBitmap(kSide, kSide, 1, 32, nullptr); }},
-      {"CreateDIBSection", [&] {
+      {"CreateDIBSection",
+       [&] {
          void* bits = nullptr;
          return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
        }},

@@ -8,7 +8,9 @@ using gdi_test::Px;
 namespace {
 
 // Every source pixel distinct, so a misplaced one shows.
-uint32_t SourcePixel(int x, int y) { return Px(static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 50 * y), 0x80); }
+uint32_t SourcePixel(int x, int y) {
+  return Px(static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 50 * y), 0x80);
+}
 
 void PaintSource(Canvas& c, int w, int h) {
   for (int y = 0; y < h; ++y) {

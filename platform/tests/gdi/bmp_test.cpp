@@ -93,7 +93,10 @@ std::vector<uint8_t> EncodeReference(Kind kind, bool topDown) {
           std::memcpy(row + 2 * x, &v, 2);
           break;
         }
-        case Kind::Bits24: row[3 * x] = static_cast<uint8_t>(b), row[3 * x + 1] = static_cast<uint8_t>(g), row[3 * x + 2] = static_cast<uint8_t>(r); break;
+        case Kind::Bits24:
+          row[3 * x] = static_cast<uint8_t>(b), row[3 * x + 1] = static_cast<uint8_t>(g),
+                  row[3 * x + 2] = static_cast<uint8_t>(r);
+          break;
         case Kind::Bits32:
         case Kind::Bits32Fields: std::memcpy(row + 4 * x, &p, 4); break;
       }
@@ -123,10 +126,14 @@ protected:
 
 TEST_F(BmpFiles, EveryDepthAndRowOrderGivesTheSamePicture) {
   const std::pair<Kind, const char*> kinds[] = {
-      {Kind::Bits1, "1 bit"},         {Kind::Bits4, "4 bits"},
-      {Kind::Bits8, "8 bits"},        {Kind::Bits16Rgb555, "16 bits 5-5-5"},
-      {Kind::Bits16Fields565, "16 bits 5-6-5 fields"}, {Kind::Bits16Fields555, "16 bits 5-5-5 fields"},
-      {Kind::Bits24, "24 bits"},      {Kind::Bits32, "32 bits"},
+      {Kind::Bits1, "1 bit"},
+      {Kind::Bits4, "4 bits"},
+      {Kind::Bits8, "8 bits"},
+      {Kind::Bits16Rgb555, "16 bits 5-5-5"},
+      {Kind::Bits16Fields565, "16 bits 5-6-5 fields"},
+      {Kind::Bits16Fields555, "16 bits 5-5-5 fields"},
+      {Kind::Bits24, "24 bits"},
+      {Kind::Bits32, "32 bits"},
       {Kind::Bits32Fields, "32 bits fields"},
   };
   for (auto [kind, name] : kinds) {
@@ -175,13 +182,21 @@ TEST_F(BmpFiles, MalformedFilesGiveNull) {
       {"shorter than the headers", eight, [](std::vector<uint8_t>& f) { f.resize(30); }},
       {"not BM", eight, [](std::vector<uint8_t>& f) { f[1] = 'A'; }},
       {"core header size", eight, [](std::vector<uint8_t>& f) { Put32(f, 14, 12); }},
-      {"header size past the file", eight, [](std::vector<uint8_t>& f) { Put32(f, 14, 124); f.resize(100); }},
+      {"header size past the file", eight,
+       [](std::vector<uint8_t>& f) {
+         Put32(f, 14, 124);
+         f.resize(100);
+       }},
       {"zero width", eight, [](std::vector<uint8_t>& f) { Put32(f, 18, 0); }},
       {"negative width", eight, [](std::vector<uint8_t>& f) { Put32(f, 18, static_cast<uint32_t>(-5)); }},
       {"zero height", eight, [](std::vector<uint8_t>& f) { Put32(f, 22, 0); }},
       {"most negative height", eight, [](std::vector<uint8_t>& f) { Put32(f, 22, static_cast<uint32_t>(INT_MIN)); }},
       {"huge width, small file", eight, [](std::vector<uint8_t>& f) { Put32(f, 18, 0x7FFFFFFF); }},
-      {"huge picture within side limits", eight, [](std::vector<uint8_t>& f) { Put32(f, 18, 16000); Put32(f, 22, 16000); }},
+      {"huge picture within side limits", eight,
+       [](std::vector<uint8_t>& f) {
+         Put32(f, 18, 16000);
+         Put32(f, 22, 16000);
+       }},
       {"two planes", eight, [](std::vector<uint8_t>& f) { Put16(f, 26, 2); }},
       {"7 bits a pixel", eight, [](std::vector<uint8_t>& f) { Put16(f, 28, 7); }},
       {"run-length compressed", eight, [](std::vector<uint8_t>& f) { Put32(f, 30, BI_RLE8); }},

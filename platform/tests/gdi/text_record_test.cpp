@@ -143,9 +143,7 @@ TEST_F(TextRecord, TextCutByItsBoxIsAFaultUnlessAnEllipsisWasAskedFor) {
     UseFont(p);
     p.Text(u"Not connected", c.box, c.format);
     EXPECT_EQ(FaultKinds(p) == std::vector<std::string>{"cut"}, c.fault) << c.what;
-    if (!c.fault) {
-      EXPECT_TRUE(Faults(p).empty()) << c.what;
-    }
+    if (!c.fault) { EXPECT_TRUE(Faults(p).empty()) << c.what; }
   }
 }
 
@@ -237,10 +235,10 @@ TEST_F(TextRecord, TextTooSmallOrTooFaintToReadAtAGlanceIsAFault) {
       {"capitals of about 8 px", -11, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c), -1, "small"},
       {"grey on a grey panel", -20, RGB(0x70, 0x78, 0x80), RGB(0x40, 0x48, 0x50), -1, "faint"},
       {"dark blue on black", -20, RGB(0x20, 0x30, 0x70), RGB(0, 0, 0), -1, "faint"},
-      {"light on a light background of its own", -20, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c), RGB(0xc0, 0xc8, 0xd0),
-       "faint"},
-      {"dark on a light background of its own", -20, RGB(0x10, 0x10, 0x10), RGB(0x22, 0x30, 0x3c), RGB(0xc0, 0xc8, 0xd0),
-       nullptr},
+      {"light on a light background of its own", -20, RGB(0xe8, 0xee, 0xf4), RGB(0x22, 0x30, 0x3c),
+       RGB(0xc0, 0xc8, 0xd0), "faint"},
+      {"dark on a light background of its own", -20, RGB(0x10, 0x10, 0x10), RGB(0x22, 0x30, 0x3c),
+       RGB(0xc0, 0xc8, 0xd0), nullptr},
   };
   for (const Legible& c : cases) {
     Picture p(300, 60);

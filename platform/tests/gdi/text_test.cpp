@@ -159,7 +159,10 @@ TEST(Text, ChineseTextDrawsInkInAChineseFontAndThroughALatinOne) {
   // UTF-16 beyond the basic plane and a lone surrogate do not break the line.
   TextCanvas c(200, 40, MakeFont(-20, u"Tahoma"));
   SIZE s{};
-  EXPECT_TRUE(GetTextExtentPoint32W(c.dc(), u"a\xD83D\xDE00" u"b\xD800", 5, &s));
+  EXPECT_TRUE(GetTextExtentPoint32W(c.dc(),
+                                    u"a\xD83D\xDE00"
+                                    u"b\xD800",
+                                    5, &s));
   EXPECT_GT(s.cx, 0);
 }
 

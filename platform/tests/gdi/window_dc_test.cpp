@@ -44,8 +44,8 @@ TEST(WindowDC, DrawsIntoTheTopLevelSurfaceAtTheClientOriginClippedToTheClientAre
     int x, y;
     uint32_t pixel;
   };
-  for (const Case& c : {Case{50, 20, Px(255, 0, 0)}, Case{89, 49, Px(255, 0, 0)}, Case{49, 20, 0u},
-                        Case{50, 19, 0u}, Case{90, 49, 0u}, Case{89, 50, 0u}}) {
+  for (const Case& c : {Case{50, 20, Px(255, 0, 0)}, Case{89, 49, Px(255, 0, 0)}, Case{49, 20, 0u}, Case{50, 19, 0u},
+                        Case{90, 49, 0u}, Case{89, 50, 0u}}) {
     EXPECT_EQ(surface->Row(c.y)[c.x], c.pixel) << c.x << "," << c.y;
   }
   DestroyWindow(top);

@@ -89,9 +89,7 @@ TEST(Event, EventModifyActsAsSetResetAndPulse) {
     SCOPED_TRACE(testing::Message() << "set " << c.initiallySet << " function " << c.function);
     Handle event(CreateEventW(nullptr, TRUE, c.initiallySet, nullptr));
     EXPECT_EQ(EventModify(event.get(), c.function), c.accepted);
-    if (!c.accepted) {
-      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    }
+    if (!c.accepted) { EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)); }
     EXPECT_EQ(IsSignalledNow(event.get()), c.setAfter);
   }
 }

@@ -29,10 +29,15 @@ struct ReleaseCase {
 
 TEST(Semaphore, ReleaseCountsUpToTheMaximumAndNoFurther) {
   const ReleaseCase cases[] = {
-      {0, 2, 1, ERROR_SUCCESS, 1},        {1, 3, 2, ERROR_SUCCESS, 3},        {2, 2, 1, ERROR_TOO_MANY_POSTS, 2},
-      {1, 3, 3, ERROR_TOO_MANY_POSTS, 1}, {0, 1, 0, ERROR_INVALID_PARAMETER, 0}, {1, 1, -1, ERROR_INVALID_PARAMETER, 1},
+      {0, 2, 1, ERROR_SUCCESS, 1},
+      {1, 3, 2, ERROR_SUCCESS, 3},
+      {2, 2, 1, ERROR_TOO_MANY_POSTS, 2},
+      {1, 3, 3, ERROR_TOO_MANY_POSTS, 1},
+      {0, 1, 0, ERROR_INVALID_PARAMETER, 0},
+      {1, 1, -1, ERROR_INVALID_PARAMETER, 1},
       // Near the top of LONG, where a careless sum would wrap (-1: too many to count back).
-      {0, 0x7FFFFFFF, 0x7FFFFFFF, ERROR_SUCCESS, -1},    {1, 0x7FFFFFFF, 0x7FFFFFFF, ERROR_TOO_MANY_POSTS, -1},
+      {0, 0x7FFFFFFF, 0x7FFFFFFF, ERROR_SUCCESS, -1},
+      {1, 0x7FFFFFFF, 0x7FFFFFFF, ERROR_TOO_MANY_POSTS, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.initial << "/" << c.maximum << " + " << c.release);
@@ -47,9 +52,7 @@ TEST(Semaphore, ReleaseCountsUpToTheMaximumAndNoFurther) {
       EXPECT_FALSE(accepted);
       EXPECT_EQ(GetLastError(), c.error);
     }
-    if (c.countAfter >= 0) {
-      EXPECT_EQ(DrainCount(semaphore.get()), c.countAfter);
-    }
+    if (c.countAfter >= 0) { EXPECT_EQ(DrainCount(semaphore.get()), c.countAfter); }
   }
 }
 

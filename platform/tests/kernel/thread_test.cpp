@@ -95,9 +95,7 @@ TEST(Thread, PrioritiesAreRecordedOnTheCeScale) {
     Handle thread = StartThread([] { return DWORD{0}; }, CREATE_SUSPENDED);
     BOOL accepted = c.ce ? CeSetThreadPriority(thread.get(), c.value) : SetThreadPriority(thread.get(), c.value);
     EXPECT_EQ(accepted, c.accepted);
-    if (!accepted) {
-      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    }
+    if (!accepted) { EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)); }
     EXPECT_EQ(GetThreadPriority(thread.get()), c.level);
     EXPECT_EQ(CeGetThreadPriority(thread.get()), c.cePriority);
     ResumeThread(thread.get());

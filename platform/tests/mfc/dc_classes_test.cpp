@@ -31,8 +31,8 @@ protected:
       return RegisterClassW(&wc) != 0;
     }();
     ASSERT_TRUE(registered);
-    m_hWnd = CreateWindowExW(0, u"DcClassesTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr,
-                             nullptr, nullptr);
+    m_hWnd = CreateWindowExW(0, u"DcClassesTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr,
+                             nullptr);
     ASSERT_NE(m_hWnd, nullptr);
     Pump();
     g_paints = 0;

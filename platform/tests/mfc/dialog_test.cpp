@@ -36,8 +36,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBaseDlg, CDialog)
-  ON_WM_SHOWWINDOW()
-  ON_WM_LBUTTONDOWN()
+ON_WM_SHOWWINDOW()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class CScreenDlg : public CBaseDlg {
@@ -79,13 +79,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CScreenDlg, CBaseDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_TIMER()
-  ON_WM_COPYDATA()
-  ON_COMMAND(10200, &CScreenDlg::OnBtnBack)
-  ON_COMMAND_RANGE(12100, 12111, &CScreenDlg::OnDigit)
-  ON_MESSAGE(0x4474, &CScreenDlg::OnVolume)
-  ON_REGISTERED_MESSAGE(g_msgBeep, &CScreenDlg::OnBeep)
+ON_WM_LBUTTONDOWN()
+ON_WM_TIMER()
+ON_WM_COPYDATA()
+ON_COMMAND(10200, &CScreenDlg::OnBtnBack)
+ON_COMMAND_RANGE(12100, 12111, &CScreenDlg::OnDigit)
+ON_MESSAGE(0x4474, &CScreenDlg::OnVolume)
+ON_REGISTERED_MESSAGE(g_msgBeep, &CScreenDlg::OnBeep)
 END_MESSAGE_MAP()
 
 class Mfc : public ::testing::Test {

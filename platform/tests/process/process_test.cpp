@@ -41,8 +41,7 @@ TEST_F(ProcessTest, ChildSeesExactlyItsCommandLineAndDevicePath) {
   // The program is named in another letter case than its link: the device ignores case.
   auto pi = Start(u"identity out.txt  with \"quotes\" and 中文", u"\\residentflash2\\APP\\probe.EXE");
   EXPECT_EQ(WaitExit(pi), 0u);
-  EXPECT_EQ(root.Read("out.txt"),
-            "identity out.txt  with \"quotes\" and 中文\n\\residentflash2\\APP\\probe.EXE\n");
+  EXPECT_EQ(root.Read("out.txt"), "identity out.txt  with \"quotes\" and 中文\n\\residentflash2\\APP\\probe.EXE\n");
   Close(pi);
 }
 

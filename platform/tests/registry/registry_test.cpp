@@ -165,9 +165,7 @@ TEST_F(Registry, ProgramsShareOneRegistry) {
   SetDword(key, u"Turn", 1);
   ASSERT_EQ(write(start[1], "g", 1), 1);
   close(start[1]);
-  for (DWORD i = 0; i < kRounds; ++i) {
-    SetDword(key, Numbered("parent", i).c_str(), i);
-  }
+  for (DWORD i = 0; i < kRounds; ++i) { SetDword(key, Numbered("parent", i).c_str(), i); }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));

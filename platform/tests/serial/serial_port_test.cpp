@@ -54,7 +54,7 @@ TEST(SerialPortName, OnlyDeviceComNamesArePorts) {
     const char16_t* name;
     int number;
   } cases[] = {
-      {u"\\$device\\COM12", 12}, {u"\\$DEVICE\\com3", 3}, {u"\\$device\\COM", -1}, {u"COM12:", -1},
+      {u"\\$device\\COM12", 12}, {u"\\$DEVICE\\com3", 3},        {u"\\$device\\COM", -1}, {u"COM12:", -1},
       {u"\\$device\\COM1x", -1}, {u"\\ResidentFlash\\COM1", -1}, {nullptr, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(hu::SerialPortNumber(c.name), c.number);

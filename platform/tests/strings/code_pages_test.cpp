@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kYouYuanGbk = "\xD3\xD7\xD4\xB2";        // "幼圆" in code page 936
+const std::string kYouYuanGbk = "\xD3\xD7\xD4\xB2";           // "幼圆" in code page 936
 const std::string kYouYuanUtf8 = "\xE5\xB9\xBC\xE5\x9C\x86";  // and in UTF-8
 
 TEST(CodePages, ChineseTextRoundTripsThroughTheSystemCodePage) {
@@ -46,9 +46,9 @@ TEST(CodePages, LengthsFollowTheWindowsRules) {
   for (const auto& c : cases) {
     WCHAR wide[8];
     SetLastError(0);
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, mixed.c_str(), c.inputLength, c.outputSize > 0 ? wide : nullptr,
-                                  c.outputSize),
-              c.expected)
+    EXPECT_EQ(
+        MultiByteToWideChar(CP_ACP, 0, mixed.c_str(), c.inputLength, c.outputSize > 0 ? wide : nullptr, c.outputSize),
+        c.expected)
         << c.name;
     EXPECT_EQ(GetLastError(), c.error) << c.name;
   }
@@ -89,15 +89,17 @@ TEST(CodePages, BadInputIsReplacedNotDropped) {
   const Decode decodes[] = {
       {"stray UTF-8 continuation byte", CP_UTF8, "a\x80z", u"a\uFFFDz"},
       {"UTF-8 cut at the end", CP_UTF8, "a\xE5\xB9", u"a\uFFFD"},
-      {"GBK lead byte before a byte that cannot follow it", CP_ACP, "\xD3" "0", u"\uFFFD0"},
+      {"GBK lead byte before a byte that cannot follow it", CP_ACP,
+       "\xD3"
+       "0",
+       u"\uFFFD0"},
       {"GBK cut at the end", CP_ACP, "a\xD3", u"a\uFFFD"},
   };
   for (const auto& d : decodes) {
     WCHAR wide[16];
     const int length = MultiByteToWideChar(d.codePage, 0, d.bytes.data(), static_cast<int>(d.bytes.size()), wide, 16);
     EXPECT_EQ(std::u16string(wide, std::max(length, 0)), d.expected) << d.name;
-    EXPECT_EQ(MultiByteToWideChar(d.codePage, 0, d.bytes.data(), static_cast<int>(d.bytes.size()), nullptr, 0),
-              length)
+    EXPECT_EQ(MultiByteToWideChar(d.codePage, 0, d.bytes.data(), static_cast<int>(d.bytes.size()), nullptr, 0), length)
         << d.name << ": the size query agrees with the conversion";
   }
 

@@ -85,8 +85,12 @@ TEST(CrtWide, NumbersToAndFromText) {
     const WCHAR* text;
     LONG value;
   };
-  const Parse parses[] = {{u"  -123abc", -123}, {u"+7", 7}, {u"\t\n42", 42}, {u"x1", 0},
-                          {u"99999999999", 2147483647}, {u"-99999999999", -2147483647 - 1}};
+  const Parse parses[] = {{u"  -123abc", -123},
+                          {u"+7", 7},
+                          {u"\t\n42", 42},
+                          {u"x1", 0},
+                          {u"99999999999", 2147483647},
+                          {u"-99999999999", -2147483647 - 1}};
   for (const auto& p : parses) {
     EXPECT_EQ(_wtol(p.text), p.value);
     EXPECT_EQ(_wtoi(p.text), p.value);

@@ -58,16 +58,16 @@ TEST_F(Messages, SynchronousBroadcastReachesEveryWindowTopFirstAndReturnsAfterTh
   UiThread t1{UiThread::Clock::Untouched}, t2{UiThread::Clock::Untouched};
   spy::Window w1{"w1", &log}, w2{"w2", &log}, w3{"w3", &log}, w4{"w4", &log};
   HWND h1 = t1.Call([&] { return spy::Create(w1); });
-  t2.Call([&] { return spy::Create(w2, WS_POPUP); });  // hidden ones count too
+  t2.Call([&] { return spy::Create(w2, WS_POPUP); });                                     // hidden ones count too
   t1.Call([&] { return spy::Create(w3, WS_POPUP | WS_VISIBLE, {0, 0, 100, 100}, h1); });  // owned
   spy::Create(w4);  // the sender's own window gets it by a direct call
 
   const UINT kNotice = WM_USER + 7;
   SendMessageW(HWND_BROADCAST, kNotice, 5, 0);
   EXPECT_TRUE(log.Follows({{"w4", kNotice, kWParam, 5},
-                          {"w3", kNotice, kWParam, 5},
-                          {"w2", kNotice, kWParam, 5},
-                          {"w1", kNotice, kWParam, 5}}));
+                           {"w3", kNotice, kWParam, 5},
+                           {"w2", kNotice, kWParam, 5},
+                           {"w1", kNotice, kWParam, 5}}));
 }
 
 TEST_F(Messages, BroadcastSkipsWindowsDestroyedDuringIt) {
@@ -222,7 +222,7 @@ TEST_F(Messages, TheReceiverOfASentMessageLearnsWhichProcessSentIt) {
                   return 0;
                 }};
   self = t.Call([&] { return spy::Create(w); });
-  SendMessageW(self, WM_USER, 0, 0);                             // from another thread
+  SendMessageW(self, WM_USER, 0, 0);                              // from another thread
   t.Call([&] { return SendMessageW(self, WM_USER + 1, 0, 0); });  // from its own thread
   PostMessageW(self, WM_USER + 2, 0x1234, 0);                     // posted, then a send inside it
   hu::WaitThreadIdle(t.Id());

@@ -49,8 +49,8 @@ TEST_F(TimersAndDialogs, TimersTickCoalescedInsideAModalLoopThatAPostedMessageEn
   std::promise<INT_PTR> result;
   std::atomic<BOOL> ownerEnabledDuring{TRUE};
   t.Post([&] {
-    result.set_value(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(162), hOwner, SpyDialogProc,
-                                     reinterpret_cast<LPARAM>(&dlg)));
+    result.set_value(
+        DialogBoxParamW(nullptr, MAKEINTRESOURCEW(162), hOwner, SpyDialogProc, reinterpret_cast<LPARAM>(&dlg)));
   });
   hu::WaitThreadIdle(t.Id());
   ownerEnabledDuring = IsWindowEnabled(hOwner);
@@ -112,8 +112,7 @@ TEST_F(TimersAndDialogs, NestedModalDialogsEndInnermostFirst) {
                       EndDialog(h, 1);
                     }
                   }};
-  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&outer)),
-            1);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(1), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&outer)), 1);
   EXPECT_EQ(innerResult, 2);
 }
 
@@ -144,8 +143,8 @@ TEST_F(TimersAndDialogs, TemplatesGiveRectangleStyleAndClass) {
   hu::RegisterDialogTemplate(4242, {RECT{10, 20, 110, 70}, WS_POPUP | WS_VISIBLE, 0, u"home", u"Home"});
 
   DialogSpy dlg{&log, nullptr};
-  HWND modeless = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(4242), nullptr, SpyDialogProc,
-                                     reinterpret_cast<LPARAM>(&dlg));
+  HWND modeless =
+      CreateDialogParamW(nullptr, MAKEINTRESOURCEW(4242), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&dlg));
   ASSERT_NE(modeless, nullptr);
   EXPECT_EQ(FindWindowW(u"HOME", nullptr), modeless);
   EXPECT_TRUE(IsWindowVisible(modeless));
@@ -161,7 +160,8 @@ TEST_F(TimersAndDialogs, TemplatesGiveRectangleStyleAndClass) {
   EXPECT_FALSE(IsWindowVisible(modeless));
   DestroyWindow(modeless);
 
-  HWND plain = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(77), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&dlg));
+  HWND plain =
+      CreateDialogParamW(nullptr, MAKEINTRESOURCEW(77), nullptr, SpyDialogProc, reinterpret_cast<LPARAM>(&dlg));
   GetWindowRect(plain, &r);
   EXPECT_EQ(r.right, 800);
   EXPECT_EQ(r.bottom, 480);

@@ -33,22 +33,14 @@ protected:
 
 void Apply(const Case& c, HWND top, HWND f, HWND p, std::unique_ptr<UiThread>& maker) {
   switch (c.change) {
-    case Change::Hide:
-      ShowWindow(top, SW_HIDE);
-      break;
-    case Change::Destroy:
-      DestroyWindow(top);
-      break;
+    case Change::Hide: ShowWindow(top, SW_HIDE); break;
+    case Change::Destroy: DestroyWindow(top); break;
     case Change::Move:
     case Change::Shrink:
       MoveWindow(top, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, TRUE);
       break;
-    case Change::BelowF:
-      SetWindowPos(top, f, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      break;
-    case Change::RaiseP:
-      BringWindowToTop(p);
-      break;
+    case Change::BelowF: SetWindowPos(top, f, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); break;
+    case Change::RaiseP: BringWindowToTop(p); break;
     case Change::OwnerEnds:
       maker.reset();  // the thread ends, and its windows with it
       break;
@@ -69,7 +61,8 @@ TEST_F(Uncovering, EachWindowPaintsExactlyWhatTheChangeUncoveredOfIt) {
     spy::Window topSpy{"Top", &log};
     std::unique_ptr<UiThread> maker;
     if (c.change == Change::OwnerEnds) maker = std::make_unique<UiThread>(UiThread::Clock::Untouched);
-    HWND top = maker ? maker->Call([&] { return spy::Create(topSpy, WS_POPUP, kTop); }) : spy::Create(topSpy, WS_POPUP, kTop);
+    HWND top =
+        maker ? maker->Call([&] { return spy::Create(topSpy, WS_POPUP, kTop); }) : spy::Create(topSpy, WS_POPUP, kTop);
     ShowWindow(top, SW_SHOW);
     Pump();
     paints.clear();

@@ -62,8 +62,7 @@ std::vector<int> ConnectionsOfOtherPrograms(const std::string& socketPath, size_
     waitpid(child, nullptr, 0);
     const size_t before = fds.size();
     uint8_t byte;
-    while (hu::desk::ReceiveSome(pair[0], &byte, 1, &fds) > 0) {
-    }
+    while (hu::desk::ReceiveSome(pair[0], &byte, 1, &fds) > 0) {}
     ::close(pair[0]);
     if (fds.size() - before < share) break;
   }
@@ -335,14 +334,17 @@ TEST_F(DesktopTest, TheVideoSwitchShowsTheSourcesPictureUntilItGoes) {
     std::ofstream(dev / "video.new") << word << "\n";
     fs::rename(dev / "video.new", dev / "video");
   };
-  const std::pair<const char*, VideoSource> sources[] = {
-      {"camera", VideoSource::kCamera}, {"tv", VideoSource::kTv}, {"avin", VideoSource::kAvIn}, {"dvd", VideoSource::kDvd}};
+  const std::pair<const char*, VideoSource> sources[] = {{"camera", VideoSource::kCamera},
+                                                         {"tv", VideoSource::kTv},
+                                                         {"avin", VideoSource::kAvIn},
+                                                         {"dvd", VideoSource::kDvd}};
   std::vector<std::vector<uint32_t>> seen;
   for (const auto& [word, source] : sources) {
     SCOPED_TRACE(word);
     const hu::Surface picture = winserver::VideoPicture(source);
     ASSERT_EQ(picture.width, hu::screen::kWidth);
-    for (const auto& other : seen) EXPECT_NE(other, std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.end()));
+    for (const auto& other : seen)
+      EXPECT_NE(other, std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.end()));
     seen.emplace_back(picture.pixels.begin(), picture.pixels.end());
     switchTo(word);
     EXPECT_TRUE(WaitFor([&] { return shot().pixels == picture.pixels; }));
@@ -503,17 +505,15 @@ TEST_F(DesktopTest, OverlayOfAProgramLiesAboveTheWindowsWhileShown) {
     return hu::screen::ReadPng(file).value_or(hu::Surface(1, 1));
   };
   struct Stage {
-    const char* signal;  // the named event that moves the program on, or null
+    const char* signal;        // the named event that moves the program on, or null
     uint32_t atGreen, atBlue;  // at (90, 90) and (330, 90)
   };
   // Black in the overlay is clear: the window shows through around the squares.
-  const Stage stages[] = {{nullptr, 0x00FF00, 0xFF0000}, {"OverlayFlip", 0xFF0000, 0x0000FF},
-                          {"OverlayHide", 0xFF0000, 0xFF0000}};
+  const Stage stages[] = {
+      {nullptr, 0x00FF00, 0xFF0000}, {"OverlayFlip", 0xFF0000, 0x0000FF}, {"OverlayHide", 0xFF0000, 0xFF0000}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i + 1);
-    if (stages[i].signal) {
-      ASSERT_EQ(Run({Program("hu_probe"), "signal-event", stages[i].signal, "0"}), 0);
-    }
+    if (stages[i].signal) { ASSERT_EQ(Run({Program("hu_probe"), "signal-event", stages[i].signal, "0"}), 0); }
     ASSERT_TRUE(WaitFor([&] { return Exists("overlay-" + std::to_string(i + 1)); }));
     hu::Surface frame = shot();
     ASSERT_EQ(frame.width, hu::screen::kWidth);
@@ -604,10 +604,15 @@ TEST_F(DesktopTest, TapReachesTheTopmostWindowUnderThePoint) {
 // A point off the 800 x 480 screen is refused with a non-zero exit; the edges are on it.
 TEST_F(DesktopTest, WinctlRefusesPointsOffTheScreen) {
   Window("Whole", "00FF00", 0, 0, 800, 480);
-  const std::vector<std::vector<std::string>> off = {
-      {"tap", "900", "900"}, {"tap", "800", "10"},   {"tap", "10", "480"},  {"tap", "-1", "10"},
-      {"press", "10", "-5"}, {"move", "1000", "10"}, {"release", "10", "500"},
-      {"swipe", "10", "10", "900", "10", "20"}, {"swipe", "10", "500", "10", "10", "20"}};
+  const std::vector<std::vector<std::string>> off = {{"tap", "900", "900"},
+                                                     {"tap", "800", "10"},
+                                                     {"tap", "10", "480"},
+                                                     {"tap", "-1", "10"},
+                                                     {"press", "10", "-5"},
+                                                     {"move", "1000", "10"},
+                                                     {"release", "10", "500"},
+                                                     {"swipe", "10", "10", "900", "10", "20"},
+                                                     {"swipe", "10", "500", "10", "10", "20"}};
   for (const auto& args : off) EXPECT_EQ(Winctl(args), 2) << args[0] << " " << args[1] << " " << args[2];
   EXPECT_FALSE(Exists("tap-Whole"));
   ASSERT_EQ(Winctl({"tap", "799", "479"}), 0);
@@ -721,7 +726,8 @@ TEST_F(DesktopTest, AProgramThatLeavesItsAnswersUnreadIsHeldBackAndTheOthersGoOn
   for (int fd : greedy) {
     hu::desk::FrameBuffer in;
     ASSERT_EQ(NextFrame(fd, in).op, static_cast<uint16_t>(hu::desk::Op::Ack));
-    for (int i = 1; i <= kShots; ++i) ASSERT_EQ(NextFrame(fd, in).id, static_cast<uint32_t>(i)) << "each answered in turn";
+    for (int i = 1; i <= kShots; ++i)
+      ASSERT_EQ(NextFrame(fd, in).id, static_cast<uint32_t>(i)) << "each answered in turn";
     ::close(fd);
   }
 }
@@ -744,7 +750,8 @@ TEST_F(DesktopTest, ConnectionsPastTheServersLimitsAreClosedAndTheOthersGoOn) {
   auto greet = [](int fd) {
     const auto hello = hu::desk::Frame(hu::desk::Hello{}, 1);
     hu::desk::FrameBuffer in;
-    return hu::desk::WriteAll(fd, hello.data(), hello.size()) && NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack);
+    return hu::desk::WriteAll(fd, hello.data(), hello.size()) &&
+           NextFrame(fd, in).op == static_cast<uint16_t>(hu::desk::Op::Ack);
   };
 
   const int silent = connect();

@@ -15,13 +15,21 @@ namespace {
 using namespace hu::desk;
 
 template <class R>
-concept Callable = requires(const R& request) { Call(request); };
+concept Callable = requires(const R& request) {
+  Call(request);
+};
 template <class R>
-concept Notifiable = requires(const R& request) { Notify(request); };
+concept Notifiable = requires(const R& request) {
+  Notify(request);
+};
 template <class R>
-concept NotifiableWithFile = requires(const R& request, int file) { Notify(request, file); };
+concept NotifiableWithFile = requires(const R& request, int file) {
+  Notify(request, file);
+};
 template <class R>
-concept Answerable = requires { typename winserver::Reply<R>; };
+concept Answerable = requires {
+  typename winserver::Reply<R>;
+};
 
 template <class... Requests>
 constexpr bool OpsDistinct(const Protocol<Requests...>&) {

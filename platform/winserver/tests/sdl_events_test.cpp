@@ -57,8 +57,8 @@ TEST(SdlEvents, KeysOfTheKeyboardAreTheCarsKeys) {
     const char* control;
   };
   const Case cases[] = {
-      {SDLK_HOME, "key 1 13"},     {SDLK_ESCAPE, "key 1 13"},    {SDLK_m, "key 1 32"},
-      {SDLK_PLUS, "volume up"},    {SDLK_EQUALS, "volume up"},   {SDLK_KP_PLUS, "volume up"},
+      {SDLK_HOME, "key 1 13"},     {SDLK_ESCAPE, "key 1 13"},      {SDLK_m, "key 1 32"},
+      {SDLK_PLUS, "volume up"},    {SDLK_EQUALS, "volume up"},     {SDLK_KP_PLUS, "volume up"},
       {SDLK_MINUS, "volume down"}, {SDLK_KP_MINUS, "volume down"},
   };
   SdlEvents events;
@@ -113,8 +113,10 @@ public:
   }
   ~McuSocket() {
     if (m_listener >= 0) close(m_listener);
-    if (m_saved.empty()) unsetenv("HU_ROOT");
-    else setenv("HU_ROOT", m_saved.c_str(), 1);
+    if (m_saved.empty())
+      unsetenv("HU_ROOT");
+    else
+      setenv("HU_ROOT", m_saved.c_str(), 1);
     std::filesystem::remove_all(m_root);
   }
   void Listen() {

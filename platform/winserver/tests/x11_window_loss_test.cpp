@@ -51,8 +51,9 @@ int Status(pid_t pid) {
 TEST(X11WindowLoss, TheWindowDestroyedWhileTheScreenStandsStillEndsTheServerWithZero) {
   hu::testing::TempDeviceRoot root;
   const fs::path number = root.Path() / "display.txt";
-  const pid_t desktop = Shell("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() +
-                                  " 2>/dev/null", {}, root.Path());
+  const pid_t desktop =
+      Shell("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() + " 2>/dev/null", {},
+            root.Path());
   ASSERT_TRUE(WaitFor([&] { return Text(number).find('\n') != std::string::npos; })) << "a desktop";
   const std::string display = "DISPLAY=:" + Text(number).substr(0, Text(number).find('\n'));
   const pid_t server = hu::testing::SpawnOnDesktop({std::string(HU_BIN_DIR) + "/winserver", "--display", "sdl"},

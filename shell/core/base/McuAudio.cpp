@@ -26,7 +26,6 @@ BOOL StoreMcuAudio(const BYTE* data, LPARAM count) {
       if (count < 5) return FALSE;
       std::copy_n(data + 1, 4, g_McuSettings.begin() + 1);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

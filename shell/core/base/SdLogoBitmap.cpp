@@ -20,8 +20,8 @@ WORD Rgb565(BYTE red, BYTE green, BYTE blue) {
 
 // What the headers say, once they have been checked against the file.
 struct SdBitmap {
-  const BYTE* pPixels;   // the bottom row's first byte
-  DWORD stride;          // bytes from one row to the next
+  const BYTE* pPixels;  // the bottom row's first byte
+  DWORD stride;         // bytes from one row to the next
   WORD bitCount;
   BOOL b555;             // 16 bits: red, green and blue in 5 bits each
   BYTE palette[256][4];  // 8 bits: blue, green, red, reserved; entries past the file's count are black

@@ -9,8 +9,8 @@ extern McuSettings g_McuSettings;
 // 0 while the MCU has turned the backlight off: touches are then ignored.
 extern int g_BacklightStatus;
 
-#define MCU_SETTING_KEYBEEP 15     // nonzero: buttons beep
-#define MCU_SETTING_SET2 20        // the settings page's switches "set2", "set3" and "set1"
+#define MCU_SETTING_KEYBEEP 15  // nonzero: buttons beep
+#define MCU_SETTING_SET2 20     // the settings page's switches "set2", "set3" and "set1"
 #define MCU_SETTING_SET3 21
 #define MCU_SETTING_LOUDNESS 16    // nonzero: the title bars show LOUD
 #define MCU_SETTING_TITLECLOCK 22  // nonzero: title bars show the clock when they are built

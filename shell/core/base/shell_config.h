@@ -8,11 +8,11 @@
 #define CONFIG_INI_PATH "ResidentFlash\\config\\config.ini"
 #define MAIN_INDEX_COUNT 19
 
-extern WCHAR g_szAppDir[260];         // the program's folder, with its trailing backslash
-extern int g_nLogoIndex;              // boot logo in use: 100 the default, 101 the SD card's
-extern char g_szNaviPath[256];        // the navigation program's path
+extern WCHAR g_szAppDir[260];                // the program's folder, with its trailing backslash
+extern int g_nLogoIndex;                     // boot logo in use: 100 the default, 101 the SD card's
+extern char g_szNaviPath[256];               // the navigation program's path
 extern int g_anMainIndex[MAIN_INDEX_COUNT];  // icon number (1..19) at each launcher position
-extern HBITMAP g_hWallpaper;          // the current wallpaper; screens load their own copies
+extern HBITMAP g_hWallpaper;                 // the current wallpaper; screens load their own copies
 // g_nWallpaper and g_nLanguage, which the phone program reads too: program_settings.h.
 
 // [setting] logo, [navigation] softpath, [MainIndex] index and [setting] mainbmpindex.

@@ -14,7 +14,7 @@
 #define HU_SKIN_FILE(name) "\\ResidentFlash2\\app\\UI800480\\" name
 
 class CRadioSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("radio\\radio.xml");
   static constexpr const char* kSection = "radio";
 
@@ -51,7 +51,7 @@ class CRadioSkin : public CSkinRecord {
 };
 
 class CIpodSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("ipod\\ipod.xml");
   static constexpr const char* kSection = "ipod";
 
@@ -94,7 +94,7 @@ class CIpodSkin : public CSkinRecord {
 };
 
 class CAvinSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("avin\\avin.xml");
   static constexpr const char* kSection = "avin";
 
@@ -115,7 +115,7 @@ class CAvinSkin : public CSkinRecord {
 };
 
 class CAtvSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("atv\\atv.xml");
   static constexpr const char* kSection = "atv";
 
@@ -136,7 +136,7 @@ class CAtvSkin : public CSkinRecord {
 };
 
 class CSettingSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\SETTING.xml");
   static constexpr const char* kSection = "setting";
 
@@ -155,7 +155,7 @@ class CSettingSkin : public CSkinRecord {
 };
 
 class CResetSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\SETTING.xml");
   static constexpr const char* kSection = "reset";
 
@@ -172,7 +172,7 @@ class CResetSkin : public CSkinRecord {
 };
 
 class CSystemPageSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\SETTING.xml");
   static constexpr const char* kSection = "system";
 
@@ -189,7 +189,7 @@ class CSystemPageSkin : public CSkinRecord {
 };
 
 class CTimeSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\time.xml");
   static constexpr const char* kSection = "time";
 
@@ -210,7 +210,7 @@ class CTimeSkin : public CSkinRecord {
 };
 
 class CSysInfoSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("system\\system.xml");
   static constexpr const char* kSection = "system";
 
@@ -257,7 +257,7 @@ class CSysInfoSkin : public CSkinRecord {
 };
 
 class CBrowserSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\navi.xml");
   static constexpr const char* kSection = "browser";
 
@@ -286,7 +286,7 @@ class CBrowserSkin : public CSkinRecord {
 };
 
 class CFunctionSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("setting\\function.xml");
   static constexpr const char* kSection = "function";
 
@@ -327,7 +327,7 @@ class CFunctionSkin : public CSkinRecord {
 };
 
 class CDateSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("date\\date.xml");
   static constexpr const char* kSection = "date";
 
@@ -348,7 +348,7 @@ class CDateSkin : public CSkinRecord {
 };
 
 class CWheelSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("wheel\\wheel.xml");
   static constexpr const char* kSection = "wheel";
 
@@ -367,7 +367,7 @@ class CWheelSkin : public CSkinRecord {
 };
 
 class CWallpaperSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("skin\\skin.xml");
   static constexpr const char* kSection = "skin";
 
@@ -392,7 +392,7 @@ class CWallpaperSkin : public CSkinRecord {
 };
 
 class CLogoSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("logo\\logo.xml");
   static constexpr const char* kSection = "logo";
 
@@ -417,7 +417,7 @@ class CLogoSkin : public CSkinRecord {
 };
 
 class CUsbSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("usb\\usb.xml");
   static constexpr const char* kSection = "usb";
 
@@ -448,7 +448,7 @@ class CUsbSkin : public CSkinRecord {
 };
 
 class CDvdPlaySkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("dvdplay\\dvdplay.xml");
   static constexpr const char* kSection = "dvdplay";
 
@@ -481,7 +481,7 @@ class CDvdPlaySkin : public CSkinRecord {
 };
 
 class CNumSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("num\\num.xml");
   static constexpr const char* kSection = "num";
 
@@ -500,7 +500,7 @@ class CNumSkin : public CSkinRecord {
 };
 
 class CLoadingSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("loading\\loading.xml");
   static constexpr const char* kSection = "loading";
 
@@ -524,7 +524,7 @@ class CLoadingSkin : public CSkinRecord {
 };
 
 class CCdSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("CD\\cd.xml");
   static constexpr const char* kSection = "cd";
 
@@ -549,7 +549,7 @@ class CCdSkin : public CSkinRecord {
 };
 
 class CNaviPreloadSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("navipreload\\navipreload.xml");
   static constexpr const char* kSection = "prenavi";
 
@@ -568,7 +568,7 @@ class CNaviPreloadSkin : public CSkinRecord {
 };
 
 class CTouchTipSkin : public CSkinRecord {
- public:
+public:
   static constexpr const char* kFile = HU_SKIN_FILE("touchtip\\touchtip.xml");
   static constexpr const char* kSection = "touchtip";
 
@@ -616,4 +616,3 @@ extern CTouchTipSkin* g_pTouchTipSkin;
 // Deletes the shared document and every record built so far, main record included, clearing
 // each slot; the shell calls it at exit.
 void DeleteSkins();
-

@@ -97,8 +97,7 @@ void CWallpaperSource::CopyTo(CDC& dest, int x, int y, int w, int h, int sx, int
   if (m_hDC) ::BitBlt(dest.GetSafeHdc(), x, y, w, h, m_hDC, sx, sy, SRCCOPY);
 }
 
-CHomeDlg::CHomeDlg(CWnd* pParent) noexcept
-    : CCeBasicDlg(pParent, kHomeTemplate, "mainwindow", MainScreenPicture()) {}
+CHomeDlg::CHomeDlg(CWnd* pParent) noexcept : CCeBasicDlg(pParent, kHomeTemplate, "mainwindow", MainScreenPicture()) {}
 
 // The launcher's records stay for the life of the program, as the one main window does.
 CHomeDlg::~CHomeDlg() { m_arrButtons.RemoveAll(); }
@@ -193,8 +192,10 @@ void CHomeDlg::DrawVolumeBar(BOOL bNow) {
       if (volume != 0) DrawOpaque(*this, nullptr, g_ahVolumeNum[volume % 10], 250, kVolumeDigitY);
     }
   }
-  if (bNow) UpdateRect(&kVolumeRect);
-  else InvalidateRect(&kVolumeRect, FALSE);
+  if (bNow)
+    UpdateRect(&kVolumeRect);
+  else
+    InvalidateRect(&kVolumeRect, FALSE);
 }
 
 void CHomeDlg::DrawBottomBar(CDC* pDC) {
@@ -258,4 +259,3 @@ void CHomeDlg::OpenMcuPort() {
 }
 
 void CHomeDlg::DeleteMcuPort() { McuPort().Close(); }
-

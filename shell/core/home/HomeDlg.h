@@ -23,11 +23,11 @@
 #include "HomeTouchState.h"
 
 // Shell state the main window writes and every screen reads.
-extern BOOL g_bHomeEntered;      // home or navigation has been entered once; never cleared
-extern BOOL g_bStatusReceived;   // the first MCU status has been applied
-extern BOOL g_bNaviVoice;        // the navigation program's voice prompt is playing
-extern BOOL g_bSwipeEnabled;     // a release may still be taken as a swipe
-extern CDC g_dcScratch;          // scratch image of the client size for the bottom bar
+extern BOOL g_bHomeEntered;     // home or navigation has been entered once; never cleared
+extern BOOL g_bStatusReceived;  // the first MCU status has been applied
+extern BOOL g_bNaviVoice;       // the navigation program's voice prompt is playing
+extern BOOL g_bSwipeEnabled;    // a release may still be taken as a swipe
+extern CDC g_dcScratch;         // scratch image of the client size for the bottom bar
 extern CBitmap g_bmpScratch;
 
 // FindProcessWindow: the first top-level window of the process, in EnumWindows order.
@@ -116,8 +116,8 @@ public:
   void OnSwipe();
   void FireReleasedIcon();
   void ReleasePressedIcon();
-  void OnLongPressTimer();            // timer 40
-  void OnEdgeTimer(UINT id);          // timers 50 and 60
+  void OnLongPressTimer();    // timer 40
+  void OnEdgeTimer(UINT id);  // timers 50 and 60
 
   // --- SD card and boot logo (HomeSdCard.cpp)
   BOOL ImportLogoFromSd();
@@ -126,7 +126,7 @@ public:
   void StopSdCardWatcher();
 
   // --- modes (HomeModes.cpp)
-  void OnMenuCommand(int mode);       // WM_MCU_MENU
+  void OnMenuCommand(int mode);  // WM_MCU_MENU
   void SwitchMode(int mode);
   void HideNaviPreload(BOOL bOnlyIfFlagged);
   void ShowNavigationWindow();
@@ -136,30 +136,30 @@ public:
   // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
   // its mode's case. Modal screens run inside it.
   virtual void ShowModeScreen(int mode);
-  void ShowRadioScreen();             // mode 2
-  void ShowWheelScreen();             // mode 16
-  void ShowWarningScreen();           // mode 18
-  void ShowAvinDlg();                 // mode 5: a new AV-input screen
-  void ShowIpodScreen(int mode);      // modes 7 and 8: the iPod screen on its play or list page
-  void ShowAtvDlg();                  // mode 37: a new TV screen
-  void ShowAudioMode();               // mode 32
+  void ShowRadioScreen();         // mode 2
+  void ShowWheelScreen();         // mode 16
+  void ShowWarningScreen();       // mode 18
+  void ShowAvinDlg();             // mode 5: a new AV-input screen
+  void ShowIpodScreen(int mode);  // modes 7 and 8: the iPod screen on its play or list page
+  void ShowAtvDlg();              // mode 37: a new TV screen
+  void ShowAudioMode();           // mode 32
   // The audio page made when it does not exist: from the audio mode (bFromMode: no auto-close,
   // closing sends home) or from the EQ key (closing after 5 s, back to the source).
   void ShowEqDlg(BOOL bFromMode);
-  void OpenAudioScreenFromEqKey();            // audio page: made, or shown again for the EQ key
-  HWND VisibleAudioScreen();                  // audio page: its window while shown
-  void HideAudioScreenUnlessReturning();      // audio page: reverse gear off
-  void ShowBacklightOffScreen(BOOL bShow);    // backlight-off screen: shown, or removed
-  void ShowDvdScreen();                       // DVD screen: the disc's video; the splash goes
-  void ShowDvdScreenOverMedia();              // DVD screen: file video or a picture over the browser
-  BOOL DvdScreenShown();                      // DVD screen: made and visible
-  void HideDvdScreen();                       // DVD screen: the leave message with 0
+  void OpenAudioScreenFromEqKey();          // audio page: made, or shown again for the EQ key
+  HWND VisibleAudioScreen();                // audio page: its window while shown
+  void HideAudioScreenUnlessReturning();    // audio page: reverse gear off
+  void ShowBacklightOffScreen(BOOL bShow);  // backlight-off screen: shown, or removed
+  void ShowDvdScreen();                     // DVD screen: the disc's video; the splash goes
+  void ShowDvdScreenOverMedia();            // DVD screen: file video or a picture over the browser
+  BOOL DvdScreenShown();                    // DVD screen: made and visible
+  void HideDvdScreen();                     // DVD screen: the leave message with 0
   void CloseSourceDialogs(int mode);
-  void RunTouchCalibration(int nFlag);        // touch calibration, modal: flag 1 checks the stored one
-  void ShowLoadingWindow(BYTE bMode);         // disc loading window: created or its mode set
-  void RemoveLoadingWindow();                 // disc loading window: hidden and deleted
+  void RunTouchCalibration(int nFlag);  // touch calibration, modal: flag 1 checks the stored one
+  void ShowLoadingWindow(BYTE bMode);   // disc loading window: created or its mode set
+  void RemoveLoadingWindow();           // disc loading window: hidden and deleted
   BOOL LoadingWindowShown() const;
-  void ShowNaviPreloadDlg(BOOL bFlag);        // navigation splash: TRUE while the program starts
+  void ShowNaviPreloadDlg(BOOL bFlag);  // navigation splash: TRUE while the program starts
   // The navigation splash goes; with bOnlyIfStarting only the form shown while the program starts.
   void DestroyNaviSplash(BOOL bOnlyIfStarting = FALSE);
 
@@ -169,8 +169,8 @@ public:
   void CloseGames();
   // Ends a running navigation program (its card left); TRUE when it had a window to close.
   BOOL CloseNavigation();
-  void ShowBtMusic();                 // mode 24
-  void ShowNavigationProgram();       // mode 25
+  void ShowBtMusic();                                       // mode 24
+  void ShowNavigationProgram();                             // mode 25
   void ShowGame(PROCESS_INFORMATION& pi, LPCWSTR pszFile);  // modes 40 and 41
   // Lets go of the programs that have ended (the clock's tick).
   void ReleaseEndedPrograms();
@@ -193,29 +193,29 @@ public:
   void ShowNaviWindowFullScreen(HWND hNavi);
 
   // --- media browser and CD screen (HomeMedia.cpp)
-  void CreateMediaBrowser();          // made hidden, once
-  void PrepareMediaBrowser(int mode); // a media mode (6, 26, 27) is entered
-  void PrepareMediaBrowserForDisc();  // a disc is loading: the last medium's list goes
-  HWND MediaBrowserWindow();          // its window when it exists
-  void OnMediaPlayState(int value);   // the media module's play state: the browser, then the video screen
+  void CreateMediaBrowser();           // made hidden, once
+  void PrepareMediaBrowser(int mode);  // a media mode (6, 26, 27) is entered
+  void PrepareMediaBrowserForDisc();   // a disc is loading: the last medium's list goes
+  HWND MediaBrowserWindow();           // its window when it exists
+  void OnMediaPlayState(int value);    // the media module's play state: the browser, then the video screen
   void ShowDvdOrMediaDlg();
-  void ShowMediaList();               // mode 42
-  void ShowCdDlg();                   // mode 43
+  void ShowMediaList();  // mode 42
+  void ShowCdDlg();      // mode 43
 
   // --- phone program link (HomePhoneLink.cpp)
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
   void OnBtEvent(const BYTE* record, DWORD length);
   void SendBtState(BYTE state);
   void SendBtNumber(const BYTE* record, DWORD length);
-  void OnBtStateTimer();              // timer 30
-  void OnBtRing();                    // MSG_BT_RING
-  BOOL InCall() const;                // the phone program reported a dialled, ringing or spoken call
-  void OnPhoneProgramEnded();         // the copy the shell started has ended
+  void OnBtStateTimer();                           // timer 30
+  void OnBtRing();                                 // MSG_BT_RING
+  BOOL InCall() const;                             // the phone program reported a dialled, ringing or spoken call
+  void OnPhoneProgramEnded();                      // the copy the shell started has ended
   void StartPhoneProgram(LPCWSTR pszCommandLine);  // a copy started by the shell (HomePrograms.cpp)
-  void RestartPhoneProgramAfterPause(); // again, after a pause that grows while copies end at once
-  void OnPhoneRestartTimer();         // timer 12
-  HWND FindPhoneProgramWindow();      // a window of any running copy of the phone program
-  void RepeatBtStateToNewMcu();       // the clock's tick: the MCU restarted since the last one
+  void RestartPhoneProgramAfterPause();            // again, after a pause that grows while copies end at once
+  void OnPhoneRestartTimer();                      // timer 12
+  HWND FindPhoneProgramWindow();                   // a window of any running copy of the phone program
+  void RepeatBtStateToNewMcu();                    // the clock's tick: the MCU restarted since the last one
 
 private:
   // The tests see and set up the state below through this one view of it.
@@ -259,16 +259,16 @@ private:
   BYTE m_abyKey[3] = {1, 0, 0};
 
   PROCESS_INFORMATION m_piNavi = {};
-  DWORD m_dwNaviStarted = 0;          // tick count of the last start of a navigation program
+  DWORD m_dwNaviStarted = 0;  // tick count of the last start of a navigation program
   PROCESS_INFORMATION m_piKestrom = {};
-  DWORD m_dwPhoneStarted = 0;         // tick count of the shell's last start of the phone program
-  DWORD m_dwPhonePauseMs = 0;         // the pause before the next start after an end
+  DWORD m_dwPhoneStarted = 0;  // tick count of the shell's last start of the phone program
+  DWORD m_dwPhonePauseMs = 0;  // the pause before the next start after an end
   PROCESS_INFORMATION m_piChess = {};
   PROCESS_INFORMATION m_piTilo = {};
 
   HANDLE m_hSdEvent = nullptr;
   HANDLE m_hSdThread = nullptr;
-  HANDLE m_hSdStop = nullptr;         // ends the SD-card watcher at teardown
+  HANDLE m_hSdStop = nullptr;  // ends the SD-card watcher at teardown
 
   SYSTEMTIME m_tmNow = {};
   unsigned m_nBlink = 0;
@@ -279,7 +279,7 @@ private:
 
   BYTE m_byBtState = 255;
   BYTE m_byBtEcho = 255;
-  unsigned m_nMcuReopenings = 0;      // the line's reopenings when the call state was last told
+  unsigned m_nMcuReopenings = 0;  // the line's reopenings when the call state was last told
   // Phone program link: the processes whose records count (HomePhoneLink.cpp).
   CProgramProcesses m_phoneProcesses{KESTROM_MODULE_PATH};
 

@@ -5,9 +5,9 @@
 #include "HomeDlg.h"
 
 #define HOME_PAGE_WIDTH 800
-#define HOME_PAGE_HEIGHT 400    // the launcher's page area above the bottom bar
+#define HOME_PAGE_HEIGHT 400  // the launcher's page area above the bottom bar
 #define HOME_BAR_TOP 400
-#define HOME_BAR_LEVEL 230      // the bottom bar lets the wallpaper show through
+#define HOME_BAR_LEVEL 230  // the bottom bar lets the wallpaper show through
 
 struct CHomeDlg::Drawing {
   // r (on the bottom bar) composed from the wallpaper and the bar in g_dcScratch.

@@ -47,12 +47,24 @@ struct IconMode {
   int mode;
 };
 constexpr IconMode kIconModes[] = {
-    {"radio", MODE_RADIO},       {"dvd", MODE_DISC},          {"gps", MODE_NAVIGATION},
-    {"bt", MODE_PHONE},          {"avin", MODE_AVIN},         {"usb", MODE_USB},
-    {"sd", MODE_SD},             {"settings", MODE_SETTINGS}, {"btmusic", MODE_BT_MUSIC},
-    {"wheel", MODE_WHEEL},       {"navipath", MODE_NAVI_BROWSER}, {"eq", MODE_AUDIO},
-    {"wall", MODE_WALLPAPER},    {"date", MODE_CALENDAR},     {"touch", MODE_CALIBRATION_TIP},
-    {"sys", MODE_SYSTEM_INFO},   {"tilo", MODE_TILE_GAME},    {"wzq", MODE_CHESS},
+    {"radio", MODE_RADIO},
+    {"dvd", MODE_DISC},
+    {"gps", MODE_NAVIGATION},
+    {"bt", MODE_PHONE},
+    {"avin", MODE_AVIN},
+    {"usb", MODE_USB},
+    {"sd", MODE_SD},
+    {"settings", MODE_SETTINGS},
+    {"btmusic", MODE_BT_MUSIC},
+    {"wheel", MODE_WHEEL},
+    {"navipath", MODE_NAVI_BROWSER},
+    {"eq", MODE_AUDIO},
+    {"wall", MODE_WALLPAPER},
+    {"date", MODE_CALENDAR},
+    {"touch", MODE_CALIBRATION_TIP},
+    {"sys", MODE_SYSTEM_INFO},
+    {"tilo", MODE_TILE_GAME},
+    {"wzq", MODE_CHESS},
 };
 
 // The media devices of the MCU's media-state notification, by number; 5 has no icon.
@@ -117,8 +129,7 @@ private:
   // The pages lie side by side in the strip: two neighbours moved by d are one 800-wide window.
   void Frame(int from, int d, int direction) {
     const int sourceLeft = HOME_PAGE_WIDTH * from + direction * d;
-    m_overlay.BitBlt(0, kSlideTop, HOME_PAGE_WIDTH, kSlideHeight, &m_iconStrip, sourceLeft, kSlideTop,
-                     SRCCOPY);
+    m_overlay.BitBlt(0, kSlideTop, HOME_PAGE_WIDTH, kSlideHeight, &m_iconStrip, sourceLeft, kSlideTop, SRCCOPY);
     FilpOverlayFrame();
   }
 
@@ -372,9 +383,12 @@ static_assert(std::size(g_abLauncherKeys) == ID_MENU_LAST_KEYED - ID_MENU_FIRST 
 
 void CHomeDlg::OnBtnMenu(UINT nID) {
   BYTE key = 0;
-  if (nID >= ID_MENU_FIRST && nID <= ID_MENU_LAST_KEYED) key = g_abLauncherKeys[nID - ID_MENU_FIRST];
-  else if (nID == ID_MENU_EXTRA) key = MCU_KEY_LAUNCHER_10018;
-  else return;
+  if (nID >= ID_MENU_FIRST && nID <= ID_MENU_LAST_KEYED)
+    key = g_abLauncherKeys[nID - ID_MENU_FIRST];
+  else if (nID == ID_MENU_EXTRA)
+    key = MCU_KEY_LAUNCHER_10018;
+  else
+    return;
   // The wallpaper screen that the MCU's answer opens reads this record.
   if (nID == ID_MENU_WALLPAPER) BuildSkinRecord(g_pWallpaperSkin);
   LauncherSteps::SendLauncherKey(*this, key);

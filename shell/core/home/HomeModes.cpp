@@ -20,8 +20,7 @@ void Broadcast(UINT message, WPARAM wParam) { ::SendMessageW(HWND_BROADCAST, mes
 struct CHomeDlg::ModeSteps {
   static void ShowModeTarget(CHomeDlg& home, int mode, ModeTarget target) {
     switch (target) {
-      case ModeTarget::Nothing:
-        break;
+      case ModeTarget::Nothing: break;
       case ModeTarget::Home:
         home.m_drag.m_bDragStarted = FALSE;
         g_bHomeEntered = TRUE;
@@ -32,28 +31,16 @@ struct CHomeDlg::ModeSteps {
         g_bHomeEntered = TRUE;
         home.ShowNavigationProgram();
         break;
-      case ModeTarget::Phone:
-        home.StartBtApp();
-        break;
-      case ModeTarget::BtMusic:
-        home.ShowBtMusic();
-        break;
-      case ModeTarget::TileGame:
-        home.ShowGame(home.m_piTilo, u"\\ResidentFlash2\\app\\Lumora.exe");
-        break;
-      case ModeTarget::Chess:
-        home.ShowGame(home.m_piChess, u"\\ResidentFlash2\\app\\Pavlen.exe");
-        break;
+      case ModeTarget::Phone: home.StartBtApp(); break;
+      case ModeTarget::BtMusic: home.ShowBtMusic(); break;
+      case ModeTarget::TileGame: home.ShowGame(home.m_piTilo, u"\\ResidentFlash2\\app\\Lumora.exe"); break;
+      case ModeTarget::Chess: home.ShowGame(home.m_piChess, u"\\ResidentFlash2\\app\\Pavlen.exe"); break;
       case ModeTarget::Cd:
         Broadcast(MSG_HOME_TO_BT_HIDE_MAIN, 0);
         home.ShowModeScreen(mode);
         break;
-      case ModeTarget::MediaList:
-        home.ShowModeScreen(mode);
-        break;
-      case ModeTarget::Screen:
-        home.ShowModeScreen(mode);
-        break;
+      case ModeTarget::MediaList: home.ShowModeScreen(mode); break;
+      case ModeTarget::Screen: home.ShowModeScreen(mode); break;
     }
   }
 

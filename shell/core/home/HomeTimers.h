@@ -5,16 +5,16 @@
 #include <windows.h>
 
 enum HomeTimer : UINT_PTR {
-  TIMER_STATUS_POLL = 1,  // the status request, until the MCU's first status
-  TIMER_CLOCK = 2,        // the bottom bar's clock and every screen's clock tick
-  TIMER_HOME = 4,         // started on entering home; only stops itself
-  TIMER_NAVI_SHOWN = 7,   // started when the navigation window is shown; only stops itself
-  TIMER_NAVI_START = 11,  // the navigation program's window looked for again, or the program started again
+  TIMER_STATUS_POLL = 1,     // the status request, until the MCU's first status
+  TIMER_CLOCK = 2,           // the bottom bar's clock and every screen's clock tick
+  TIMER_HOME = 4,            // started on entering home; only stops itself
+  TIMER_NAVI_SHOWN = 7,      // started when the navigation window is shown; only stops itself
+  TIMER_NAVI_START = 11,     // the navigation program's window looked for again, or the program started again
   TIMER_PHONE_RESTART = 12,  // the phone program started again after its pause
-  TIMER_BT_STATE = 30,    // the call state sent again until the MCU echoes it
-  TIMER_LONG_PRESS = 40,  // a press held on an icon arms the drag
-  TIMER_EDGE_NEXT = 50,   // a drag held at the right edge turns to the next page
-  TIMER_EDGE_PREV = 60,   // a drag held at the left edge turns to the previous page
+  TIMER_BT_STATE = 30,       // the call state sent again until the MCU echoes it
+  TIMER_LONG_PRESS = 40,     // a press held on an icon arms the drag
+  TIMER_EDGE_NEXT = 50,      // a drag held at the right edge turns to the next page
+  TIMER_EDGE_PREV = 60,      // a drag held at the left edge turns to the previous page
 };
 
 inline constexpr UINT TIMER_STATUS_POLL_MS = 100;

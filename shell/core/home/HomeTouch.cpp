@@ -84,14 +84,16 @@ struct CHomeDlg::TouchSteps {
   // An icon with its caption below it, into the off-screen image.
   static void DrawIconAt(CHomeDlg& home, HBITMAP image, int entry, POINT at) {
     DrawTransBmp(home.m_dcMem, nullptr, image, at.x, at.y, 255);
-    if (IsIcon(home, entry)) DrawTransBmp(home.m_dcMem, nullptr, home.m_ahTextBmp[entry], at.x, at.y + HOME_CAPTION_DY, 255);
+    if (IsIcon(home, entry))
+      DrawTransBmp(home.m_dcMem, nullptr, home.m_ahTextBmp[entry], at.x, at.y + HOME_CAPTION_DY, 255);
   }
 
   static LONG DrawnCellHeight(const CHomeDlg& home) {
     LONG height = HOME_CELL_HEIGHT;
     for (HBITMAP caption : home.m_ahTextBmp) {
       BITMAP info;
-      if (caption && GetObject(caption, sizeof info, &info)) height = std::max<LONG>(height, HOME_CAPTION_DY + info.bmHeight);
+      if (caption && GetObject(caption, sizeof info, &info))
+        height = std::max<LONG>(height, HOME_CAPTION_DY + info.bmHeight);
     }
     return height;
   }

@@ -20,9 +20,9 @@ struct LauncherDrag {
   CPoint m_ptLast, m_ptFinger;  // the last counted move, the finger now
   LONG m_lMovPicLeft = 0;       // top-left of the dragged image
   LONG m_lMovPicTop = 0;
-  int m_nGrabDy = 0;            // finger y minus the icon's top at the press
+  int m_nGrabDy = 0;  // finger y minus the icon's top at the press
   HBITMAP m_hDragBmp = nullptr;
-  int m_nDropTarget = -1;       // the icon under the dragged image
-  CPoint m_ptTarget;            // where that icon is drawn while it trembles
+  int m_nDropTarget = -1;                      // the icon under the dragged image
+  CPoint m_ptTarget;                           // where that icon is drawn while it trembles
   LONG m_nDrawnCellHeight = HOME_CELL_HEIGHT;  // a cell with the tallest caption, taken at each press on an icon
 };

@@ -59,8 +59,7 @@ void DecodeMcuRadio(BYTE len, const BYTE* data) {
       block->bReserved = 0;
       for (int k = 0; k < 7; ++k) block->awFreq[k] = d.Word(4 + 2 * k);
       const LPARAM lParam = ((len * 256) % 65536) + 0x80;
-      if (PostMessageW(HWND_BROADCAST, WM_MCU_RADIO, reinterpret_cast<WPARAM>(block.get()), lParam))
-        block.release();
+      if (PostMessageW(HWND_BROADCAST, WM_MCU_RADIO, reinterpret_cast<WPARAM>(block.get()), lParam)) block.release();
       return;
     }
     case 0x81:
@@ -80,9 +79,14 @@ void DecodeMcuIpod(BYTE len, const BYTE* data) {
   switch (code) {
     case 0:
     case 16: SendMessageW(HWND_BROADCAST, WM_MCU_IPOD, code, 0); return;
-    case 1: case 6: case 7: case 17: case 18: case 32: case 33: case 34:
-      SendMessageW(HWND_BROADCAST, WM_MCU_IPOD, code, d[1]);
-      return;
+    case 1:
+    case 6:
+    case 7:
+    case 17:
+    case 18:
+    case 32:
+    case 33:
+    case 34: SendMessageW(HWND_BROADCAST, WM_MCU_IPOD, code, d[1]); return;
     case 2:
     case 8: {
       const DWORD values[2] = {d.Dword(1), d.Dword(5)};
@@ -125,8 +129,10 @@ void DecodeMcuMedia(BYTE len, const BYTE* data) {
   const McuData d = View(len, data);
   switch (d[0]) {
     case 0:
-      if (d[1] == 0) SendMessageW(HWND_BROADCAST, WM_MCU_MENU, 42, 0);
-      else if (d[1] == 1) SendMessageW(HWND_BROADCAST, WM_MCU_MENU, 43, 0);
+      if (d[1] == 0)
+        SendMessageW(HWND_BROADCAST, WM_MCU_MENU, 42, 0);
+      else if (d[1] == 1)
+        SendMessageW(HWND_BROADCAST, WM_MCU_MENU, 43, 0);
       return;
     case 1:
     case 5: {

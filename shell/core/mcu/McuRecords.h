@@ -38,7 +38,7 @@ struct RadioInfoBlock {
 
 // WM_MCU_MEDIA code 17: valid only during the send.
 struct MediaItemRecord {
-  BYTE bKind;  // 2
+  BYTE bKind;       // 2
   WORD wFileIndex;  // row 1..6 on the current page
   WORD wValue;
   BYTE bType;

@@ -49,11 +49,11 @@ Seen Read(UINT msg, WPARAM w, LPARAM l) {
   switch (msg) {
     case WM_MCU_STATUS: {
       const auto* r = static_cast<const McuStatusRecord*>(wp);
-      return {msg,
-              {r->wYear, r->bMonth, r->bDay, r->bHour, r->bMinute, r->bSecond, r->bVolume, r->bKeyBeep,
-               r->abMcuVersion[0], r->abMcuVersion[3], r->abDvdVersion[0], r->abDvdVersion[3], r->bLoudness,
-               r->bIapVersion, r->wTftVersion},
-              {}};
+      return {
+          msg,
+          {r->wYear, r->bMonth, r->bDay, r->bHour, r->bMinute, r->bSecond, r->bVolume, r->bKeyBeep, r->abMcuVersion[0],
+           r->abMcuVersion[3], r->abDvdVersion[0], r->abDvdVersion[3], r->bLoudness, r->bIapVersion, r->wTftVersion},
+          {}};
     }
     case WM_MCU_VIDEOSIGNAL:
     case WM_MCU_BTSTATUS:
@@ -252,7 +252,9 @@ const std::u16string kLongText(130, u'\u4E2D');
 
 std::vector<DispatchCase> Cases() {
   return {
-      {"status", Frame(0x00, Status()), {{WM_MCU_STATUS, {2024, 3, 4, 5, 6, 7, 9, 11, 12, 15, 16, 19, 21, 22, 0x1234}, {}}}},
+      {"status",
+       Frame(0x00, Status()),
+       {{WM_MCU_STATUS, {2024, 3, 4, 5, 6, 7, 9, 11, 12, 15, 16, 19, 21, 22, 0x1234}, {}}}},
       {"info1", Frame(0x01, {7}), {{WM_MCU_INFO1, {7, 0}, {}}}},
       {"poweroff2", Frame(0x02, {1}), {{WM_MCU_POWEROFF2, {1, 0}, {}}}},
       {"poweroff", Frame(0x03, {2}), {{WM_MCU_POWEROFF, {2, 0}, {}}}},
@@ -279,7 +281,8 @@ std::vector<DispatchCase> Cases() {
       {"ipod value", Frame(0x43, {6, 9}), {{WM_MCU_IPOD, {6, 9}, {}}}},
       {"ipod times", Frame(0x43, {2, 0, 0, 1, 0, 0, 0, 0, 5}), {{WM_MCU_IPOD, {2, 256, 5}, {}}}},
       {"ipod text", Frame(0x43, Cat({3, 4}, McuText(u"ab"))), {{WM_MCU_IPOD, {3}, u"ab"}}},
-      {"ipod title cut to 59", Frame(0x43, Cat({5, 180}, McuText(kLongText.substr(0, 90)))),
+      {"ipod title cut to 59",
+       Frame(0x43, Cat({5, 180}, McuText(kLongText.substr(0, 90)))),
        {{WM_MCU_IPOD, {5}, kLongText.substr(0, 59)}}},
       {"ipod track", Frame(0x43, Cat({19, 7, 8, 2}, McuText(u"x"))), {{WM_MCU_IPOD, {19, 7, 8}, u"x"}}},
       {"ipod positions", Frame(0x43, {20, 1, 2, 3, 4}), {{WM_MCU_IPOD, {20, 0x0102, 0x0304}, {}}}},
@@ -293,17 +296,20 @@ std::vector<DispatchCase> Cases() {
       {"media disc menu", Frame(0x49, {0, 1}), {{WM_MCU_MENU, {43, 0}, {}}}},
       {"media bytes", Frame(0x49, {1, 4, 5}), {{WM_MCU_MEDIA, {1, 4, 5, 0, 0}, {}}}},
       {"media times", Frame(0x49, {2, 7, 8, 9}), {{WM_MCU_MEDIA, {2, 7, 8, 9}, {}}}},
-      {"media thirteen", Frame(0x49, {3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}),
+      {"media thirteen",
+       Frame(0x49, {3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}),
        {{WM_MCU_MEDIA, {3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {}}}},
       {"media folder text", Frame(0x49, Cat({4, 1, 6}, McuText(u"USB"))), {{WM_MCU_MEDIA, {19}, u"USB"}}},
-      {"media item", Frame(0x49, Cat({4, 2, 0, 6, 1, 2, 3, 1, 4}, McuText(u"ok"))),
+      {"media item",
+       Frame(0x49, Cat({4, 2, 0, 6, 1, 2, 3, 1, 4}, McuText(u"ok"))),
        {{WM_MCU_MEDIA, {17, 2, 6, 0x0102, 3, 1}, u"ok"}}},
       {"media item row 7 dropped", Frame(0x49, Cat({4, 2, 0, 7, 0, 0, 1, 0, 2}, McuText(u"k"))), {}},
       {"media kind text", Frame(0x49, Cat({4, 3, 9, 2}, McuText(u"z"))), {{WM_MCU_MEDIA, {18, 9}, u"z"}}},
       {"media posted", Frame(0x49, {6, 4}), {{WM_MCU_MEDIA, {6, 4}, {}}}},
       {"media value", Frame(0x49, {8, 3}), {{WM_MCU_MEDIA, {8, 3}, {}}}},
       {"media three", Frame(0x49, {9, 1, 2}), {{WM_MCU_MEDIA, {9, 1, 2, 0}, {}}}},
-      {"text longer than its frame is cut", Frame(0x49, Cat({4, 1, 40}, McuText(u"ab"))),
+      {"text longer than its frame is cut",
+       Frame(0x49, Cat({4, 1, 40}, McuText(u"ab"))),
        {{WM_MCU_MEDIA, {19}, u"ab"}}},
       {"command 0x05 dropped", Frame(0x05, {1}), {}},
       {"command 0x4A dropped", Frame(0x4A, {1}), {}},

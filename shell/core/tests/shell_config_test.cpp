@@ -16,7 +16,8 @@ const char* kConfig = "ResidentFlash/config/config.ini";
 
 std::string Order(int first, int step) {
   std::string text = "{";
-  for (int i = 0; i < MAIN_INDEX_COUNT; ++i) text += std::to_string(first + i * step) + (i + 1 < MAIN_INDEX_COUNT ? "," : "}");
+  for (int i = 0; i < MAIN_INDEX_COUNT; ++i)
+    text += std::to_string(first + i * step) + (i + 1 < MAIN_INDEX_COUNT ? "," : "}");
   return text;
 }
 
@@ -38,7 +39,8 @@ TEST(ShellConfig, LauncherOrderTakenOnlyWhenWhole) {
     std::vector<int> order;
   } cases[] = {
       {Order(19, -1), {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-      {"{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}", {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {"{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}",
+       {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
       {"{1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1}", defaults},  // every other function out of reach
       {"{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,18}", defaults},
       {"{3,2,1}", defaults},
@@ -66,8 +68,10 @@ TEST(ShellConfig, SettingsFromTheFileAndTheirDefaults) {
   EXPECT_EQ(g_nLanguage, 1);
   EXPECT_EQ(MainIndex()[18], 19);
 
-  root.Write(kConfig, "[setting]\nlogo=101\nmainbmpindex=300\n[navigation]\nsoftpath=\\SDMMC\\navi\\navi.exe\n"
-                      "[language]\nlan=0\n[MainIndex]\nindex=" + Order(19, -1) + "\n");
+  root.Write(kConfig,
+             "[setting]\nlogo=101\nmainbmpindex=300\n[navigation]\nsoftpath=\\SDMMC\\navi\\navi.exe\n"
+             "[language]\nlan=0\n[MainIndex]\nindex=" +
+                 Order(19, -1) + "\n");
   ReadConfigIni();
   ReadLanguage();
   EXPECT_EQ(g_nLogoIndex, 101);

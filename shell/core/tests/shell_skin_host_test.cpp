@@ -74,7 +74,8 @@ TEST_F(ShellSkinHost, APressIsAnnouncedToEveryWindow) {
   wc.lpfnWndProc = ListenerProc;
   wc.lpszClassName = u"ShellHostListener";
   RegisterClassW(&wc);
-  HWND listener = CreateWindowExW(0, u"ShellHostListener", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND listener =
+      CreateWindowExW(0, u"ShellHostListener", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   g_touchAnnouncements = 0;
   SkinHost().AnnounceTouch();
   EXPECT_EQ(g_touchAnnouncements, 1);

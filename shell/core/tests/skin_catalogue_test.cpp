@@ -23,7 +23,7 @@ using hu::testing::ImageChecker;
 std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
 
 class SkinCatalogue : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     hu::SetDeviceRoot(ImageRoot());
     ASSERT_TRUE(fs::is_directory(ImageRoot() + "/ResidentFlash2")) << "no device image";
@@ -76,8 +76,7 @@ TEST_F(SkinCatalogue, SettingsRecordsComeFromTheSettingsFileWhateverWasLoadedBef
     for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(SkinButtonAt(list, i)->nID);
     return out;
   };
-  EXPECT_EQ(ids(g_pSystemPageSkin->m_lstButtons),
-            (std::vector<int>{16001, 16002, 16003, 16004, 16005, 16006, 16007}));
+  EXPECT_EQ(ids(g_pSystemPageSkin->m_lstButtons), (std::vector<int>{16001, 16002, 16003, 16004, 16005, 16006, 16007}));
   EXPECT_EQ(ids(g_pResetSkin->m_lstButtons), (std::vector<int>{16008, 16009}));
   EXPECT_NE(ids(g_pSysInfoSkin->m_lstButtons), ids(g_pSystemPageSkin->m_lstButtons));
 }
@@ -107,8 +106,7 @@ TEST_F(SkinCatalogue, MainRecordHoldsTheLauncherTitleButtonsAndFont) {
   EXPECT_STREQ(SkinButtonAt(title, 0)->szName, "top");
   EXPECT_STREQ(SkinButtonAt(title, 1)->szName, "back");
   EXPECT_STREQ(SkinButtonAt(title, 0)->szUpBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top.bmp");
-  EXPECT_STREQ(SkinButtonAt(title, 0)->szDnBmpPath,
-               "\\ResidentFlash2\\app\\UI800480\\main\\top_sel.bmp");
+  EXPECT_STREQ(SkinButtonAt(title, 0)->szDnBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top_sel.bmp");
 
   ImageChecker checker;
   g_pMainSkin->Fields(checker);
@@ -127,13 +125,9 @@ TEST_F(SkinCatalogue, EverySkinFileNamesOnlyFilesOfTheImage) {
     while (!pending.empty()) {
       const TiXmlElement* e = pending.back();
       pending.pop_back();
-      for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        pending.push_back(c);
-      }
+      for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) { pending.push_back(c); }
       const char* text = e->GetText();
-      if (text && text[0] == '\\') {
-        EXPECT_TRUE(DeviceFileExists(text)) << entry.path() << ": " << text;
-      }
+      if (text && text[0] == '\\') { EXPECT_TRUE(DeviceFileExists(text)) << entry.path() << ": " << text; }
     }
   }
   EXPECT_EQ(files, 24);

@@ -6,9 +6,9 @@
 #include "skin/CeBasicDlg.h"
 
 struct SlideInBand {
-  RECT band;     // the part of the memory image that slides; the rest shows at once
-  DWORD stepMs;  // the pause after each width
-  int lastWidth; // the last width drawn before the band is put in place whole
+  RECT band;      // the part of the memory image that slides; the rest shows at once
+  DWORD stepMs;   // the pause after each width
+  int lastWidth;  // the last width drawn before the band is put in place whole
 };
 
 // The radio's band and pace; the other screens give theirs with their own code.

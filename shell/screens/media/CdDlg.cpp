@@ -37,14 +37,14 @@ int PageOfTrack(int track) { return track > 0 ? (track - 1) / kRowsPerPage : 0; 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCdDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_COMMAND(CD_BTN_HOME, &CCeBasicDlg::OnBtnHome)
-  ON_COMMAND(CD_BTN_NUMPAD, &CCdDlg::OnBtnNumPad)
-  ON_COMMAND(CD_BTN_PAGEUP, &CCdDlg::OnBtnPageUp)
-  ON_COMMAND(CD_BTN_PAGEDOWN, &CCdDlg::OnBtnPageDown)
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_COMMAND(CD_BTN_HOME, &CCeBasicDlg::OnBtnHome)
+ON_COMMAND(CD_BTN_NUMPAD, &CCdDlg::OnBtnNumPad)
+ON_COMMAND(CD_BTN_PAGEUP, &CCdDlg::OnBtnPageUp)
+ON_COMMAND(CD_BTN_PAGEDOWN, &CCdDlg::OnBtnPageDown)
 END_MESSAGE_MAP()
 
 CCdDlg::CCdDlg(CWnd* pParent) : CCeBasicDlg(pParent, IDD_CD, "cd", SkinTitle()) {}

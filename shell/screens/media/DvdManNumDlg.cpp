@@ -28,24 +28,24 @@ CPtrArray& Buttons() { return ButtonsOf(g_pNumSkin); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDvdManNumDlg, CDialog)
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_TIMER()
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_COMMAND(NUMPAD_FIRST_ID + 0, &CDvdManNumDlg::OnBtnNum0)
-  ON_COMMAND(NUMPAD_FIRST_ID + 1, &CDvdManNumDlg::OnBtnNum1)
-  ON_COMMAND(NUMPAD_FIRST_ID + 2, &CDvdManNumDlg::OnBtnNum2)
-  ON_COMMAND(NUMPAD_FIRST_ID + 3, &CDvdManNumDlg::OnBtnNum3)
-  ON_COMMAND(NUMPAD_FIRST_ID + 4, &CDvdManNumDlg::OnBtnNum4)
-  ON_COMMAND(NUMPAD_FIRST_ID + 5, &CDvdManNumDlg::OnBtnNum5)
-  ON_COMMAND(NUMPAD_FIRST_ID + 6, &CDvdManNumDlg::OnBtnNum6)
-  ON_COMMAND(NUMPAD_FIRST_ID + 7, &CDvdManNumDlg::OnBtnNum7)
-  ON_COMMAND(NUMPAD_FIRST_ID + 8, &CDvdManNumDlg::OnBtnNum8)
-  ON_COMMAND(NUMPAD_FIRST_ID + 9, &CDvdManNumDlg::OnBtnNum9)
-  ON_COMMAND(NUMPAD_BACKSPACE_ID, &CDvdManNumDlg::OnBtnBackspace)
-  ON_COMMAND(NUMPAD_ENTER_ID, &CDvdManNumDlg::OnBtnEnter)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_COMMAND(NUMPAD_FIRST_ID + 0, &CDvdManNumDlg::OnBtnNum0)
+ON_COMMAND(NUMPAD_FIRST_ID + 1, &CDvdManNumDlg::OnBtnNum1)
+ON_COMMAND(NUMPAD_FIRST_ID + 2, &CDvdManNumDlg::OnBtnNum2)
+ON_COMMAND(NUMPAD_FIRST_ID + 3, &CDvdManNumDlg::OnBtnNum3)
+ON_COMMAND(NUMPAD_FIRST_ID + 4, &CDvdManNumDlg::OnBtnNum4)
+ON_COMMAND(NUMPAD_FIRST_ID + 5, &CDvdManNumDlg::OnBtnNum5)
+ON_COMMAND(NUMPAD_FIRST_ID + 6, &CDvdManNumDlg::OnBtnNum6)
+ON_COMMAND(NUMPAD_FIRST_ID + 7, &CDvdManNumDlg::OnBtnNum7)
+ON_COMMAND(NUMPAD_FIRST_ID + 8, &CDvdManNumDlg::OnBtnNum8)
+ON_COMMAND(NUMPAD_FIRST_ID + 9, &CDvdManNumDlg::OnBtnNum9)
+ON_COMMAND(NUMPAD_BACKSPACE_ID, &CDvdManNumDlg::OnBtnBackspace)
+ON_COMMAND(NUMPAD_ENTER_ID, &CDvdManNumDlg::OnBtnEnter)
 END_MESSAGE_MAP()
 
 CDvdManNumDlg::CDvdManNumDlg(CWnd* pParent, int nMaximum, BOOL bMedia)
@@ -80,8 +80,8 @@ BOOL CDvdManNumDlg::OnInitDialog() {
   BuildImages();
   WCHAR text[32];
   m_entry.Format(text, 32);
-  DrawTextInRect(&m_dcWork, text, kNumberRect.left, kNumberRect.top, kNumberRect.right, kNumberRect.bottom,
-                 &g_fontName, RGB(255, 255, 255));
+  DrawTextInRect(&m_dcWork, text, kNumberRect.left, kNumberRect.top, kNumberRect.right, kNumberRect.bottom, &g_fontName,
+                 RGB(255, 255, 255));
   SetTimer(kHideTimer, kHideAfterOpenMs);
   return TRUE;
 }
@@ -102,7 +102,8 @@ void CDvdManNumDlg::BuildImages() {
   if (m_hNumBar) DrawTransBmp(m_dcWork, nullptr, m_hNumBar, kNumBarX, kNumBarY, 255);
   for (INT_PTR i = 0; i < Buttons().GetSize(); ++i) {
     const SkinButton* button = SkinButtonAt(Buttons(), i);
-    if (HBITMAP up = m_images.Get(i, BUTTON_UP)) DrawTransBmp(m_dcWork, nullptr, up, button->rc.left, button->rc.top, 255);
+    if (HBITMAP up = m_images.Get(i, BUTTON_UP))
+      DrawTransBmp(m_dcWork, nullptr, up, button->rc.left, button->rc.top, 255);
   }
 }
 
@@ -116,8 +117,8 @@ void CDvdManNumDlg::ShowNumber() {
   if (m_hNumBar) DrawTransBmp(m_dcWork, nullptr, m_hNumBar, kNumBarX, kNumBarY, 255);
   WCHAR text[300];
   m_entry.Format(text, 300);
-  DrawTextInRect(&m_dcWork, text, kNumberRect.left, kNumberRect.top, kNumberRect.right, kNumberRect.bottom,
-                 &g_fontName, RGB(255, 255, 255));
+  DrawTextInRect(&m_dcWork, text, kNumberRect.left, kNumberRect.top, kNumberRect.right, kNumberRect.bottom, &g_fontName,
+                 RGB(255, 255, 255));
   InvalidateRect(&kNumberRect, FALSE);
 }
 

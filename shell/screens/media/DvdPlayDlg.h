@@ -107,7 +107,7 @@ private:
   BYTE m_abyKey[5] = {MCU_KEY_SRC_MEDIA};
   UINT m_nSourceMode;
   MediaTexts m_texts;
-  BOOL m_bNotSeeking = TRUE;  // FALSE while the bar holds a chosen place (the drag and a second after)
+  BOOL m_bNotSeeking = TRUE;   // FALSE while the bar holds a chosen place (the drag and a second after)
   BOOL m_bSeekFinger = FALSE;  // the finger down began on the bar: its release sends the seek
   int m_nSeekPos = 0;
   int m_nRepeat = 0;

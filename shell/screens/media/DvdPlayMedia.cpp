@@ -28,8 +28,10 @@ LRESULT CDvdPlayDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER_VOLUME: DrawVolume(); break;
     case WM_USER_LOUDNESS: OnLoudness(wParam); break;
     case WM_USER_TRACKTIP:
-      if (LOBYTE(wParam) == 1) ShowTip(PLAY_TEXT_NEXT);
-      else if (LOBYTE(wParam) == 0) ShowTip(PLAY_TEXT_LAST);
+      if (LOBYTE(wParam) == 1)
+        ShowTip(PLAY_TEXT_NEXT);
+      else if (LOBYTE(wParam) == 0)
+        ShowTip(PLAY_TEXT_LAST);
       break;
     case WM_USER_TELECONTROLKEY: OnRemoteDigit(wParam); break;
     case WM_MCU_MEDIA: OnMcuMedia(LOBYTE(wParam), lParam); break;
@@ -82,8 +84,10 @@ void CDvdPlayDlg::OnPlayState(int state) {
   const PlayStateTip tip = TipOfPlayState(state);
   if (tip.text != PLAY_TEXT_NONE && m_apszText[tip.text]) {
     WCHAR text[64];
-    if (tip.nSpeed) swprintf(text, 64, u"%s %dX", m_apszText[tip.text].get(), tip.nSpeed);
-    else lstrcpynW(text, m_apszText[tip.text].get(), 64);
+    if (tip.nSpeed)
+      swprintf(text, 64, u"%s %dX", m_apszText[tip.text].get(), tip.nSpeed);
+    else
+      lstrcpynW(text, m_apszText[tip.text].get(), 64);
     DrawCentred(text, kTipRect);
   }
   InvalidateRect(&kTipRect);

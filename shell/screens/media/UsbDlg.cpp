@@ -36,18 +36,18 @@ CPtrArray& Buttons() { return ButtonsOf(g_pUsbSkin); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUSBDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_ACTIVATE()
-  ON_COMMAND(USB_BTN_HOME, &CCeBasicDlg::OnBtnHome)
-  ON_COMMAND_RANGE(USB_BTN_MUSIC, USB_BTN_FILE, &CUSBDlg::OnBtnCategory)
-  ON_COMMAND(USB_BTN_NUMBER, &CUSBDlg::OnBtnNumber)
-  ON_COMMAND(USB_BTN_PAGEUP, &CUSBDlg::OnBtnPageUp)
-  ON_COMMAND(USB_BTN_PAGEDOWN, &CUSBDlg::OnBtnPageDown)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_ACTIVATE()
+ON_COMMAND(USB_BTN_HOME, &CCeBasicDlg::OnBtnHome)
+ON_COMMAND_RANGE(USB_BTN_MUSIC, USB_BTN_FILE, &CUSBDlg::OnBtnCategory)
+ON_COMMAND(USB_BTN_NUMBER, &CUSBDlg::OnBtnNumber)
+ON_COMMAND(USB_BTN_PAGEUP, &CUSBDlg::OnBtnPageUp)
+ON_COMMAND(USB_BTN_PAGEDOWN, &CUSBDlg::OnBtnPageDown)
 END_MESSAGE_MAP()
 
 CUSBDlg::CUSBDlg(CWnd* pParent) : CCeBasicDlg(pParent, IDD_USB, "dvdman", SkinTitle()) { LoadMediaLabels(); }
@@ -86,11 +86,12 @@ void CUSBDlg::DrawPage() {
 void CUSBDlg::DrawButton(INT_PTR i, ButtonLook look) {
   const SkinButton* button = SkinButtonAt(Buttons(), i);
   m_page.Erase(*this, button->rc);
-  if (HBITMAP image = m_images.Get(i, look)) DrawTransBmp(m_dcMem, nullptr, image, button->rc.left, button->rc.top, 255);
+  if (HBITMAP image = m_images.Get(i, look))
+    DrawTransBmp(m_dcMem, nullptr, image, button->rc.left, button->rc.top, 255);
 }
 
 void CUSBDlg::DrawSourceHeader() {
-  const HBITMAP header = m_nSourceMode == MODE_DISC ? m_hCd
+  const HBITMAP header = m_nSourceMode == MODE_DISC  ? m_hCd
                          : m_nSourceMode == MODE_USB ? m_hUsb
                          : m_nSourceMode == MODE_SD  ? m_hSd
                                                      : nullptr;
@@ -111,7 +112,8 @@ void CUSBDlg::ShowPageItem(int row, const MediaItemRecord& item) {
   m_page.Erase(*this, r);
   if (row - 1 == m_nLastSelIndex && m_hHighlight)
     DrawTransBmp(m_dcMem, nullptr, m_hHighlight, r.left + kHighlightDx, r.top, 255);
-  if (HBITMAP icon = m_ahIcon[IconOfItemType(item.bType)]) DrawTransBmp(m_dcMem, nullptr, icon, r.left + kIconDx, r.top, 255);
+  if (HBITMAP icon = m_ahIcon[IconOfItemType(item.bType)])
+    DrawTransBmp(m_dcMem, nullptr, icon, r.left + kIconDx, r.top, 255);
   if (!IsWayUpItem(item)) {
     const COLORREF color = item.bPlaying ? kPlayingColor : row - 1 == m_nLastSelIndex ? kHeldColor : kTextColor;
     DrawTextInRectEx(&m_dcMem, item.szName, r.left + kNameDx, r.top, r.right, r.bottom, &g_fontName, color, FALSE);

@@ -123,8 +123,10 @@ void CUSBDlg::OnPosition(const BYTE* info) {
   }
   if (file != m_nFileNumber) {
     m_nFileNumber = file;
-    if (file) swprintf(m_szPosition, 65, u"%d/%d", file, total);
-    else swprintf(m_szPosition, 65, u"1/%d", total);
+    if (file)
+      swprintf(m_szPosition, 65, u"%d/%d", file, total);
+    else
+      swprintf(m_szPosition, 65, u"1/%d", total);
   }
   swprintf(m_szTotalTime, 16, u"%02d:%02d", info[8] == kMediaUnknown ? 0 : info[8],
            info[9] == kMediaUnknown ? 0 : info[9]);

@@ -4,9 +4,22 @@
 
 MediaItemAction ActionOfItemType(BYTE type) {
   switch (type) {
-    case 1: case 2: case 7: case 15: case 22: return MEDIA_ITEM_PLAYS;
-    case 3: case 5: case 8: case 9: case 10: case 16: case 18: case 20: case 21: case 25: case 31:
-      return MEDIA_ITEM_KEY;
+    case 1:
+    case 2:
+    case 7:
+    case 15:
+    case 22: return MEDIA_ITEM_PLAYS;
+    case 3:
+    case 5:
+    case 8:
+    case 9:
+    case 10:
+    case 16:
+    case 18:
+    case 20:
+    case 21:
+    case 25:
+    case 31: return MEDIA_ITEM_KEY;
     default: return MEDIA_ITEM_IGNORED;
   }
 }
@@ -21,13 +34,15 @@ int IconOfItemType(BYTE type) {
     case 11: return 6;
     case 22: return 7;
     case 9: return 8;
-    case 20: case 21: return 9;
+    case 20:
+    case 21: return 9;
     case 2: return 10;
     case 3: return 11;
     case 10: return 12;
     case 15: return 13;
     case 18: return 14;
-    case 25: case 31: return 15;
+    case 25:
+    case 31: return 15;
     default: return 16;
   }
 }
@@ -47,8 +62,10 @@ const MediaItemRecord* CMediaPageList::AtRow(int row) const {
 MediaItemRecord* CMediaPageList::Put(const MediaItemRecord& item) {
   if (item.wFileIndex < 1 || item.wFileIndex > MEDIA_PAGE_ROWS) return nullptr;
   auto& slot = m_apItems[item.wFileIndex - 1];
-  if (slot) *slot = item;
-  else slot = std::make_unique<MediaItemRecord>(item);
+  if (slot)
+    *slot = item;
+  else
+    slot = std::make_unique<MediaItemRecord>(item);
   // The name is read with a terminator from here on, whatever the record carried.
   slot->szName[MCU_TEXT_CHARS - 1] = 0;
   return slot.get();

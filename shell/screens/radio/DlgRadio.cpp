@@ -25,8 +25,8 @@ BYTE g_bBlinkPhase = 0;
 namespace {
 
 constexpr RECT kNoCell{0, 1, 0, 1};
-constexpr RECT kPresetCells[RADIO_PRESET_COUNT] = {{43, 234, 281, 311},  {281, 234, 519, 311}, {519, 234, 757, 311},
-                                                   {43, 311, 281, 387},  {281, 311, 519, 387}, {519, 311, 757, 387}};
+constexpr RECT kPresetCells[RADIO_PRESET_COUNT] = {{43, 234, 281, 311}, {281, 234, 519, 311}, {519, 234, 757, 311},
+                                                   {43, 311, 281, 387}, {281, 311, 519, 387}, {519, 311, 757, 387}};
 // From the first cell's left edge: the highlight drawn at a cell's corner must leave the window
 // whole when it moves.
 constexpr RECT kPresetArea{43, 234, 760, 390};
@@ -109,23 +109,23 @@ void Trace(LPCWSTR format) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgRadio, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
-  ON_WM_ACTIVATE()
-  ON_COMMAND(IDC_TITLE_TOP, &CDlgRadio::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CDlgRadio::OnBtnNothing)
-  ON_COMMAND(IDC_RADIO_SEEK_DOWN, &CDlgRadio::OnBtnSeekDown)
-  ON_COMMAND(IDC_RADIO_SEEK_UP, &CDlgRadio::OnBtnSeekUp)
-  ON_COMMAND(IDC_RADIO_LOC, &CDlgRadio::OnBtnKey24)
-  ON_COMMAND(IDC_RADIO_BAND, &CDlgRadio::OnBtnBand)
-  ON_COMMAND(IDC_RADIO_SCAN, &CDlgRadio::OnBtnScan)
-  ON_COMMAND(IDC_RADIO_ST, &CDlgRadio::OnBtnKey25)
-  ON_COMMAND(IDC_RADIO_AUDIO, &CDlgRadio::OnBtnFunction)
-  ON_COMMAND(IDC_RADIO_FORWARD, &CDlgRadio::OnBtnKey21)
-  ON_COMMAND(IDC_RADIO_BACKWARD, &CDlgRadio::OnBtnKey19)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_WM_ACTIVATE()
+ON_COMMAND(IDC_TITLE_TOP, &CDlgRadio::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CDlgRadio::OnBtnNothing)
+ON_COMMAND(IDC_RADIO_SEEK_DOWN, &CDlgRadio::OnBtnSeekDown)
+ON_COMMAND(IDC_RADIO_SEEK_UP, &CDlgRadio::OnBtnSeekUp)
+ON_COMMAND(IDC_RADIO_LOC, &CDlgRadio::OnBtnKey24)
+ON_COMMAND(IDC_RADIO_BAND, &CDlgRadio::OnBtnBand)
+ON_COMMAND(IDC_RADIO_SCAN, &CDlgRadio::OnBtnScan)
+ON_COMMAND(IDC_RADIO_ST, &CDlgRadio::OnBtnKey25)
+ON_COMMAND(IDC_RADIO_AUDIO, &CDlgRadio::OnBtnFunction)
+ON_COMMAND(IDC_RADIO_FORWARD, &CDlgRadio::OnBtnKey21)
+ON_COMMAND(IDC_RADIO_BACKWARD, &CDlgRadio::OnBtnKey19)
 END_MESSAGE_MAP()
 
 CDlgRadio::CDlgRadio(CWnd* pParent)

@@ -20,7 +20,7 @@ struct RadioGlyph {
 
 struct RadioFreqLayout {
   RadioGlyph glyphs[6];
-  int count;         // 0: nothing is drawn, not even the unit
+  int count;  // 0: nothing is drawn, not even the unit
   RadioGlyph unit;
 };
 

@@ -52,16 +52,16 @@ void Trace(const SYSTEMTIME& t) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDateTimeDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDOWN()
-  ON_COMMAND(IDC_TITLE_TOP, &CDateTimeDlg::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CDateTimeDlg::OnBtnSetClock)
-  ON_COMMAND(IDC_DATE_TIME, &CDateTimeDlg::OnBtnTimeSet)
-  ON_COMMAND(IDC_DATE_DATE, &CDateTimeDlg::OnBtnSetTime)
-  ON_COMMAND(IDC_DATE_MONTH_DOWN, &CDateTimeDlg::OnMonthDown)
-  ON_COMMAND(IDC_DATE_MONTH_UP, &CDateTimeDlg::OnMonthUp)
-  ON_COMMAND(IDC_DATE_YEAR_DOWN, &CDateTimeDlg::OnYearDown)
-  ON_COMMAND(IDC_DATE_YEAR_UP, &CDateTimeDlg::OnYearUp)
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_COMMAND(IDC_TITLE_TOP, &CDateTimeDlg::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CDateTimeDlg::OnBtnSetClock)
+ON_COMMAND(IDC_DATE_TIME, &CDateTimeDlg::OnBtnTimeSet)
+ON_COMMAND(IDC_DATE_DATE, &CDateTimeDlg::OnBtnSetTime)
+ON_COMMAND(IDC_DATE_MONTH_DOWN, &CDateTimeDlg::OnMonthDown)
+ON_COMMAND(IDC_DATE_MONTH_UP, &CDateTimeDlg::OnMonthUp)
+ON_COMMAND(IDC_DATE_YEAR_DOWN, &CDateTimeDlg::OnYearDown)
+ON_COMMAND(IDC_DATE_YEAR_UP, &CDateTimeDlg::OnYearUp)
 END_MESSAGE_MAP()
 
 CDateTimeDlg::CDateTimeDlg(CWnd* pParent)
@@ -181,8 +181,7 @@ void CDateTimeDlg::SaveDateTime() {
 // month it now shows.
 void CDateTimeDlg::OnTimeSet() {
   LoadFields(TRUE);
-  Redraw({kMinuteArea, kHourArea, kDayArea, kMonthArea, kMonthCaptionArea, kYearArea, kYearCaptionArea,
-          kCalendarArea},
+  Redraw({kMinuteArea, kHourArea, kDayArea, kMonthArea, kMonthCaptionArea, kYearArea, kYearCaptionArea, kCalendarArea},
          TRUE);
 }
 
@@ -253,7 +252,8 @@ void CDateTimeDlg::DrawCalendar() {
     const RECT& cell = m_rcCell[i];
     const int column = i / DATETIME_ROWS;
     m_dcMem.SetTextColor(column == 0 || column == DATETIME_COLUMNS - 1 ? kWeekendColor : kTextColor);
-    m_dcMem.FillSolidRect(cell.left + 3, cell.top + 1, cell.right - cell.left - 2, cell.bottom - cell.top - 3, kCellColor);
+    m_dcMem.FillSolidRect(cell.left + 3, cell.top + 1, cell.right - cell.left - 2, cell.bottom - cell.top - 3,
+                          kCellColor);
     const int day = CellDay(i);
     if (!day) continue;
     if (day == m_nDay) {

@@ -18,7 +18,7 @@
 #define IDC_SETTINGS_SET2 16005
 #define IDC_SETTINGS_SET3 16006
 #define IDC_SETTINGS_SET4 16007  // the key beep
-#define SETTINGS_BUTTON_MAX 7  // the page's buttons past the seventh have no down picture
+#define SETTINGS_BUTTON_MAX 7    // the page's buttons past the seventh have no down picture
 
 class CGeneralSettings : public CCeBasicDlg {
 public:

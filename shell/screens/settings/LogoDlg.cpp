@@ -34,13 +34,13 @@ int LogoSlot(int nLogo) {
 BYTE LogoGroup(int nLogo) { return LogoSlot(nLogo) < 0 ? 0 : static_cast<BYTE>(nLogo / LOGO_GROUP_STRIDE); }
 
 BEGIN_MESSAGE_MAP(CLogoDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
-  ON_COMMAND(IDC_TITLE_TOP, &CLogoDlg::OnBtnOk)
-  ON_COMMAND(IDC_LOGO_NEXTGROUP, &CLogoDlg::OnNextGroup)
-  ON_COMMAND(IDC_LOGO_APPLY, &CLogoDlg::OnApply)
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_COMMAND(IDC_TITLE_TOP, &CLogoDlg::OnBtnOk)
+ON_COMMAND(IDC_LOGO_NEXTGROUP, &CLogoDlg::OnNextGroup)
+ON_COMMAND(IDC_LOGO_APPLY, &CLogoDlg::OnApply)
 END_MESSAGE_MAP()
 
 CLogoDlg::CLogoDlg(CWnd* pParent)
@@ -102,7 +102,8 @@ void CLogoDlg::DrawPanel() {
 void CLogoDlg::DrawSelection(int v) {
   if (m_nGroup == 0) DrawPanel();
   const int slot = LogoSlot(v);
-  if (slot >= 0 && m_hRectBmp) DrawTransBmp(m_dcMem, nullptr, m_hRectBmp, kSlots[slot].left, kSlots[slot].top, kImageLevel);
+  if (slot >= 0 && m_hRectBmp)
+    DrawTransBmp(m_dcMem, nullptr, m_hRectBmp, kSlots[slot].left, kSlots[slot].top, kImageLevel);
   if (g_pLogoSkin) {
     for (INT_PTR i = 0; i < g_pLogoSkin->m_lstButtons.GetSize(); ++i)
       DrawButton(SkinButtonAt(g_pLogoSkin->m_lstButtons, i), false);
@@ -183,8 +184,8 @@ void CLogoDlg::OnApply() {
   CBootLogoLock lock;
   const BOOL bWritten = WriteBootLogo(m_nSelected + 1, FALSE);
   if (m_nGroup == 0 && m_hPage1Bmp) {
-    DrawTransBmp(m_dcMem, nullptr, m_hPage1Bmp, kPanelRestoreAt.x, kPanelRestoreAt.y, kTipArea.left,
-                 kTipArea.top, kTipArea.right - kTipArea.left, kTipArea.bottom - kTipArea.top, kImageLevel);
+    DrawTransBmp(m_dcMem, nullptr, m_hPage1Bmp, kPanelRestoreAt.x, kPanelRestoreAt.y, kTipArea.left, kTipArea.top,
+                 kTipArea.right - kTipArea.left, kTipArea.bottom - kTipArea.top, kImageLevel);
   }
   KillTimer(TIMER_TIP);
   if (bWritten) {

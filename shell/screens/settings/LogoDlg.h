@@ -38,9 +38,9 @@ public:
   int m_nApplied;
   HBITMAP m_hBtnUpBmp = nullptr;  // every button shows the last button's pictures
   HBITMAP m_hBtnDnBmp = nullptr;
-  HBITMAP m_hTip1Bmp = nullptr;  // the logo was written
-  HBITMAP m_hTip2Bmp = nullptr;  // writing failed
-  HBITMAP m_hRectBmp = nullptr;  // the mark over the selected slot
+  HBITMAP m_hTip1Bmp = nullptr;   // the logo was written
+  HBITMAP m_hTip2Bmp = nullptr;   // writing failed
+  HBITMAP m_hRectBmp = nullptr;   // the mark over the selected slot
   HBITMAP m_hPage1Bmp = nullptr;  // the slots' panel
   BYTE m_nGroup;
 

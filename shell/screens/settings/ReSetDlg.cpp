@@ -29,13 +29,13 @@ void SendAll(UINT message, WPARAM wParam) { SendMessageW(HWND_BROADCAST, message
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CReSetDlg, CDialog)
-  ON_MESSAGE(WM_DESTROY, &CReSetDlg::ReleaseResources)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_COMMAND(IDC_RESET_OK, &CReSetDlg::OnBtnOk)
-  ON_COMMAND(IDC_RESET_CANCEL, &CReSetDlg::OnOK)
+ON_MESSAGE(WM_DESTROY, &CReSetDlg::ReleaseResources)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_COMMAND(IDC_RESET_OK, &CReSetDlg::OnBtnOk)
+ON_COMMAND(IDC_RESET_CANCEL, &CReSetDlg::OnOK)
 END_MESSAGE_MAP()
 
 CReSetDlg::CReSetDlg(CWnd* pParent) : CDialog(IDD_RESET, pParent) {}

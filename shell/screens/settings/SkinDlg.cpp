@@ -41,13 +41,13 @@ void SendAll(UINT message, WPARAM wParam) { SendMessageW(HWND_BROADCAST, message
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinDlg, CCeBasicDlg)
-  ON_MESSAGE(WM_DESTROY, &CSkinDlg::ReleaseResources)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
-  ON_COMMAND(IDC_TITLE_TOP, &CSkinDlg::OnBtnOk)
-  ON_COMMAND(IDC_SKIN_PREV, &CSkinDlg::OnPrevPage)
-  ON_COMMAND(IDC_SKIN_NEXT, &CSkinDlg::OnNextPage)
+ON_MESSAGE(WM_DESTROY, &CSkinDlg::ReleaseResources)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_COMMAND(IDC_TITLE_TOP, &CSkinDlg::OnBtnOk)
+ON_COMMAND(IDC_SKIN_PREV, &CSkinDlg::OnPrevPage)
+ON_COMMAND(IDC_SKIN_NEXT, &CSkinDlg::OnNextPage)
 END_MESSAGE_MAP()
 
 CSkinDlg::CSkinDlg(CWnd* pParent)

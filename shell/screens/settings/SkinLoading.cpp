@@ -9,7 +9,7 @@ constexpr POINT kPictureAt{112, 160};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinLoading, CCeBasicDlg)
-  ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSkinLoading::CSkinLoading(CWnd* pParent, int)

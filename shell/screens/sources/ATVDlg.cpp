@@ -18,7 +18,7 @@ constexpr COLORREF kNoSignalColor = RGB(255, 255, 255);
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CATVDlg, CVideoScreen)
-  ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CATVDlg::CATVDlg(CWnd* pParent) : CVideoScreen(pParent, "tv", kTvInput) {}

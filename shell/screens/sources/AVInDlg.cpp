@@ -13,7 +13,7 @@ constexpr RECT kNoSignalCell{210, 160, 600, 350};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAVInDlg, CVideoScreen)
-  ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CAVInDlg::CAVInDlg(CWnd* pParent) : CVideoScreen(pParent, "avin", kAvInput) {}
@@ -32,7 +32,9 @@ void CAVInDlg::OnDestroy() {
 }
 
 void CAVInDlg::ShowNoSignal(BOOL bNoSignal) {
-  if (!bNoSignal) RestoreBgRect(&kNoSignalCell);
-  else if (m_hNoSignal) DrawTransBmp(m_dcMem, nullptr, m_hNoSignal, kNoSignalAt.x, kNoSignalAt.y, 255);
+  if (!bNoSignal)
+    RestoreBgRect(&kNoSignalCell);
+  else if (m_hNoSignal)
+    DrawTransBmp(m_dcMem, nullptr, m_hNoSignal, kNoSignalAt.x, kNoSignalAt.y, 255);
   Invalidate(FALSE);
 }

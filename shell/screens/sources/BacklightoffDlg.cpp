@@ -13,10 +13,10 @@ constexpr UINT WM_BACKLIGHTOFF_FRONT = WM_APP + 1;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBacklightoffDlg, CDialog)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_ACTIVATE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 CBacklightoffDlg::CBacklightoffDlg(CWnd* pParent) : CDialog(IDD_BACKLIGHTOFF, pParent) {}

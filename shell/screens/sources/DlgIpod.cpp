@@ -59,8 +59,19 @@ constexpr BYTE kIpodMode = 7;
 
 // WM_MCU_IPOD sub-codes.
 enum : int {
-  kSubPlayPage = 0, kSubState = 1, kSubCounter = 2, kSubTitle = 3, kSubArtist = 4, kSubAlbum = 5, kSubRandom = 6,
-  kSubRepeat = 7, kSubTime = 8, kSubListPage = 16, kSubListState = 17, kSubListItem = 19, kSubPages = 20,
+  kSubPlayPage = 0,
+  kSubState = 1,
+  kSubCounter = 2,
+  kSubTitle = 3,
+  kSubArtist = 4,
+  kSubAlbum = 5,
+  kSubRandom = 6,
+  kSubRepeat = 7,
+  kSubTime = 8,
+  kSubListPage = 16,
+  kSubListState = 17,
+  kSubListItem = 19,
+  kSubPages = 20,
   kSubBrowsing = 33,
 };
 constexpr int kItemCategories = 255, kItemNoSong = 254, kItemNewList = 253;
@@ -84,22 +95,22 @@ void FormatTime(DWORD ms, WCHAR (&text)[16]) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgIpod, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
-  ON_COMMAND(IDC_TITLE_TOP, &CDlgIpod::OnBtnBack)
-  ON_COMMAND(IDC_IPOD_PLAYPAUSE, &CDlgIpod::OnBtnKey4)
-  ON_COMMAND(IDC_IPOD_PREV, &CDlgIpod::OnBtnPrev)
-  ON_COMMAND(IDC_IPOD_NEXT, &CDlgIpod::OnBtnNext)
-  ON_COMMAND(IDC_IPOD_STOP, &CDlgIpod::OnBtnKey3)
-  ON_COMMAND(IDC_IPOD_AUDIO, &CDlgIpod::OnBtnFunction)
-  ON_COMMAND(IDC_IPOD_NUMBER, &CDlgIpod::OnBtnNumber)
-  ON_COMMAND(IDC_IPOD_LIST, &CDlgIpod::OnBtnKey26)
-  ON_COMMAND(IDC_IPOD_REPEAT, &CDlgIpod::OnBtnKey6)
-  ON_COMMAND(IDC_IPOD_RANDOM, &CDlgIpod::OnBtnKey7)
-  ON_COMMAND(IDC_IPOD_PAGEUP, &CDlgIpod::OnBtnKey14)
-  ON_COMMAND(IDC_IPOD_PAGEDOWN, &CDlgIpod::OnBtnKey15)
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_COMMAND(IDC_TITLE_TOP, &CDlgIpod::OnBtnBack)
+ON_COMMAND(IDC_IPOD_PLAYPAUSE, &CDlgIpod::OnBtnKey4)
+ON_COMMAND(IDC_IPOD_PREV, &CDlgIpod::OnBtnPrev)
+ON_COMMAND(IDC_IPOD_NEXT, &CDlgIpod::OnBtnNext)
+ON_COMMAND(IDC_IPOD_STOP, &CDlgIpod::OnBtnKey3)
+ON_COMMAND(IDC_IPOD_AUDIO, &CDlgIpod::OnBtnFunction)
+ON_COMMAND(IDC_IPOD_NUMBER, &CDlgIpod::OnBtnNumber)
+ON_COMMAND(IDC_IPOD_LIST, &CDlgIpod::OnBtnKey26)
+ON_COMMAND(IDC_IPOD_REPEAT, &CDlgIpod::OnBtnKey6)
+ON_COMMAND(IDC_IPOD_RANDOM, &CDlgIpod::OnBtnKey7)
+ON_COMMAND(IDC_IPOD_PAGEUP, &CDlgIpod::OnBtnKey14)
+ON_COMMAND(IDC_IPOD_PAGEDOWN, &CDlgIpod::OnBtnKey15)
 END_MESSAGE_MAP()
 
 CDlgIpod::CDlgIpod(CWnd* pParent)
@@ -339,8 +350,8 @@ void CDlgIpod::OnPages(const WORD* values) {
                  kPageLabelCell.bottom, &g_fontName, kText);
   WCHAR text[16];
   wsprintfW(text, u"%d/%d", values[0], values[1]);
-  DrawTextInRect(&m_dcMem, text, kPageCountCell.left, kPageCountCell.top, kPageCountCell.right,
-                 kPageCountCell.bottom, &g_fontName, kText);
+  DrawTextInRect(&m_dcMem, text, kPageCountCell.left, kPageCountCell.top, kPageCountCell.right, kPageCountCell.bottom,
+                 &g_fontName, kText);
   InvalidateRect(&kPageCell, FALSE);
 }
 
@@ -349,8 +360,7 @@ void CDlgIpod::OnBrowsing(int value) {
   m_bStateWordShown = FALSE;
   Erase(kTipCell);
   if (value == 1)
-    DrawTextInRect(&m_dcMem, u"浏览", kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom, &g_fontName,
-                   kText);
+    DrawTextInRect(&m_dcMem, u"浏览", kTipCell.left, kTipCell.top, kTipCell.right, kTipCell.bottom, &g_fontName, kText);
   InvalidateRect(&kTipCell, FALSE);
 }
 
@@ -409,8 +419,10 @@ void CDlgIpod::DrawListButtons(BOOL bShown) {
   for (INT_PTR i = 0; i < ButtonCount(); ++i) {
     SkinButton* button = Button(i);
     if (button->nID < IDC_IPOD_PAGEUP || !ButtonImages(button)) continue;
-    if (bShown) DrawButton(button, FALSE);
-    else Erase(button->rc);
+    if (bShown)
+      DrawButton(button, FALSE);
+    else
+      Erase(button->rc);
     InvalidateRect(&button->rc, FALSE);
   }
 }

@@ -33,8 +33,8 @@ class CDvdManNumDlg;
 
 // One row of the list page.
 struct IpodListItem {
-  short nRow;   // 0..5
-  int nKind;    // 1 category, 0 item
+  short nRow;  // 0..5
+  int nKind;   // 1 category, 0 item
   WCHAR szText[255];
 };
 

@@ -60,8 +60,10 @@ int SharedValue(int i) {
 }
 
 void StoreSharedValue(int i, int value) {
-  if (kSliders[i].setting < 0) StoreVolume(value);
-  else g_McuSettings[kSliders[i].setting] = static_cast<BYTE>(value);
+  if (kSliders[i].setting < 0)
+    StoreVolume(value);
+  else
+    g_McuSettings[kSliders[i].setting] = static_cast<BYTE>(value);
 }
 
 void Trace(LPCWSTR text) { OutputDebugStringW(text); }
@@ -69,21 +71,21 @@ void Trace(LPCWSTR text) { OutputDebugStringW(text); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFunctionDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_ACTIVATE()
-  ON_COMMAND(IDC_TITLE_TOP, &CFunctionDlg::OnBtnOK)
-  ON_COMMAND(IDC_FUNCTION_OK, &CFunctionDlg::OnBtnOK)
-  ON_COMMAND(IDC_TITLE_BACK, &CFunctionDlg::OnBtnBack)
-  ON_COMMAND(IDC_FUNCTION_EQ1, &CFunctionDlg::OnBtnEq1)
-  ON_COMMAND(IDC_FUNCTION_EQ2, &CFunctionDlg::OnBtnEq2)
-  ON_COMMAND(IDC_FUNCTION_EQ3, &CFunctionDlg::OnBtnEq3)
-  ON_COMMAND(IDC_FUNCTION_EQ4, &CFunctionDlg::OnBtnEq4)
-  ON_COMMAND(IDC_FUNCTION_EQOFF, &CFunctionDlg::OnBtnEqOff)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_ACTIVATE()
+ON_COMMAND(IDC_TITLE_TOP, &CFunctionDlg::OnBtnOK)
+ON_COMMAND(IDC_FUNCTION_OK, &CFunctionDlg::OnBtnOK)
+ON_COMMAND(IDC_TITLE_BACK, &CFunctionDlg::OnBtnBack)
+ON_COMMAND(IDC_FUNCTION_EQ1, &CFunctionDlg::OnBtnEq1)
+ON_COMMAND(IDC_FUNCTION_EQ2, &CFunctionDlg::OnBtnEq2)
+ON_COMMAND(IDC_FUNCTION_EQ3, &CFunctionDlg::OnBtnEq3)
+ON_COMMAND(IDC_FUNCTION_EQ4, &CFunctionDlg::OnBtnEq4)
+ON_COMMAND(IDC_FUNCTION_EQOFF, &CFunctionDlg::OnBtnEqOff)
 END_MESSAGE_MAP()
 
 CFunctionDlg::CFunctionDlg(CWnd* pParent, BOOL bAutoClose, int nReturn)
@@ -139,8 +141,8 @@ void CFunctionDlg::ReleaseImages() {
   for (auto& slider : m_pSlider) slider.reset();
   DeleteSkinBitmaps(m_hBtnDnBmp);
   DeleteSkinBitmaps(m_hDigit);
-  for (HBITMAP* image : {&m_hBg, &m_hTrack, &m_hFill, &m_hThumb, &m_hPlus, &m_hSub, &m_hFront, &m_hRear, &m_hLeft,
-                         &m_hRight})
+  for (HBITMAP* image :
+       {&m_hBg, &m_hTrack, &m_hFill, &m_hThumb, &m_hPlus, &m_hSub, &m_hFront, &m_hRear, &m_hLeft, &m_hRight})
     DeleteSkinBitmap(*image);
   m_back.Release();
 }
@@ -329,8 +331,7 @@ void CFunctionDlg::CreateSliders() {
     const RECT& t = kSliders[i].track;
     m_pSlider[i] = std::make_unique<CSkinSlider>();
     m_pSlider[i]->Init(t.left, t.top, t.right, t.bottom, t.left, t.top, t.left + kThumbWidth, t.bottom, m_hThumb,
-                       m_hFill,
-                       m_hTrack);
+                       m_hFill, m_hTrack);
     m_pSlider[i]->SetMax(kSliders[i].range);
     m_nValue[i] = SharedValue(i);
     m_pSlider[i]->SetPos(m_nValue[i] * kPositionsPerValue);
@@ -356,8 +357,10 @@ void CFunctionDlg::DrawLevel(int i) {
     const int level = value - kLevelMiddle;
     HBITMAP positive = i == kBalance ? m_hRight : i == kFader ? m_hFront : m_hPlus;
     HBITMAP negative = i == kBalance ? m_hLeft : i == kFader ? m_hRear : m_hSub;
-    if (level >= 1) DrawImage(positive, place.sign.x, place.sign.y);
-    else if (level < 0) DrawImage(negative, place.sign.x, place.sign.y);
+    if (level >= 1)
+      DrawImage(positive, place.sign.x, place.sign.y);
+    else if (level < 0)
+      DrawImage(negative, place.sign.x, place.sign.y);
     DrawImage(m_hDigit[std::abs(level)], kDigitX, place.sign.y);
   }
   InvalidateRect(&place.cell, FALSE);

@@ -21,8 +21,8 @@
 #define IDC_FUNCTION_EQ4 18004
 #define IDC_FUNCTION_EQOFF 18005
 #define IDC_FUNCTION_OK 18006
-#define FUNCTION_SLIDER_COUNT 5   // B, A, volume, balance, fader
-#define FUNCTION_PRESET_COUNT 5   // presets 1..4, then off
+#define FUNCTION_SLIDER_COUNT 5  // B, A, volume, balance, fader
+#define FUNCTION_PRESET_COUNT 5  // presets 1..4, then off
 
 class CFunctionDlg : public CCeBasicDlg {
 public:

@@ -84,8 +84,7 @@ BOOL CSkinSlider::OnMouse(int event, int x, int y) {
       m_nLastX = x;
       if (!PtInRect(&m_rcThumb, pt)) OffsetPos(PositionsOf(x - m_rcThumb.left));
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -5,9 +5,9 @@
 #include "skin/screen_state.h"
 
 BEGIN_MESSAGE_MAP(CVideoScreen, CCeBasicDlg)
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CVideoScreen::CVideoScreen(CWnd* pParent, const char* pszName, BYTE byInput)

@@ -15,7 +15,7 @@ namespace {
 
 constexpr POINT kPathBarAt{22, 73};
 constexpr SIZE kPathBarSize{757, 75};
-constexpr int kCellStep = 135;   // from one cell to the next in a row
+constexpr int kCellStep = 135;  // from one cell to the next in a row
 constexpr int kRowStep = 95;
 constexpr int kIconWidth = 90;
 constexpr int kIconHeight = 70;
@@ -40,12 +40,12 @@ void CreateLabelFont(CFont& font) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCeBrowserDlg, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_DESTROY()
-  ON_COMMAND(IDC_TITLE_TOP, &CCeBrowserDlg::OnBtnHome)
-  ON_COMMAND(IDC_BROWSER_UP, &CCeBrowserDlg::OnBtnUp)
-  ON_COMMAND(IDC_BROWSER_OPEN, &CCeBrowserDlg::OnBtnOpen)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_DESTROY()
+ON_COMMAND(IDC_TITLE_TOP, &CCeBrowserDlg::OnBtnHome)
+ON_COMMAND(IDC_BROWSER_UP, &CCeBrowserDlg::OnBtnUp)
+ON_COMMAND(IDC_BROWSER_OPEN, &CCeBrowserDlg::OnBtnOpen)
 END_MESSAGE_MAP()
 
 CCeBrowserDlg::CCeBrowserDlg(CWnd* pParent)
@@ -241,15 +241,14 @@ void CCeBrowserDlg::OnLButtonDown(UINT nFlags, CPoint point) {
   if (g_bBacksight) return;
   CCeBasicDlg::OnLButtonDown(nFlags, point);
   const DWORD now = GetTickCount();
-  const bool inList = point.x > m_rcList.left && point.x < m_rcList.right && point.y > m_rcList.top &&
-                      point.y < m_rcList.bottom;
+  const bool inList =
+      point.x > m_rcList.left && point.x < m_rcList.right && point.y > m_rcList.top && point.y < m_rcList.bottom;
   if (inList) {
     POINT cell;
     for (int k = 0; CellAt(k, cell); ++k) {
       const int n = m_nFirst + k;
       if (n >= static_cast<int>(m_arrItems.size())) return;  // between icons where the entries ran out
-      if (point.x <= cell.x || point.x >= cell.x + kIconWidth || point.y <= cell.y ||
-          point.y >= cell.y + kIconHeight)
+      if (point.x <= cell.x || point.x >= cell.x + kIconWidth || point.y <= cell.y || point.y >= cell.y + kIconHeight)
         continue;
       const int before = m_nSel;
       m_nSel = n;

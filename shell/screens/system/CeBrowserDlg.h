@@ -17,7 +17,7 @@
 #define IDC_BROWSER_OPEN 17006
 
 struct BrowserEntryRecord {
-  RECT rcIcon;      // the icon's cell: left, top, left + 90, top + 70
+  RECT rcIcon;  // the icon's cell: left, top, left + 90, top + 70
   WCHAR szName[256];
 };
 

@@ -19,11 +19,11 @@ constexpr WPARAM kKeepForMedia = 255;
 int g_nLoadingFrame = 0;
 
 BEGIN_MESSAGE_MAP(CLoadingDlg, CCeBasicDlg)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
-  ON_COMMAND(IDC_TITLE_TOP, &CLoadingDlg::OnBtnHome)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_COMMAND(IDC_TITLE_TOP, &CLoadingDlg::OnBtnHome)
 END_MESSAGE_MAP()
 
 CLoadingDlg::CLoadingDlg(CWnd* pParent, int nKind)

@@ -7,8 +7,8 @@
 #include "shell/core/base/skin_records.h"
 
 BEGIN_MESSAGE_MAP(CNaviPreLoadDlg, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CNaviPreLoadDlg::CNaviPreLoadDlg(CWnd* pParent, BOOL bLoading)

@@ -42,16 +42,16 @@ const WCHAR* OrEmpty(const std::unique_ptr<WCHAR[]>& text) { return text ? text.
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSysInfoDlg, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_DESTROY()
-  ON_COMMAND_RANGE(IDC_SYSINFO_DIGIT0, IDC_SYSINFO_DIGIT9, &CSysInfoDlg::OnDigit)
-  ON_COMMAND(IDC_SYSINFO_BACK, &CSysInfoDlg::OnBtnBack)
-  ON_COMMAND(IDC_SYSINFO_ENTER, &CSysInfoDlg::OnBtnEnter)
-  ON_COMMAND(IDC_SYSINFO_PAGE0, &CSysInfoDlg::OnBtnPage0)
-  ON_COMMAND(IDC_SYSINFO_PAGE1, &CSysInfoDlg::OnBtnPage1)
-  ON_COMMAND(IDC_SYSINFO_TESTMODE, &CSysInfoDlg::OnBtnTestMode)
-  ON_COMMAND(IDC_TITLE_TOP, &CSysInfoDlg::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CSysInfoDlg::OnBtnNothing)
+ON_WM_LBUTTONDOWN()
+ON_WM_DESTROY()
+ON_COMMAND_RANGE(IDC_SYSINFO_DIGIT0, IDC_SYSINFO_DIGIT9, &CSysInfoDlg::OnDigit)
+ON_COMMAND(IDC_SYSINFO_BACK, &CSysInfoDlg::OnBtnBack)
+ON_COMMAND(IDC_SYSINFO_ENTER, &CSysInfoDlg::OnBtnEnter)
+ON_COMMAND(IDC_SYSINFO_PAGE0, &CSysInfoDlg::OnBtnPage0)
+ON_COMMAND(IDC_SYSINFO_PAGE1, &CSysInfoDlg::OnBtnPage1)
+ON_COMMAND(IDC_SYSINFO_TESTMODE, &CSysInfoDlg::OnBtnTestMode)
+ON_COMMAND(IDC_TITLE_TOP, &CSysInfoDlg::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CSysInfoDlg::OnBtnNothing)
 END_MESSAGE_MAP()
 
 CSysInfoDlg::CSysInfoDlg(CWnd* pParent)
@@ -116,8 +116,8 @@ LRESULT CSysInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CSysInfoDlg::RestoreFromPanel(const RECT& r) {
-  m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcPanel, r.left - kPanelAt.x,
-                 r.top - kPanelAt.y, SRCCOPY);
+  m_dcMem.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &m_dcPanel, r.left - kPanelAt.x, r.top - kPanelAt.y,
+                 SRCCOPY);
 }
 
 void CSysInfoDlg::RedrawCodeBar() {

@@ -7,7 +7,7 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_SYSINFO 162
-#define SYSINFO_ITEMS 16       // picture slots; a longer skin list is left at that
+#define SYSINFO_ITEMS 16  // picture slots; a longer skin list is left at that
 #define SYSINFO_KEYPAD_ITEMS 12
 #define SYSINFO_ITEM_PAGE0 12
 #define SYSINFO_ITEM_PAGE1 13

@@ -41,11 +41,11 @@ std::unique_ptr<WCHAR[]> CaliText(const char* key) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTouchCaliDlg, CDialog)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CTouchCaliDlg::CTouchCaliDlg(int nMode, CWnd* pParent) : CDialog(IDD_TOUCHCALI, pParent), m_nMode(nMode) {
@@ -157,8 +157,7 @@ void CTouchCaliDlg::OnTimer(UINT_PTR nIDEvent) {
   INT x = 0, y = 0;
   TouchPanelReadCalibrationDrvierPoint(&flags, &x, &y);
   switch (PollCalibrationPoint(g_TouchCali, flags, x, y)) {
-    case CaliPoll::Sampling:
-      return;
+    case CaliPoll::Sampling: return;
     case CaliPoll::GaveUp:
       StopSampling();  // the cross stays; the user presses again
       return;

@@ -21,7 +21,7 @@ public:
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
 
-  BYTE m_nTarget = 0;     // the cross shown: 0..4; 5 once all five points are taken
+  BYTE m_nTarget = 0;  // the cross shown: 0..4; 5 once all five points are taken
   BOOL m_bSampling = FALSE;
   BOOL m_bFinished = FALSE;
   int m_nMode = 0;

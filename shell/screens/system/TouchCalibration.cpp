@@ -105,8 +105,8 @@ CaliPoll PollCalibrationPoint(TouchCaliState& s, DWORD flags, int x, int y) {
       const int g = b.RawXYmemCounter;
       b.RawXmemBuff[g] = RobustMean(b.RawXmemTempBuff, MAX_LENGTH_CALI_VALID_COUNTER);
       b.RawYmemBuff[g] = RobustMean(b.RawYmemTempBuff, MAX_LENGTH_CALI_VALID_COUNTER);
-      if (g > 0 && FarApart(b.RawXmemBuff[g], b.RawYmemBuff[g], b.RawXmemBuff[g - 1], b.RawYmemBuff[g - 1],
-                            TOUCH_CALI_STEADY)) {
+      if (g > 0 &&
+          FarApart(b.RawXmemBuff[g], b.RawYmemBuff[g], b.RawXmemBuff[g - 1], b.RawYmemBuff[g - 1], TOUCH_CALI_STEADY)) {
         b.RawXYmemCounter = 0;  // the groups drift: the whole point starts again
       } else if (++b.RawXYmemCounter == MAX_LENGTH_CALI_VALID_COUNTER) {
         return CaliPoll::Steady;

@@ -11,8 +11,8 @@
 #define MAX_LENGTH_CALI_VALID_COUNTER 4  // samples per group, and groups per point
 #define TOUCH_CALI_POINTS 5
 #define TOUCH_CALI_POLL_MS 50
-#define TOUCH_CALI_MOST_POLLS 200        // about 10 s of polling for one point
-#define TOUCH_CALI_TEXT_CHARS 128        // five pairs of any two ints, blank-separated, and the NUL
+#define TOUCH_CALI_MOST_POLLS 200  // about 10 s of polling for one point
+#define TOUCH_CALI_TEXT_CHARS 128  // five pairs of any two ints, blank-separated, and the NUL
 
 // Samples closer than this (raw units) to the previous one stay in a group; groups likewise.
 #define TOUCH_CALI_STEADY 10
@@ -20,12 +20,12 @@
 #define TOUCH_CALI_NEAR_STORED 80
 
 struct structRawXYmemBuff {
-  int RawXYmemTempCounter;                           // samples in the current group
+  int RawXYmemTempCounter;  // samples in the current group
   int RawXmemTempBuff[MAX_LENGTH_CALI_VALID_COUNTER];
   int RawYmemTempBuff[MAX_LENGTH_CALI_VALID_COUNTER];
-  int RawXmemBuff[MAX_LENGTH_CALI_VALID_COUNTER];    // the robust means of the accepted groups
+  int RawXmemBuff[MAX_LENGTH_CALI_VALID_COUNTER];  // the robust means of the accepted groups
   int RawYmemBuff[MAX_LENGTH_CALI_VALID_COUNTER];
-  int RawXYmemCounter;                               // accepted groups
+  int RawXYmemCounter;  // accepted groups
 };
 
 // One block for the program, as there is one panel.

@@ -16,12 +16,12 @@ const CPtrArray* Buttons() { return g_pTouchTipSkin ? &g_pTouchTipSkin->m_lstBut
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTouchTipDlg, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_DESTROY()
-  ON_COMMAND(IDC_TOUCHTIP_CALIBRATE, &CTouchTipDlg::OnBtnCalibrate)
-  ON_COMMAND(IDC_TOUCHTIP_HOME, &CTouchTipDlg::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_TOP, &CTouchTipDlg::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CTouchTipDlg::OnBtnBack)
+ON_WM_LBUTTONDOWN()
+ON_WM_DESTROY()
+ON_COMMAND(IDC_TOUCHTIP_CALIBRATE, &CTouchTipDlg::OnBtnCalibrate)
+ON_COMMAND(IDC_TOUCHTIP_HOME, &CTouchTipDlg::OnBtnHome)
+ON_COMMAND(IDC_TITLE_TOP, &CTouchTipDlg::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CTouchTipDlg::OnBtnBack)
 END_MESSAGE_MAP()
 
 CTouchTipDlg::CTouchTipDlg(CWnd* pParent)

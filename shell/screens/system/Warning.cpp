@@ -15,10 +15,10 @@ constexpr BYTE kWarningMode = 18;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWarning, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_COMMAND(IDC_TITLE_TOP, &CWarning::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CWarning::OnBtnHome)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_COMMAND(IDC_TITLE_TOP, &CWarning::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CWarning::OnBtnHome)
 END_MESSAGE_MAP()
 
 CWarning::CWarning(CWnd* pParent)

@@ -41,9 +41,9 @@ void TraceNumber(const char16_t* format, int n) {
 
 }  // namespace
 
-WheelFunction g_WheelFunctions[WHEEL_FUNCTIONS] = {
-    {10952, FALSE}, {10953, FALSE}, {10954, FALSE}, {10955, FALSE}, {10956, FALSE}, {10957, FALSE},
-    {10958, FALSE}, {10959, FALSE}, {10960, FALSE}, {10961, FALSE}, {10962, FALSE}, {10963, FALSE}};
+WheelFunction g_WheelFunctions[WHEEL_FUNCTIONS] = {{10952, FALSE}, {10953, FALSE}, {10954, FALSE}, {10955, FALSE},
+                                                   {10956, FALSE}, {10957, FALSE}, {10958, FALSE}, {10959, FALSE},
+                                                   {10960, FALSE}, {10961, FALSE}, {10962, FALSE}, {10963, FALSE}};
 
 BYTE WheelFunctionCode(int index) {
   const int f = index - WHEEL_FIRST_FUNCTION;
@@ -57,18 +57,18 @@ int WheelFunctionIndex(int code) {
 }
 
 BEGIN_MESSAGE_MAP(CWheelDlg, CCeBasicDlg)
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_ACTIVATE()
-  ON_COMMAND(IDC_TITLE_TOP, &CWheelDlg::OnBtnHome)
-  ON_COMMAND(IDC_TITLE_BACK, &CWheelDlg::OnBtnHome)
-  ON_COMMAND(IDC_WHEEL_BACK, &CWheelDlg::OnBtnHome)
-  ON_COMMAND(IDC_WHEEL_START, &CWheelDlg::OnBtnStart)
-  ON_COMMAND(IDC_WHEEL_STOP, &CWheelDlg::OnBtnStop)
-  ON_COMMAND_RANGE(IDC_WHEEL_FUNCTION0, IDC_WHEEL_FUNCTION11, &CWheelDlg::OnBtnFunction)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_ACTIVATE()
+ON_COMMAND(IDC_TITLE_TOP, &CWheelDlg::OnBtnHome)
+ON_COMMAND(IDC_TITLE_BACK, &CWheelDlg::OnBtnHome)
+ON_COMMAND(IDC_WHEEL_BACK, &CWheelDlg::OnBtnHome)
+ON_COMMAND(IDC_WHEEL_START, &CWheelDlg::OnBtnStart)
+ON_COMMAND(IDC_WHEEL_STOP, &CWheelDlg::OnBtnStop)
+ON_COMMAND_RANGE(IDC_WHEEL_FUNCTION0, IDC_WHEEL_FUNCTION11, &CWheelDlg::OnBtnFunction)
 END_MESSAGE_MAP()
 
 CWheelDlg::CWheelDlg(CWnd* pParent)

@@ -8,9 +8,9 @@
 #include "skin/CeBasicDlg.h"
 
 #define IDD_WHEEL 162
-#define WHEEL_BUTTONS 15          // Start, Stop, twelve functions, back; a longer skin list is cut
+#define WHEEL_BUTTONS 15  // Start, Stop, twelve functions, back; a longer skin list is cut
 #define WHEEL_FUNCTIONS 12
-#define WHEEL_FIRST_FUNCTION 2    // list index of the first function button
+#define WHEEL_FIRST_FUNCTION 2  // list index of the first function button
 #define WHEEL_BACK 14
 
 #define IDC_WHEEL_START 10950

@@ -144,8 +144,10 @@ void ControlSocket::Answer(int client) const {
     line.append(chunk, static_cast<size_t>(got));
   }
   std::string reply;
-  if (line.size() > kLongestLine) reply = "error: the line is too long";
-  else reply = m_handler(line.substr(0, line.find('\n')));
+  if (line.size() > kLongestLine)
+    reply = "error: the line is too long";
+  else
+    reply = m_handler(line.substr(0, line.find('\n')));
   reply += '\n';
   for (size_t sent = 0; sent < reply.size();) {
     const ssize_t put = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

@@ -20,7 +20,7 @@ struct ProfileName {
   uint32_t service;
 };
 constexpr ProfileName kProfiles[] = {
-    {"hfp", kHfp, BT_SERVICE_HFP}, {"hsp", kHsp, BT_SERVICE_HSP},       {"a2dp", kA2dp, BT_SERVICE_A2DP},
+    {"hfp", kHfp, BT_SERVICE_HFP},       {"hsp", kHsp, BT_SERVICE_HSP}, {"a2dp", kA2dp, BT_SERVICE_A2DP},
     {"avrcp", kAvrcp, BT_SERVICE_AVRCP}, {"dun", kDun, BT_SERVICE_DUN},
 };
 
@@ -102,7 +102,8 @@ private:
     } else if (key == "class") {
       char* end = nullptr;
       const unsigned long cod = std::strtoul(text.c_str(), &end, 0);
-      if (text.empty() || *end || cod > 0xFFFFFF) return At(number, "bad class of device '" + text + "' (like 0x5A020C)");
+      if (text.empty() || *end || cod > 0xFFFFFF)
+        return At(number, "bad class of device '" + text + "' (like 0x5A020C)");
       m_scenario.classOfDevice = static_cast<uint32_t>(cod);
     } else if (key == "profiles") {
       m_scenario.profiles = 0;

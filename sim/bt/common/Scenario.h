@@ -21,9 +21,9 @@ enum Profile : uint32_t {
 
 // One phone-book or call-history entry, as the phone hands it to the stack.
 struct Card {
-  std::string name;      // UTF-8; empty when the card has none
-  uint32_t nameKind = 0;  // PBMGR_NAME_
-  std::string number;    // the card's first telephone number
+  std::string name;          // UTF-8; empty when the card has none
+  uint32_t nameKind = 0;     // PBMGR_NAME_
+  std::string number;        // the card's first telephone number
   uint32_t historyType = 0;  // PBMGR_HISTORY_ for call-history entries, 0 for contacts
 };
 

@@ -84,7 +84,8 @@ std::string CardReader::Feed(std::string_view raw, int lineNumber) {
   if (line.empty()) return {};
   const std::string upper = Upper(line);
   if (!m_inCard) {
-    if (upper != "BEGIN:VCARD") return At(lineNumber, "text outside a card (a card runs from BEGIN:VCARD to END:VCARD)");
+    if (upper != "BEGIN:VCARD")
+      return At(lineNumber, "text outside a card (a card runs from BEGIN:VCARD to END:VCARD)");
     m_inCard = true;
     m_cardLine = lineNumber;
     m_card = Card{};
@@ -93,7 +94,8 @@ std::string CardReader::Feed(std::string_view raw, int lineNumber) {
     m_hasNumber = false;
     return {};
   }
-  if (upper == "BEGIN:VCARD") return At(lineNumber, "BEGIN:VCARD inside the card begun on line " + std::to_string(m_cardLine));
+  if (upper == "BEGIN:VCARD")
+    return At(lineNumber, "BEGIN:VCARD inside the card begun on line " + std::to_string(m_cardLine));
   if (upper == "END:VCARD") {
     if (m_card.name.empty() && !m_structuredName.empty()) {
       m_card.name = m_structuredName;
@@ -124,7 +126,8 @@ std::string CardReader::Property(const std::string& line, int lineNumber) {
   std::vector<std::string> params;
   const std::string head = line.substr(0, colon);
   size_t start = 0;
-  for (size_t semi; (semi = head.find(';', start)) != std::string::npos; start = semi + 1) params.push_back(head.substr(start, semi - start));
+  for (size_t semi; (semi = head.find(';', start)) != std::string::npos; start = semi + 1)
+    params.push_back(head.substr(start, semi - start));
   params.push_back(head.substr(start));
   const std::string name = Upper(params.front());
   params.erase(params.begin());

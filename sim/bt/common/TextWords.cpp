@@ -60,12 +60,16 @@ TextFile ReadText(const std::string& path) {
     size_t got = 0;
     for (ssize_t n; got < text.size(); got += static_cast<size_t>(n)) {
       n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) n = 0;
-      else if (n <= 0) break;
+      if (n < 0 && errno == EINTR)
+        n = 0;
+      else if (n <= 0)
+        break;
     }
     text.resize(got);
-    if (got == static_cast<size_t>(st.st_size)) file.text = std::move(text);
-    else file.error = "cannot be read";
+    if (got == static_cast<size_t>(st.st_size))
+      file.text = std::move(text);
+    else
+      file.error = "cannot be read";
   }
   ::close(fd);
   return file;

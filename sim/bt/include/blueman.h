@@ -30,7 +30,7 @@
 #define BT_STATUS_AUTH_FAILED 0x80002003u     // pairing refused: the PINs differ
 #define BT_STATUS_NOT_CONNECTED 0x80002004u   // the request needs a link that is not up
 #define BT_STATUS_BAD_ARGUMENT 0x80002005u
-#define BT_STATUS_NOT_READY 0x80002006u       // BM_Init has not run, or failed
+#define BT_STATUS_NOT_READY 0x80002006u  // BM_Init has not run, or failed
 
 // ---------------------------------------------------------------------------------------------
 // Event codes: bit 31 set for a confirmation, clear for an indication; bits 24-30 the profile.
@@ -38,12 +38,12 @@
 #define BT_EVENT_IS_CONFIRMATION(code) (((code)&0x80000000u) != 0)
 #define BT_EVENT_PROFILE(code) (((code) >> 24) & 0x7Fu)
 
-#define BT_PROFILE_BM 0x01u     // device manager
-#define BT_PROFILE_SDP 0x02u    // service search
-#define BT_PROFILE_HFP 0x06u    // hands-free; its events 0x1C-0x1F concern the headset-gateway link
+#define BT_PROFILE_BM 0x01u   // device manager
+#define BT_PROFILE_SDP 0x02u  // service search
+#define BT_PROFILE_HFP 0x06u  // hands-free; its events 0x1C-0x1F concern the headset-gateway link
 #define BT_PROFILE_DUN 0x07u
 #define BT_PROFILE_A2DP 0x09u
-#define BT_PROFILE_HSP 0x0Au    // headset
+#define BT_PROFILE_HSP 0x0Au  // headset
 #define BT_PROFILE_AVRCP 0x0Bu
 #define BT_PROFILE_PBMGR 0x11u  // phone-book manager
 
@@ -55,33 +55,33 @@
 #define BT_CNF_AVRCP_DISCONNECT 0x8B00000Bu  // param: status
 
 // Indications.
-#define BT_IND_BM_LINKKEY 0x01000009u           // data: BtLinkKeyInd
-#define BT_IND_BM_MODE 0x0100000Cu              // data: uint32_t, the new mode
-#define BT_IND_HFP_DISCONNECT 0x0600000Au       // param: status (BT_STATUS_LINK_LOSS ...); data: uint64_t address
-#define BT_IND_HFP_CONNECT 0x0600000Bu          // data: uint64_t address
-#define BT_IND_HFP_CALL_STATE 0x06000010u       // data: CallList
+#define BT_IND_BM_LINKKEY 0x01000009u      // data: BtLinkKeyInd
+#define BT_IND_BM_MODE 0x0100000Cu         // data: uint32_t, the new mode
+#define BT_IND_HFP_DISCONNECT 0x0600000Au  // param: status (BT_STATUS_LINK_LOSS ...); data: uint64_t address
+#define BT_IND_HFP_CONNECT 0x0600000Bu     // data: uint64_t address
+#define BT_IND_HFP_CALL_STATE 0x06000010u  // data: CallList
 #define BT_IND_HFP_RING 0x06000011u
-#define BT_IND_HFP_CALLER_ID 0x06000013u        // data: CallList (the calling number first)
-#define BT_IND_HFP_AUDIO_ON 0x06000018u         // the call audio is in the car
-#define BT_IND_HFP_AUDIO_OFF 0x06000019u        // the call audio is back on the phone
+#define BT_IND_HFP_CALLER_ID 0x06000013u  // data: CallList (the calling number first)
+#define BT_IND_HFP_AUDIO_ON 0x06000018u   // the call audio is in the car
+#define BT_IND_HFP_AUDIO_OFF 0x06000019u  // the call audio is back on the phone
 #define BT_IND_HSPG_AUDIO_ON 0x0600001Cu
 #define BT_IND_HSPG_AUDIO_OFF 0x0600001Du
-#define BT_IND_HSPG_CONNECT 0x0600001Eu         // data: uint64_t address
-#define BT_IND_HSPG_DISCONNECT 0x0600001Fu      // data: uint64_t address
-#define BT_IND_DUN_DISCONNECT 0x07000000u       // data: uint64_t address
-#define BT_IND_DUN_CONNECT 0x07000001u          // data: uint64_t address
-#define BT_IND_A2DP_DISCONNECT 0x09000000u      // data: uint64_t address
-#define BT_IND_A2DP_SUSPEND 0x09000001u         // data: uint64_t address
-#define BT_IND_A2DP_STREAMING 0x09000002u       // data: uint64_t address
-#define BT_IND_A2DP_CONNECT 0x09000003u         // data: uint64_t address
+#define BT_IND_HSPG_CONNECT 0x0600001Eu     // data: uint64_t address
+#define BT_IND_HSPG_DISCONNECT 0x0600001Fu  // data: uint64_t address
+#define BT_IND_DUN_DISCONNECT 0x07000000u   // data: uint64_t address
+#define BT_IND_DUN_CONNECT 0x07000001u      // data: uint64_t address
+#define BT_IND_A2DP_DISCONNECT 0x09000000u  // data: uint64_t address
+#define BT_IND_A2DP_SUSPEND 0x09000001u     // data: uint64_t address
+#define BT_IND_A2DP_STREAMING 0x09000002u   // data: uint64_t address
+#define BT_IND_A2DP_CONNECT 0x09000003u     // data: uint64_t address
 #define BT_IND_HSP_HEADSET_KEY 0x0A000005u
 #define BT_IND_AVRCP_DISCONNECT 0x0B000000u
 #define BT_IND_AVRCP_CONNECT 0x0B000001u
-#define BT_IND_PBMGR_UNSUPPORTED 0x11000001u    // the phone offers no phone-book download
-#define BT_IND_PBMGR_BREAK 0x11000002u          // data: PbmgrEventRecord
-#define BT_IND_PBMGR_DONE 0x11000003u           // data: PbmgrEventRecord
-#define BT_IND_PBMGR_FAILED 0x11000004u         // data: PbmgrEventRecord
-#define BT_IND_PBMGR_RECORDS 0x11000005u        // data: PbmgrEventRecord
+#define BT_IND_PBMGR_UNSUPPORTED 0x11000001u  // the phone offers no phone-book download
+#define BT_IND_PBMGR_BREAK 0x11000002u        // data: PbmgrEventRecord
+#define BT_IND_PBMGR_DONE 0x11000003u         // data: PbmgrEventRecord
+#define BT_IND_PBMGR_FAILED 0x11000004u       // data: PbmgrEventRecord
+#define BT_IND_PBMGR_RECORDS 0x11000005u      // data: PbmgrEventRecord
 
 // ---------------------------------------------------------------------------------------------
 // Values passed to and from the stack
@@ -89,7 +89,7 @@
 // Stack modes (BM_SetMode, BM_GetMode, BT_IND_BM_MODE). "Discoverable": a new phone may find and
 // pair with the unit; "connectable": a paired phone may connect on its own.
 #define BT_MODE_OFF 0u
-#define BT_MODE_ON 1u                        // radio on, neither discoverable nor connectable
+#define BT_MODE_ON 1u  // radio on, neither discoverable nor connectable
 #define BT_MODE_DISCOVERABLE 2u
 #define BT_MODE_CONNECTABLE 3u
 #define BT_MODE_DISCOVERABLE_CONNECTABLE 4u
@@ -141,11 +141,11 @@
 #define PBMGR_HISTORY_RECEIVED 1u
 #define PBMGR_HISTORY_MISSED 2u
 #define PBMGR_HISTORY_DIALED 4u
-#define PBMGR_HISTORY_OTHER 8u     // an entry of the combined list of no known kind
+#define PBMGR_HISTORY_OTHER 8u  // an entry of the combined list of no known kind
 
 // PbmgrRecord name kinds: where the name came from.
-#define PBMGR_NAME_FORMATTED 0u    // the card's formatted name
-#define PBMGR_NAME_STRUCTURED 1u   // built from the card's structured name
+#define PBMGR_NAME_FORMATTED 0u   // the card's formatted name
+#define PBMGR_NAME_STRUCTURED 1u  // built from the card's structured name
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -169,19 +169,19 @@ struct CallList {
 
 // A device record (SDP_GetLocalInfo, SDP_SetLocalInfo, SDP_GetRemoteInfo): 80 bytes.
 struct BtLocalInfo {
-  char16_t szName[32];       // NUL-terminated
+  char16_t szName[32];  // NUL-terminated
   uint32_t u4AddressLow;
   uint32_t u4AddressHigh;
   uint32_t u4ClassOfDevice;
-  uint8_t u1NameValid;       // 1: szName is the device's name (set it to announce a local name)
+  uint8_t u1NameValid;  // 1: szName is the device's name (set it to announce a local name)
   uint8_t au1Reserved[3];
 };
 
 // BT_IND_BM_LINKKEY: a link key was made with a device: 96 bytes.
 struct BtLinkKeyInd {
   uint64_t u8Address;
-  char16_t szName[33];   // the device's name as the stack knows it, NUL-terminated
-  char szLinkKey[22];    // the link key as 8-bit text, NUL-terminated; at byte 74
+  char16_t szName[33];  // the device's name as the stack knows it, NUL-terminated
+  char szLinkKey[22];   // the link key as 8-bit text, NUL-terminated; at byte 74
 };
 
 // BT_CNF_SDP_SERVICES: the services a device offers: 16 bytes.
@@ -209,13 +209,13 @@ struct PbmgrEventRecord {
 // One phone-book entry as PBMGR_GetRecord hands it out. On a 32-bit device the fields a program
 // reads sit at bytes 4, 12, 16 and 28; read them by name, since pointers are wider elsewhere.
 struct PbmgrRecord {
-  uint32_t u4Index;              // its position in the download, from 1
-  const char16_t* pszName;       // never NULL; empty when the card has no name
-  uint32_t u4NumberType;         // BT_NUMBER_UNKNOWN or BT_NUMBER_INTERNATIONAL
-  const char16_t* pszNumber;     // never NULL; empty when the card has no number
-  uint32_t u4NameKind;           // PBMGR_NAME_
+  uint32_t u4Index;           // its position in the download, from 1
+  const char16_t* pszName;    // never NULL; empty when the card has no name
+  uint32_t u4NumberType;      // BT_NUMBER_UNKNOWN or BT_NUMBER_INTERNATIONAL
+  const char16_t* pszNumber;  // never NULL; empty when the card has no number
+  uint32_t u4NameKind;        // PBMGR_NAME_
   uint32_t au4Reserved[2];
-  uint32_t u4HistoryType;        // PBMGR_HISTORY_ for call-history entries, 0 for contacts
+  uint32_t u4HistoryType;  // PBMGR_HISTORY_ for call-history entries, 0 for contacts
 };
 
 static_assert(sizeof(CallListEntry) == 184 && offsetof(CallListEntry, u1NumberType) == 20 &&

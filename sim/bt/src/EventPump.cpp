@@ -27,7 +27,8 @@ void EventPump::Post(uint32_t code, uint32_t param, const void* data, size_t siz
 }
 
 void EventPump::After(uint32_t delayMs, std::function<void()> action) {
-  m_timers.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), m_nextOrder++, std::move(action)});
+  m_timers.push_back(
+      {std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), m_nextOrder++, std::move(action)});
   m_wake.notify_one();
 }
 

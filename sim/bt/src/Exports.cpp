@@ -107,7 +107,8 @@ uint32_t SDP_SetLocalInfo(const BtLocalInfo* pInfo) {
   if (pInfo) {
     BtLocalInfo copy = *pInfo;
     copy.szName[31] = u'\0';
-    args = Args(Quoted(copy.szName), "named=" + Number(pInfo->u1NameValid), "class=" + btsim::Hex(pInfo->u4ClassOfDevice));
+    args =
+        Args(Quoted(copy.szName), "named=" + Number(pInfo->u1NameValid), "class=" + btsim::Hex(pInfo->u4ClassOfDevice));
   }
   return Stack::Call("SDP_SetLocalInfo", args, [&](PhoneSim& phone) {
     if (!pInfo) return BT_STATUS_BAD_ARGUMENT;
@@ -117,9 +118,10 @@ uint32_t SDP_SetLocalInfo(const BtLocalInfo* pInfo) {
 }
 
 uint32_t SDP_GetRemoteInfo(uint32_t u4AddressLow, uint32_t u4AddressHigh, BtLocalInfo* pInfo) {
-  return Stack::Call("SDP_GetRemoteInfo", Args(Address(u4AddressLow, u4AddressHigh), Pointer(pInfo)), [&](PhoneSim& phone) {
-    return pInfo ? phone.GetRemoteInfo(Join(u4AddressLow, u4AddressHigh), *pInfo) : BT_STATUS_BAD_ARGUMENT;
-  });
+  return Stack::Call(
+      "SDP_GetRemoteInfo", Args(Address(u4AddressLow, u4AddressHigh), Pointer(pInfo)), [&](PhoneSim& phone) {
+        return pInfo ? phone.GetRemoteInfo(Join(u4AddressLow, u4AddressHigh), *pInfo) : BT_STATUS_BAD_ARGUMENT;
+      });
 }
 
 // --- hands-free ----------------------------------------------------------------------------------
@@ -138,7 +140,8 @@ uint32_t HFP_RemoveConnection(void) {
 }
 
 uint32_t HFP_AudioConnection(uint32_t u4ToCar) {
-  return Stack::Call("HFP_AudioConnection", Number(u4ToCar), [&](PhoneSim& phone) { return phone.CallAudio(u4ToCar != 0); });
+  return Stack::Call("HFP_AudioConnection", Number(u4ToCar),
+                     [&](PhoneSim& phone) { return phone.CallAudio(u4ToCar != 0); });
 }
 
 uint32_t HFP_AnswerCall(uint32_t u4Flags) {
@@ -163,17 +166,15 @@ uint32_t HFP_RelActiveAcceptOthers(uint32_t u4Flags) {
 }
 
 uint32_t HFP_Dial(const char* pszNumber, uint32_t u4Length, uint32_t u4Flags) {
-  return Stack::Call("HFP_Dial", Args(QuotedText(pszNumber, u4Length), Number(u4Length), Number(u4Flags)),
-                     [&](PhoneSim& phone) {
-                       return pszNumber ? phone.Dial(Text(pszNumber, u4Length)) : BT_STATUS_BAD_ARGUMENT;
-                     });
+  return Stack::Call(
+      "HFP_Dial", Args(QuotedText(pszNumber, u4Length), Number(u4Length), Number(u4Flags)),
+      [&](PhoneSim& phone) { return pszNumber ? phone.Dial(Text(pszNumber, u4Length)) : BT_STATUS_BAD_ARGUMENT; });
 }
 
 uint32_t HFP_Dtmf(const char* pszDigit, uint32_t u4Length, uint32_t u4Flags) {
-  return Stack::Call("HFP_Dtmf", Args(QuotedText(pszDigit, u4Length), Number(u4Length), Number(u4Flags)),
-                     [&](PhoneSim& phone) {
-                       return pszDigit ? phone.Dtmf(Text(pszDigit, u4Length)) : BT_STATUS_BAD_ARGUMENT;
-                     });
+  return Stack::Call(
+      "HFP_Dtmf", Args(QuotedText(pszDigit, u4Length), Number(u4Length), Number(u4Flags)),
+      [&](PhoneSim& phone) { return pszDigit ? phone.Dtmf(Text(pszDigit, u4Length)) : BT_STATUS_BAD_ARGUMENT; });
 }
 
 uint32_t HFP_GetCallList(CallList* pList, uint32_t u4Flags) {
@@ -189,7 +190,8 @@ uint32_t HFP_Ring(uint32_t u4Flags) { return Linked("HFP_Ring", Number(u4Flags),
 // --- headset gateway and headset ----------------------------------------------------------------
 
 uint32_t HSPG_RemoveConnection(uint32_t u4Flags) {
-  return Stack::Call("HSPG_RemoveConnection", Number(u4Flags), [](PhoneSim& phone) { return phone.Close(btsim::kHsp); });
+  return Stack::Call("HSPG_RemoveConnection", Number(u4Flags),
+                     [](PhoneSim& phone) { return phone.Close(btsim::kHsp); });
 }
 
 uint32_t HSPG_Ring(uint32_t u4Flags) { return Linked("HSPG_Ring", Number(u4Flags), btsim::kHsp); }
@@ -259,7 +261,8 @@ uint32_t PBMGR_SetDownloadMaxCnt(uint32_t u4ListMask, uint32_t u4MaxCount) {
 }
 
 uint32_t PBMGR_SetIndStep(uint32_t u4Step) {
-  return Stack::Call("PBMGR_SetIndStep", Number(u4Step), [&](PhoneSim& phone) { return phone.PhoneBook().SetStep(u4Step); });
+  return Stack::Call("PBMGR_SetIndStep", Number(u4Step),
+                     [&](PhoneSim& phone) { return phone.PhoneBook().SetStep(u4Step); });
 }
 
 uint32_t PBMGR_StopDownload(void) {
@@ -286,7 +289,8 @@ uint32_t PBMGR_GetRecord(uint32_t u4ListMask, uint32_t u4First, uint32_t u4Count
 
 uint32_t PBMGR_IsInDownloading(void) {
   return Stack::Call(
-      "PBMGR_IsInDownloading", "", [](PhoneSim& phone) { return uint32_t(phone.PhoneBook().Running()); }, Result::Count);
+      "PBMGR_IsInDownloading", "", [](PhoneSim& phone) { return uint32_t(phone.PhoneBook().Running()); },
+      Result::Count);
 }
 
 }  // extern "C"

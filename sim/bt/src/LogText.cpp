@@ -78,7 +78,8 @@ std::string Calls(const CallList& list) {
   for (uint32_t i = 0; i < list.u4Count && i < 3; ++i) {
     const CallListEntry& call = list.aCalls[i];
     text += " [" + std::to_string(call.u4Index) + (call.u4Direction == BT_CALL_DIR_INCOMING ? " in " : " out ") +
-            CallStatus(call.u4Status) + " " + Quoted(std::string_view(call.szNumber, strnlen(call.szNumber, sizeof call.szNumber))) + "]";
+            CallStatus(call.u4Status) + " " +
+            Quoted(std::string_view(call.szNumber, strnlen(call.szNumber, sizeof call.szNumber))) + "]";
   }
   return text;
 }

@@ -28,7 +28,8 @@ void PhoneSim::FillList(CallList& list, const std::vector<const Call*>& calls) {
     entry.u4Index = call->index;
     entry.u4Direction = call->direction;
     entry.u4Status = call->status;
-    entry.u1NumberType = !call->number.empty() && call->number.front() == '+' ? BT_NUMBER_INTERNATIONAL : BT_NUMBER_UNKNOWN;
+    entry.u1NumberType =
+        !call->number.empty() && call->number.front() == '+' ? BT_NUMBER_INTERNATIONAL : BT_NUMBER_UNKNOWN;
     std::strncpy(entry.szNumber, call->number.c_str(), sizeof entry.szNumber - 1);
   }
 }
@@ -42,7 +43,8 @@ PhoneSim::Call* PhoneSim::Find(std::initializer_list<uint32_t> statuses) {
 
 PhoneSim::Call& PhoneSim::Add(uint32_t direction, uint32_t status, std::string number) {
   uint32_t index = 1;
-  while (std::any_of(m_calls.begin(), m_calls.end(), [index](const Call& call) { return call.index == index; })) ++index;
+  while (std::any_of(m_calls.begin(), m_calls.end(), [index](const Call& call) { return call.index == index; }))
+    ++index;
   return m_calls.emplace_back(Call{index, direction, status, std::move(number), m_nextSerial++});
 }
 
@@ -67,8 +69,10 @@ void PhoneSim::CallsChanged() {
   m_audioWanted = false;
   if (!Up(kHfp)) return;
   PostCallList(BT_IND_HFP_CALL_STATE, AllCalls());
-  if (m_calls.empty() && m_callAudio) CallAudio(false);
-  else if (wanted && Has({BT_CALL_ACTIVE})) CallAudio(true);
+  if (m_calls.empty() && m_callAudio)
+    CallAudio(false);
+  else if (wanted && Has({BT_CALL_ACTIVE}))
+    CallAudio(true);
 }
 
 void PhoneSim::PostCallList(uint32_t code, const std::vector<const Call*>& calls) {
@@ -81,9 +85,12 @@ void PhoneSim::PostCallList(uint32_t code, const std::vector<const Call*>& calls
 void PhoneSim::OutgoingProgress(uint64_t serial) {
   auto call = std::find_if(m_calls.begin(), m_calls.end(), [serial](const Call& c) { return c.serial == serial; });
   if (call == m_calls.end() || call->status != BT_CALL_ALERTING) return;
-  if (m_phone.outgoing == Outgoing::Answer) Activate(*call);
-  else if (m_phone.outgoing == Outgoing::Busy) End(*call);
-  else return;
+  if (m_phone.outgoing == Outgoing::Answer)
+    Activate(*call);
+  else if (m_phone.outgoing == Outgoing::Busy)
+    End(*call);
+  else
+    return;
   CallsChanged();
 }
 
@@ -215,7 +222,8 @@ void PhoneSim::GetCalls(CallList& list) const { FillList(list, AllCalls()); }
 // --- the phone's side -----------------------------------------------------------------------
 
 std::string PhoneSim::Ring(const std::string& number) {
-  if (!number.empty() && !ValidNumber(number)) return "bad number '" + number + "' (digits, * and #, + first; at most 32)";
+  if (!number.empty() && !ValidNumber(number))
+    return "bad number '" + number + "' (digits, * and #, + first; at most 32)";
   if (!Up(kHfp)) return "no hands-free link: connect first";
   if (Has({BT_CALL_ACTIVE, BT_CALL_HELD})) return "a call is in progress: a second caller waits (waiting NUMBER)";
   if (Has({BT_CALL_DIALING, BT_CALL_ALERTING})) return "the phone is dialling";
@@ -248,7 +256,8 @@ std::string PhoneSim::Waiting(const std::string& number) {
   if (!ValidNumber(number)) return "bad number '" + number + "' (digits, * and #, + first; at most 32)";
   if (!Up(kHfp)) return "no hands-free link";
   if (!Has({BT_CALL_ACTIVE, BT_CALL_HELD})) return "no call is in progress: a caller rings (ring NUMBER)";
-  if (Has({BT_CALL_INCOMING, BT_CALL_WAITING, BT_CALL_DIALING, BT_CALL_ALERTING})) return "another call is being set up";
+  if (Has({BT_CALL_INCOMING, BT_CALL_WAITING, BT_CALL_DIALING, BT_CALL_ALERTING}))
+    return "another call is being set up";
   if (m_calls.size() >= 3) return "the phone holds three calls already";
   Add(BT_CALL_DIR_INCOMING, BT_CALL_WAITING, number);
   CallsChanged();
@@ -264,7 +273,8 @@ std::string PhoneSim::RemoteAnswer() {
 }
 
 std::string PhoneSim::RemoteHangup() {
-  Call* call = Find({BT_CALL_ACTIVE, BT_CALL_DIALING, BT_CALL_ALERTING, BT_CALL_HELD, BT_CALL_INCOMING, BT_CALL_WAITING});
+  Call* call =
+      Find({BT_CALL_ACTIVE, BT_CALL_DIALING, BT_CALL_ALERTING, BT_CALL_HELD, BT_CALL_INCOMING, BT_CALL_WAITING});
   if (!call) return "no call";
   End(*call);
   CallsChanged();

@@ -60,27 +60,31 @@ std::string ProfileVerb(const std::vector<std::string>& args, const std::functio
 const std::map<std::string, Verb>& Verbs() {
   static const std::map<std::string, Verb> kVerbs = {
       {"pair", {0, 0, "pair", [](PhoneSim& p, auto&) { return p.Pair(); }}},
-      {"connect", {0, 1, "connect [hfp|hsp|a2dp|avrcp|dun]",
-                   [](PhoneSim& p, auto& a) { return ProfileVerb(a, [&](uint32_t f) { return p.Connect(f); }); }}},
-      {"disconnect", {0, 1, "disconnect [hfp|hsp|a2dp|avrcp|dun]",
-                      [](PhoneSim& p, auto& a) {
-                        return ProfileVerb(a, [&](uint32_t f) { return p.Disconnect(f, BT_STATUS_OK); });
-                      }}},
+      {"connect",
+       {0, 1, "connect [hfp|hsp|a2dp|avrcp|dun]",
+        [](PhoneSim& p, auto& a) { return ProfileVerb(a, [&](uint32_t f) { return p.Connect(f); }); }}},
+      {"disconnect",
+       {0, 1, "disconnect [hfp|hsp|a2dp|avrcp|dun]",
+        [](PhoneSim& p, auto& a) {
+          return ProfileVerb(a, [&](uint32_t f) { return p.Disconnect(f, BT_STATUS_OK); });
+        }}},
       {"linklost", {0, 0, "linklost", [](PhoneSim& p, auto&) { return p.LinkLost(); }}},
       {"ring", {0, 1, "ring [NUMBER]", [](PhoneSim& p, auto& a) { return p.Ring(Arg(a, 0)); }}},
       {"callerid", {0, 1, "callerid [NUMBER|UNKNOWN]", [](PhoneSim& p, auto& a) { return p.CallerId(Arg(a, 0)); }}},
       {"waiting", {1, 1, "waiting NUMBER", [](PhoneSim& p, auto& a) { return p.Waiting(a[0]); }}},
       {"remote-answer", {0, 0, "remote-answer", [](PhoneSim& p, auto&) { return p.RemoteAnswer(); }}},
       {"remote-hangup", {0, 0, "remote-hangup", [](PhoneSim& p, auto&) { return p.RemoteHangup(); }}},
-      {"audio", {1, 1, "audio on|off",
-                 [](PhoneSim& p, auto& a) { return OnOff(a, "on", "off", [&](bool on) { return p.PhoneAudio(on); }); }}},
+      {"audio",
+       {1, 1, "audio on|off",
+        [](PhoneSim& p, auto& a) { return OnOff(a, "on", "off", [&](bool on) { return p.PhoneAudio(on); }); }}},
       {"headset-key", {0, 0, "headset-key", [](PhoneSim& p, auto&) { return p.HeadsetKey(); }}},
-      {"stream", {1, 1, "stream play|pause",
-                  [](PhoneSim& p, auto& a) { return OnOff(a, "play", "pause", [&](bool on) { return p.Stream(on); }); }}},
-      {"download-break", {0, 1, "download-break [AFTER]",
-                          [](PhoneSim& p, auto& a) { return Interrupt(p, a, BT_IND_PBMGR_BREAK); }}},
-      {"download-fail", {0, 1, "download-fail [AFTER]",
-                         [](PhoneSim& p, auto& a) { return Interrupt(p, a, BT_IND_PBMGR_FAILED); }}},
+      {"stream",
+       {1, 1, "stream play|pause",
+        [](PhoneSim& p, auto& a) { return OnOff(a, "play", "pause", [&](bool on) { return p.Stream(on); }); }}},
+      {"download-break",
+       {0, 1, "download-break [AFTER]", [](PhoneSim& p, auto& a) { return Interrupt(p, a, BT_IND_PBMGR_BREAK); }}},
+      {"download-fail",
+       {0, 1, "download-fail [AFTER]", [](PhoneSim& p, auto& a) { return Interrupt(p, a, BT_IND_PBMGR_FAILED); }}},
   };
   return kVerbs;
 }

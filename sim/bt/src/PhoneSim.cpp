@@ -138,8 +138,10 @@ void PhoneSim::PostAddress(uint32_t code, uint32_t status, uint64_t address) {
 void PhoneSim::Raise(uint32_t profile) {
   const ProfileEvents& events = EventsOf(profile);
   m_links |= profile;
-  if (events.withAddress) PostAddress(events.connect, BT_STATUS_OK, m_phone.address);
-  else m_pump.Post(events.connect, BT_STATUS_OK);
+  if (events.withAddress)
+    PostAddress(events.connect, BT_STATUS_OK, m_phone.address);
+  else
+    m_pump.Post(events.connect, BT_STATUS_OK);
   // A phone that connects during a call tells the unit about it at once.
   if (profile == kHfp && !m_calls.empty()) CallsChanged();
 }
@@ -158,8 +160,10 @@ void PhoneSim::Drop(uint32_t profile, uint32_t status) {
   }
   if (profile == kA2dp) m_streaming = false;
   m_links &= ~profile;
-  if (events.withAddress) PostAddress(events.disconnect, status, m_phone.address);
-  else m_pump.Post(events.disconnect, status);
+  if (events.withAddress)
+    PostAddress(events.disconnect, status, m_phone.address);
+  else
+    m_pump.Post(events.disconnect, status);
 }
 
 // A refused connection is the profile's disconnection with CONNECT_FAILED.
@@ -264,8 +268,10 @@ std::string PhoneSim::Connect(uint32_t profile) {
     if (Up(profile)) return std::string(EventsOf(profile).word) + " is connected already";
     wanted.push_back(profile);
   } else {
-    if (m_phone.Offers(kHfp)) wanted.push_back(kHfp);
-    else if (m_phone.Offers(kHsp)) wanted.push_back(kHsp);
+    if (m_phone.Offers(kHfp))
+      wanted.push_back(kHfp);
+    else if (m_phone.Offers(kHsp))
+      wanted.push_back(kHsp);
     if (m_phone.Offers(kA2dp)) wanted.push_back(kA2dp);
     if (wanted.empty()) return "the phone offers neither hands-free nor music";
   }
@@ -334,7 +340,8 @@ void PhoneSim::Replace(Scenario phone) {
 std::string PhoneSim::State() const {
   std::string text = "mode " + std::to_string(m_mode) + " (before " + std::to_string(m_prevMode) + ")\n";
   text += "phone " + m_phone.name + " " + FormatAddress(m_phone.address) + " from " + m_phone.file + "; " +
-          (m_paired ? "paired" : "not paired") + (m_pairing ? ", pairing" : "") + (m_inRange ? "" : ", out of reach") + "\n";
+          (m_paired ? "paired" : "not paired") + (m_pairing ? ", pairing" : "") + (m_inRange ? "" : ", out of reach") +
+          "\n";
   text += "links";
   for (auto it = std::rbegin(kProfileEvents); it != std::rend(kProfileEvents); ++it)
     if (Up(it->profile)) text += std::string(" ") + it->word;

@@ -58,7 +58,7 @@ public:
 
   // The phone's side: empty when done, else why not.
   std::string Pair();
-  std::string Connect(uint32_t profile);  // 0: hands-free and music
+  std::string Connect(uint32_t profile);                      // 0: hands-free and music
   std::string Disconnect(uint32_t profile, uint32_t status);  // 0: every link
   std::string LinkLost();
   std::string Ring(const std::string& number);

@@ -70,7 +70,8 @@ SettingsResult ParseSettings(std::string_view text, const std::string& file) {
     } else if (key == "log") {
       settings.logPath = value;
     } else {
-      return {std::nullopt, file + ":" + At(number, "unknown key '" + key + "' (keys: pin, address, name, scenario, log)")};
+      return {std::nullopt,
+              file + ":" + At(number, "unknown key '" + key + "' (keys: pin, address, name, scenario, log)")};
     }
   }
   if (settings.pin.empty() || !haveAddress || settings.name.empty())

@@ -77,8 +77,10 @@ PhoneSim* Stack::Phone() { return g_running ? &g_running->phone : nullptr; }
 std::string Stack::CallLine(const char* name, const std::string& args, uint32_t result, Result kind) {
   std::string line = std::string("call ") + name;
   if (!args.empty()) line += " " + args;
-  if (kind == Result::Count) line += " -> " + std::to_string(result);
-  else if (result != BT_STATUS_OK) line += " -> " + Value(result);
+  if (kind == Result::Count)
+    line += " -> " + std::to_string(result);
+  else if (result != BT_STATUS_OK)
+    line += " -> " + Value(result);
   return line;
 }
 
@@ -126,8 +128,10 @@ std::string Stack::Control(std::string_view line) {
   std::string reply;
   if (!words.empty() && words[0] == "scenario") {
     ScenarioResult phone;
-    if (words.size() != 2) reply = "error: usage: scenario FILE";
-    else phone = LoadScenario(ResolveScenario(words[1], g_running->settings.file));
+    if (words.size() != 2)
+      reply = "error: usage: scenario FILE";
+    else
+      phone = LoadScenario(ResolveScenario(words[1], g_running->settings.file));
     if (phone.scenario) {
       g_running->phone.Replace(std::move(*phone.scenario));
       reply = "ok";

@@ -44,7 +44,8 @@ std::vector<std::string> StackLog::Lines() const {
 std::string StackLog::Tail(size_t count) const {
   std::lock_guard<std::mutex> guard(m_lock);
   std::string text;
-  for (size_t i = m_lines.size() > count ? m_lines.size() - count : 0; i < m_lines.size(); ++i) text += m_lines[i] + '\n';
+  for (size_t i = m_lines.size() > count ? m_lines.size() - count : 0; i < m_lines.size(); ++i)
+    text += m_lines[i] + '\n';
   return text;
 }
 

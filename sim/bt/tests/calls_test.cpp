@@ -47,7 +47,8 @@ TEST_F(CallsTest, TheFarEndAnswersBusyOrWaitsAsTheScenarioSays) {
     const char* then;  // a control verb after alerting, or nothing
     uint32_t last;     // the status of the last list, or 99 for an empty one
   };
-  const Case cases[] = {{"busy", nullptr, 99}, {"wait", "remote-answer", BT_CALL_ACTIVE}, {"wait", "remote-hangup", 99}};
+  const Case cases[] = {
+      {"busy", nullptr, 99}, {"wait", "remote-answer", BT_CALL_ACTIVE}, {"wait", "remote-hangup", 99}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.outgoing) + " " + (c.then ? c.then : ""));
     ASSERT_TRUE(Start(PhoneScenario(std::string("outgoing = ") + c.outgoing)));
@@ -62,8 +63,10 @@ TEST_F(CallsTest, TheFarEndAnswersBusyOrWaitsAsTheScenarioSays) {
       Ctl(c.then);
     }
     const Event last = Expect(BT_IND_HFP_CALL_STATE);
-    if (c.last == 99) ExpectCalls(last, {});
-    else ExpectCalls(last, {{c.last, "+4930123"}});
+    if (c.last == 99)
+      ExpectCalls(last, {});
+    else
+      ExpectCalls(last, {{c.last, "+4930123"}});
     Stop();
   }
 }
@@ -179,10 +182,11 @@ TEST_F(CallsTest, PhoneVerbsThatCannotBeDoneSaySoAndChangeNothing) {
       {"remote-hangup", "error: no call"},
       {"audio loud", "error: takes on or off"},
       {"ring 1 2", "error: usage: ring [NUMBER]"},
-      {"fly", "error: unknown verb 'fly'; verbs: pair | connect [hfp|hsp|a2dp|avrcp|dun] | disconnect [PROFILE] | "
-              "linklost | ring [NUMBER] | callerid [NUMBER|UNKNOWN] | waiting NUMBER | remote-answer | remote-hangup | "
-              "audio on|off | headset-key | stream play|pause | download-break [AFTER] | download-fail [AFTER] | "
-              "scenario FILE | log [COUNT|all] | state"},
+      {"fly",
+       "error: unknown verb 'fly'; verbs: pair | connect [hfp|hsp|a2dp|avrcp|dun] | disconnect [PROFILE] | "
+       "linklost | ring [NUMBER] | callerid [NUMBER|UNKNOWN] | waiting NUMBER | remote-answer | remote-hangup | "
+       "audio on|off | headset-key | stream play|pause | download-break [AFTER] | download-fail [AFTER] | "
+       "scenario FILE | log [COUNT|all] | state"},
       {"download-break 1x", "error: bad count '1x'"},
   };
   for (const auto& [line, reply] : cases) EXPECT_EQ(btsim::Control(line), reply);

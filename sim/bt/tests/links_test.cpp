@@ -48,8 +48,8 @@ TEST_F(LinksTest, PairingGivesTheLinkKeyThenThePairingAndServicesConfirmations) 
   Expect(BT_CNF_BM_PAIR, BT_STATUS_OK);
   const auto services = Expect(BT_CNF_SDP_SERVICES).As<BtServicesCnf>();
   EXPECT_EQ(services.u8Address, kPhone);
-  EXPECT_EQ(services.u4ServiceMask, BT_SERVICE_HFP | BT_SERVICE_HSP | BT_SERVICE_A2DP | BT_SERVICE_AVRCP |
-                                        BT_SERVICE_DUN | BT_SERVICE_PBAP);
+  EXPECT_EQ(services.u4ServiceMask,
+            BT_SERVICE_HFP | BT_SERVICE_HSP | BT_SERVICE_A2DP | BT_SERVICE_AVRCP | BT_SERVICE_DUN | BT_SERVICE_PBAP);
   EXPECT_EQ(services.u4ServiceCount, 6u);
 
   BtLocalInfo remote{};
@@ -92,10 +92,9 @@ TEST_F(LinksTest, ThePhoneConnectsEachProfileAndDropsIt) {
     Ctl(std::string("connect ") + c.profile);
     const Event up = Expect(c.connect);
     EXPECT_EQ(up.hasData, c.withAddress);
-    if (c.withAddress) {
-      EXPECT_EQ(up.Address(), kPhone);
-    }
-    EXPECT_EQ(btsim::Control(std::string("connect ") + c.profile), std::string("error: ") + c.profile + " is connected already");
+    if (c.withAddress) { EXPECT_EQ(up.Address(), kPhone); }
+    EXPECT_EQ(btsim::Control(std::string("connect ") + c.profile),
+              std::string("error: ") + c.profile + " is connected already");
   }
   for (const Case& c : cases) {
     Ctl(std::string("disconnect ") + c.profile);
@@ -212,7 +211,8 @@ TEST_F(LinksTest, TheUnitsAddressAndNameComeFromTheSettings) {
                                                       {u"BD_ADDR_2", 0x10}, {u"BD_ADDR_1", 0x42}, {u"BD_ADDR_0", 0xA7}};
   for (const auto& [valueName, expected] : values) {
     DWORD value = 0, size = sizeof value;
-    ASSERT_EQ(RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(value, expected);
   }
   RegCloseKey(key);

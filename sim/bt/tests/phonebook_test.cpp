@@ -46,7 +46,7 @@ TEST_F(PhoneBookTest, ContactsComeInBatchesThenDoneAndAreServedAsRecords) {
     EXPECT_EQ(records[i]->u4NameKind, PBMGR_NAME_STRUCTURED);
     EXPECT_EQ(records[i]->u4HistoryType, 0u);
   }
-  EXPECT_EQ(records[5], nullptr);  // past the list
+  EXPECT_EQ(records[5], nullptr);                            // past the list
   EXPECT_EQ(records[6], reinterpret_cast<PbmgrRecord*>(1));  // not asked for: untouched
 
   // The records handed out are the stack's: the next request reuses them.
@@ -63,7 +63,8 @@ TEST_F(PhoneBookTest, CombinedHistoryKeepsEachKindToItsMaximum) {
   EXPECT_EQ(PBMGR_SetDownloadMaxCnt(3, 10), BT_STATUS_BAD_ARGUMENT);
   ASSERT_EQ(PBMGR_SetIndStep(1), BT_STATUS_OK);
   ASSERT_EQ(PBMGR_StartDownload(PBMGR_LIST_ALL_HISTORY), BT_STATUS_OK);
-  for (uint32_t count = 1; count <= 4; ++count) EXPECT_EQ(Expect(BT_IND_PBMGR_RECORDS).As<PbmgrEventRecord>().u4Count, count);
+  for (uint32_t count = 1; count <= 4; ++count)
+    EXPECT_EQ(Expect(BT_IND_PBMGR_RECORDS).As<PbmgrEventRecord>().u4Count, count);
   const auto done = Expect(BT_IND_PBMGR_DONE).As<PbmgrEventRecord>();
   EXPECT_EQ(done.u4ListMask, PBMGR_LIST_ALL_HISTORY);
   EXPECT_EQ(done.u4Count, 4u);
@@ -94,7 +95,8 @@ TEST_F(PhoneBookTest, ABreakLeavesThePausePointAndTheDownloadContinuesFromIt) {
   EXPECT_EQ(batches, (std::vector<uint32_t>{5, 10, 12}));
   EXPECT_EQ(end.code, BT_IND_PBMGR_BREAK);
   EXPECT_EQ(end.As<PbmgrEventRecord>().u4Count, 12u);
-  EXPECT_EQ(m_root.Read("ResidentFlash/config/btpausefile.ini"), "[Download]\r\nDevice=5C:F3:70:12:34:56\r\nList=64\r\nCount=12\r\n");
+  EXPECT_EQ(m_root.Read("ResidentFlash/config/btpausefile.ini"),
+            "[Download]\r\nDevice=5C:F3:70:12:34:56\r\nList=64\r\nCount=12\r\n");
 
   ASSERT_EQ(PBMGR_ContinueDownload(PBMGR_LIST_CONTACTS), BT_STATUS_OK);
   std::tie(batches, end) = Download([this] { return Next(); });

@@ -69,11 +69,13 @@ TEST(ScenarioTest, AWrongFileNamesItsLineAndWhatIsWrong) {
   const std::string head = "name = P\naddress = 01:02:03:04:05:06\nprofiles = hfp\n";
   const std::pair<std::string, std::string> cases[] = {
       {"name = P\nprofiles = hfp\n", "x.phone: missing key 'address'"},
-      {head + "colour = red\n", "x.phone:4: unknown key 'colour' (keys: name, address, class, profiles, phonebook, "
-                                "paired, outgoing, download-pace)"},
+      {head + "colour = red\n",
+       "x.phone:4: unknown key 'colour' (keys: name, address, class, profiles, phonebook, "
+       "paired, outgoing, download-pace)"},
       {head + "name = Q\n", "x.phone:4: 'name' given twice (first on line 1)"},
-      {"name = P\naddress = 01:02:03:04:05\n", "x.phone:2: bad address '01:02:03:04:05' (six hexadecimal pairs like "
-                                               "5C:F3:70:12:34:56)"},
+      {"name = P\naddress = 01:02:03:04:05\n",
+       "x.phone:2: bad address '01:02:03:04:05' (six hexadecimal pairs like "
+       "5C:F3:70:12:34:56)"},
       {"profiles = hfp fax\n", "x.phone:1: unknown profile 'fax' (profiles: hfp hsp a2dp avrcp dun)"},
       {head + "phonebook = maybe\n", "x.phone:4: 'phonebook' takes yes or no"},
       {head + "outgoing = answer soon\n", "x.phone:4: 'outgoing' takes answer [SECONDS], busy or wait"},
@@ -105,8 +107,9 @@ TEST(ScenarioTest, TheShippedScenariosRead) {
     size_t contacts;
     bool phoneBook;
   };
-  for (const Case& c : {Case{"full.phone", 8, true}, Case{"paired.phone", 3, true}, Case{"no-phonebook.phone", 0, false}, Case{"empty.phone", 0, true},
-                        Case{"600-contacts.phone", 600, true}}) {
+  for (const Case& c :
+       {Case{"full.phone", 8, true}, Case{"paired.phone", 3, true}, Case{"no-phonebook.phone", 0, false},
+        Case{"empty.phone", 0, true}, Case{"600-contacts.phone", 600, true}}) {
     const ScenarioResult result = LoadScenario(folder + c.file);
     ASSERT_TRUE(result.scenario) << result.error;
     EXPECT_EQ(result.scenario->contacts.size(), c.contacts) << c.file;

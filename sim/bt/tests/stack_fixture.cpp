@@ -51,17 +51,20 @@ uint32_t OnEvent(uint32_t, uint32_t code, uint32_t param, void* data) {
   return 0;
 }
 
-void Write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void Write(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
 
 }  // namespace
 
 std::string PhoneScenario(const std::string& extra) {
-  std::map<std::string, std::string> keys = {{"name", "Test Phone"},     {"address", "5C:F3:70:12:34:56"},
-                                             {"class", "0x5A020C"},      {"profiles", "hfp hsp a2dp avrcp dun"},
-                                             {"phonebook", "yes"},       {"paired", "yes"}};
+  std::map<std::string, std::string> keys = {{"name", "Test Phone"}, {"address", "5C:F3:70:12:34:56"},
+                                             {"class", "0x5A020C"},  {"profiles", "hfp hsp a2dp avrcp dun"},
+                                             {"phonebook", "yes"},   {"paired", "yes"}};
   std::istringstream lines(extra);
   for (std::string line; std::getline(lines, line);)
-    if (size_t equals = line.find(" = "); equals != std::string::npos) keys[line.substr(0, equals)] = line.substr(equals + 3);
+    if (size_t equals = line.find(" = "); equals != std::string::npos)
+      keys[line.substr(0, equals)] = line.substr(equals + 3);
   std::string text;
   for (const auto& [key, value] : keys) text += key + " = " + value + "\n";
   text += "[contacts]\n";
@@ -106,8 +109,9 @@ void StackTest::Stop() {
 
 bool StackTest::Start(const std::string& scenario, const std::string& settingsExtra) {
   Write(m_root.Path() / "btsim.ini", "[stack]\npin=" + std::string(kPin) +
-                                          "\naddress=00:1B:DC:10:42:A7\nname=Test Unit\nscenario=phone.phone\n"
-                                          "log=" + (m_root.Path() / "run" / "btsim.log").string() + "\n" + settingsExtra);
+                                         "\naddress=00:1B:DC:10:42:A7\nname=Test Unit\nscenario=phone.phone\n"
+                                         "log=" +
+                                         (m_root.Path() / "run" / "btsim.log").string() + "\n" + settingsExtra);
   Write(m_root.Path() / "phone.phone", scenario);
   return BM_Init(OnEvent, OnEvent, 0xFFFFFFFF, 0) == BT_STATUS_OK;
 }
@@ -123,7 +127,8 @@ Event StackTest::Next() {
       delete event;
       return copy;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ADD_FAILURE() << "no event from the stack";
       return {};
@@ -135,9 +140,7 @@ Event StackTest::Next() {
 Event StackTest::Expect(uint32_t code, std::optional<uint32_t> param) {
   Event event = Next();
   EXPECT_EQ(event.code, code) << std::hex << "got 0x" << event.code << ", wanted 0x" << code;
-  if (param) {
-    EXPECT_EQ(event.param, *param) << std::hex << "event 0x" << code;
-  }
+  if (param) { EXPECT_EQ(event.param, *param) << std::hex << "event 0x" << code; }
   EXPECT_NE(event.thread, m_thread) << "a callback ran on the caller's thread";
   return event;
 }

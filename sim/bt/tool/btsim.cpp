@@ -74,8 +74,8 @@ int RunCheck(int argc, char** argv) {
     }
     const btsim::Scenario& phone = *result.scenario;
     std::cout << phone.file << ": \"" << phone.name << "\" " << btsim::FormatAddress(phone.address) << ", "
-              << phone.contacts.size() << " contacts, " << phone.received.size() << " received, "
-              << phone.missed.size() << " missed, " << phone.dialed.size() << " dialed, " << phone.history.size()
+              << phone.contacts.size() << " contacts, " << phone.received.size() << " received, " << phone.missed.size()
+              << " missed, " << phone.dialed.size() << " dialed, " << phone.history.size()
               << " in the combined history\n";
   }
   return status;

@@ -119,8 +119,8 @@ std::string Audio(const Bytes& d) {
     return s;
   }
   if (d.size() == 7 && d[0] == 0x81)
-    return "audio tone eq" + std::to_string(d[1]) + " a" + std::to_string(d[2]) + " b" + std::to_string(d[3]) +
-           " bal" + std::to_string(d[4]) + " fad" + std::to_string(d[5]) + " loud" + std::to_string(d[6]);
+    return "audio tone eq" + std::to_string(d[1]) + " a" + std::to_string(d[2]) + " b" + std::to_string(d[3]) + " bal" +
+           std::to_string(d[4]) + " fad" + std::to_string(d[5]) + " loud" + std::to_string(d[6]);
   return "";
 }
 
@@ -139,8 +139,10 @@ std::string Describe(const Frame& f) {
     case 0x10: line = f.data.size() == 1 ? "mode " + std::to_string(f.data[0]) : ""; break;
     case 0x40: line = Volume(f.data); break;
     case 0x41:
-      if (f.data.size() == 4 && f.data[0] == 0x81 && f.data[1] == 0) line = "radio fast " + std::to_string(Word(f.data, 2));
-      else if (f.data.size() == 2) line = std::string("media ") + (f.data[0] ? "in " : "out ") + std::to_string(f.data[1]);
+      if (f.data.size() == 4 && f.data[0] == 0x81 && f.data[1] == 0)
+        line = "radio fast " + std::to_string(Word(f.data, 2));
+      else if (f.data.size() == 2)
+        line = std::string("media ") + (f.data[0] ? "in " : "out ") + std::to_string(f.data[1]);
       break;
     case 0x42: line = Radio(f.data); break;
     case 0x43: line = Ipod(f.data); break;

@@ -27,8 +27,8 @@ TEST(Disc, LoadingTakesTwoSecondsThenTheCdScreenShowsTheDiscPlaying) {
   EXPECT_EQ(mcu.Run(1), (Lines{"media loading 0 0", "media in 0", "mode 6"}));
   // The shell reports the disc mode; an audio CD goes to the CD screen, which asks for the disc.
   EXPECT_EQ(mcu.Report(6), Lines{"media menu 1"});
-  EXPECT_EQ(mcu.Shell(0x0B), (Lines{"media text 255 ", kTrack1, "media play 2", "media repeat 2 random 2",
-                                    "media elapsed 0:0:0"}));
+  EXPECT_EQ(mcu.Shell(0x0B),
+            (Lines{"media text 255 ", kTrack1, "media play 2", "media repeat 2 random 2", "media elapsed 0:0:0"}));
   EXPECT_EQ(mcu.Run(2000), (Lines{"media elapsed 0:0:1", "media elapsed 0:0:2"}));
 }
 
@@ -46,11 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"RowPlaysItsTrack", {}, {}, {6, 0x36, 0, 3}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
         KeyCase{"TrackBeyondTheDiscIsIgnored", {}, {}, {6, 0x36, 0, 4}, {}},
         KeyCase{"Next", {}, {}, {6, 13}, {kTrack2, "media play 2", "media elapsed 0:0:0"}},
-        KeyCase{"PreviousFromTheFirstTrackWrapsToTheLast", {}, {}, {6, 12}, {kTrack3, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"PreviousFromTheFirstTrackWrapsToTheLast",
+                {},
+                {},
+                {6, 12},
+                {kTrack3, "media play 2", "media elapsed 0:0:0"}},
         KeyCase{"PlayPausePauses", {}, {}, {6, 11}, {"media play 8"}},
         KeyCase{"PlayPauseAgainPlays", {}, {{6, 11}}, {6, 11}, {"media play 2"}},
         KeyCase{"Stop", {}, {}, {6, 10}, {"media play 0"}},
-        KeyCase{"PlayAfterStopStartsTheTrackAgain", {}, {{6, 10}}, {6, 11}, {kTrack1, "media play 2", "media elapsed 0:0:0"}},
+        KeyCase{"PlayAfterStopStartsTheTrackAgain",
+                {},
+                {{6, 10}},
+                {6, 11},
+                {kTrack1, "media play 2", "media elapsed 0:0:0"}},
         KeyCase{"ForwardWindsAt2x", {}, {}, {6, 15}, {"media play 16"}},
         KeyCase{"ForwardAgainWindsFaster", {}, {{6, 15}}, {6, 15}, {"media play 17"}},
         KeyCase{"RewindWindsBack", {}, {}, {6, 14}, {"media play 11"}},
@@ -60,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Random", {}, {}, {6, 17}, {"media repeat 2 random 15"}},
         KeyCase{"SeekByTime", {}, {}, {6, 0x3B, 0, 1, 30}, {"media elapsed 0:1:30"}},
         KeyCase{"SeekPastTheEndStopsAtTheLastSecond", {}, {}, {6, 0x3B, 1, 0, 0}, {"media elapsed 0:3:36"}},
-        KeyCase{"InfoRequest", {}, {}, {6, 0x40},
+        KeyCase{"InfoRequest",
+                {},
+                {},
+                {6, 0x40},
                 {"media text 255 ", kTrack1, "media play 2", "media repeat 2 random 2", "media elapsed 0:0:0"}},
         KeyCase{"ClosingTheNowPlayingPageNeedsNoAnswer", {}, {}, {6, 0x38}, {}}),
     [](const auto& info) { return info.param.name; });
@@ -83,7 +94,8 @@ TEST(Disc, WindingBackToTheStartPlaysAgain) {
   ShowCd(mcu);
   mcu.Key({6, 0x3B, 0, 0, 5});
   mcu.Key({6, 14});  // 2x back
-  EXPECT_EQ(mcu.Run(3000), (Lines{"media elapsed 0:0:3", "media elapsed 0:0:1", "media play 2", "media elapsed 0:0:0"}));
+  EXPECT_EQ(mcu.Run(3000),
+            (Lines{"media elapsed 0:0:3", "media elapsed 0:0:1", "media play 2", "media elapsed 0:0:0"}));
 }
 
 TEST(Disc, PlaysOnlyWhileItIsTheSource) {
@@ -108,8 +120,8 @@ TEST(Disc, DvdGoesToTheMediaListAndPlaysOnTheVideoScreen) {
   // Touches on the picture: the middle pauses, the right third goes a chapter on.
   EXPECT_EQ(mcu.Shell(0x0E, {1, 144, 0, 240, 1}), Lines{});
   EXPECT_EQ(mcu.Shell(0x0E, {1, 144, 0, 240, 0}), Lines{"media play 8"});
-  EXPECT_EQ(mcu.Shell(0x0E, {2, 188, 0, 240, 0}),
-            (Lines{"media position track 2 file 2 first 0 total 4 length 0:6:46", "media play 2", "media elapsed 0:0:0"}));
+  EXPECT_EQ(mcu.Shell(0x0E, {2, 188, 0, 240, 0}), (Lines{"media position track 2 file 2 first 0 total 4 length 0:6:46",
+                                                         "media play 2", "media elapsed 0:0:0"}));
 }
 
 TEST(Disc, EjectTellsTheShellAndLeavesTheDiscScreen) {

@@ -14,10 +14,10 @@ Three.mp3 | 2:00 | artist=Ann | album=First | genre=Pop
 
 Lines Playing(int number, int of, const std::string& title, const std::string& artist, const std::string& album,
               int lengthMs, const std::string& state = "0") {
-  return {"ipod state " + state,   "ipod counter " + std::to_string(number) + "/" + std::to_string(of),
-          "ipod title " + title,   "ipod artist " + artist,
-          "ipod album " + album,   "ipod random 0",
-          "ipod repeat 0",         "ipod time 0/" + std::to_string(lengthMs)};
+  return {"ipod state " + state, "ipod counter " + std::to_string(number) + "/" + std::to_string(of),
+          "ipod title " + title, "ipod artist " + artist,
+          "ipod album " + album, "ipod random 0",
+          "ipod repeat 0",       "ipod time 0/" + std::to_string(lengthMs)};
 }
 
 Lines Then(Lines first, const Lines& more) {
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"PlayPausePauses", {}, {}, {7, 4}, {"ipod state 1"}},
                       KeyCase{"StopStops", {}, {}, {7, 3}, {"ipod state 4", "ipod time 0/3000"}},
                       KeyCase{"Next", {}, {}, {7, 2}, Playing(2, 3, "Two", "Bob", "Second", 180000)},
-                      KeyCase{"PreviousFromTheFirstWraps", {}, {}, {7, 1}, Playing(3, 3, "Three", "Ann", "First", 120000)},
+                      KeyCase{
+                          "PreviousFromTheFirstWraps", {}, {}, {7, 1}, Playing(3, 3, "Three", "Ann", "First", 120000)},
                       KeyCase{"HeldNextWindsForward", {}, {}, {7, 28}, {"ipod state 2"}},
                       KeyCase{"HeldPreviousWindsBack", {}, {}, {7, 29}, {"ipod state 3"}},
                       KeyCase{"RepeatOne", {}, {}, {7, 6}, {"ipod repeat 1"}},
@@ -66,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Random", {}, {}, {7, 7}, {"ipod random 1"}},
                       KeyCase{"NumberPadOpensWithoutAnswer", {}, {}, {7, 27}, {}},
                       KeyCase{"PadDigitsWithoutAnswer", {}, {{7, 27}}, {7, 19}, {}},
-                      KeyCase{"NumberPlaysThatTrack", {}, {}, {7, 0x20, 0, 3},
+                      KeyCase{"NumberPlaysThatTrack",
+                              {},
+                              {},
+                              {7, 0x20, 0, 3},
                               Then({"ipod play page"}, Playing(3, 3, "Three", "Ann", "First", 120000))},
                       KeyCase{"NumberBeyondTheListIsIgnored", {}, {}, {7, 0x20, 0, 4}, {}},
                       KeyCase{"PageKeysOnThePlayPageDoNothing", {}, {}, {7, 15}, {}}),
@@ -81,7 +85,8 @@ TEST_F(Ipod, ListPageBrowsesCategoriesValuesAndTracks) {
 
   // The list page opens where it was left; the list key goes back up a level at a time and from
   // the top to the play page.
-  EXPECT_EQ(Key(26), (Lines{"ipod list page", "ipod browsing 1", "ipod row 0 One", "ipod row 1 Three", "ipod pages 1/1"}));
+  EXPECT_EQ(Key(26),
+            (Lines{"ipod list page", "ipod browsing 1", "ipod row 0 One", "ipod row 1 Three", "ipod pages 1/1"}));
   EXPECT_EQ(Key(26), (Lines{"ipod row 0 Ann", "ipod row 1 Bob", "ipod pages 1/1"}));
   EXPECT_EQ(Key(26), (Lines{"ipod row 255", "ipod pages 1/1"}));
   EXPECT_EQ(Key(26).at(0), "ipod play page");

@@ -18,8 +18,9 @@ const char* const kDefaults = "audio block 7 7 0 7 7 15 1 0 0 0 0";
 
 TEST(Core, StartPollGetsTheStatusTheSettingsAndOnceTheMode) {
   Mcu mcu;
-  EXPECT_EQ(mcu.Shell(0x01), (Lines{"0: 01 07 E8 03 05 0A 14 1E 00 0F 00 01 01 02 00 07 02 01 00 03 00 00 04 00 00 10 01",
-                                    kDefaults, "mode 1"}));
+  EXPECT_EQ(mcu.Shell(0x01),
+            (Lines{"0: 01 07 E8 03 05 0A 14 1E 00 0F 00 01 01 02 00 07 02 01 00 03 00 00 04 00 00 10 01", kDefaults,
+                   "mode 1"}));
   EXPECT_EQ(mcu.Shell(0x01).size(), 2u);
 }
 
@@ -116,8 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, AudioKeys,
     ::testing::Values(
         KeyCase{"PresetSetsItsTone", {}, {}, {11, 1, 2}, {"audio tone eq2 a10 b9 bal7 fad7 loud0"}},
-        KeyCase{"PresetOffBringsBackTheOwnTone", {}, {{11, 3, 12}, {11, 1, 2}}, {11, 1, 0},
-                  {"audio tone eq0 a12 b7 bal7 fad7 loud0"}},
+        KeyCase{"PresetOffBringsBackTheOwnTone",
+                {},
+                {{11, 3, 12}, {11, 1, 2}},
+                {11, 1, 0},
+                {"audio tone eq0 a12 b7 bal7 fad7 loud0"}},
         KeyCase{"UnknownPresetIsIgnored", {}, {}, {11, 1, 5}, {}},
         KeyCase{"ToneWithoutPresetNeedsNoAnswer", {}, {}, {11, 3, 9}, {}},
         KeyCase{"ToneLeavesThePreset", {}, {{11, 1, 2}}, {11, 2, 3}, {"audio tone eq0 a10 b3 bal7 fad7 loud0"}},
@@ -130,8 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Switch2", {}, {}, {11, 19, 1}, {"audio block 7 7 0 7 7 15 1 0 1 0 0"}},
         KeyCase{"Switch3", {}, {}, {11, 20, 1}, {"audio block 7 7 0 7 7 15 1 0 0 1 0"}},
         KeyCase{"Switch1", {}, {}, {11, 26, 1}, {"audio block 7 7 0 7 7 15 1 0 0 0 1"}},
-        KeyCase{"FactoryReset", {}, {{11, 8, 30}, {11, 9, 1}, {11, 17, 0}, {11, 26, 1}}, {11, 0x30, 0},
-                  {kDefaults, "volume 15", "loudness 0"}},
+        KeyCase{"FactoryReset",
+                {},
+                {{11, 8, 30}, {11, 9, 1}, {11, 17, 0}, {11, 26, 1}},
+                {11, 0x30, 0},
+                {kDefaults, "volume 15", "loudness 0"}},
         KeyCase{"MuteKeyToggles", {}, {{1, 0x20}}, {1, 0x20}, {"mute 0"}},
         KeyCase{"AudioButtonOpensTheAudioPage", {}, {}, {1, 0x22}, {"20: 01"}},
         KeyCase{"TheShowingPagesOwnKeyIsNotAnsweredAgain", {}, {{1, 0x22}}, {1, 0x22}, {}}),
@@ -176,9 +183,9 @@ TEST(Audio, SettingsGoToTheSettingsPageAndTheStatus) {
   mcu.Key({11, 9, 1});
   mcu.Ctl("volume 22");
   const Bytes status = mcu.model.OnShellFrame(Frame{0x01, {}}).at(0).data;
-  EXPECT_EQ(status.at(9), 22);   // volume
-  EXPECT_EQ(status.at(11), 0);   // key beep
-  EXPECT_EQ(status.at(21), 1);   // loudness
+  EXPECT_EQ(status.at(9), 22);  // volume
+  EXPECT_EQ(status.at(11), 0);  // key beep
+  EXPECT_EQ(status.at(21), 1);  // loudness
   std::string reply;
   mcu.Ctl("audio state", &reply);
   EXPECT_EQ(reply, "ok volume 22 mute off loudness 1 eq 0 tone 7 7 balance 7 fader 7 beep 0");
@@ -214,17 +221,24 @@ TEST(Video, TheSwitchFollowsTheGearTheShownSourceAndItsPicture) {
       {{"report 5", "none"}, {"video signal 1", "avin"}, {"audio page", "none"}, {"report 5", "avin"}},
       {{"disc load dvd", "none"}, {"run 2000", "dvd"}, {"report 6", "dvd"}, {"report 1", "none"}},
       {{"disc load 3", "none"}, {"run 2000", "none"}, {"report 6", "none"}},
-      {{"reverse on", "camera"}, {"report 37", "camera"}, {"reverse off", "tv"}, {"backlight off", "none"},
-       {"reverse on", "camera"}, {"power off", "none"}},
+      {{"reverse on", "camera"},
+       {"report 37", "camera"},
+       {"reverse off", "tv"},
+       {"backlight off", "none"},
+       {"reverse on", "camera"},
+       {"power off", "none"}},
   };
   for (const auto& steps : cases) {
     Mcu mcu;
     std::string done;
     for (const VideoStep& s : steps) {
       const std::string step = s.step;
-      if (step.rfind("report ", 0) == 0) mcu.Report(std::stoi(step.substr(7)));
-      else if (step.rfind("run ", 0) == 0) mcu.Run(std::stoi(step.substr(4)));
-      else mcu.Ctl(step);
+      if (step.rfind("report ", 0) == 0)
+        mcu.Report(std::stoi(step.substr(7)));
+      else if (step.rfind("run ", 0) == 0)
+        mcu.Run(std::stoi(step.substr(4)));
+      else
+        mcu.Ctl(step);
       done += (done.empty() ? "" : ", ") + step;
       EXPECT_STREQ(mcu.model.VideoPath(), s.path) << done;
     }

@@ -40,7 +40,8 @@ protected:
     PrepareLog();
     const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
     const std::string log = m_log.string();
-    char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--log"), const_cast<char*>(log.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--log"), const_cast<char*>(log.c_str()),
+                    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!m_stderr.empty())
@@ -86,7 +87,8 @@ protected:
   // What `mcusim WORDS` prints on its standard output; expects the exit status.
   std::string Run(const std::string& words, int status) {
     const fs::path out = m_root / "out.txt";
-    const int code = system((std::string(HU_BINARY_DIR) + "/bin/mcusim " + words + " > " + out.string() + " 2>/dev/null").c_str());
+    const int code =
+        system((std::string(HU_BINARY_DIR) + "/bin/mcusim " + words + " > " + out.string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(code), status) << words;
     std::ifstream in(out);
     return std::string((std::istreambuf_iterator<char>(in)), {});

@@ -75,9 +75,9 @@ TEST_F(UsbList, ASongPlaysWithItsTextsAndTheFolderPlaysOn) {
   EXPECT_EQ(Row(1), (Lines{"media item 2 #1 t1 A.mp3 playing", "media text 255 ", "media text 2 Ann",
                            "media text 3 First", "media play 2", "media video 2",
                            "media position track 0 file 1 first 0 total 2 length 0:3:0", "media elapsed 0:0:0"}));
-  EXPECT_EQ(mcu.Key({6, 13}), (Lines{"media item 3 #2 t1 B.mp3 playing", "media text 255 ", "media play 2",
-                                     "media video 2", "media position track 0 file 2 first 0 total 2 length 0:0:2",
-                                     "media elapsed 0:0:0"}));
+  EXPECT_EQ(mcu.Key({6, 13}),
+            (Lines{"media item 3 #2 t1 B.mp3 playing", "media text 255 ", "media play 2", "media video 2",
+                   "media position track 0 file 2 first 0 total 2 length 0:0:2", "media elapsed 0:0:0"}));
   // The last song of the folder ends and nothing repeats.
   EXPECT_EQ(mcu.Run(2000), (Lines{"media elapsed 0:0:1", "media play 0", "media video 0"}));
 
@@ -101,9 +101,9 @@ TEST_F(UsbList, PlayWithNothingChosenPlaysTheListsFirstSong) {
 }
 
 TEST_F(UsbList, CategoriesListTheFilesOfTheirKindFromTheWholeStick) {
-  EXPECT_EQ(mcu.Key({6, '3'}), (Lines{"media category 2", "media folder \\", "media item 1 #1 t9 p1.jpg",
-                                      "media item 2 #2 t9 p2.png",
-                                      "media position track 0 file 65535 first 0 total 2 length ?", "media status 2"}));
+  EXPECT_EQ(mcu.Key({6, '3'}),
+            (Lines{"media category 2", "media folder \\", "media item 1 #1 t9 p1.jpg", "media item 2 #2 t9 p2.png",
+                   "media position track 0 file 65535 first 0 total 2 length ?", "media status 2"}));
   const Lines music = mcu.Key({6, '2'});
   ASSERT_EQ(music.size(), 10u);
   EXPECT_EQ(music[2], "media item 1 #1 t1 A.mp3");
@@ -129,8 +129,8 @@ TEST_F(UsbList, VideoPlaysOnTheVideoScreenUntilItEndsOrIsTouched) {
 
 TEST_F(UsbList, PicturesShowOnTheVideoScreenAndTouchesTurnThePage) {
   Row(1);
-  EXPECT_EQ(Row(1), (Lines{"media play 0", "media video 18",
-                           "media position track 0 file 1 first 0 total 2 length ?"}));
+  EXPECT_EQ(Row(1),
+            (Lines{"media play 0", "media video 18", "media position track 0 file 1 first 0 total 2 length ?"}));
   EXPECT_EQ(mcu.Shell(0x0E, {3, 0, 0, 100, 0}).at(2), "media position track 0 file 2 first 0 total 2 length ?");
   EXPECT_EQ(mcu.Shell(0x0E, {0, 10, 0, 100, 0}).at(2), "media position track 0 file 1 first 0 total 2 length ?");
   EXPECT_EQ(mcu.Shell(0x0E, {1, 144, 0, 100, 0}), (Lines{"media play 0", "media video 0", "media menu 0"}));

@@ -25,12 +25,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"PresetTapRecallsItsFrequency", {}, {}, {2, 2}, {Fm1Report(2, 9010), "radio pilot 1"}},
         KeyCase{"PresetHoldStoresTheFrequency", {"radio freq 9750"}, {}, {2, 9}, {"radio stored 3 9750"}},
-        KeyCase{"BandKeySwitchesToItsFrequencyAndPresets", {}, {}, {2, 14},
+        KeyCase{"BandKeySwitchesToItsFrequencyAndPresets",
+                {},
+                {},
+                {2, 14},
                 {"radio report p0 b1 s0 8750 [8790 9380 9750 10390 10620 10800]", "radio pilot 0"}},
         KeyCase{"StepUpGoesOnTheFastPath", {}, {}, {2, 21}, {"radio fast 8760", "radio preset 0", "radio pilot 0"}},
-        KeyCase{"StepDownWrapsToTheTopAndFindsItsPreset", {}, {}, {2, 19}, {"radio fast 10800", "radio preset 6", "radio pilot 0"}},
-        KeyCase{"AmStepsNineKilohertz", {"radio band 3"}, {}, {2, 21}, {"radio fast 540", "radio preset 0", "radio pilot 0"}},
-        KeyCase{"StereoOffPutsAStereoStationInMono", {"radio freq 9010"}, {}, {2, 25}, {"radio stereo 0", "radio pilot 0"}},
+        KeyCase{"StepDownWrapsToTheTopAndFindsItsPreset",
+                {},
+                {},
+                {2, 19},
+                {"radio fast 10800", "radio preset 6", "radio pilot 0"}},
+        KeyCase{"AmStepsNineKilohertz",
+                {"radio band 3"},
+                {},
+                {2, 21},
+                {"radio fast 540", "radio preset 0", "radio pilot 0"}},
+        KeyCase{
+            "StereoOffPutsAStereoStationInMono", {"radio freq 9010"}, {}, {2, 25}, {"radio stereo 0", "radio pilot 0"}},
         KeyCase{"AmHasNoStereoSwitch", {"radio band 3"}, {}, {2, 25}, {}},
         KeyCase{"LocalToggles", {}, {}, {2, 24}, {"radio local 1"}},
         KeyCase{"SeekStartsSearching", {}, {}, {2, 20}, {"radio tuning s1 8750"}},
@@ -100,7 +112,8 @@ TEST(RadioScreen, ShowingTheScreenSendsTheWholeTunerState) {
 TEST(RadioControl, SetsFrequencyBandIndicatorsPresetsAndStations) {
   Mcu mcu;
   EXPECT_EQ(mcu.Ctl("radio freq 9800"), (Lines{"radio tuning s0 9800", "radio preset 3", "radio pilot 0"}));
-  EXPECT_EQ(mcu.Ctl("radio freq 999"), (Lines{"radio report p0 b3 s0 999 [531 603 801 1008 1215 1440]", "radio pilot 0"}));
+  EXPECT_EQ(mcu.Ctl("radio freq 999"),
+            (Lines{"radio report p0 b3 s0 999 [531 603 801 1008 1215 1440]", "radio pilot 0"}));
   EXPECT_EQ(mcu.Ctl("radio band 0"), (Lines{"radio report p3 b0 s0 9800 " + std::string(kFm1), "radio pilot 0"}));
   EXPECT_EQ(mcu.Ctl("radio pilot 1"), Lines{"radio pilot 1"});
   EXPECT_EQ(mcu.Ctl("radio stereo 0"), (Lines{"radio stereo 0", "radio pilot 0"}));

@@ -90,9 +90,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestScreen, CCeBasicDlg)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_COMMAND_RANGE(10200, 10201, &CTestScreen::OnTitleCommand)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_COMMAND_RANGE(10200, 10201, &CTestScreen::OnTitleCommand)
 END_MESSAGE_MAP()
 
 class BasicDlgTest : public ::testing::Test {
@@ -129,9 +129,13 @@ protected:
     return screen;
   }
   // As the screens' owners show (5) and hide (0) them.
-  void Show(CTestScreen* screen, int command) { m_ui.Run([&] { screen->SendMessage(WM_SHOWWINDOW, command); }); }
+  void Show(CTestScreen* screen, int command) {
+    m_ui.Run([&] { screen->SendMessage(WM_SHOWWINDOW, command); });
+  }
   void Hide(CTestScreen* screen) { Show(screen, 0); }
-  void Send(CTestScreen* screen, UINT message) { m_ui.Run([&] { screen->SendMessage(message); }); }
+  void Send(CTestScreen* screen, UINT message) {
+    m_ui.Run([&] { screen->SendMessage(message); });
+  }
 
   void Press(int x, int y) {
     hu::input::Press(x, y);
@@ -168,7 +172,7 @@ protected:
 
   hu::testing::TempDeviceRoot m_root;
   CRecordingHost m_host;
-  UiThread m_ui;  // drives the manual clock: a screen's sleep there moves it on at once
+  UiThread m_ui;                        // drives the manual clock: a screen's sleep there moves it on at once
   std::vector<CTestScreen*> m_screens;  // destroyed on the UI thread
 };
 

@@ -13,14 +13,16 @@ HWND SystemWindow(LPCWSTR className) {
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = className;
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, 0, 440, 800, 40, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd =
+      CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, 0, 440, 800, 40, nullptr, nullptr, nullptr, nullptr);
   return hwnd;
 }
 
 TEST(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
   HWND taskBar = SystemWindow(u"HHTaskBar");
   HWND sipButton = SystemWindow(u"MS_SIPBUTTON");
-  HWND screen = CreateWindowExW(0, u"Dialog", u"screen", WS_POPUP, 100, 100, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND screen =
+      CreateWindowExW(0, u"Dialog", u"screen", WS_POPUP, 100, 100, 10, 10, nullptr, nullptr, nullptr, nullptr);
   FindShellWindows();
   EXPECT_EQ(g_hTaskBar, taskBar);
   EXPECT_EQ(g_hSipButton, sipButton);
@@ -47,7 +49,8 @@ TEST(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
 std::vector<bool> InkedColumns(CDC& dc, int width, int height) {
   std::vector<bool> inked(static_cast<size_t>(width));
   for (int x = 0; x < width; ++x)
-    for (int y = 0; y < height && !inked[static_cast<size_t>(x)]; ++y) inked[static_cast<size_t>(x)] = dc.GetPixel(x, y) != 0;
+    for (int y = 0; y < height && !inked[static_cast<size_t>(x)]; ++y)
+      inked[static_cast<size_t>(x)] = dc.GetPixel(x, y) != 0;
   return inked;
 }
 

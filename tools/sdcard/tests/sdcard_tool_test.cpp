@@ -86,7 +86,7 @@ TEST_F(SdCardTool, InsertMountsTheFolderAndRemoveTakesItAwayTellingTheDevicesPro
 
 TEST_F(SdCardTool, RefusedRequestsChangeNothingAndTellNobody) {
   fs::create_directories(root.Path() / "other");
-  EXPECT_EQ(SdCard({"remove"}), 1);                                  // no card in the slot
+  EXPECT_EQ(SdCard({"remove"}), 1);  // no card in the slot
   EXPECT_EQ(SdCard({"insert", (root.Path() / "missing").string()}), 1);
   EXPECT_EQ(SdCard({"insert"}), 2);
   ASSERT_EQ(SdCard({"insert", card.string()}), 0);

@@ -21,7 +21,7 @@ typedef uint32_t GRESULT;
 #define GKAL_ERR_ARGUMENT 0x80000004u      // NULL timer, or not the timer registered in its slot
 #define GKAL_ERR_CLOSE_HANDLE 0x80000008u  // closing a semaphore or mutex failed
 #define GKAL_ERR_NOT_REGISTERED 0x8000000Du
-#define GKAL_ERR_FS 0x94000001u            // position, size, folder, rename, search
+#define GKAL_ERR_FS 0x94000001u  // position, size, folder, rename, search
 #define GKAL_ERR_FS_CREATE 0x94000002u
 #define GKAL_ERR_FS_OPEN 0x94000003u
 #define GKAL_ERR_FS_WRITE 0x94000004u
@@ -44,7 +44,7 @@ struct GTime {
   uint16_t u2Hour;
   uint16_t u2Minute;
   uint16_t u2Second;
-  uint16_t u2Reserved;   // neither written nor read by the layer
+  uint16_t u2Reserved;  // neither written nor read by the layer
 };
 
 #define GKAL_MAX_PATH 260
@@ -84,10 +84,10 @@ static_assert(offsetof(GFindData, tCreation) == 4 && offsetof(GFindData, tLastAc
 
 // A timer record, owned by the caller; registered in one of two tables of 20 slots (slot 0 unused).
 struct GTimer {
-  uint32_t u4Slot;     // 1-19 registered, 0 never created, GKAL_TIMER_DELETED after deletion
+  uint32_t u4Slot;  // 1-19 registered, 0 never created, GKAL_TIMER_DELETED after deletion
   GKalProc pfnCallback;
   void* pvContext;
-  uint32_t u4Period;   // ms
+  uint32_t u4Period;  // ms
   uint32_t u4Reserved;
   uint8_t u1Kind;      // 1 made by GCreateTimerI, 0 by GCreateTimerUII
   uint32_t u4TimerId;  // 0 created, system id while started, GKAL_TIMER_STOPPED after a stop
@@ -115,7 +115,7 @@ struct GTask {
 extern "C" {
 
 // 8-bit strings.
-GKAL_API uint32_t GStrLenA(const char* s);  // 0 for NULL
+GKAL_API uint32_t GStrLenA(const char* s);                // 0 for NULL
 GKAL_API int32_t GStrCmpA(const char* a, const char* b);  // NULL sorts before any string
 GKAL_API int32_t GStrCmpiA(const char* a, const char* b);
 GKAL_API char* GStrCpyA(char* dst, const char* src);  // NULL when either is NULL
@@ -175,8 +175,8 @@ GKAL_API GRESULT GOpenFileEx(const char16_t* path, uint32_t flags, GHANDLE* hand
 GKAL_API GRESULT GCloseFile(GHANDLE handle);
 GKAL_API GRESULT GReadFile(GHANDLE handle, void* buffer, uint32_t count, uint32_t* read);
 GKAL_API GRESULT GWriteFile(GHANDLE handle, const void* buffer, uint32_t count, uint32_t* written);
-GKAL_API int32_t GFlushFile(GHANDLE handle);     // boolean
-GKAL_API int32_t GSetEndOfFile(GHANDLE handle);  // boolean
+GKAL_API int32_t GFlushFile(GHANDLE handle);                                  // boolean
+GKAL_API int32_t GSetEndOfFile(GHANDLE handle);                               // boolean
 GKAL_API GRESULT GSeekFile(GHANDLE handle, int32_t offset, uint32_t origin);  // 0 start, 1 current, 2 end
 GKAL_API GRESULT GGetFilePosition(GHANDLE handle, uint32_t* position);
 GKAL_API GRESULT GGetFileSize(GHANDLE handle, uint32_t* size);
@@ -188,8 +188,8 @@ GKAL_API GRESULT GCreateDir(const char16_t* path);
 GKAL_API GRESULT GEnsurePathExist(const char16_t* path);
 GKAL_API GRESULT GGetCurrentDir(void);  // the device has no current folder: reports nothing, always GKAL_OK
 GKAL_API int32_t GGetModulePath(char16_t* buffer, uint32_t size);  // boolean; ends with a backslash
-GKAL_API int32_t GIsFileExist(const char16_t* path);  // boolean, folders too; NULL gives 0
-GKAL_API int32_t GIsDirExist(const char16_t* path);   // boolean; NULL gives 0
+GKAL_API int32_t GIsFileExist(const char16_t* path);               // boolean, folders too; NULL gives 0
+GKAL_API int32_t GIsDirExist(const char16_t* path);                // boolean; NULL gives 0
 GKAL_API GRESULT GFindFirstFile(const char16_t* pattern, GFindData* data, GHANDLE* handle);
 GKAL_API GRESULT GFindNextFile(GHANDLE handle, GFindData* data);
 GKAL_API GRESULT GFindClose(GHANDLE handle);
@@ -207,7 +207,7 @@ GKAL_API GRESULT GCreateTimerUII(GTimer* timer, uint32_t periodMs, GKalProc call
 GKAL_API GRESULT GStartTimerI(GTimer* timer);  // either kind; a running timer starts over
 GKAL_API GRESULT GStopTimer(GTimer* timer);
 GKAL_API GRESULT GResetTimer(GTimer* timer, uint32_t periodMs, GKalProc callback, void* context);
-GKAL_API GRESULT GDeleteTimer(GTimer* timer);  // stops a running timer first
+GKAL_API GRESULT GDeleteTimer(GTimer* timer);       // stops a running timer first
 GKAL_API uint32_t GQueryTimerState(GTimer* timer);  // GKAL_TIMER_*
 
 // Start and end of the layer, which keeps nothing that needs them; kept for its callers.

@@ -75,9 +75,7 @@ TEST(KalStrConv, Utf16ToUtf8) {
     const int32_t inputBytes = c.inputBytes < 0 ? static_cast<int32_t>(in.size() * 2 + 2) : c.inputBytes;
     std::vector<char> out(c.bufferBytes + 1, '#');
     EXPECT_EQ(GStrConv(1, out.data(), in.data(), c.bufferBytes, inputBytes), c.result);
-    if (c.result > 0) {
-      EXPECT_EQ(std::string(out.data()), c.utf8);
-    }
+    if (c.result > 0) { EXPECT_EQ(std::string(out.data()), c.utf8); }
     EXPECT_EQ(out[c.bufferBytes], '#');  // nothing beyond the buffer
   }
 }

@@ -24,12 +24,18 @@ struct OpenCase {
 // result, what stands on disk afterwards, and whether the handle reads and writes as its access says.
 TEST_F(KalFiles, EveryDispositionUnderEveryAccess) {
   const OpenCase cases[] = {
-      {0, true, GKAL_OK, "old"},           {0, false, GKAL_ERR_FS_OPEN, nullptr},
-      {1, true, GKAL_ERR_FS_CREATE, "old"}, {1, false, GKAL_OK, ""},
-      {2, true, GKAL_OK, ""},              {2, false, GKAL_OK, ""},
-      {3, true, GKAL_OK, "old"},           {3, false, GKAL_ERR_FS_OPEN, nullptr},
-      {4, true, GKAL_OK, "old"},           {4, false, GKAL_OK, ""},
-      {5, true, GKAL_OK, ""},              {5, false, GKAL_ERR_FS_CREATE, nullptr},
+      {0, true, GKAL_OK, "old"},
+      {0, false, GKAL_ERR_FS_OPEN, nullptr},
+      {1, true, GKAL_ERR_FS_CREATE, "old"},
+      {1, false, GKAL_OK, ""},
+      {2, true, GKAL_OK, ""},
+      {2, false, GKAL_OK, ""},
+      {3, true, GKAL_OK, "old"},
+      {3, false, GKAL_ERR_FS_OPEN, nullptr},
+      {4, true, GKAL_OK, "old"},
+      {4, false, GKAL_OK, ""},
+      {5, true, GKAL_OK, ""},
+      {5, false, GKAL_ERR_FS_CREATE, nullptr},
   };
   const uint32_t accesses[] = {0, kRead, kWrite, kRead | kWrite};
   for (const OpenCase& c : cases) {
@@ -41,8 +47,8 @@ TEST_F(KalFiles, EveryDispositionUnderEveryAccess) {
         if (c.exists) WriteHostFile("f.txt", "old");
         const uint32_t flags = access | c.disposition;
         GHANDLE handle = nullptr;
-        const GRESULT result = shareWrite ? GOpenFileEx(u"\\f.txt", flags, &handle)
-                                          : GOpenFile(u"\\f.txt", flags, &handle);
+        const GRESULT result =
+            shareWrite ? GOpenFileEx(u"\\f.txt", flags, &handle) : GOpenFile(u"\\f.txt", flags, &handle);
         // Truncating needs the right to write, as on the device.
         const bool truncateWithoutWrite = c.disposition == 5 && c.exists && !(access & kWrite);
         const GRESULT expected = truncateWithoutWrite ? GKAL_ERR_FS_CREATE : c.result;
@@ -58,9 +64,7 @@ TEST_F(KalFiles, EveryDispositionUnderEveryAccess) {
         }
         const char* after = truncateWithoutWrite ? "old" : c.contentAfter;
         EXPECT_EQ(std::filesystem::exists(Host("f.txt")), after != nullptr);
-        if (after) {
-          EXPECT_EQ(ReadHostFile("f.txt"), after);
-        }
+        if (after) { EXPECT_EQ(ReadHostFile("f.txt"), after); }
       }
     }
   }

@@ -33,8 +33,8 @@ TEST_F(KalFolders, ExistenceOfFilesAndFolders) {
     int32_t file;
     int32_t dir;
   };
-  for (const Case c : {Case{u"\\plain.txt", 1, 0}, Case{u"\\folder", 1, 1}, Case{u"\\missing", 0, 0},
-                       Case{nullptr, 0, 0}}) {
+  for (const Case c :
+       {Case{u"\\plain.txt", 1, 0}, Case{u"\\folder", 1, 1}, Case{u"\\missing", 0, 0}, Case{nullptr, 0, 0}}) {
     SCOPED_TRACE(c.path ? std::string(c.path, c.path + GStrLenW(c.path)) : "NULL");
     EXPECT_EQ(GIsFileExist(c.path), c.file);
     EXPECT_EQ(GIsDirExist(c.path), c.dir);
@@ -81,7 +81,7 @@ TEST_F(KalFolders, SearchListsEntriesWithTheirTimes) {
   WriteHostFile("c.txt", "");
   std::filesystem::create_directory(Host("d.vcf"));
   std::filesystem::permissions(Host("b.vcf"), std::filesystem::perms::owner_read);
-  struct tm when{};
+  struct tm when {};
   when.tm_year = 2025 - 1900;
   when.tm_mon = 2;
   when.tm_mday = 9;

@@ -49,15 +49,16 @@ TEST(KalNumbers, FloatParsersReadAsAtof) {
     const char16_t* text;
     float value;
   };
-  for (const Case c : {Case{u"12.75", 12.75f}, Case{u" -1e3x", -1000.0f}, Case{u"abc", 0.0f},
-                       Case{u"0.1", 0.1f}, Case{u"\u4E2D" u"3.5", 0.0f}, Case{u"", 0.0f}}) {
+  for (const Case c : {Case{u"12.75", 12.75f}, Case{u" -1e3x", -1000.0f}, Case{u"abc", 0.0f}, Case{u"0.1", 0.1f},
+                       Case{u"\u4E2D"
+                            u"3.5",
+                            0.0f},
+                       Case{u"", 0.0f}}) {
     std::string narrow;
     for (const char16_t* p = c.text; *p; ++p) narrow += static_cast<char>(*p < 0x80 ? *p : '?');
     SCOPED_TRACE(narrow);
     EXPECT_EQ(GStr2FloatW(c.text), c.value);
-    if (narrow.find('?') == std::string::npos) {
-      EXPECT_EQ(GStr2FloatA(narrow.c_str()), c.value);
-    }
+    if (narrow.find('?') == std::string::npos) { EXPECT_EQ(GStr2FloatA(narrow.c_str()), c.value); }
   }
 }
 

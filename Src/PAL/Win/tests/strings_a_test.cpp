@@ -18,9 +18,9 @@ struct CompareCase {
 
 TEST(KalStringsA, CompareOrdersStringsAndNulls) {
   const CompareCase cases[] = {
-      {"abc", "abc", 0, 0},    {"abc", "ABC", 1, 0},   {"a", "b", -1, -1},   {"ab", "abc", -1, -1},
-      {"abc", "ab", 1, 1},     {"", "", 0, 0},         {nullptr, "x", -1, -1}, {nullptr, nullptr, 0, 0},
-      {"x", nullptr, 1, 1},
+      {"abc", "abc", 0, 0},      {"abc", "ABC", 1, 0},     {"a", "b", -1, -1},
+      {"ab", "abc", -1, -1},     {"abc", "ab", 1, 1},      {"", "", 0, 0},
+      {nullptr, "x", -1, -1},    {nullptr, nullptr, 0, 0}, {"x", nullptr, 1, 1},
       {"Zeta", "alpha", -1, -1},  // the stored, unfolded characters decide: 'Z' - 'a'
   };
   for (const CompareCase& c : cases) {

@@ -22,8 +22,9 @@ struct NCompareCase {
 
 TEST(KalStringsW, NCompareStopsAtTheDifferenceTheTerminatorOrUnitNMinusOne) {
   const NCompareCase cases[] = {
-      {u"abc", u"abd", 0, 0},         {u"abc", u"abd", 2, 0},      {u"abc", u"abd", 3, 'c' - 'd'},
-      {u"abc", u"abd", 9, 'c' - 'd'}, {u"ab", u"ab", 9, 0},        {u"a", u"ab", 2, -'b'},
+      {u"abc", u"abd", 0, 0},         {u"abc", u"abd", 2, 0},
+      {u"abc", u"abd", 3, 'c' - 'd'}, {u"abc", u"abd", 9, 'c' - 'd'},
+      {u"ab", u"ab", 9, 0},           {u"a", u"ab", 2, -'b'},
       {u"xb", u"ab", 1, 'x' - 'a'},   {u"\xFF00", u"a", 1, 0xFF00 - 'a'},
   };
   for (const NCompareCase& c : cases) {

@@ -88,9 +88,7 @@ TEST_F(KalTimers, NineteenSlotsOfEachKind) {
   EXPECT_EQ(extra.u4Slot, 7u);
 
   for (uint32_t i = 0; i < 19; ++i) {
-    if (i != 6) {
-      EXPECT_EQ(GDeleteTimer(&timers[i]), GKAL_OK);
-    }
+    if (i != 6) { EXPECT_EQ(GDeleteTimer(&timers[i]), GKAL_OK); }
   }
   EXPECT_EQ(GDeleteTimer(&extra), GKAL_OK);
   EXPECT_EQ(GDeleteTimer(&other), GKAL_OK);

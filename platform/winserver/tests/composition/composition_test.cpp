@@ -94,11 +94,11 @@ TEST_F(Composition, ASlideDrawnThroughAHeldDCIsComposedOncePerRefresh) {
     int shown;
   };
   const Step steps[] = {
-      {0, 50, 50},    // the first width of the refresh at 1016: told
-      {0, 100, 50},   // the same refresh: not told again
-      {10, 150, 50},  // 1010, still before 1016
-      {7, 200, 200},  // 1017: the refresh at 1033, told, with all drawn since
-      {17, 250, 250}, // 1034: the refresh at 1050
+      {0, 50, 50},     // the first width of the refresh at 1016: told
+      {0, 100, 50},    // the same refresh: not told again
+      {10, 150, 50},   // 1010, still before 1016
+      {7, 200, 200},   // 1017: the refresh at 1033, told, with all drawn since
+      {17, 250, 250},  // 1034: the refresh at 1050
   };
   int frames = 0, last = 0;
   for (const Step& step : steps) {

@@ -227,8 +227,8 @@ TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
   ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   const LRESULT firstAnswer = first.get();
   const auto [secondAnswer, secondError] = second.get();
-  EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2) << "both answered, none refused at once: " << firstAnswer << " "
-                                               << secondAnswer << " error " << secondError;
+  EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2)
+      << "both answered, none refused at once: " << firstAnswer << " " << secondAnswer << " error " << secondError;
 }
 
 // A program whose thread takes its messages while it handles the send (a modal loop of its own,

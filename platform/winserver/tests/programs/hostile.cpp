@@ -205,7 +205,7 @@ private:
     Op op{};
   } m_waitingFor;
   std::optional<std::vector<uint8_t>> m_answer;
-  std::map<uint32_t, uint32_t> m_unanswered;  // sends by id: their messages
+  std::map<uint32_t, uint32_t> m_unanswered;                                          // sends by id: their messages
   std::deque<std::pair<uint32_t, std::chrono::steady_clock::time_point>> m_inFlight;  // ids, patience
 };
 

@@ -111,7 +111,7 @@ constexpr ULONG_PTR kRecordTag = 0x5245;      // WM_COPYDATA's tag of a record
 int g_records = 0;
 
 // What the system makes for a window itself, or points at memory: what another program tries.
-constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY, WM_NCCREATE, WM_NCDESTROY, WM_INITDIALOG,
+constexpr UINT kSystemsOwn[] = {WM_CREATE, WM_DESTROY,    WM_NCCREATE,         WM_NCDESTROY,    WM_INITDIALOG,
                                 WM_TIMER,  WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SETTINGCHANGE};
 constexpr UINT kReceiverDone = WM_APP + 9;
 
@@ -173,7 +173,8 @@ LRESULT Change(HWND hwnd, const std::string& command) {
   } else if (what == "move" && words >> r.left >> r.top >> r.right >> r.bottom) {
     MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   } else if (what == "below" && words >> what) {
-    SetWindowPos(hwnd, FindWindowW(hu::FromUtf8(what).c_str(), nullptr), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, FindWindowW(hu::FromUtf8(what).c_str(), nullptr), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   } else if (what == "raise") {
     BringWindowToTop(hwnd);
   } else if (what == "make" && words >> what >> r.left >> r.top >> r.right >> r.bottom) {
@@ -197,8 +198,10 @@ bool Recorded(UINT msg) {
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == g_answer && g_dying) _exit(0);
   if (g_late && InSendMessage() && hu::SentMessageProcess() != GetCurrentProcessId()) {
-    if (g_lateMs) Sleep(g_lateMs);
-    else WaitForSingleObject(g_cue, INFINITE);
+    if (g_lateMs)
+      Sleep(g_lateMs);
+    else
+      WaitForSingleObject(g_cue, INFINITE);
   }
   if (msg == g_answer && g_modal) {
     MSG queued;
@@ -213,7 +216,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (g_receiver && Recorded(msg)) {
     char line[64];
-    std::snprintf(line, sizeof line, "%04X %lld %lld", msg, static_cast<long long>(wParam), static_cast<long long>(lParam));
+    std::snprintf(line, sizeof line, "%04X %lld %lld", msg, static_cast<long long>(wParam),
+                  static_cast<long long>(lParam));
     g_received.push_back(line);
     return 0;
   }
@@ -228,8 +232,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_lastMove = lParam;
         return 0;
       case WM_LBUTTONUP:
-        WriteFile("touched-" + g_name, "moves " + std::to_string(g_moves) + " at " + std::to_string(LOWORD(g_lastMove)) +
-                                           " " + std::to_string(HIWORD(g_lastMove)));
+        WriteFile("touched-" + g_name, "moves " + std::to_string(g_moves) + " at " +
+                                           std::to_string(LOWORD(g_lastMove)) + " " +
+                                           std::to_string(HIWORD(g_lastMove)));
         return 0;
     }
   }
@@ -268,7 +273,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-      if (data->dwData == kChangeTag) return Change(hwnd, std::string(static_cast<const char*>(data->lpData), data->cbData));
+      if (data->dwData == kChangeTag)
+        return Change(hwnd, std::string(static_cast<const char*>(data->lpData), data->cbData));
       if (data->dwData == kRecordTag) {
         std::ofstream(hu::HostPath(("records-" + g_name).c_str()), std::ios::app)
             << std::string(static_cast<const char*>(data->lpData), data->cbData) << "\n";
@@ -435,7 +441,9 @@ int main() {
     std::getline(words >> std::ws, command);
     COPYDATASTRUCT data{kChangeTag, static_cast<DWORD>(command.size()), command.data()};
     return SendMessageW(FindWindowW(hu::FromUtf8(target).c_str(), nullptr), WM_COPYDATA, 0,
-                        reinterpret_cast<LPARAM>(&data)) == 1 ? 0 : 1;
+                        reinterpret_cast<LPARAM>(&data)) == 1
+               ? 0
+               : 1;
   }
   if (verb == "windows") {
     std::string name;

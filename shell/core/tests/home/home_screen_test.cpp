@@ -175,13 +175,9 @@ TEST_F(HomeFixture, MediaBadgesShowAndHide) {
     SCOPED_TRACE(c.dev);
     const RECT r = SlotRect(c.slot);
     m_ui.Run([&] { m_home->ShowMediaBadge(c.dev); });
-    if (r.left < 800) {
-      EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(kBadge));
-    }
+    if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(kBadge)); }
     m_ui.Run([&] { m_home->HideMediaBadge(c.dev); });
-    if (r.left < 800) {
-      EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(IconUp(c.slot + 1)));
-    }
+    if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(IconUp(c.slot + 1))); }
   }
   const hu::Surface before = hu::screen::Compose();
   m_ui.Run([&] {

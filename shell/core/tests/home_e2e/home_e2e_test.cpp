@@ -45,27 +45,23 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
   EXPECT_NE(shot.Row(470)[190] & 0xFFFFFF, bare.Row(470)[190] & 0xFFFFFF) << "the bottom bar lies over the wallpaper";
 
   // The clock shows one of its digit pictures at each place within a tick or two.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const hu::Surface now = Shot();
-        for (char16_t d = u'0'; d <= u'9'; ++d) {
-          std::u16string path = u"\\ResidentFlash2\\app\\UI800480\\main\\clock";
-          path += d;
-          path += u".bmp";
-          if (Match(now, path.c_str(), 135, 405) > 0.95) return true;
-        }
-        return false;
-      }))
-      << "the minute's units digit";
+  ASSERT_TRUE(WaitUntil([&] {
+    const hu::Surface now = Shot();
+    for (char16_t d = u'0'; d <= u'9'; ++d) {
+      std::u16string path = u"\\ResidentFlash2\\app\\UI800480\\main\\clock";
+      path += d;
+      path += u".bmp";
+      if (Match(now, path.c_str(), 135, 405) > 0.95) return true;
+    }
+    return false;
+  })) << "the minute's units digit";
 
   ASSERT_EQ(McuCtl({"volume", "25"}), 0);
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const hu::Surface now = Shot();
-        return Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num2.bmp", 230, 430) > 0.95 &&
-               Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num5.bmp", 250, 430) > 0.95;
-      }))
-      << "the volume indicator shows 25";
+  EXPECT_TRUE(WaitUntil([&] {
+    const hu::Surface now = Shot();
+    return Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num2.bmp", 230, 430) > 0.95 &&
+           Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num5.bmp", 250, 430) > 0.95;
+  })) << "the volume indicator shows 25";
 }
 
 TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
@@ -106,7 +102,8 @@ TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
   std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the long press takes 100 ms
   // The first step stays inside the pressed icon: that starts the drag. Every step is over the
   // 10 px the finger may tremble.
-  for (int x = pressX + 15; x < pressX + 187; x += 20) ASSERT_EQ(Winctl({"move", std::to_string(x), std::to_string(pressY)}), 0);
+  for (int x = pressX + 15; x < pressX + 187; x += 20)
+    ASSERT_EQ(Winctl({"move", std::to_string(x), std::to_string(pressY)}), 0);
   ASSERT_EQ(Winctl({"move", std::to_string(pressX + 187), std::to_string(pressY)}), 0);
   ASSERT_EQ(Winctl({"release", std::to_string(pressX + 187), std::to_string(pressY)}), 0);
 

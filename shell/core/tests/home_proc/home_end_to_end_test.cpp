@@ -28,9 +28,8 @@ protected:
     StartPrograms();
     ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 02 10 01 ED"); })) << "the shell polls the MCU";
     // The shell starts the phone program; it has started once the stack answered its mode.
-    ASSERT_TRUE(WaitUntil([&] {
-      return PhoneGot("bt init") && ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return PhoneGot("bt init") && ProgramLog("btsim").find("cnf BM_SETMODE") != std::string::npos; }));
   }
 
   // A program that sends one record (home_record_sender) as the program at this device path.

@@ -185,9 +185,7 @@ TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNot
     Post(WM_MCU_BACKSIGHT, s.value);
     auto seen = m_spy.Take(WM_USER_BACKSIGHT);
     ASSERT_EQ(seen.size(), s.broadcasts);
-    if (!seen.empty()) {
-      EXPECT_FALSE(seen[0].bBacksight) << "the screens close before the flag is set";
-    }
+    if (!seen.empty()) { EXPECT_FALSE(seen[0].bBacksight) << "the screens close before the flag is set"; }
     EXPECT_EQ(g_bBacksight, s.backsight);
     EXPECT_EQ(Line(), s.homeKey ? kHomeKey : Bytes{});
   }
@@ -200,8 +198,8 @@ TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
     BYTE btState;
     bool shows;
   } cases[] = {
-      {COM_CPU_BT_INCOMING, true}, {COM_CPU_BT_SPEAKING, true},     {COM_CPU_BT_DIAL, true},
-      {COM_CPU_BT_HUNG, false},    {COM_CPU_BT_CONNECT, false},     {255, false},
+      {COM_CPU_BT_INCOMING, true}, {COM_CPU_BT_SPEAKING, true}, {COM_CPU_BT_DIAL, true},
+      {COM_CPU_BT_HUNG, false},    {COM_CPU_BT_CONNECT, false}, {255, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.btState));
@@ -211,9 +209,7 @@ TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
     Post(WM_MCU_BACKSIGHT, 0);
     const auto seen = m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN);
     ASSERT_EQ(seen.size(), c.shows ? 1u : 0u);
-    if (c.shows) {
-      EXPECT_EQ(seen[0].wParam, 0u) << "the phone's own screen, not its music";
-    }
+    if (c.shows) { EXPECT_EQ(seen[0].wParam, 0u) << "the phone's own screen, not its music"; }
   }
 }
 
@@ -277,9 +273,9 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
     Bytes line;
     bool splashGoes;
   } cases[] = {
-      {g_uMsgDuvNaviStart, {}, true},   {g_uMsgNaviStartDone, {}, true}, {g_uMsgDuvNaviEnd, kHomeKey, false},
+      {g_uMsgDuvNaviStart, {}, true},      {g_uMsgNaviStartDone, {}, true},     {g_uMsgDuvNaviEnd, kHomeKey, false},
       {g_uMsgDuvNaviMin, kHomeKey, false}, {g_uMsgNaviMinWnd, kHomeKey, false}, {g_uMsgTiloEnd, kHomeKey, false},
-      {g_uMsgBeep, beep, false},        {WM_USER_BEEP, beep, false},
+      {g_uMsgBeep, beep, false},           {WM_USER_BEEP, beep, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -411,9 +407,9 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
     const char* browser;  // what the media browser takes the state for
     bool video;           // the video screen shows
   } cases[] = {
-      {6, 1, FALSE, "none", true},     {6, 19, FALSE, "none", true},     {6, 17, FALSE, "video", true},
-      {6, 5, FALSE, "none", false},    {26, 5, FALSE, "none", false},    {27, 18, FALSE, "picture", true},
-      {42, 1, FALSE, "video", true},   {42, 1, TRUE, "none", false},     {2, 1, FALSE, "none", false},
+      {6, 1, FALSE, "none", true},   {6, 19, FALSE, "none", true},  {6, 17, FALSE, "video", true},
+      {6, 5, FALSE, "none", false},  {26, 5, FALSE, "none", false}, {27, 18, FALSE, "picture", true},
+      {42, 1, FALSE, "video", true}, {42, 1, TRUE, "none", false},  {2, 1, FALSE, "none", false},
   };
   auto browserState = [&] {
     CUSBDlg* browser = Probe().MediaBrowser();

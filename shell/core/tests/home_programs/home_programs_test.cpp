@@ -212,8 +212,10 @@ TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
   m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", Probe().PhoneProgram()); });
   const DWORD first = Probe().PhoneProgram().dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(first) != nullptr; }));
-  m_ui.Run([&] { Probe().SetBtState(COM_CPU_BT_SPEAKING);
-    Probe().SetBtEcho(COM_CPU_BT_SPEAKING); });
+  m_ui.Run([&] {
+    Probe().SetBtState(COM_CPU_BT_SPEAKING);
+    Probe().SetBtEcho(COM_CPU_BT_SPEAKING);
+  });
   Mcu();
   kill(static_cast<pid_t>(first), SIGKILL);
   const HANDLE process = Probe().PhoneProgram().hProcess;
@@ -399,8 +401,8 @@ TEST_F(HomePrograms, ANavigationProgramThatEndedWithoutAWindowIsStartedAgain) {
   Menu(25);
   const DWORD first = Probe().NaviProgram().dwProcessId;
   m_ui.Run([&] { TerminateProcess(Probe().NaviProgram().hProcess, 1); });
-  ASSERT_TRUE(WaitFor(
-      [&] { return Ended(first) || WaitForSingleObject(Probe().NaviProgram().hProcess, 0) == WAIT_OBJECT_0; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return Ended(first) || WaitForSingleObject(Probe().NaviProgram().hProcess, 0) == WAIT_OBJECT_0; }));
   NaviProcessMessages();
   m_ui.Advance(3000);
   EXPECT_NE(Probe().NaviProgram().dwProcessId, first);

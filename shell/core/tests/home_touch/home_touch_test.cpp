@@ -47,8 +47,8 @@ const Bytes kMuteKey{0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A};
 // fixture, and the timers of the window procedure that the launcher owns are served here.
 class CTestHome : public CHomeDlg {
 public:
-  std::vector<UINT> commands;          // launcher and page commands received, in order
-  std::vector<UINT> sentInRelease;     // those of them sent while a release was handled
+  std::vector<UINT> commands;       // launcher and page commands received, in order
+  std::vector<UINT> sentInRelease;  // those of them sent while a release was handled
 
   BOOL OnInitDialog() override { return CCeBasicDlg::OnInitDialog(); }
 
@@ -131,8 +131,9 @@ protected:
 
   // The launcher as the page commands leave it on `page`, in the given order, with the skin's
   // command ids given by `commandOf`(icon) (the device's skin: 9999 + icon).
-  CTestHome* Open(int page = 0, std::vector<int> order = DefaultOrder(),
-                  std::function<int(int)> commandOf = [](int icon) { return 9999 + icon; }) {
+  CTestHome* Open(
+      int page = 0, std::vector<int> order = DefaultOrder(),
+      std::function<int(int)> commandOf = [](int icon) { return 9999 + icon; }) {
     m_home = new CTestHome();
     m_home->m_hBgBmp = Keep(SolidBitmap(800, 480, kWallpaper));
     m_bitmaps.pop_back();  // the window owns its wallpaper
@@ -256,10 +257,10 @@ TEST(RectsOverlapTest, TouchingEdgesOverlapOnlyASideApartDoesNot) {
     RECT a, b;
     BOOL overlap;
   } cases[] = {
-      {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE},    {{0, 0, 10, 10}, {10, 0, 20, 10}, TRUE},
-      {{0, 0, 10, 10}, {0, 10, 10, 20}, TRUE},   {{0, 0, 10, 10}, {2, 2, 4, 4}, TRUE},
-      {{0, 0, 10, 10}, {11, 0, 20, 10}, FALSE},  {{11, 0, 20, 10}, {0, 0, 10, 10}, FALSE},
-      {{0, 0, 10, 10}, {0, 11, 10, 20}, FALSE},  {{0, 11, 10, 20}, {0, 0, 10, 10}, FALSE},
+      {{0, 0, 10, 10}, {5, 5, 15, 15}, TRUE},   {{0, 0, 10, 10}, {10, 0, 20, 10}, TRUE},
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, TRUE},  {{0, 0, 10, 10}, {2, 2, 4, 4}, TRUE},
+      {{0, 0, 10, 10}, {11, 0, 20, 10}, FALSE}, {{11, 0, 20, 10}, {0, 0, 10, 10}, FALSE},
+      {{0, 0, 10, 10}, {0, 11, 10, 20}, FALSE}, {{0, 11, 10, 20}, {0, 0, 10, 10}, FALSE},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RectsOverlap(c.a.left, c.a.top, c.a.right, c.a.bottom, c.b.left, c.b.top, c.b.right, c.b.bottom),
@@ -343,12 +344,12 @@ TEST_F(HomeTouchTest, SwipeTurnsThePageBeyond60PixelsAboveTheBar) {
     uint64_t holdMs;
     UINT command;  // 0: none
   } cases[] = {
-      {0, 400, 190, 340, 190, 0, 0},        {0, 400, 190, 339, 190, 0, 10020},  // 60 and 61 to the left
-      {1, 300, 190, 361, 190, 0, 10019},    {1, 300, 190, 360, 190, 0, 0},
-      {1, 500, 190, 439, 190, 0, 10021},    {2, 300, 190, 400, 190, 0, 10020},
-      {0, 300, 190, 500, 190, 0, 0},        {2, 500, 190, 300, 190, 0, 0},      // past the first or last page
-      {0, 400, 395, 300, 395, 0, 10020},    {0, 400, 396, 300, 190, 0, 0},
-      {0, 400, 190, 300, 396, 0, 0},        {0, 100, 100, 10, 100, 99, 10020},  // from an icon, before the long press
+      {0, 400, 190, 340, 190, 0, 0},     {0, 400, 190, 339, 190, 0, 10020},  // 60 and 61 to the left
+      {1, 300, 190, 361, 190, 0, 10019}, {1, 300, 190, 360, 190, 0, 0},
+      {1, 500, 190, 439, 190, 0, 10021}, {2, 300, 190, 400, 190, 0, 10020},
+      {0, 300, 190, 500, 190, 0, 0},     {2, 500, 190, 300, 190, 0, 0},  // past the first or last page
+      {0, 400, 395, 300, 395, 0, 10020}, {0, 400, 396, 300, 190, 0, 0},
+      {0, 400, 190, 300, 396, 0, 0},     {0, 100, 100, 10, 100, 99, 10020},  // from an icon, before the long press
       {0, 100, 100, 10, 100, 100, 0},
   };
   for (const Case& c : cases) {
@@ -502,8 +503,8 @@ TEST_F(HomeTouchTest, SavedOrderFollowsTheIconsWhateverIdsTheSkinGivesThem) {
 }
 
 TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
-  CTestHome* home = Open(2);  // the last page has one row of three icons
-  StartDrag(300, 100);        // icon 18 at x 217
+  CTestHome* home = Open(2);   // the last page has one row of three icons
+  StartDrag(300, 100);         // icon 18 at x 217
   Move(311 + 150, 100 + 176);  // below the third icon, over its caption
   EXPECT_EQ(Probe().DropTarget(), -1);
   Release(311 + 150, 100 + 176);

@@ -65,12 +65,10 @@ TEST_F(ModesEndToEnd, NavigationStartsOnceAndARepeatedModeOnlyShowsItAgain) {
   const std::string pid = WindowsTitled("Navigation").at(0).pid;
 
   ASSERT_EQ(Mode(1), 0);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        auto navi = WindowsTitled("Navigation");
-        return navi.size() == 1 && !navi[0].visible;
-      }))
-      << "home puts it out of sight without ending it";
+  ASSERT_TRUE(WaitUntil([&] {
+    auto navi = WindowsTitled("Navigation");
+    return navi.size() == 1 && !navi[0].visible;
+  })) << "home puts it out of sight without ending it";
 
   for (int repeat = 0; repeat < 2; ++repeat) {
     ASSERT_EQ(Mode(25), 0);

@@ -14,8 +14,8 @@ struct Bmp {
   uint16_t bitCount = 24;
   uint32_t compression = 0;
   uint32_t clrUsed = 0;
-  std::vector<uint32_t> masks;       // written after the 40-byte header when not empty
-  std::vector<uint32_t> palette;     // 0x00RRGGBB entries
+  std::vector<uint32_t> masks;    // written after the 40-byte header when not empty
+  std::vector<uint32_t> palette;  // 0x00RRGGBB entries
   // The pixel at (x, y), y from the top, as the file stores it (index, 16-bit value or 0xRRGGBB).
   std::function<uint32_t(int x, int y)> pixel = [](int, int) { return 0; };
 

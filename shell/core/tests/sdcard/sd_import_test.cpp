@@ -64,15 +64,23 @@ TEST_F(SdImport, EveryPixelFormatBecomesRgb565) {
     return [=](int x, int y) { return Corners(x, y, r, g, b, w, grey); };
   };
   Bmp paletted{.bitCount = 8, .palette = palette, .pixel = corners(1, 2, 3, 4, 5)};
-  Bmp shortPalette{.bitCount = 8, .clrUsed = 6, .palette = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x123456},
+  Bmp shortPalette{.bitCount = 8,
+                   .clrUsed = 6,
+                   .palette = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x123456},
                    .pixel = corners(1, 2, 3, 4, 200)};  // 200 lies past the file's colours: black
   Bmp rgb555{.bitCount = 16, .pixel = corners(0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4210)};
-  Bmp bitfields555{.bitCount = 16, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F},
+  Bmp bitfields555{.bitCount = 16,
+                   .compression = 3,
+                   .masks = {0x7C00, 0x03E0, 0x001F},
                    .pixel = corners(0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4210)};
-  Bmp bitfields565{.bitCount = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F},
+  Bmp bitfields565{.bitCount = 16,
+                   .compression = 3,
+                   .masks = {0xF800, 0x07E0, 0x001F},
                    .pixel = corners(0xF800, 0x07E0, 0x001F, 0xFFFF, 0x1234)};
   Bmp bgra{.bitCount = 32, .pixel = corners(0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x80808080)};
-  Bmp bitfields32{.bitCount = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF},
+  Bmp bitfields32{.bitCount = 32,
+                  .compression = 3,
+                  .masks = {0xFF0000, 0xFF00, 0xFF},
                   .pixel = corners(0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080)};
   const Case cases[] = {
       {"8 bits with a palette", paletted, 0xF800, 0x07E0, 0x001F, 0xFFFF, 0x11AA},

@@ -53,7 +53,9 @@ protected:
     Program winctl(Bin("winctl"), std::move(args), m_env);
     return winctl.Wait();
   }
-  std::unique_ptr<Program> StartOrvane() { return std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env); }
+  std::unique_ptr<Program> StartOrvane() {
+    return std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
+  }
 
   fs::path m_dir;
   std::vector<std::string> m_env;

@@ -84,8 +84,9 @@ TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart
   const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
   // winctl finds no server until the new one listens: it is asked again until it does.
-  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }))
-      << "the shell's window";
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
+  })) << "the shell's window";
   EXPECT_TRUE(script.Running());
   kill(script.Pid(), SIGTERM);
   script.Wait();
@@ -165,7 +166,8 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
   std::vector<std::string> commands;
   for (std::sregex_iterator at(text.begin(), text.end(), example), end; at != end; ++at) {
     const std::string command = (*at)[1].str();
-    if (!std::regex_search(command, placeholder) && std::find(commands.begin(), commands.end(), command) == commands.end())
+    if (!std::regex_search(command, placeholder) &&
+        std::find(commands.begin(), commands.end(), command) == commands.end())
       commands.push_back(command);
   }
   ASSERT_GE(commands.size(), 8u);
@@ -173,12 +175,17 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
 
   const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
+  }));
   ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program's stack";
   const std::string answer = (m_dir / "answer.txt").string();
   for (std::string command : commands) {
     if (const size_t home = command.find("~/card"); home != std::string::npos) command.replace(home, 6, card.string());
-    const int code = e2e::Program("/bin/sh", {"-c", "exec " + std::string(HU_BIN_DIR) + "/" + command + " > " + answer + " 2>&1"}, env).Wait();
+    const int code =
+        e2e::Program("/bin/sh", {"-c", "exec " + std::string(HU_BIN_DIR) + "/" + command + " > " + answer + " 2>&1"},
+                     env)
+            .Wait();
     std::ifstream in(answer);
     const std::string said((std::istreambuf_iterator<char>(in)), {});
     if (command == "winctl touchpanel calibration")
@@ -195,8 +202,8 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
 // HU_DISPLAY=none asks for the headless screen instead.
 TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
   const std::string out = (m_dir / "out.txt").string();
-  const std::string run = "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
-                          " > " + out + " 2>&1";
+  const std::string run =
+      "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR + " > " + out + " 2>&1";
   std::vector<std::string> env = Env();
   env.push_back("DISPLAY=:97");
   e2e::Program failing("/bin/sh", {"-c", run}, env);
@@ -215,7 +222,9 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
 
   env.push_back("HU_DISPLAY=none");
   e2e::Program headless("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
+  }));
   kill(headless.Pid(), SIGTERM);
   headless.Wait();
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
@@ -258,7 +267,8 @@ protected:
     fs::remove(Log());
     m_script = std::make_unique<e2e::Program>(
         "/bin/bash", args,
-        std::vector<std::string>{"HU_RUN=" + m_dir.string(), "HU_MCU_LOG=" + Log().string(), std::string("PATH=") + getenv("PATH")});
+        std::vector<std::string>{"HU_RUN=" + m_dir.string(), "HU_MCU_LOG=" + Log().string(),
+                                 std::string("PATH=") + getenv("PATH")});
     ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
     ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
   }
@@ -304,7 +314,8 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
   ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   ASSERT_TRUE(WaitUntil([&] { return Shot().Row(240)[400] == 0xFFFFFFu; })) << "the first cross";
-  for (const auto& [x, y] : {std::pair{"2048", "2048"}, {"1024", "1024"}, {"1024", "3072"}, {"3072", "3072"}, {"3072", "1024"}}) {
+  for (const auto& [x, y] :
+       {std::pair{"2048", "2048"}, {"1024", "1024"}, {"1024", "3072"}, {"3072", "3072"}, {"3072", "1024"}}) {
     ASSERT_EQ(Tool("winctl", {"touchpanel", "push", x, y}), 0);
     ASSERT_EQ(Tap(400, 300), 0);
     const std::string queued = (m_dir / "queued.txt").string();
@@ -349,18 +360,27 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
 TEST_F(RunHeadUnit, TheWindowTakenAwayByTheDesktopEndsTheSetAsItsCloseDoes) {
   const std::vector<std::string> path = {std::string("PATH=") + getenv("PATH")};
   const fs::path number = m_dir / "display.txt";
-  e2e::Program desktop("/bin/sh", {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() + " 2>/dev/null"}, path);
+  e2e::Program desktop(
+      "/bin/sh",
+      {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() + " 2>/dev/null"}, path);
   ASSERT_TRUE(e2e::WaitUntil([&] { return FileText(number).find('\n') != std::string::npos; })) << "a desktop";
   const std::string display = "DISPLAY=:" + FileText(number).substr(0, FileText(number).find('\n'));
   std::vector<std::string> env = Env();
   env.push_back(display);
   const std::string out = (m_dir / "out.txt").string();
-  e2e::Program script("/bin/sh", {"-c", "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " +
-                                            HU_BINARY_DIR + " > " + out + " 2>&1"}, env);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0; }));
+  e2e::Program script("/bin/sh",
+                      {"-c", "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
+                                 " > " + out + " 2>&1"},
+                      env);
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
+  }));
   const std::string window = (m_dir / "window.txt").string();
-  ASSERT_EQ(e2e::Program("/bin/sh", {"-c", "exec xdotool search --name 'head unit' > " + window}, {display, path[0]}).Wait(), 0);
-  ASSERT_EQ(e2e::Program("/bin/sh", {"-c", "exec xdotool windowclose " + FileText(window)}, {display, path[0]}).Wait(), 0);
+  ASSERT_EQ(
+      e2e::Program("/bin/sh", {"-c", "exec xdotool search --name 'head unit' > " + window}, {display, path[0]}).Wait(),
+      0);
+  ASSERT_EQ(e2e::Program("/bin/sh", {"-c", "exec xdotool windowclose " + FileText(window)}, {display, path[0]}).Wait(),
+            0);
   EXPECT_EQ(script.Wait(), 0);
   EXPECT_EQ(FileText(out).find("X Error"), std::string::npos) << FileText(out);
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));

@@ -35,7 +35,8 @@ struct SliderPlace {
   int signX;
   int levelY;
 };
-inline constexpr SliderPlace kPlaces[5] = {{180, 700, 176}, {108, 700, 100}, {252, 700, 252}, {327, 692, 325}, {399, 692, 397}};
+inline constexpr SliderPlace kPlaces[5] = {
+    {180, 700, 176}, {108, 700, 100}, {252, 700, 252}, {327, 692, 325}, {399, 692, 397}};
 inline POINT TrackPoint(Slider s, int x) { return POINT{x, kPlaces[s].trackTop + 10}; }
 
 // Presets 1..4 and off, in list order, then OK.

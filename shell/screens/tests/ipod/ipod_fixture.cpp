@@ -58,7 +58,7 @@ void WriteIpodSkin(const std::filesystem::path& root, const std::vector<SkinButt
   for (int i = 0; i < 2; ++i) skin.Image("rdm" + std::to_string(i), 70, 45, Random(i));
   for (int i = 1; i <= 6; ++i) skin.Image("musicbmp/bmp" + std::to_string(i), 40, 40, Music(i - 1));
   if (buttons.empty()) {
-    const char* names[11] = {"playpause", "prev", "next",   "stop",   "audio",   "number",
+    const char* names[11] = {"playpause", "prev",   "next",   "stop",   "audio",   "number",
                              "list",      "repeat", "random", "pageup", "pagedown"};
     for (int i = 0; i < 11; ++i) skin.Button(names[i], 13000 + i, ButtonRect(i), ButtonUp(i), ButtonDown(i));
   } else {

@@ -35,9 +35,16 @@ TEST_F(IpodScreen, EachButtonSendsItsKeyOnTheReleaseOverItself) {
   const struct {
     int button;
     Bytes frame;
-  } cases[] = {{0, IpodKey(4)},  {1, IpodKey(1)}, {2, IpodKey(2)},  {3, IpodKey(3)},
-               {4, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x22})},        {6, IpodKey(26)},
-               {7, IpodKey(6)},  {8, IpodKey(7)}, {9, IpodKey(14)}, {10, IpodKey(15)},
+  } cases[] = {{0, IpodKey(4)},
+               {1, IpodKey(1)},
+               {2, IpodKey(2)},
+               {3, IpodKey(3)},
+               {4, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x22})},
+               {6, IpodKey(26)},
+               {7, IpodKey(6)},
+               {8, IpodKey(7)},
+               {9, IpodKey(14)},
+               {10, IpodKey(15)},
                {5, IpodKey(27)}};  // last: its pad covers the others
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -173,8 +180,8 @@ TEST_F(IpodScreen, TimesShowMinutesAndSecondsAndTheBarFillsItsShareOf340Pixels) 
   const struct {
     DWORD elapsed, total;
     int filled;
-  } cases[] = {{100, 100, 340}, {50, 100, 170}, {0, 100, 0}, {100, 0, 0},
-               {250000, 200000, 340},  // past its end: the whole track, never past the bar
+  } cases[] = {{100, 100, 340},     {50, 100, 170},        {0, 100, 0},
+               {100, 0, 0},         {250000, 200000, 340},  // past its end: the whole track, never past the bar
                {0xFFFFFFFF, 1, 340}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elapsed);
@@ -342,8 +349,11 @@ protected:
 };
 
 TEST_F(IpodSkins, ButtonIdsOutsideTheSetAreNeitherDrawnNorTouchable) {
-  Rewrite({{"low", 12999, ButtonRect(0)}, {"high", 13011, ButtonRect(1)}, {"far", 0x7FFFFFFF, ButtonRect(2)},
-           {"neg", -5, ButtonRect(3)}, {"stop", 13003, ButtonRect(4)}});
+  Rewrite({{"low", 12999, ButtonRect(0)},
+           {"high", 13011, ButtonRect(1)},
+           {"far", 0x7FFFFFFF, ButtonRect(2)},
+           {"neg", -5, ButtonRect(3)},
+           {"stop", 13003, ButtonRect(4)}});
   OpenScreen();
   Mcu();
   for (int i = 0; i < 4; ++i) {

@@ -41,11 +41,11 @@ TEST_F(AccessCode, LeadingZerosCountAsDigits) {
 }
 
 TEST_F(AccessCode, AnythingButFourDigitsOpensNothing) {
-  for (const std::string& value : {std::string(""), std::string("\"AccessCode\"=\"\"\n"),
-                                   std::string("\"AccessCode\"=\"258\"\n"), std::string("\"AccessCode\"=\"25800\"\n"),
-                                   std::string("\"AccessCode\"=\"25a0\"\n"), std::string("\"AccessCode\"=\"-258\"\n"),
-                                   std::string("\"AccessCode\"=dword:00000a14\n"),
-                                   std::string("\"AccessCode\"=hex:01,02,03\n")}) {
+  for (const std::string& value :
+       {std::string(""), std::string("\"AccessCode\"=\"\"\n"), std::string("\"AccessCode\"=\"258\"\n"),
+        std::string("\"AccessCode\"=\"25800\"\n"), std::string("\"AccessCode\"=\"25a0\"\n"),
+        std::string("\"AccessCode\"=\"-258\"\n"), std::string("\"AccessCode\"=dword:00000a14\n"),
+        std::string("\"AccessCode\"=hex:01,02,03\n")}) {
     Set(value);
     for (DWORD code : {0u, 258u, 2580u, 25800u}) EXPECT_FALSE(AccessCodeMatches(code)) << value << code;
   }

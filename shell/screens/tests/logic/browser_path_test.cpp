@@ -24,8 +24,8 @@ TEST(BrowserPaths, ProgramsEndInDotExeOrDotEXEOnly) {
   const struct {
     const WCHAR* name;
     BOOL program;
-  } cases[] = {{u"NAVI.EXE", TRUE}, {u"navi.exe", TRUE}, {u".exe", TRUE},       {u"readme.Exe", FALSE},
-               {u"navi.exe.txt", FALSE}, {u"exe", FALSE}, {u"navi.EXe", FALSE}, {u"", FALSE}};
+  } cases[] = {{u"NAVI.EXE", TRUE},      {u"navi.exe", TRUE}, {u".exe", TRUE},      {u"readme.Exe", FALSE},
+               {u"navi.exe.txt", FALSE}, {u"exe", FALSE},     {u"navi.EXe", FALSE}, {u"", FALSE}};
   for (const auto& c : cases)
     EXPECT_EQ(IsProgramName(c.name), c.program) << std::string(c.name, c.name + lstrlenW(c.name));
 }
@@ -47,7 +47,7 @@ TEST(BrowserPaths, UpAndOpenWalkTheCard) {
       {u"\\SDMMC\\Navi", 2, u"navi.exe", u"\\SDMMC\\Navi\\navi.exe", true},
       {u"\\SDMMC\\Navi\\navi.exe", 1, u"Maps", u"\\SDMMC\\Navi\\Maps", true},  // from the program's folder
       {u"\\SDMMC\\Navi\\old.exe", 2, u"new.exe", u"\\SDMMC\\Navi\\new.exe", true},
-      {u"/SDMMC/Navi", 0, u"[..]", u"/SDMMC", true},  // with no '\\' the last '/' counts
+      {u"/SDMMC/Navi", 0, u"[..]", u"/SDMMC", true},          // with no '\\' the last '/' counts
       {u"\\SDMMC/Navi", 0, u"[..]", u"\\SDMMC/Navi", false},  // a '\\' comes first, even at 0
   };
   for (const auto& c : cases) {
@@ -75,8 +75,8 @@ TEST(BrowserPaths, ThePathBarShowsTheEndOfALongPath) {
     std::u16string text;
   } cases[] = {
       {u"\\SDMMC", u"\\SDMMC"},
-      {u"\\SDMMC\\Navi\\abcdefg", u"\\SDMMC\\Navi\\abcdefg"},          // 19 characters
-      {u"\\SDMMC\\Navi\\abcdefgh", u"...MC\\Navi\\abcdefgh"},        // 20: "..." and the last 16
+      {u"\\SDMMC\\Navi\\abcdefg", u"\\SDMMC\\Navi\\abcdefg"},  // 19 characters
+      {u"\\SDMMC\\Navi\\abcdefgh", u"...MC\\Navi\\abcdefgh"},  // 20: "..." and the last 16
       {u"\\SDMMC\\" + std::u16string(250, u'x'), u"..." + std::u16string(16, u'x')},
   };
   for (const auto& c : cases) {
@@ -100,8 +100,7 @@ TEST(BrowserPaths, AChosenProgramIsStoredOnlyWhenItsPathFitsTheSetting) {
   const std::u16string wide = u"\\SDMMC\\" + std::u16string(123, u'导') + u".exe";  // 7 + 246 + 4 bytes
   EXPECT_FALSE(ChooseNaviProgram(wide.c_str()));
   EXPECT_EQ(std::string(g_szNaviPath).size(), 255u) << "the earlier choice stands";
-  EXPECT_NE(root.Read(kConfigHost).find("softpath=\\SDMMC\\" + std::string(244, 'n') + ".exe\r\n"),
-            std::string::npos);
+  EXPECT_NE(root.Read(kConfigHost).find("softpath=\\SDMMC\\" + std::string(244, 'n') + ".exe\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -162,8 +162,8 @@ TEST_F(Calibration, ModeOneRefusesAPointFarFromTheStoredOneAndReadsTheRegistryAg
 
 TEST_F(Calibration, WithNothingUsableStoredModeOneTakesEveryPoint) {
   const std::string storedValues[] = {
-      "",                                            // no value
-      "\"CalibrationData\"=dword:00000010\n",        // not a text
+      "",                                                         // no value
+      "\"CalibrationData\"=dword:00000010\n",                     // not a text
       "\"CalibrationData\"=\"" + std::string(127, '1') + "\"\n",  // fits the buffer, holds no pair
       "\"CalibrationData\"=\"" + std::string(200, '1') + "\"\n",  // longer than the buffer
       "\"CalibrationData\"=\"garbage\"\n",

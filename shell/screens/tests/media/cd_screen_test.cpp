@@ -111,7 +111,7 @@ TEST_F(CdScreen, ACountBeyondADiscIsHeldToNinetyNineTracks) {
 TEST_F(CdScreen, TenSecondsWithoutATouchBringThePlayingPageBack) {
   OpenCd();
   Disc(1, 12);
-  FromMcu({PlayState(8)});  // paused
+  FromMcu({PlayState(8)});        // paused
   Tap(Middle(kCdRows[4]).x, 30);  // a touch on the title strip starts the wait
   Advance(10000);
   EXPECT_FALSE(Visible(m_cd->PlayDlg())) << "not while paused";

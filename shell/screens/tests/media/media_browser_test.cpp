@@ -25,7 +25,8 @@ protected:
   void TapButton(int i) { Tap(UsbButton(i).x, UsbButton(i).y); }
   // A page of songs (or pictures, which the video screen shows) in rows 1..n.
   void Songs(int n, BYTE type = kSong) {
-    for (int row = 1; row <= n; ++row) FromMcu({Item(row, type, false, u"Item " + std::u16string(1, char16_t(u'0' + row)))});
+    for (int row = 1; row <= n; ++row)
+      FromMcu({Item(row, type, false, u"Item " + std::u16string(1, char16_t(u'0' + row)))});
   }
   void Pictures(int n) { Songs(n, kPicture); }
   static constexpr BYTE kSong = 1, kPicture = 9;

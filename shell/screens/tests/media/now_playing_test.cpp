@@ -90,8 +90,8 @@ TEST_F(NowPlaying, ATapOnTheBarSeeksAndTheBarHoldsThePlaceForASecond) {
       << "the bar's left end is no place to seek to";
 
   Tap(405, kBarY);  // 145 s of 291
-  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(405, kBarY, true), TouchPoint(405, kBarY, false),
-                         MediaKey({0x3B, 0, 2, 25})}));
+  EXPECT_EQ(Mcu(),
+            Join({KeyBeep(), TouchPoint(405, kBarY, true), TouchPoint(405, kBarY, false), MediaKey({0x3B, 0, 2, 25})}));
   EXPECT_TRUE(FilledUpTo(50 + 353));
   FromMcu({Elapsed(0, 0, 10)});
   EXPECT_TRUE(FilledUpTo(50 + 353)) << "the elapsed time lags the seek: the bar stays";
@@ -140,8 +140,8 @@ TEST_F(NowPlaying, AButtonSoonAfterASeekSendsOnlyItsKey) {
   Press(kRepeatButton.x, kRepeatButton.y);
   Move(600, kBarY);
   Release(600, kBarY);
-  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(kRepeatButton.x, kRepeatButton.y, true), KeyBeep(),
-                         MediaKey({16}), TouchPoint(600, kBarY, false)}));
+  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(kRepeatButton.x, kRepeatButton.y, true), KeyBeep(), MediaKey({16}),
+                         TouchPoint(600, kBarY, false)}));
   EXPECT_TRUE(FilledUpTo(50 + 353)) << "the bar keeps the sent seek's place";
 }
 
@@ -172,8 +172,8 @@ TEST_F(NowPlaying, RepeatAndRandomTipsComeOnlyAfterTheirKey) {
   EXPECT_TRUE(Blank(kModeArea)) << "no tip before a key";
 
   Tap(kRepeatButton.x, kRepeatButton.y);
-  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(kRepeatButton.x, kRepeatButton.y, true), KeyBeep(),
-                         MediaKey({16}), TouchPoint(kRepeatButton.x, kRepeatButton.y, false)}));
+  EXPECT_EQ(Mcu(), Join({KeyBeep(), TouchPoint(kRepeatButton.x, kRepeatButton.y, true), KeyBeep(), MediaKey({16}),
+                         TouchPoint(kRepeatButton.x, kRepeatButton.y, false)}));
   FromMcu({RepeatRandom(4, 2)});
   EXPECT_EQ(At(600, 140), Pixel(RepeatPicture(0))) << "repeat one";
   EXPECT_FALSE(Blank(kModeArea)) << "\"Repeat one\"";

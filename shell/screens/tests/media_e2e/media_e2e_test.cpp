@@ -71,7 +71,9 @@ TEST_F(MediaEndToEnd, TheDiscIconLoadsTheCdAndListsItsTracksByPage) {
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; }));
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("ipod_up"), 217, 24); })) << "the launcher shows";
   Touch(100, 90);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(McuFrame(COM_CPU_TO_MCU_KEY, {1, 3}))) == 1; })) << "the disc key";
+  EXPECT_TRUE(WaitUntil([&] {
+    return LogCount(LogLineOf(McuFrame(COM_CPU_TO_MCU_KEY, {1, 3}))) == 1;
+  })) << "the disc key";
   // The disc plays on: its now-playing page comes back over the list; closing it shows the list.
   ASSERT_TRUE(WaitUntil([&] { return PageShown(); }));
   Touch(740, 30);
@@ -101,8 +103,9 @@ TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) 
   PauseBetweenPresses();
   const size_t mark = LogMark();
   ASSERT_EQ(Winctl({"swipe", "200", "335", "600", "335", "400"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x3B, 0, 3, 45}))) == 1; }))
-      << ::testing::PrintToString(ShellFramesSince(mark));
+  EXPECT_TRUE(WaitUntil([&] {
+    return LogCount(LogLineOf(MediaKey({0x3B, 0, 3, 45}))) == 1;
+  })) << ::testing::PrintToString(ShellFramesSince(mark));
   EXPECT_TRUE(WaitUntil([&] { return Filled(590) && !Filled(620); }));
 }
 
@@ -140,8 +143,8 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
   ASSERT_EQ(Mode(26), 0);
   // The browser's type icons: 0 folder, 1 song, 14 text.
   auto icon = [&](int index, int row) {
-    const std::u16string picture = u"\\ResidentFlash2\\app\\UI800480\\usb\\type" +
-                                   hu::FromUtf8(std::to_string(index)) + u".bmp";
+    const std::u16string picture =
+        u"\\ResidentFlash2\\app\\UI800480\\usb\\type" + hu::FromUtf8(std::to_string(index)) + u".bmp";
     return Shows(picture.c_str(), 59, kUsbRowTop[row]);
   };
   // The stick's root: three folders, a text, two songs on the first page.

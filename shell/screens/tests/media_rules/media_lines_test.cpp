@@ -10,15 +10,16 @@
 
 namespace {
 
-constexpr const char* kEnglish =
-    "[dvdman]\nmusic=Song\nmusician=Artist\nunknow=Unknown\nalbum=Album\n";
+constexpr const char* kEnglish = "[dvdman]\nmusic=Song\nmusician=Artist\nunknow=Unknown\nalbum=Album\n";
 
 class MediaLinesTest : public ::testing::Test {
 protected:
   void UseLanguage(const char* texts) {
     m_root.Write("ResidentFlash/config/config.ini", "[language]\nlan=0\n");
-    if (texts) m_root.Write("ResidentFlash2/app/language/english.ini", texts);
-    else std::filesystem::remove(m_root.Path() / "ResidentFlash2/app/language/english.ini");
+    if (texts)
+      m_root.Write("ResidentFlash2/app/language/english.ini", texts);
+    else
+      std::filesystem::remove(m_root.Path() / "ResidentFlash2/app/language/english.ini");
     LoadMediaLabels();
   }
   void TearDown() override { FreeMediaLabels(); }

@@ -56,11 +56,11 @@ TEST(MediaItemTypeTest, ActionsAndIcons) {
     MediaItemAction action;
     int icon;
   } const cases[] = {
-      {16, MEDIA_ITEM_KEY, 0},    {1, MEDIA_ITEM_PLAYS, 1},   {5, MEDIA_ITEM_KEY, 2},     {8, MEDIA_ITEM_KEY, 3},
-      {7, MEDIA_ITEM_PLAYS, 5},   {11, MEDIA_ITEM_IGNORED, 6}, {22, MEDIA_ITEM_PLAYS, 7}, {9, MEDIA_ITEM_KEY, 8},
-      {20, MEDIA_ITEM_KEY, 9},    {21, MEDIA_ITEM_KEY, 9},    {2, MEDIA_ITEM_PLAYS, 10},  {3, MEDIA_ITEM_KEY, 11},
-      {10, MEDIA_ITEM_KEY, 12},   {15, MEDIA_ITEM_PLAYS, 13}, {18, MEDIA_ITEM_KEY, 14},   {25, MEDIA_ITEM_KEY, 15},
-      {31, MEDIA_ITEM_KEY, 15},   {0, MEDIA_ITEM_IGNORED, 16}, {4, MEDIA_ITEM_IGNORED, 16}, {255, MEDIA_ITEM_IGNORED, 16},
+      {16, MEDIA_ITEM_KEY, 0},  {1, MEDIA_ITEM_PLAYS, 1},    {5, MEDIA_ITEM_KEY, 2},      {8, MEDIA_ITEM_KEY, 3},
+      {7, MEDIA_ITEM_PLAYS, 5}, {11, MEDIA_ITEM_IGNORED, 6}, {22, MEDIA_ITEM_PLAYS, 7},   {9, MEDIA_ITEM_KEY, 8},
+      {20, MEDIA_ITEM_KEY, 9},  {21, MEDIA_ITEM_KEY, 9},     {2, MEDIA_ITEM_PLAYS, 10},   {3, MEDIA_ITEM_KEY, 11},
+      {10, MEDIA_ITEM_KEY, 12}, {15, MEDIA_ITEM_PLAYS, 13},  {18, MEDIA_ITEM_KEY, 14},    {25, MEDIA_ITEM_KEY, 15},
+      {31, MEDIA_ITEM_KEY, 15}, {0, MEDIA_ITEM_IGNORED, 16}, {4, MEDIA_ITEM_IGNORED, 16}, {255, MEDIA_ITEM_IGNORED, 16},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ActionOfItemType(c.type), c.action) << int(c.type);

@@ -11,9 +11,8 @@ TEST(PlayRulesTest, TotalTimeKnownOrNot) {
     BYTE h, m, s;
     bool known;
   } const cases[] = {
-      {0, 53, 59, true},   {0, 54, 54, false}, {0, 59, 59, false}, {0, 54, 53, true},   {0xA5, 3, 0, false},
-      {0, 0xA5, 0xA5, false}, {0, 0, 0, false}, {0, 0, 1, true}, {1, 0, 0, true},
-      {2, 54, 54, false},
+      {0, 53, 59, true},      {0, 54, 54, false}, {0, 59, 59, false}, {0, 54, 53, true}, {0xA5, 3, 0, false},
+      {0, 0xA5, 0xA5, false}, {0, 0, 0, false},   {0, 0, 1, true},    {1, 0, 0, true},   {2, 54, 54, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsTotalTimeKnown(c.h, c.m, c.s), c.known) << int(c.h) << ":" << int(c.m) << ":" << int(c.s);
@@ -25,8 +24,8 @@ TEST(PlayRulesTest, ProgressFillStaysOnTheBar) {
   struct {
     int t, total, width;
   } const cases[] = {
-      {0, 0, 0}, {90, 0, 0}, {90, -4, 0}, {0, 200, 0}, {100, 200, 355}, {200, 200, 710}, {250, 200, 710},
-      {-3, 200, 0}, {1, 3600, 0},
+      {0, 0, 0},       {90, 0, 0},      {90, -4, 0},  {0, 200, 0},  {100, 200, 355},
+      {200, 200, 710}, {250, 200, 710}, {-3, 200, 0}, {1, 3600, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ProgressFillWidth(c.t, c.total), c.width) << c.t << "/" << c.total;
 }
@@ -50,10 +49,9 @@ TEST(PlayRulesTest, PlayStateTips) {
     PlayText text;
     int speed;
   } const cases[] = {
-      {0, PLAY_TEXT_STOP, 0},      {2, PLAY_TEXT_PLAY, 0},      {8, PLAY_TEXT_PAUSE, 0},
-      {11, PLAY_TEXT_REWIND, 2},   {13, PLAY_TEXT_REWIND, 8},   {15, PLAY_TEXT_REWIND, 32},
-      {16, PLAY_TEXT_FORWARD, 2},  {20, PLAY_TEXT_FORWARD, 32}, {1, PLAY_TEXT_NONE, 0},
-      {21, PLAY_TEXT_NONE, 0},     {255, PLAY_TEXT_NONE, 0},
+      {0, PLAY_TEXT_STOP, 0},    {2, PLAY_TEXT_PLAY, 0},     {8, PLAY_TEXT_PAUSE, 0},    {11, PLAY_TEXT_REWIND, 2},
+      {13, PLAY_TEXT_REWIND, 8}, {15, PLAY_TEXT_REWIND, 32}, {16, PLAY_TEXT_FORWARD, 2}, {20, PLAY_TEXT_FORWARD, 32},
+      {1, PLAY_TEXT_NONE, 0},    {21, PLAY_TEXT_NONE, 0},    {255, PLAY_TEXT_NONE, 0},
   };
   for (const auto& c : cases) {
     const PlayStateTip tip = TipOfPlayState(c.state);

@@ -38,9 +38,7 @@ TEST_F(RadioDisplay, LargeDigitLayoutsFollowTheBand) {
     for (int x : {204, 270, 336, 402, 468, 534}) {
       bool used = false;
       for (const auto& g : c.glyphs) used |= g.first == x;
-      if (!used) {
-        EXPECT_EQ(At(x + 20, 150), BarPixel()) << x;
-      }
+      if (!used) { EXPECT_EQ(At(x + 20, 150), BarPixel()) << x; }
     }
   }
 }
@@ -86,7 +84,8 @@ TEST_F(RadioDisplay, PresetDigitLayoutsOfBothBands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preset);
     const RECT cell = PresetCell(c.preset);
-    for (const auto& [dx, image] : c.glyphs) EXPECT_EQ(At(cell.left + 10 + dx + 4, cell.top + 45), Pixel(SmallNumber(image))) << dx;
+    for (const auto& [dx, image] : c.glyphs)
+      EXPECT_EQ(At(cell.left + 10 + dx + 4, cell.top + 45), Pixel(SmallNumber(image))) << dx;
     EXPECT_EQ(At(cell.left + 10 + c.unitX + 30, cell.top + 40), Pixel(c.unit));
     EXPECT_EQ(At(cell.left + 1, cell.top + 1), BarPixel()) << "preset 0: none is current";
   }
@@ -133,10 +132,10 @@ TEST_F(RadioDisplay, IndicatorsShowOnlyTheValuesTheirPicturesHave) {
     RECT cell;
     uint32_t shown;
   } cases[] = {
-      {0x85, 1, {700, 110, 760, 150}, Pixel(kSt[1])},   {0x85, 0, {700, 110, 760, 150}, Pixel(kSt[0])},
-      {0x85, 2, {700, 110, 760, 150}, BarPixel()},      {0x82, 1, {700, 110, 760, 150}, Pixel(kStSt[1])},
-      {0x82, 200, {700, 110, 760, 150}, BarPixel()},    {0x86, 1, {700, 150, 760, 190}, Pixel(kLoc[1])},
-      {0x86, 0, {700, 150, 760, 190}, Pixel(kLoc[0])},  {0x86, 7, {700, 150, 760, 190}, BarPixel()},
+      {0x85, 1, {700, 110, 760, 150}, Pixel(kSt[1])},  {0x85, 0, {700, 110, 760, 150}, Pixel(kSt[0])},
+      {0x85, 2, {700, 110, 760, 150}, BarPixel()},     {0x82, 1, {700, 110, 760, 150}, Pixel(kStSt[1])},
+      {0x82, 200, {700, 110, 760, 150}, BarPixel()},   {0x86, 1, {700, 150, 760, 190}, Pixel(kLoc[1])},
+      {0x86, 0, {700, 150, 760, 190}, Pixel(kLoc[0])}, {0x86, 7, {700, 150, 760, 190}, BarPixel()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sub) + " " + std::to_string(c.value));

@@ -17,8 +17,8 @@ namespace radio_test {
 
 using namespace screen_test;
 
-inline COLORREF Number(int image) { return RGB(200, 10 + 20 * image, 30); }     // 10: the point
-inline COLORREF SmallNumber(int image) { return RGB(30, 10 + 20 * image, 200); } // 10: the point
+inline COLORREF Number(int image) { return RGB(200, 10 + 20 * image, 30); }       // 10: the point
+inline COLORREF SmallNumber(int image) { return RGB(30, 10 + 20 * image, 200); }  // 10: the point
 constexpr COLORREF kMhz = RGB(90, 200, 90);
 constexpr COLORREF kKhz = RGB(90, 90, 200);
 inline COLORREF BandColor(int band) { return RGB(120, 40 * band + 20, 60); }

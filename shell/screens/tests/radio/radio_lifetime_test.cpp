@@ -65,9 +65,7 @@ TEST_F(RadioLife, EachShowingSlidesTheBandInFromTheRightFiveMillisecondsAWidth) 
     SCOPED_TRACE(widths[i]);
     // The panel starts 38 pixels into the band.
     EXPECT_EQ(frames[i].edge, widths[i] > 38 ? 800 - widths[i] + 38 : -1);
-    if (i) {
-      EXPECT_EQ(frames[i].atMs - frames[i - 1].atMs, 5u);
-    }
+    if (i) { EXPECT_EQ(frames[i].atMs - frames[i - 1].atMs, 5u); }
   }
   EXPECT_EQ(PanelLeftEdge(), 38) << "the band in place at the end";
   EXPECT_EQ(At(PresetCell(0).left + 1, PresetCell(0).top + 1), Pixel(kFreqBar));

@@ -15,7 +15,9 @@ protected:
   }
   void PressAt(POINT p) { Press(p.x, p.y); }
   void ReleaseAt(POINT p) { Release(p.x, p.y); }
-  bool Highlighted(int preset) { return At(PresetCell(preset).left + 1, PresetCell(preset).top + 1) == Pixel(kFreqBar); }
+  bool Highlighted(int preset) {
+    return At(PresetCell(preset).left + 1, PresetCell(preset).top + 1) == Pixel(kFreqBar);
+  }
 };
 
 TEST_F(RadioTouch, APresetTapSendsItsKeyThenBeepsAndTakesTheHighlight) {

@@ -15,7 +15,9 @@ using e2e::WaitUntil;
 using shell_test::Bytes;
 using shell_test::McuFrame;
 
-std::u16string Radio(const std::u16string& name) { return u"\\ResidentFlash2\\app\\UI800480\\radio\\" + name + u".bmp"; }
+std::u16string Radio(const std::u16string& name) {
+  return u"\\ResidentFlash2\\app\\UI800480\\radio\\" + name + u".bmp";
+}
 std::u16string Digit(int d) { return Radio(u"number" + std::u16string(1, char16_t(u'0' + d))); }
 const std::u16string kPoint = Radio(u"number10");
 
@@ -57,14 +59,15 @@ protected:
 
 TEST_F(RadioEndToEnd, TheRadioIconOpensTheTunerWithItsBandFrequencyAndPresets) {
   EnterRadio();
-  EXPECT_TRUE(WaitForPictures({{Radio(u"freqbar"), 43, 234},  // preset 1 is the frequency
-                               // preset 2, 90.10 MHz: digits 20 apart from its text's start + 50
-                               {Radio(u"freq9"), 341, 264},
-                               {Radio(u"freq0"), 361, 264},
-                               {Radio(u"freq10"), 381, 264},
-                               {Radio(u"freq1"), 391, 264},
-                               {Radio(u"freq0"), 411, 264},
-                               {Radio(u"hz0"), 431, 259}}))
+  EXPECT_TRUE(
+      WaitForPictures({{Radio(u"freqbar"), 43, 234},  // preset 1 is the frequency
+                                                      // preset 2, 90.10 MHz: digits 20 apart from its text's start + 50
+                       {Radio(u"freq9"), 341, 264},
+                       {Radio(u"freq0"), 361, 264},
+                       {Radio(u"freq10"), 381, 264},
+                       {Radio(u"freq1"), 391, 264},
+                       {Radio(u"freq0"), 411, 264},
+                       {Radio(u"hz0"), 431, 259}}))
       << "the presets";
   EXPECT_EQ(Front().pid, std::to_string(m_orvane->Pid())) << "the shell's screen in front";
 }
@@ -85,11 +88,13 @@ TEST_F(RadioEndToEnd, APresetTapRecallsItAndAOneSecondHoldStoresItWithTheBeepAtT
   const POINT fifth = PresetPoint(4);
   ASSERT_EQ(Press(fifth.x, fifth.y), 0);
   ASSERT_TRUE(ShellSentSince(mark, {RadioKey(11), kBeep})) << "the store and its beep at the 1-second mark";
-  EXPECT_TRUE(WaitUntil([&] { return LogCount("> " + Frame(McuFrame(0x42, {0x83, 5, 0x25, 0x1C}))) == 1; }))
-      << "the MCU stored 95.00 MHz in preset 5";
+  EXPECT_TRUE(WaitUntil([&] {
+    return LogCount("> " + Frame(McuFrame(0x42, {0x83, 5, 0x25, 0x1C}))) == 1;
+  })) << "the MCU stored 95.00 MHz in preset 5";
   ASSERT_EQ(Release(fifth.x, fifth.y), 0);
   EXPECT_TRUE(ShellSentSince(mark, {RadioKey(11), kBeep, RadioKey(5)})) << "the release recalls it, without a beep";
-  EXPECT_TRUE(WaitForPictures({{Radio(u"freqbar"), 281, 311}, {Radio(u"freq9"), 341, 341}, {Radio(u"freq5"), 361, 341}}));
+  EXPECT_TRUE(
+      WaitForPictures({{Radio(u"freqbar"), 281, 311}, {Radio(u"freq9"), 341, 341}, {Radio(u"freq5"), 361, 341}}));
 }
 
 TEST_F(RadioEndToEnd, SeekFindsTheNextStationAndScanSearchesUntilTappedAgain) {
@@ -116,8 +121,9 @@ TEST_F(RadioEndToEnd, SeekFindsTheNextStationAndScanSearchesUntilTappedAgain) {
   })) << "the scan text";
   PauseBetweenPresses();
   ASSERT_EQ(Tap(ButtonPoint(kScan).x, ButtonPoint(kScan).y), 0);
-  EXPECT_TRUE(WaitUntil([&] { return McuCtlAnswer({"radio", "state"}).find("search none") != std::string::npos; }))
-      << "a second tap ends the scan where it stands";
+  EXPECT_TRUE(WaitUntil([&] {
+    return McuCtlAnswer({"radio", "state"}).find("search none") != std::string::npos;
+  })) << "a second tap ends the scan where it stands";
 }
 
 TEST_F(RadioEndToEnd, TuningFromTheMcuChangesTheDigitsOnTheScreen) {

@@ -93,9 +93,11 @@ struct SwitchCase {
   BYTE key;
   int setting;
 };
-constexpr SwitchCase kSwitches[] = {
-    {"set1", 26, MCU_SETTING_SET1}, {"set2", 19, MCU_SETTING_SET2}, {"set3", 20, MCU_SETTING_SET3},
-    {"loud", 9, MCU_SETTING_LOUDNESS}, {"set4", 10, MCU_SETTING_KEYBEEP}};
+constexpr SwitchCase kSwitches[] = {{"set1", 26, MCU_SETTING_SET1},
+                                    {"set2", 19, MCU_SETTING_SET2},
+                                    {"set3", 20, MCU_SETTING_SET3},
+                                    {"loud", 9, MCU_SETTING_LOUDNESS},
+                                    {"set4", 10, MCU_SETTING_KEYBEEP}};
 
 TEST_F(GeneralSettingsTest, EachSwitchSendsOneFrameWithItsInvertedStateAndShowsIt) {
   g_McuSettings[MCU_SETTING_SET2] = 1;

@@ -64,8 +64,10 @@ TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
   ASSERT_EQ(McuCtl({"ipod", "load", std::string(HU_SOURCE_DIR) + "/data/mcusim/ipod.txt"}), 0);
   ASSERT_EQ(McuCtl({"ipod", "connect"}), 0);
   Enter(7);
-  ASSERT_TRUE(WaitForPictures({{Ipod(u"playpause_up"), 20, 409}, {Ipod(u"list_up"), 680, 409},
-                               {Ipod(u"repeat0"), 346, 120}, {Ipod(u"rdm0"), 400, 120}}))
+  ASSERT_TRUE(WaitForPictures({{Ipod(u"playpause_up"), 20, 409},
+                               {Ipod(u"list_up"), 680, 409},
+                               {Ipod(u"repeat0"), 346, 120},
+                               {Ipod(u"rdm0"), 400, 120}}))
       << "the play page";
   EXPECT_FALSE(Shows(Ipod(u"pageup_up").c_str(), 568, 200)) << "the page keys are the list page's";
 
@@ -105,8 +107,10 @@ TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
   mark = LogMark();
   ASSERT_EQ(TapCentre(IpodButton(6)), 0);
   EXPECT_TRUE(FramesSince(mark, {kBeep, Key(7, 26)}));
-  ASSERT_TRUE(WaitForPictures({{Ipod(u"music1"), 53, 102}, {Ipod(u"music6"), 53, 327},
-                               {Ipod(u"pageup_up"), 568, 200}, {Ipod(u"pagedown_up"), 568, 300}}))
+  ASSERT_TRUE(WaitForPictures({{Ipod(u"music1"), 53, 102},
+                               {Ipod(u"music6"), 53, 327},
+                               {Ipod(u"pageup_up"), 568, 200},
+                               {Ipod(u"pagedown_up"), 568, 300}}))
       << "the six categories and the page keys";
   for (int row : {0, 0, 1}) {  // Playlist, Favourites, Headlights
     PauseBetweenPresses();
@@ -114,8 +118,9 @@ TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
     mark = LogMark();
     ASSERT_EQ(Tap(Row(row).x, Row(row).y), 0);
     EXPECT_TRUE(FramesSince(mark, {Key(7, static_cast<BYTE>(8 + row)), kBeep}));
-    EXPECT_TRUE(WaitUntil([&] { return Changed(before, Shot(), RECT{23, 90, 470, 400}) > 0.01; }))
-        << "the next list, then the play page";
+    EXPECT_TRUE(WaitUntil([&] {
+      return Changed(before, Shot(), RECT{23, 90, 470, 400}) > 0.01;
+    })) << "the next list, then the play page";
   }
   EXPECT_TRUE(WaitUntil([&] { return McuSays({"ipod", "state"}, "playing Headlights"); }));
   EXPECT_TRUE(WaitForPictures({{Ipod(u"repeat1"), 346, 120}})) << "back on the play page";
@@ -161,8 +166,8 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
   PauseBetweenPresses();
   size_t mark = LogMark();
   ASSERT_EQ(Tap(799, 479), 0);
-  EXPECT_TRUE(FramesSince(mark, {Touch(799, 479, 1), Frame(McuFrame(0x40, {0, 254, 0, 254})), kBeep,
-                                 Touch(799, 479, 0)}));
+  EXPECT_TRUE(
+      FramesSince(mark, {Touch(799, 479, 1), Frame(McuFrame(0x40, {0, 254, 0, 254})), kBeep, Touch(799, 479, 0)}));
   EXPECT_TRUE(McuSays({"video", "state"}, "touch 799,479 up"));
 
   mark = LogMark();
@@ -188,10 +193,10 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
 
 TEST_F(SourcesEndToEnd, ADvdPlaysBehindItsVideoScreenWhichPassesTheTouchesToTheMcu) {
   ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 1 state 2"); }))
-      << "the DVD plays";
-  ASSERT_TRUE(WaitUntil([&] { return VideoSwitch() == "dvd" && !Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0); }))
-      << "the DVD's picture on the panel in place of its video screen's wallpaper";
+  ASSERT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "track 1 state 2"); })) << "the DVD plays";
+  ASSERT_TRUE(WaitUntil([&] {
+    return VideoSwitch() == "dvd" && !Shows(u"\\ResidentFlash2\\app\\skin\\skin0.bmp", 0, 0);
+  })) << "the DVD's picture on the panel in place of its video screen's wallpaper";
   PauseBetweenPresses();
   const size_t mark = LogMark();
   ASSERT_EQ(Tap(700, 240), 0);  // the right third: the next chapter

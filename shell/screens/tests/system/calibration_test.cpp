@@ -34,8 +34,9 @@ protected:
   void SetUp() override {
     SystemFixture::SetUp();
     g_TouchCali = {};
-    WriteTexts("[touchcali]\ntouchtitle=Touch calibration\ntouchtip=Tap the centre of each cross\n"
-               "touched=Calibration done\n");
+    WriteTexts(
+        "[touchcali]\ntouchtitle=Touch calibration\ntouchtip=Tap the centre of each cross\n"
+        "touched=Calibration done\n");
     WriteRegistry(kTouchKey + kStored);
   }
   void TearDown() override {
@@ -100,20 +101,17 @@ TEST_F(Calibration, AFullRunStoresTheRegistryTextAndInstallsTheFivePoints) {
     EXPECT_TRUE(CrossAt(t)) << "four steady groups of four samples take sixteen polls";
     Polls(1);
     EXPECT_TRUE(NoCrossAt(t));
-    if (t < 4) {
-      EXPECT_TRUE(CrossAt(t + 1));
-    }
+    if (t < 4) { EXPECT_TRUE(CrossAt(t + 1)); }
   }
   EXPECT_TRUE(TextIn(RECT{350, 200, 700, 240})) << "done";
   EXPECT_NE(Registry().find("\"CalibrationData\"=\"2050,2040 395,410 405,3690 3710,3705 3690,398 \""),
             std::string::npos)
       << Registry();
-  EXPECT_EQ(hu::device::InstalledTouchCalibration(),
-            (std::vector<TouchCalibrationPoint>{{400, 240, 2050, 2040},
-                                                {80, 48, 395, 410},
-                                                {80, 432, 405, 3690},
-                                                {720, 432, 3710, 3705},
-                                                {720, 48, 3690, 398}}));
+  EXPECT_EQ(hu::device::InstalledTouchCalibration(), (std::vector<TouchCalibrationPoint>{{400, 240, 2050, 2040},
+                                                                                         {80, 48, 395, 410},
+                                                                                         {80, 432, 405, 3690},
+                                                                                         {720, 432, 3710, 3705},
+                                                                                         {720, 48, 3690, 398}}));
   EXPECT_TRUE(Mcu().empty());
   Tap(400, 240);
   // The release finds the screen gone: it reaches whatever lies under it.

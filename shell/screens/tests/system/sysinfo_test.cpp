@@ -62,8 +62,9 @@ protected:
     skin.Button("extra", 17203, RECT{700, 400, 790, 470}, CLR_INVALID, KeyDown(13));
     skin.Write();
     ASSERT_TRUE(BuildSkinRecord(g_pSysInfoSkin));
-    WriteTexts("[system]\nversion=Version\nmemory=Memory \napver=Application \ninputps=Enter the code\n"
-               "pserr=Wrong code\n");
+    WriteTexts(
+        "[system]\nversion=Version\nmemory=Memory \napver=Application \ninputps=Enter the code\n"
+        "pserr=Wrong code\n");
     WriteSettings("\"AccessCode\"=\"2580\"\n", "\"Desc\"=\"Board X\"\n");
     std::filesystem::create_directories(Root() / "dev");
     std::ofstream(Root() / "dev/board.ini") << "[loader]\nxldr=3.4\neboot=5.6\n";
@@ -132,8 +133,8 @@ TEST_F(SysInfo, TheUnitsCodeUnlocksTheVersionPage) {
     EXPECT_TRUE(AnyPixel(RECT{80, y, 300, y + 30}, [](uint32_t p) { return p != Pixel(kInfobg); }));
   }
   EXPECT_EQ(std::u16string(m_info->m_szDesc), u"Board X");
-  EXPECT_EQ(hu::device::TakeDriverCalls(), (std::vector<std::string>{"KernelIoControl(0x101206c, 0, 2)",
-                                                                     "KernelIoControl(0x1012070, 0, 2)"}));
+  EXPECT_EQ(hu::device::TakeDriverCalls(),
+            (std::vector<std::string>{"KernelIoControl(0x101206c, 0, 2)", "KernelIoControl(0x1012070, 0, 2)"}));
 }
 
 TEST_F(SysInfo, ShortWrongAndLongCodesAndTheBackKey) {

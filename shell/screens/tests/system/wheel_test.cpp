@@ -56,7 +56,7 @@ protected:
     SystemFixture::SetUp();
     for (WheelFunction& f : g_WheelFunctions) f.bLearned = FALSE;
     TestSkin skin(Root(), "wheel", "wheel");
-    const char* names[15] = {"start", "stop", "k0", "k1", "k2", "k3", "k4", "k5",
+    const char* names[15] = {"start", "stop", "k0", "k1", "k2",  "k3",  "k4",  "k5",
                              "k6",    "k7",   "k8", "k9", "k10", "k11", "back"};
     const int ids[15] = {10950, 10951, 10952, 10953, 10954, 10955, 10956, 10957,
                          10958, 10959, 10960, 10961, 10962, 10963, 10964};

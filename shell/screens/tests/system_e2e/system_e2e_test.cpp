@@ -158,7 +158,8 @@ TEST_F(SystemEndToEnd, TheUnitsCodeOpensBothPagesAndTheTestModeIsStored) {
     PauseBetweenPresses();
   }
   ASSERT_EQ(Tap(Key(1, 5).x, Key(1, 5).y), 0);  // enter
-  ASSERT_TRUE(WaitForPictures({{SkinPicture(u"system", u"page0"), 600, 380}, {SkinPicture(u"system", u"page1"), 680, 380}}))
+  ASSERT_TRUE(
+      WaitForPictures({{SkinPicture(u"system", u"page0"), 600, 380}, {SkinPicture(u"system", u"page1"), 680, 380}}))
       << "the version page";
   const hu::Surface versions = Shot();
   PauseBetweenPresses();

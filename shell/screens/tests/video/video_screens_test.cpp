@@ -67,7 +67,9 @@ protected:
   static bool TextIn(const RECT& r) {
     return AnyPixel(r, [](uint32_t p) { return p == Pixel(RGB(255, 255, 255)); });
   }
-  static bool Plain(const RECT& r) { return CountPixels(r, Pixel(kWallpaper)) == (r.right - r.left) * (r.bottom - r.top); }
+  static bool Plain(const RECT& r) {
+    return CountPixels(r, Pixel(kWallpaper)) == (r.right - r.left) * (r.bottom - r.top);
+  }
 };
 
 TEST_F(VideoScreens, TheTvSendsEveryTouchAsAPointAndScaledForItsModuleAndBeepsOnTheRelease) {
@@ -91,8 +93,10 @@ TEST_F(VideoScreens, TheTvSendsEveryTouchAsAPointAndScaledForItsModuleAndBeepsOn
 TEST_F(VideoScreens, TheAvInputAndTheDvdBeepOnThePressAndSendThePoint) {
   for (bool dvd : {false, true}) {
     SCOPED_TRACE(dvd ? "DVD" : "AV input");
-    if (dvd) Show<CDvdDlg>(IDD_DVD);
-    else Show<CAVInDlg>(IDD_AVIN);
+    if (dvd)
+      Show<CDvdDlg>(IDD_DVD);
+    else
+      Show<CAVInDlg>(IDD_AVIN);
     Press(799, 479);
     EXPECT_EQ(Mcu(), Join({kBeep, Touch(799, 479, 1)}));
     Release(600, 20);
@@ -114,9 +118,12 @@ TEST_F(VideoScreens, TheDvdComesToTheFrontAsItIsMadeAndHidesOnTheLeaveMessage) {
 TEST_F(VideoScreens, WhileTheCameraShowsNoTouchReachesTheMcu) {
   for (int screen : {0, 1, 2}) {
     SCOPED_TRACE(screen);
-    if (screen == 0) Show<CATVDlg>(IDD_ATV);
-    else if (screen == 1) Show<CAVInDlg>(IDD_AVIN);
-    else Show<CDvdDlg>(IDD_DVD);
+    if (screen == 0)
+      Show<CATVDlg>(IDD_ATV);
+    else if (screen == 1)
+      Show<CAVInDlg>(IDD_AVIN);
+    else
+      Show<CDvdDlg>(IDD_DVD);
     g_bBacksight = TRUE;
     Tap(400, 240);
     EXPECT_TRUE(Mcu().empty());

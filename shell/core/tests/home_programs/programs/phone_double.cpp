@@ -12,19 +12,15 @@
 
 namespace {
 
-void Note(const std::string& line) { std::ofstream(hu::HostPath("phone.log"), std::ios::app) << line << "\n" << std::flush; }
+void Note(const std::string& line) {
+  std::ofstream(hu::HostPath("phone.log"), std::ios::app) << line << "\n" << std::flush;
+}
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case MSG_HOME_TO_BT_SHOW_MAIN:
-      Note("show-main " + std::to_string(wParam));
-      return 0;
-    case MSG_HOME_TO_BT_SHOW_A2DP:
-      Note("show-a2dp " + std::to_string(wParam));
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+    case MSG_HOME_TO_BT_SHOW_MAIN: Note("show-main " + std::to_string(wParam)); return 0;
+    case MSG_HOME_TO_BT_SHOW_A2DP: Note("show-a2dp " + std::to_string(wParam)); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
