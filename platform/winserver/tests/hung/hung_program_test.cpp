@@ -98,13 +98,17 @@ protected:
   }
   bool SilentOwesAnAnswer() const { return OwesAnAnswer(m_silent); }
   // A broadcast after Silent stopped: it waits one hung time for it, however many are silent.
-  static void BroadcastWaitsOneHungTime(const std::vector<HWND>& silent) {
+  // Steady's answer is awaited before the clock moves: on a loaded machine it may come late in
+  // real time, and the hung time would pass for it too. Silent, made first, lies lowest, so once
+  // it owes an answer the broadcast has reached Steady as well.
+  void BroadcastWaitsOneHungTime(const std::vector<HWND>& silent) {
     auto first = std::async(std::launch::async, [&] {
       const uint64_t start = hu::clock::NowMs();
       SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
       return hu::clock::NowMs() - start;
     });
     for (HWND hwnd : silent) ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(hwnd); }));
+    ASSERT_TRUE(WaitFor([&] { return !OwesAnAnswer(m_steady); }));
     hu::clock::Advance(kHungMs - 1);
     hu::clock::Advance(1);
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
