@@ -668,9 +668,10 @@ std::atomic<uint32_t> g_nextId{1};
 
 struct LinkState {
   std::mutex lock;
-  std::atomic<Link*> link{nullptr};                   // never freed: the receiver thread runs until the process ends
-  std::atomic<bool> decided{false};                   // link is set for good
-  std::optional<Refusal> refusal;                     // why the server there did not take this program
+  std::atomic<Link*> link{nullptr};  // never freed: the receiver thread runs until the process ends
+  std::atomic<bool> decided{false};  // link is set for good
+  std::optional<Refusal> refusal;    // why the server there did not take this program
+  Link* unlinked = nullptr;          // a link whose server was not there or refused it: its receiver may still run
   std::unordered_map<uint16_t, NoticeHandler> early;  // subscriptions made before the link
 };
 
@@ -695,6 +696,7 @@ Link* Decide(bool mayRunAlone) {
         // Once the process ends, its server going first is no reason to end it again.
         std::atexit([] { g_exiting = true; });
       } else {
+        s.unlinked = link;
         s.refusal = link->RefusalOfServer();
         if (!mayRunAlone && s.refusal) {
           WCHAR text[160];
