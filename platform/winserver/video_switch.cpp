@@ -1,12 +1,14 @@
 #include "video_switch.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "device_folder.h"
+#include "hu/regular_file.h"
 
 namespace winserver {
 
@@ -38,10 +40,17 @@ bool VideoSwitch::Update() {
   return true;
 }
 
+// Read from the server's loop: anything but a regular file (a FIFO would hold the loop) and
+// anything past the longest word are no video.
 VideoSource VideoSwitch::Read() const {
-  std::ifstream in(m_file);
-  std::string word;
-  in >> word;
+  const int fd = hu::OpenRegularFile(m_file.string(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return VideoSource::kNone;
+  char text[16];
+  const ssize_t got = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (got <= 0) return VideoSource::kNone;
+  std::string_view word(text, static_cast<size_t>(got));
+  word = word.substr(0, word.find_first_of(" \t\r\n"));
   return VideoSourceNamed(word).value_or(VideoSource::kNone);
 }
 

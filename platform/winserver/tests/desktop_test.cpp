@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,6 +360,13 @@ TEST_F(DesktopTest, TheVideoSwitchShowsTheSourcesPictureUntilItGoes) {
   switchTo("tv");
   ASSERT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) != 0xFF0000u; }));
   fs::remove(root.Path() / "dev" / "video");
+  EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
+  // A FIFO in the file's place is no video, and the server reads past it rather than waiting on it.
+  switchTo("tv");
+  ASSERT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) != 0xFF0000u; }));
+  const fs::path fifo = root.Path() / "dev" / "video.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::rename(fifo, root.Path() / "dev" / "video");
   EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
 }
 
