@@ -1,6 +1,7 @@
 #include "bench_run.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -12,6 +13,8 @@ namespace {
 // The console's report, noting every run that failed or left a figure unmeasured.
 class Reporter final : public benchmark::ConsoleReporter {
 public:
+  // In colour only on a terminal, so that a report written to a file reads plainly.
+  Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) m_unmeasured.push_back(run.benchmark_name() + ": " + run.error_message);
