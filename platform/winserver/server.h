@@ -15,7 +15,7 @@
 #include "reply.h"
 #include "server_screen.h"
 #include "session.h"
-#include "video_switch.h"
+#include "mcu_panel.h"
 
 namespace winserver {
 
@@ -119,7 +119,7 @@ private:
   size_t m_windowsHeld = 0;           // top-level handles given to all programs and not removed
   Display& m_display;
   Screen m_screen;
-  VideoSwitch m_video;
+  McuPanel m_panel;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ConnectionShare m_share;
   ObjectTable m_objects;
