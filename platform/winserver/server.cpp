@@ -80,11 +80,11 @@ Server::Server(int listenFd, Display& display)
       m_display(display),
       m_share(ConnectionShare::FolderOf(ConnectionShare::ProgramOf(getpid()))),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
+  // Held back since before the display opened (main.cpp), and taken here.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
   m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
   Watch(m_epollFd, m_listenFd, kListenTag, EPOLLIN);
   Watch(m_epollFd, m_signalFd, kSignalTag, EPOLLIN);

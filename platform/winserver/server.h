@@ -26,9 +26,10 @@ public:
   // listenFd: a bound, listening Unix socket.
   Server(int listenFd, Display& display);
   ~Server();
-  // Runs until SIGTERM or SIGINT. Its limits are those of hu/desktop_protocol.h: a program that
-  // asks for more windows than it may is refused them, a connection past the most is closed at
-  // once, one that says no Hello in time goes, and so does one that stops reading.
+  // Runs until SIGTERM or SIGINT, which the caller holds back (sigprocmask). Its limits are
+  // those of hu/desktop_protocol.h: a program that asks for more windows than it may is refused
+  // them, a connection past the most is closed at once, one that says no Hello in time goes, and
+  // so does one that stops reading.
   void Run();
 
 private:
