@@ -42,7 +42,7 @@ constexpr int kListenTag = -1;
 constexpr int kSignalTag = -2;
 constexpr int kDisplayTag = -3;
 constexpr int kRefreshTag = -4;
-constexpr int kVideoTag = -5;
+constexpr int kPanelTag = -5;
 
 void Watch(int epollFd, int fd, int tag, uint32_t events) {
   epoll_event ev{};
@@ -82,18 +82,19 @@ Server::Server(int listenFd, Display& display)
       m_display(display),
       m_share(ConnectionShare::FolderOf(ConnectionShare::ProgramOf(getpid()))),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
+  // Held back since before the display opened (main.cpp), and taken here.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
   m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
   Watch(m_epollFd, m_listenFd, kListenTag, EPOLLIN);
   Watch(m_epollFd, m_signalFd, kSignalTag, EPOLLIN);
   Watch(m_epollFd, m_refreshFd, kRefreshTag, EPOLLIN);
   if (int fd = m_display.EventFd(); fd >= 0) Watch(m_epollFd, fd, kDisplayTag, EPOLLIN);
-  if (m_video.Fd() >= 0) Watch(m_epollFd, m_video.Fd(), kVideoTag, EPOLLIN);
-  m_screen.SetVideo(m_video.Source());
+  if (m_panel.Fd() >= 0) Watch(m_epollFd, m_panel.Fd(), kPanelTag, EPOLLIN);
+  m_screen.SetVideo(m_panel.Video());
+  m_screen.SetLit(m_panel.Lit());
 }
 
 Server::~Server() {
@@ -131,9 +132,10 @@ void Server::Run() {
         uint64_t expirations;
         [[maybe_unused]] ssize_t r = ::read(m_refreshFd, &expirations, sizeof expirations);
         Refresh();
-      } else if (tag == kVideoTag) {
-        if (m_video.Update()) {
-          m_screen.SetVideo(m_video.Source());
+      } else if (tag == kPanelTag) {
+        if (m_panel.Update()) {
+          m_screen.SetVideo(m_panel.Video());
+          m_screen.SetLit(m_panel.Lit());
           Changed();
         }
       } else if (tag == kDisplayTag) {

@@ -15,7 +15,7 @@
 #include "reply.h"
 #include "server_screen.h"
 #include "session.h"
-#include "video_switch.h"
+#include "mcu_panel.h"
 
 namespace winserver {
 
@@ -26,9 +26,10 @@ public:
   // listenFd: a bound, listening Unix socket.
   Server(int listenFd, Display& display);
   ~Server();
-  // Runs until SIGTERM or SIGINT. Its limits are those of hu/desktop_protocol.h: a program that
-  // asks for more windows than it may is refused them, a connection past the most is closed at
-  // once, one that says no Hello in time goes, and so does one that stops reading.
+  // Runs until SIGTERM or SIGINT, which the caller holds back (sigprocmask). Its limits are
+  // those of hu/desktop_protocol.h: a program that asks for more windows than it may is refused
+  // them, a connection past the most is closed at once, one that says no Hello in time goes, and
+  // so does one that stops reading.
   void Run();
 
 private:
@@ -122,7 +123,7 @@ private:
   size_t m_outBytes = 0;              // what waits for all programs to read it
   Display& m_display;
   Screen m_screen;
-  VideoSwitch m_video;
+  McuPanel m_panel;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ConnectionShare m_share;
   ObjectTable m_objects;
