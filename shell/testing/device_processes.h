@@ -132,11 +132,17 @@ protected:
     hu::SetDeviceRoot(Device().string());
   }
   void StartPrograms() {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartMcu());
+    StartShell();
+  }
+  void StartServer() {
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", m_display}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
+  }
+  void StartMcu() {
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }));
-    StartShell();
   }
   void StartShell() {
     m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);

@@ -138,8 +138,7 @@ public:
   }
 
   bool Start() {
-    // Held for the simulator's whole life: the line stays up while the shell has it closed, and
-    // a shell takes it only while this simulator holds it (hu/pty_line.h).
+    // Held for the simulator's whole life: the line stays up while the shell has it closed.
     fs::create_directories(DeviceDev());
     if (!m_line.Publish(DeviceDev() / "COM12")) return false;
     // Over whatever an MCU that died left there.
