@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`; `make fresh` runs the unit from the
-# image as built, its state gone.
+# image as built, its state gone. `make` alone lists them all.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -8,7 +8,21 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: run fresh unit test test-asan test-load deps build build-asan image clean gallery
+.PHONY: help run fresh unit test test-asan test-load deps build build-asan image clean gallery
+.DEFAULT_GOAL := help
+
+help:
+	@echo "make run        installs what the machine lacks, builds what the unit needs and runs the head unit"
+	@echo "                (HU_DISPLAY=none make run runs it headless)"
+	@echo "make fresh      the same, the unit started afresh from the image as built (its state goes)"
+	@echo "make test       builds everything and runs every test"
+	@echo "make test-load  every test beside a build and a unit whose MCU restarts: run before submitting"
+	@echo "make test-asan  every test under the address and undefined-behaviour sanitizers ($(ASAN_BUILD)/)"
+	@echo "make image      only the device image, $(BUILD)/device/"
+	@echo "make gallery    every screen photographed into $(BUILD)/gallery/ (index.html)"
+	@echo "make unit       builds what the unit needs, without running it; make build: everything"
+	@echo "make clean      removes $(BUILD)/ and $(ASAN_BUILD)/"
+	@echo "BUILD=DIR, JOBS=N and CMAKE_FLAGS=... pick another build folder, the jobs, CMake's settings"
 
 deps:
 	@scripts/install-deps

@@ -1,5 +1,6 @@
-// winctl: drives the device's screen and windows from outside, as a person at the screen would.
-// The desktop is HU_DESKTOP, or build/run/desktop of the tree that holds this program.
+// winctl: drives the device's screen and windows from outside, as a person at the screen would
+// (`winctl help` lists its commands). The desktop is HU_DESKTOP, or build/run/desktop of the tree
+// that holds this program.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,14 +25,29 @@ using namespace hu::desk;
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: winctl tap X Y | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 MS\n"
-               "       winctl shot FILE.png | windows | wait-window NAME [SECONDS]\n"
-               "       winctl send HWND MSG WPARAM LPARAM | post HWND MSG WPARAM LPARAM | broadcast MSG WPARAM LPARAM\n"
-               "       winctl touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n");
-  return 2;
+// Every command with what it does: on standard output for `winctl help`, else on standard error
+// after a command the tool does not know.
+int Help(std::FILE* out) {
+  std::fprintf(
+      out,
+      "usage: winctl COMMAND [ARGS...]   the screen and windows of the running unit (HU_DESKTOP)\n"
+      "  tap X Y                         a finger's touch at (X 0..799, Y 0..479): press and release\n"
+      "  press X Y, move X Y, release X Y  the finger put down, moved, lifted\n"
+      "  swipe X1 Y1 X2 Y2 MS            the finger drawn from one point to the other in MS milliseconds\n"
+      "  shot FILE.png                   what the screen shows, as a PNG file\n"
+      "  windows                         the top-level windows, top first: handle, pid, program, \"class\",\n"
+      "                                  \"title\", visible or hidden, left,top,right,bottom\n"
+      "  wait-window NAME [SECONDS]      waits until a window of that class or title shows (10 s)\n"
+      "  send HWND MSG WPARAM LPARAM     sends a message (MSG a number or a registered name), prints the result\n"
+      "  post HWND MSG WPARAM LPARAM     posts a message\n"
+      "  broadcast MSG WPARAM LPARAM     sends a message to every top-level window\n"
+      "  touchpanel push X Y [COUNT [FLAGS]] | clear | queued | calibration\n"
+      "                                  the touch panel's raw samples and calibration (winctl touchpanel)\n"
+      "  help                            this list\n");
+  return out == stdout ? 0 : 2;
 }
+
+int Usage() { return Help(stderr); }
 
 bool Number(const char* text, long long& out) {
   char* end = nullptr;
@@ -83,11 +99,24 @@ int SaveShot(const char* path) {
   return 0;
 }
 
+// The program of a process of the unit, by its executable's name; the unit's windows share a class
+// and often have no title, so the program is what tells them apart. "?" once the process is gone.
+std::string ProgramOf(uint32_t pid) {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  if (error) return "?";
+  std::string name = exe.filename().string();
+  // A word of its own in the line, whatever the file is called.
+  std::replace_if(
+      name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) || c == '"'; }, '_');
+  return name;
+}
+
 int ListTheWindows() {
   for (const WindowRecord& w : Windows()) {
-    std::printf("0x%08llx %u \"%s\" \"%s\" %s %d,%d,%d,%d\n", static_cast<unsigned long long>(w.hwnd), w.processId,
-                hu::ToUtf8(w.className).c_str(), hu::ToUtf8(w.title).c_str(), w.visible ? "visible" : "hidden", w.left,
-                w.top, w.right, w.bottom);
+    std::printf("0x%08llx %u %s \"%s\" \"%s\" %s %d,%d,%d,%d\n", static_cast<unsigned long long>(w.hwnd), w.processId,
+                ProgramOf(w.processId).c_str(), hu::ToUtf8(w.className).c_str(), hu::ToUtf8(w.title).c_str(),
+                w.visible ? "visible" : "hidden", w.left, w.top, w.right, w.bottom);
   }
   return 0;
 }
@@ -98,7 +127,11 @@ int WaitWindow(const char* name, double seconds) {
   for (;;) {
     for (const WindowRecord& w : Windows())
       if (w.visible && (w.className == wanted || w.title == wanted)) return 0;
-    if (std::chrono::steady_clock::now() >= deadline) return 1;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      std::fprintf(stderr, "winctl: wait-window: no visible window of class or title \"%s\" within %g s\n", name,
+                   seconds);
+      return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
@@ -131,6 +164,7 @@ void UseDefaultDesktop(const char* argv0) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (argc == 2 && std::strcmp(argv[1], "help") == 0) return Help(stdout);
   // The touch panel's samples lie in the device root: no window server is needed.
   if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
   std::string command = argv[1];

@@ -107,7 +107,7 @@ inline std::string FrameText(const std::vector<unsigned char>& frame) {
 
 // One line of `winctl windows`, top of the z-order first.
 struct Listed {
-  std::string hwnd, pid, className, title;
+  std::string hwnd, pid, program, className, title;
   bool visible = false;
   std::string rect;  // "l,t,r,b"
 };
@@ -248,11 +248,11 @@ protected:
     if (Winctl({"windows"}, file) != 0) return out;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
-      // 0xHWND PID "class" "title" visible|hidden l,t,r,b
+      // 0xHWND PID PROGRAM "class" "title" visible|hidden l,t,r,b
       std::istringstream words(line);
       Listed w;
       std::string state;
-      words >> w.hwnd >> w.pid;
+      words >> w.hwnd >> w.pid >> w.program;
       words.ignore(2);
       std::getline(words, w.className, '"');
       words.ignore(2);

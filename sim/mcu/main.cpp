@@ -5,10 +5,13 @@
 //   mcusim ctl WORDS...       drive a running one (`mcusim ctl help` lists the commands; frame
 //                             HEX... sends any raw bytes)
 //
-// The control socket lies next to the pty (dev/mcusim.sock); each client sends one line and gets
-// one line back (`log` answers with the frames after it). The log has one frame a line: the
-// local time to the millisecond, "> " for the MCU's frames to the shell or "< " for the shell's,
-// and the bytes in hexadecimal.
+// One MCU plays a device's line at a time: the one that holds dev/mcusim.lock; another started on
+// the same device says which runs there and ends, leaving it be. The control socket lies next to
+// the pty (dev/mcusim.sock); each client sends one line and gets one line back (`log` answers with
+// the frames after it); a scenario file a command names is sent as a whole path, taken from the
+// folder `mcusim ctl` runs in. The log has one frame a line: the local time to the millisecond,
+// "> " for the MCU's frames to the shell or "< " for the shell's, and the bytes in hexadecimal;
+// each run begins with a mark.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,19 +26,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ControlHelp.h"
+#include "ControlWords.h"
+#include "hu/log_stamp.h"
 #include "hu/pty_line.h"
 #include "hu/regular_file.h"
+#include "hu/run_lock.h"
 #include "McuFrames.h"
 #include "McuModel.h"
 
@@ -58,12 +64,17 @@ constexpr int kFramesShown = 20;
 
 // As `make run` places it: <build>/bin/mcusim -> <build>/run/device, the running unit's copy of the
 // image, wherever it is run from.
-fs::path DeviceDev() {
-  if (const char* root = std::getenv("HU_ROOT"); root && *root) return fs::path(root) / "dev";
+fs::path DeviceRoot() {
+  if (const char* root = std::getenv("HU_ROOT"); root && *root) return root;
   std::error_code error;
   const fs::path exe = fs::canonical("/proc/self/exe", error);
-  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "run" / "device" / "dev";
+  return (error ? fs::path("build") : exe.parent_path().parent_path()) / "run" / "device";
 }
+
+fs::path DeviceDev() { return DeviceRoot() / "dev"; }
+// Held while this MCU plays the device's line: a second one on the same device is refused before
+// it touches the line, the socket or the video switch of the first.
+fs::path LockPath() { return DeviceDev() / "mcusim.lock"; }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
 // What the MCU does to the panel, for the window server (docs/devices.md): what its video switch
@@ -104,11 +115,29 @@ int Help(std::ostream& out) {
   return &out == &std::cout ? 0 : 2;
 }
 
+// The scenario file of a `load` command as the simulator must open it: a relative path is the
+// caller's, from the folder the command was typed in, not the simulator's.
+bool NamesAFile(const std::vector<std::string>& words) {
+  if (words.size() < 3 || words[1] != "load") return false;
+  if (words[0] == "usb" || words[0] == "sd" || words[0] == "ipod") return true;
+  // A disc is a CD of N tracks, a DVD, or the files of a scenario file.
+  return words[0] == "disc" && words[2] != "dvd" && !ParseInt(words[2], INT_MIN, INT_MAX);
+}
+
 int RunControl(int argc, char** argv) {
   if (argc == 2) return Help(std::cerr);
   if (argc == 3 && std::string(argv[2]) == "help") return Help(std::cout);
+  std::vector<std::string> words(argv + 2, argv + argc);
+  if (NamesAFile(words)) {
+    std::string file = words[2];
+    for (size_t i = 3; i < words.size(); ++i) file += " " + words[i];
+    words.resize(2);
+    std::error_code error;
+    const fs::path absolute = fs::absolute(file, error);
+    words.push_back(error ? file : absolute.string());
+  }
   std::string line;
-  for (int i = 2; i < argc; ++i) line += std::string(i > 2 ? " " : "") + argv[i];
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr = Address(SocketPath());
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -128,16 +157,33 @@ int RunControl(int argc, char** argv) {
 
 class Simulator {
 public:
-  // Only a regular file (or none yet, then made) is a log: a FIFO at its place would hold the
-  // MCU in its open before its line is up. Anything else is refused, and the MCU runs without it.
-  explicit Simulator(const std::string& logPath) {
-    if (logPath.empty()) return;
-    m_log.reset(hu::OpenRegularStream(logPath, "a"));
-    if (!m_log && (errno == ENXIO || errno == EISDIR))
-      std::cerr << "mcusim: log " << logPath << " is not a regular file; running on without it\n";
+  explicit Simulator(std::string logPath) : m_logPath(std::move(logPath)) {}
+
+  // False, with nothing of the device touched, when another MCU plays its line: it says which.
+  bool Claim() {
+    std::error_code error;
+    if (!fs::is_directory(DeviceRoot(), error)) {
+      std::cerr << "mcusim: no device at " << DeviceRoot().string() << " (HU_ROOT names the device root)\n";
+      return false;
+    }
+    fs::create_directories(DeviceDev(), error);
+    const std::string self = "mcusim (pid " + std::to_string(getpid()) + ")";
+    if (m_lock.Take(LockPath(), self)) return m_claimed = true;
+    const std::optional<std::string> holder = hu::HolderOf(LockPath());
+    if (!holder) {
+      std::cerr << "mcusim: cannot lock " << LockPath().string() << "\n";
+      return false;
+    }
+    std::cerr << "mcusim: an MCU runs on " << DeviceRoot().string()
+              << " already: " << (holder->empty() ? "another mcusim" : *holder);
+    if (const auto unit = hu::HolderOf(hu::UnitLockOf(DeviceRoot())); unit && !unit->empty())
+      std::cerr << ", in the unit of " << *unit;
+    std::cerr << "; it is left as it is\n";
+    return false;
   }
 
   bool Start() {
+    OpenLog();
     // Held for the simulator's whole life: the line stays up while the shell has it closed.
     fs::create_directories(DeviceDev());
     if (!m_line.Publish(DeviceDev() / "COM12")) return false;
@@ -176,6 +222,8 @@ public:
 
   ~Simulator() {
     for (const ControlClient& client : m_clients) close(client.fd);
+    // What a refused simulator never made is another MCU's.
+    if (!m_claimed) return;
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
@@ -191,6 +239,22 @@ private:
     std::string line;
     bool done = false;
   };
+
+  // Only a regular file (or none yet, then made) is a log: a FIFO at its place would hold the
+  // MCU in its open before its line is up. Anything else is refused, and the MCU runs without it.
+  // The log is kept across runs: each run marks its start.
+  void OpenLog() {
+    if (m_logPath.empty()) return;
+    m_log.reset(hu::OpenRegularStream(m_logPath, "a"));
+    if (!m_log && (errno == ENXIO || errno == EISDIR))
+      std::cerr << "mcusim: log " << m_logPath << " is not a regular file; running on without it\n";
+    if (m_log) WriteLog(hu::logs::Stamp() + ' ' + hu::logs::StartMark("mcusim"));
+  }
+
+  void WriteLog(const std::string& line) {
+    std::fprintf(m_log.get(), "%s\n", line.c_str());
+    std::fflush(m_log.get());
+  }
 
   void ReadLine() {
     uint8_t chunk[512];
@@ -296,11 +360,8 @@ private:
   }
 
   void Log(char direction, const Bytes& raw) {
-    std::string line = LocalTime() + ' ' + direction + ' ' + Hex(raw);
-    if (m_log) {
-      std::fprintf(m_log.get(), "%s\n", line.c_str());
-      std::fflush(m_log.get());
-    }
+    std::string line = hu::logs::Stamp() + ' ' + direction + ' ' + Hex(raw);
+    if (m_log) WriteLog(line);
     if (m_recent.size() == static_cast<size_t>(kFramesKept)) m_recent.pop_front();
     m_recent.push_back(std::move(line));
   }
@@ -313,25 +374,15 @@ private:
     return reply;
   }
 
-  // HH:MM:SS.mmm, to set beside the programs' traces.
-  static std::string LocalTime() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(ms));
-    return text;
-  }
-
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
   std::string m_videoPath;
   bool m_panelLit = true;
   FrameReader m_reader;
+  const std::string m_logPath;
   std::unique_ptr<FILE, int (*)(FILE*)> m_log{nullptr, &std::fclose};
+  hu::RunLock m_lock;
+  bool m_claimed = false;
   std::deque<std::string> m_recent;
   hu::PtyLine m_line;
   int m_listen = -1;
@@ -356,6 +407,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Simulator sim(logPath);
+  if (!sim.Claim()) return 1;
   if (!sim.Start()) {
     std::perror("mcusim");
     return 1;

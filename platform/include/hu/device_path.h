@@ -16,6 +16,11 @@ namespace hu {
 std::string DeviceRoot();
 void SetDeviceRoot(const std::string& hostFolder);
 
+// Why the device root is not there, for a person ("HU_ROOT=/x: No such file or directory");
+// empty when it is a folder. A program of the device then ends with kNoDeviceExitCode.
+std::string WhyNoDevice();
+constexpr int kNoDeviceExitCode = 66;
+
 // The host path of a device path. Existing components are matched ignoring case; missing ones
 // keep the spelling given (so a file can be created). Empty when the path cannot be mapped.
 std::string HostPath(const std::u16string& devicePath);

@@ -1,6 +1,7 @@
-// Debug traces. Every trace goes to standard error as UTF-8 and, when the environment variable
-// HU_LOG names a folder, is appended to "<HU_LOG>/<executable name>.log" as well, byte for byte
-// as given (no line end is added). Tests catch traces with hu/trace.h.
+// Debug traces. Every trace goes to standard error as UTF-8, ended with a line end, and, when the
+// environment variable HU_LOG names a folder, is appended to "<HU_LOG>/<executable name>.log" as
+// well, each line after the time (hu/log_stamp.h), the program's start marked as it first writes
+// there. Tests catch traces with hu/trace.h.
 #pragma once
 #include "types.h"
 

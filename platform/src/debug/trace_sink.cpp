@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "hu/log_stamp.h"
 #include "hu/regular_file.h"
 #include "hu/text.h"
 #include "hu/trace.h"
@@ -37,9 +38,10 @@ std::string ExecutableName() {
 }
 
 // The log file follows HU_LOG as it is at each trace, so a test (or a program) may set it late.
-// Only a regular file (or none yet, then made) is a log: anything else at its place, a FIFO that
-// would hold the program in its open or a device, is refused once with a line on standard error,
-// and the traces go on without it.
+// Its lines carry the time, and the program marks where it starts writing: the file is kept
+// across runs, and the programs' logs are read side by side. Only a regular file (or none yet, then made) is a log:
+// anything else at its place, a FIFO that would hold the program in its open or a device, is refused once with a line
+// on standard error, and the traces go on without it.
 class LogFile {
 public:
   ~LogFile() { Close(); }
@@ -59,8 +61,9 @@ public:
         m_refused = path;
         WriteAll(STDERR_FILENO, "HU_LOG: " + path + " is not a regular file; tracing on without it\n");
       }
+      if (m_fd >= 0) WriteAll(m_fd, logs::Stamped(logs::StartMark(ExecutableName())));
     }
-    if (m_fd >= 0) WriteAll(m_fd, bytes);
+    if (m_fd >= 0) WriteAll(m_fd, logs::Stamped(bytes));
   }
 
 private:

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -90,6 +92,15 @@ void SetDeviceRoot(const std::string& hostFolder) {
   std::lock_guard<std::mutex> guard(root.lock);
   root.folder = WithoutTrailingSlashes(hostFolder);
   root.initialised = true;
+}
+
+std::string WhyNoDevice() {
+  const std::string root = DeviceRoot();
+  if (root.empty()) return "HU_ROOT is not set";
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0) return "HU_ROOT=" + root + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "HU_ROOT=" + root + " is not a folder";
+  return {};
 }
 
 // Listings are not cached: other programs of the device create and rename files at any time,

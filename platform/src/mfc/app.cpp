@@ -1,6 +1,11 @@
 #include <afxwin.h>
 
+#include <errno.h>
+
+#include <cstdio>
 #include <string>
+
+#include "hu/device_path.h"
 
 namespace {
 
@@ -47,6 +52,12 @@ HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
+  // Everything a program of the device reads and keeps lies on the device: without one it would
+  // find nothing and end as if it had done its work. It says so where it was started instead.
+  if (const std::string why = hu::WhyNoDevice(); !why.empty()) {
+    std::fprintf(stderr, "%s: no device: %s\n", program_invocation_short_name, why.c_str());
+    return hu::kNoDeviceExitCode;
+  }
   app->m_hInstance = hInstance;
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;

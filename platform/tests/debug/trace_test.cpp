@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,24 @@ protected:
   void SetUp() override { hu::trace::StartCapture(); }
   void TearDown() override { hu::trace::StopCapture(); }
 };
+
+// The lines of a program's log without their times; each line has one ("12:00:01.234 ").
+std::vector<std::string> LoggedLines(const std::filesystem::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d\d )"))) << line;
+    lines.push_back(line.substr(13));
+  }
+  return lines;
+}
+
+// The mark a program writes as it starts its log, with its pid and the date.
+void ExpectStartMark(const std::string& line) {
+  EXPECT_TRUE(std::regex_match(line, std::regex("===== platform_debug_tests \\(pid " + std::to_string(getpid()) +
+                                                "\\) starts, \\d{4}-\\d\\d-\\d\\d")))
+      << line;
+}
 
 TEST_F(Traces, EveryFormOfTraceIsCapturedAsGiven) {
   OutputDebugStringW(u"[SDHC] ]SD_CARD_PLUGIN_EVENT\r\n");
@@ -53,6 +73,7 @@ TEST_F(Traces, GoToStandardErrorAsUtf8) {
   EXPECT_EQ(content.str(), "\xE5\xB9\xBC\xE5\x9C\x86 on stderr\n");
 }
 
+// The log carries the time before every line, after the mark of the program's start.
 TEST_F(Traces, HuLogAppendsToOneFilePerProgram) {
   char folderTemplate[] = "/tmp/hu_log_XXXXXX";
   const std::filesystem::path folder = mkdtemp(folderTemplate);
@@ -65,10 +86,11 @@ TEST_F(Traces, HuLogAppendsToOneFilePerProgram) {
   unsetenv("HU_LOG");
   OutputDebugStringW(u"after HU_LOG\n");
 
-  std::ifstream in(log, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), "first \xE5\xB9\xBC\xE5\x9C\x86\r\nsecond 2\r\n");
+  const std::vector<std::string> lines = LoggedLines(log);
+  ASSERT_EQ(lines.size(), 3u);
+  ExpectStartMark(lines[0]);
+  EXPECT_EQ(lines[1], "first \xE5\xB9\xBC\xE5\x9C\x86\r");
+  EXPECT_EQ(lines[2], "second 2\r");
   std::filesystem::remove_all(folder);
 }
 
@@ -91,7 +113,8 @@ TEST_F(Traces, HuLogRefusesAFifoWithOneLineAndTracesOn) {
 }
 
 // A trace without a line end gets one on the terminal and in the log, so that the next trace
-// starts a line of its own; the capture keeps the text as given.
+// starts a line of its own, and each line of a trace gets its time; the capture keeps the text as
+// given.
 TEST_F(Traces, EveryTraceEndsItsLine) {
   char folderTemplate[] = "/tmp/hu_log_XXXXXX";
   const std::filesystem::path folder = mkdtemp(folderTemplate);
@@ -100,12 +123,14 @@ TEST_F(Traces, EveryTraceEndsItsLine) {
   OutputDebugStringW(u"");
   OutputDebugStringW(u"kept\r\n");
   NKDbgPrintfW(u"mode %d", 2);
+  OutputDebugStringW(u"two\nlines");
   unsetenv("HU_LOG");
-  std::ifstream in(folder / "platform_debug_tests.log", std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), "HIDEWINDOW\nkept\r\nmode 2\n");
-  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"HIDEWINDOW", u"", u"kept\r\n", u"mode 2"}));
+  const std::vector<std::string> lines = LoggedLines(folder / "platform_debug_tests.log");
+  ASSERT_EQ(lines.size(), 6u);
+  ExpectStartMark(lines[0]);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"HIDEWINDOW", "kept\r", "mode 2", "two", "lines"}));
+  EXPECT_EQ(hu::trace::TakeCaptured(), (Lines{u"HIDEWINDOW", u"", u"kept\r\n", u"mode 2", u"two\nlines"}));
   std::filesystem::remove_all(folder);
 }
 

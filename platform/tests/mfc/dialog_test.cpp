@@ -6,7 +6,9 @@
 
 #include <afxwin.h>
 #include "hu/clock.h"
+#include "hu/device_path.h"
 #include "hu/input.h"
+#include "platform/testing/temp_device_root.h"
 
 namespace {
 
@@ -234,6 +236,7 @@ public:
 };
 
 TEST_F(Mfc, ADialogApplicationRunsItsMainWindowModallyAndEnds) {
+  hu::testing::TempDeviceRoot device;
   CTestApp app;
   EXPECT_EQ(AfxGetApp(), &app);
   EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -245,6 +248,26 @@ TEST_F(Mfc, ADialogApplicationRunsItsMainWindowModallyAndEnds) {
   // Without a name of its own, the application is named by its program file.
   ASSERT_NE(app.m_pszAppName, nullptr);
   EXPECT_EQ(std::u16string(app.m_pszAppName), u"platform_mfc_tests");
+}
+
+// A program started on a device root that is not there ends before it starts anything, says why
+// on standard error, and ends with its own status, not as a program that did its work.
+TEST_F(Mfc, AnApplicationWithoutItsDeviceEndsAtOnceAndSaysWhy) {
+  hu::testing::TempDeviceRoot device;
+  const std::string file = (device.Path() / "file").string();
+  device.Write("file", "");
+  for (const auto& [root, said] : {std::pair<std::string, std::string>{"", "HU_ROOT is not set"},
+                                   {"/nonexistent/device", "HU_ROOT=/nonexistent/device: No such file or directory"},
+                                   {file, "HU_ROOT=" + file + " is not a folder"}}) {
+    SCOPED_TRACE(root);
+    hu::SetDeviceRoot(root);
+    CTestApp app;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AfxWinMain(nullptr, nullptr, nullptr, SW_SHOW), hu::kNoDeviceExitCode);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "platform_mfc_tests: no device: " + said + "\n");
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(g_log.empty()) << "nothing started";
+  }
 }
 
 }  // namespace

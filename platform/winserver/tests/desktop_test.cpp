@@ -665,11 +665,32 @@ TEST_F(DesktopTest, WinctlRefusesPointsOffTheScreen) {
   EXPECT_EQ(root.Read("tap-Whole"), "799 479");
 }
 
+// Each window with its program, class and title, so that windows of one class and no title (the
+// unit's dialogs) are told apart by their programs.
 TEST_F(DesktopTest, HeadlessServerListsTheWindows) {
-  Window("Listed", "FF0000", 10, 20, 110, 220);
+  const pid_t pid = Window("Listed", "FF0000", 10, 20, 110, 220);
   std::string out = (root.Path() / "windows.txt").string();
   ASSERT_EQ(Winctl({"windows"}, out), 0);
-  EXPECT_NE(root.Read("windows.txt").find("Listed"), std::string::npos);
+  EXPECT_NE(root.Read("windows.txt")
+                .find(" " + std::to_string(pid) + R"( hu_winapp "Listed" "Listed" visible 10,20,110,220)"),
+            std::string::npos)
+      << root.Read("windows.txt");
+}
+
+// winctl says what each command does; a wait that runs out says so and fails.
+TEST_F(DesktopTest, WinctlTellsItsCommandsAndAWaitThatGaveUp) {
+  const std::string out = (root.Path() / "said.txt").string();
+  ASSERT_EQ(Winctl({"help"}, out), 0);
+  for (const char* command : {"tap X Y", "swipe X1 Y1 X2 Y2 MS", "shot FILE.png", "windows", "wait-window NAME",
+                              "send HWND", "post HWND", "broadcast MSG", "touchpanel push"})
+    EXPECT_NE(root.Read("said.txt").find(std::string("  ") + command), std::string::npos) << command;
+  EXPECT_NE(root.Read("said.txt").find("the top-level windows, top first"), std::string::npos);
+  EXPECT_EQ(Run({"/bin/sh", "-c", Bin("winctl") + " 2> " + out}), 2);
+  EXPECT_NE(root.Read("said.txt").find("waits until a window of that class or title shows"), std::string::npos);
+
+  EXPECT_EQ(Run({"/bin/sh", "-c", Bin("winctl") + " wait-window Nobody 0.2 2> " + out}), 1);
+  EXPECT_EQ(root.Read("said.txt"),
+            "winctl: wait-window: no visible window of class or title \"Nobody\" within 0.2 s\n");
 }
 
 // Every message another program sends or posts passes the receiving program's table: text goes

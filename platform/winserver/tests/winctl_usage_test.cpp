@@ -1,5 +1,6 @@
 // winctl's refusals come before it looks for a window server: a wrong command or argument gets
-// the usage, a raw point off the panel or a shot name of another format is refused with why.
+// the usage (every command with what it does), a raw point off the panel or a shot name of another format is refused
+// with why.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,7 +28,7 @@ Said Winctl(const std::string& args) {
 }
 
 TEST(WinctlUsage, WrongCommandsAndArgumentsAreRefusedBeforeAnyServerIsLookedFor) {
-  const std::string usage = "usage: winctl tap X Y | press X Y | move X Y | release X Y | swipe X1 Y1 X2 Y2 MS";
+  const std::string usage = "usage: winctl COMMAND [ARGS...]   the screen and windows of the running unit (HU_DESKTOP)";
   const struct {
     const char* args;
     int code;

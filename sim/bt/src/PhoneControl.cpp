@@ -4,14 +4,10 @@
 #include <map>
 #include <optional>
 
+#include "sim/bt/common/ControlVerbs.h"
 #include "sim/bt/common/TextWords.h"
 
 namespace btsim {
-
-const char* const kControlUsage =
-    "pair | connect [hfp|hsp|a2dp|avrcp|dun] | disconnect [PROFILE] | linklost | ring [NUMBER] | "
-    "callerid [NUMBER|UNKNOWN] | waiting NUMBER | remote-answer | remote-hangup | audio on|off | headset-key | "
-    "stream play|pause | download-break [AFTER] | download-fail [AFTER] | scenario FILE | log [COUNT|all] | state";
 
 namespace {
 
@@ -92,10 +88,10 @@ const std::map<std::string, Verb>& Verbs() {
 }  // namespace
 
 std::string PhoneControl(PhoneSim& phone, const std::vector<std::string>& words) {
-  if (words.empty()) return std::string("error: no verb; verbs: ") + kControlUsage;
+  if (words.empty()) return "error: no verb; verbs: " + ControlUsage();
   if (words[0] == "state") return words.size() == 1 ? "ok\n" + phone.State() : "error: usage: state";
   auto verb = Verbs().find(words[0]);
-  if (verb == Verbs().end()) return "error: unknown verb '" + words[0] + "'; verbs: " + kControlUsage;
+  if (verb == Verbs().end()) return "error: unknown verb '" + words[0] + "'; verbs: " + ControlUsage();
   const std::vector<std::string> args(words.begin() + 1, words.end());
   if (args.size() < verb->second.minArgs || args.size() > verb->second.maxArgs)
     return std::string("error: usage: ") + verb->second.usage;

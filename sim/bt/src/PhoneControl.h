@@ -9,9 +9,6 @@
 
 namespace btsim {
 
-// The verbs a person types, with their arguments, for help and for errors.
-extern const char* const kControlUsage;
-
 std::string PhoneControl(PhoneSim& phone, const std::vector<std::string>& words);
 
 }  // namespace btsim

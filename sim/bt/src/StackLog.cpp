@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hu/log_stamp.h"
 #include "hu/regular_file.h"
 
 namespace btsim {
 
 // Only a regular file (or none yet, then made) is a log: a FIFO at its place would hold the phone
-// program in the stack's start. Anything else is refused, and the stack runs without it.
+// program in the stack's start. Anything else is refused, and the stack runs without it. The file is
+// kept across runs: each start is marked, and every line carries its time, to be read beside the
+// programs' logs.
 void StackLog::OpenFile(const std::string& path) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_file.reset();
@@ -19,6 +22,12 @@ void StackLog::OpenFile(const std::string& path) {
   m_file.reset(hu::OpenRegularStream(path, "a"));
   if (!m_file && (errno == ENXIO || errno == EISDIR))
     std::fprintf(stderr, "btsim: log %s is not a regular file; running on without it\n", path.c_str());
+  if (m_file) WriteFileLine(hu::logs::StartMark("btsim"));
+}
+
+void StackLog::WriteFileLine(const std::string& line) {
+  std::fputs(hu::logs::Stamped(line).c_str(), m_file.get());
+  std::fflush(m_file.get());
 }
 
 void StackLog::CloseFile() {
@@ -28,10 +37,7 @@ void StackLog::CloseFile() {
 
 void StackLog::Write(std::string line) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (m_file) {
-    std::fprintf(m_file.get(), "%s\n", line.c_str());
-    std::fflush(m_file.get());
-  }
+  if (m_file) WriteFileLine(line);
   m_lines.push_back(std::move(line));
   if (m_lines.size() > kKeptLines) m_lines.pop_front();
 }

@@ -1,6 +1,7 @@
 // The stand-in's log: one line for every call of a stack function with its arguments and for every
 // event with its parameters, as the program saw them, in the order they happened. Kept in memory
-// (for tests and `btsim ctl log`) and appended to a file when the settings name one.
+// (for tests and `btsim ctl log`) and appended to a file when the settings name one, there after
+// the time (hu/log_stamp.h).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,8 @@ public:
   void Clear();
 
 private:
+  void WriteFileLine(const std::string& line);
+
   static constexpr size_t kKeptLines = 100000;
   mutable std::mutex m_lock;
   std::deque<std::string> m_lines;

@@ -3,8 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "sim/bt/common/ControlVerbs.h"
 #include "stand_in_fixture.h"
 
 extern char** environ;
@@ -19,8 +21,8 @@ protected:
     setenv("HU_DESKTOP", m_desktop.c_str(), 1);
   }
 
-  // Runs `btsim ctl WORDS...`; its exit status, its output in *output.
-  int Ctl(std::vector<std::string> words, std::string* output = nullptr) {
+  // Runs `btsim ctl WORDS...` (in `folder` when one is named); its exit status, its output in *output.
+  int Ctl(std::vector<std::string> words, std::string* output = nullptr, const std::string& folder = {}) {
     const std::string bin = std::string(HU_BIN_DIR) + "/btsim";
     const std::string out = (m_root.Path() / "ctl.out").string();
     words.insert(words.begin(), {bin, "ctl"});
@@ -31,6 +33,7 @@ protected:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -87,14 +90,30 @@ TEST_F(CtlSocketTest, DrivesARingAndARemoteHangupWhileTheProgramListens) {
   EXPECT_EQ(Ctl({"log", "2"}, &output), 0);
   EXPECT_EQ(output, "ok\nind BM_MODE 0 mode=3\ncnf BM_SETMODE 0\n");
 
-  // A scenario named from the tool's folder travels as a whole path.
-  std::ofstream(m_root.Path() / "other.phone") << "name = Other\naddress = 01:02:03:04:05:06\nprofiles = hfp\n";
-  EXPECT_EQ(Ctl({"scenario", (m_root.Path() / "other.phone").string()}), 0);
+  // A scenario named relatively is the tool's folder's, wherever the stack runs: it travels as a
+  // whole path, also in the answer when it is not there.
+  const std::filesystem::path phones = m_root.Path() / "phones";
+  std::filesystem::create_directories(phones);
+  std::ofstream(phones / "other.phone") << "name = Other\naddress = 01:02:03:04:05:06\nprofiles = hfp\n";
+  EXPECT_EQ(Ctl({"scenario", "missing.phone"}, &output, phones.string()), 1);
+  EXPECT_EQ(output, "error: " + (phones / "missing.phone").string() + ": cannot be read\n");
+  EXPECT_EQ(Ctl({"scenario", "other.phone"}, &output, phones.string()), 0) << output;
   Expect(BT_IND_HFP_DISCONNECT);
 
   btsim::Shutdown();
   EXPECT_FALSE(std::filesystem::exists(m_desktop / "btsim.sock"));
   EXPECT_EQ(Ctl({"state"}, &output), 2);
+}
+
+// The verbs and what each does are there without a phone: help asks no stack.
+TEST_F(CtlSocketTest, HelpListsEveryVerbWithoutAStack) {
+  std::string output;
+  ASSERT_EQ(Ctl({"help"}, &output), 0);
+  for (const ControlVerb& verb : ControlVerbs())
+    EXPECT_NE(output.find(std::string(verb.usage) + " "), std::string::npos) << verb.usage;
+  EXPECT_NE(output.find("withholds the number"), std::string::npos) << output;
+  EXPECT_EQ(Ctl({}, &output), 2) << "the usage, with the verbs, on the error stream";
+  EXPECT_NE(output.find("remote-hangup"), std::string::npos) << output;
 }
 
 TEST_F(CtlSocketTest, ASecondStackOnTheSameDesktopLeavesTheFirstOneItsSocket) {

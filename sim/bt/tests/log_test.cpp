@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 
 #include "stand_in_fixture.h"
 
@@ -11,10 +12,14 @@ namespace {
 
 using LogTest = StackTest;
 
+// The file's lines without their times ("12:00:01.234 "), which each line has.
 std::vector<std::string> FileLines(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d\d:\d\d:\d\d\.\d\d\d )"))) << line;
+    lines.push_back(line.substr(13));
+  }
   return lines;
 }
 
@@ -64,10 +69,15 @@ TEST_F(LogTest, EveryCallAndEventIsOneLineInTheOrderTheProgramSawThem) {
   };
   EXPECT_EQ(lines, expected);
 
-  // The same lines go to the file under the run folder; the PIN and the link key never do.
+  // The same lines go to the file under the run folder, after the mark of the stack's start, each
+  // with its time; the PIN and the link key never do.
   const std::vector<std::string> file = FileLines(m_root.Path() / "run" / "btsim.log");
-  ASSERT_EQ(file.size(), lines.size() + 1);
-  EXPECT_TRUE(std::equal(lines.begin(), lines.end(), file.begin() + 1));
+  ASSERT_EQ(file.size(), lines.size() + 2);
+  EXPECT_TRUE(std::regex_match(
+      file[0], std::regex("===== btsim \\(pid " + std::to_string(getpid()) + "\\) starts, \\d{4}-\\d\\d-\\d\\d")))
+      << file[0];
+  EXPECT_EQ(file[1].rfind("start ", 0), 0u) << file[1];
+  EXPECT_TRUE(std::equal(lines.begin(), lines.end(), file.begin() + 2));
   for (const std::string& line : file) EXPECT_EQ(line.find(kPin), std::string::npos) << line;
 }
 
@@ -80,6 +90,9 @@ TEST_F(LogTest, CallbacksRunOnTheStacksThreadAndTheirDataIsOverwrittenAfterwards
   const Event ring = Expect(BT_IND_HFP_RING);  // its callback came after the list's returned
   EXPECT_EQ(list.thread, ring.thread);
   EXPECT_NE(list.thread, m_thread);
+  // The caller's number follows the ring in the same buffer: once every event is delivered, the
+  // buffer holds none of them.
+  btsim::Drain();
   const auto* kept = static_cast<const uint8_t*>(list.raw);
   EXPECT_TRUE(std::all_of(kept, kept + sizeof(CallList), [](uint8_t byte) { return byte == 0xA5; }))
       << "the call list a callback was given still reads as it did";

@@ -1,7 +1,8 @@
 // btsim: the Bluetooth stack stand-in's tool.
 //
 //   btsim ctl VERB [ARGS...]   drive the simulated phone of the running stack (its socket lies in
-//                              the desktop folder, $HU_DESKTOP, build/run/desktop by default)
+//                              the desktop folder, $HU_DESKTOP, build/run/desktop by default);
+//                              `btsim ctl help` lists the verbs, with or without a phone
 //   btsim check FILE...        read scenario files and say what they hold or where they are wrong
 //
 // Exit status: 0 done, 1 refused or wrong, 2 no stack answers.
@@ -14,22 +15,25 @@
 
 #include "sim/bt/common/AddressText.h"
 #include "sim/bt/common/ControlSocket.h"
+#include "sim/bt/common/ControlVerbs.h"
 #include "sim/bt/common/Scenario.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: btsim ctl VERB [ARGS...]\n"
-               "       btsim check SCENARIO...\n"
-               "verbs: pair, connect [hfp|hsp|a2dp|avrcp|dun], disconnect [PROFILE], linklost, ring [NUMBER],\n"
-               "       callerid [NUMBER|UNKNOWN], waiting NUMBER, remote-answer, remote-hangup, audio on|off,\n"
-               "       headset-key, stream play|pause, download-break [AFTER], download-fail [AFTER],\n"
-               "       scenario FILE, log [COUNT|all], state\n");
-  return 2;
+// The verbs, each with what it makes the phone do: on standard output for `btsim ctl help`, else
+// after the usage on standard error.
+int Help(std::FILE* out) {
+  std::fprintf(out,
+               "usage: btsim ctl VERB [ARGS...]   drive the phone of the running stack\n"
+               "       btsim check SCENARIO...    say what scenario files hold or where they are wrong\n"
+               "verbs:\n");
+  for (const btsim::ControlVerb& verb : btsim::ControlVerbs()) std::fprintf(out, "  %-34s %s\n", verb.usage, verb.what);
+  return out == stdout ? 0 : 2;
 }
+
+int Usage() { return Help(stderr); }
 
 // As `make run` places the desktop: <build>/bin/btsim -> <build>/run/desktop.
 void UseDefaultDesktop() {
@@ -41,11 +45,17 @@ void UseDefaultDesktop() {
 
 int RunControl(int argc, char** argv) {
   if (argc < 3) return Usage();
+  // Help needs no phone.
+  if (argc == 3 && std::string(argv[2]) == "help") return Help(stdout);
   std::string line;
   for (int i = 2; i < argc; ++i) {
     std::string word = argv[i];
-    // The stack runs elsewhere: a scenario named from here travels as a whole path.
-    if (i == 3 && line == "scenario" && fs::exists(word)) word = fs::absolute(word).string();
+    // The stack runs elsewhere: a scenario named here is this folder's, and travels as a whole path.
+    if (i == 3 && line == "scenario") {
+      std::error_code error;
+      const fs::path whole = fs::absolute(word, error);
+      if (!error) word = whole.string();
+    }
     line += (line.empty() ? "" : " ") + word;
   }
   UseDefaultDesktop();

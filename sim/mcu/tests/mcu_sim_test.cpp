@@ -143,13 +143,18 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(raw[0].cmd, 0x10);
   EXPECT_NE(Ctl("fly away"), 0);
 
+  // The run's mark, then the frames, each line after its time.
   std::ifstream log(m_log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(log, line);) {
     EXPECT_TRUE(std::regex_match(line.substr(0, 13), std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d )"))) << line;
     lines.push_back(line.substr(13));
   }
-  ASSERT_GE(lines.size(), 9u);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("===== mcusim \\(pid " + std::to_string(m_pid) + "\\) starts, \\d{4}-\\d\\d-\\d\\d")))
+      << lines[0];
+  lines.erase(lines.begin());
   EXPECT_EQ(lines[0], "< 55 02 10 01 ED");
   EXPECT_EQ(lines[1].substr(0, 8), "> 55 1D ");
   EXPECT_EQ(lines.back(), "> 55 03 10 10 02 DB");
@@ -215,11 +220,86 @@ TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
   EXPECT_EQ(first[0].data, Bytes{43}) << "a refused command sent nothing before it";
 }
 
+// A second MCU on the same device is refused before it touches anything: it says which MCU plays
+// the line, and the first one's line, socket and video switch stay, the first answering on.
+TEST_F(McuSimTest, ASecondMcuOnTheSameDeviceIsRefusedAndLeavesTheFirstAsItIs) {
+  EXPECT_EQ(Ctl("reverse on"), 0);
+  const fs::path dev = m_root / "dev";
+  const fs::path line = fs::read_symlink(dev / "COM12");
+  const auto socket = fs::status(dev / "mcusim.sock").type();
+  const std::string said = (m_root / "second.txt").string();
+  const int status = system(
+      (std::string(HU_BINARY_DIR) + "/bin/mcusim --log " + (m_root / "second.log").string() + " 2> " + said).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(said);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mcusim: an MCU runs on " + m_root.string() +
+                                                                     " already: mcusim (pid " + std::to_string(m_pid) +
+                                                                     "); it is left as it is\n");
+  EXPECT_EQ(fs::read_symlink(dev / "COM12"), line);
+  EXPECT_EQ(fs::status(dev / "mcusim.sock").type(), socket);
+  std::ifstream video(dev / "video");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(video), {}), "camera\n");
+  EXPECT_FALSE(fs::exists(m_root / "second.log")) << "nothing made";
+  EXPECT_EQ(Ctl("volume 25"), 0);
+  const auto volume = Frames(2);  // the reverse gear's frame, then the volume's
+  ASSERT_EQ(volume.size(), 2u);
+  EXPECT_EQ(volume[1].data, (Bytes{0x81, 0, 25}));
+
+  // Once the first has ended, however, the device is free for another.
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = 0;
+  const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
+  char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};
+  ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+  // The killed one's socket is left behind; the new one's answers once it is in its place.
+  const std::string state = bin + " ctl state > /dev/null 2>&1";
+  for (int tries = 0; tries < 60000 && WEXITSTATUS(system(state.c_str())) != 0; ++tries) usleep(1000);
+  EXPECT_EQ(Run("ctl state", 0).rfind("mode 1 ", 0), 0u);
+}
+
+// A scenario file named in `mcusim ctl` is the caller's: a relative name is taken from the folder
+// the command is typed in, wherever the MCU was started.
+TEST_F(McuSimTest, AScenarioFileNamedRelativelyIsTakenFromTheCallersFolder) {
+  const fs::path folder = m_root / "stick";
+  fs::create_directories(folder);
+  std::ofstream(folder / "stick.txt") << "Music/\n  one.mp3\n";
+  const std::string mcusim = std::string(HU_BINARY_DIR) + "/bin/mcusim ctl ";
+  const fs::path out = m_root / "answer.txt";
+  const auto answer = [&](const std::string& words) {
+    system(("cd " + folder.string() + " && " + mcusim + words + " > " + out.string()).c_str());
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  for (const std::string medium : {"usb", "sd", "ipod"}) EXPECT_EQ(answer(medium + " load stick.txt"), "ok") << medium;
+  EXPECT_EQ(answer("disc load stick.txt"), "ok");
+  EXPECT_EQ(answer("usb load missing.txt"), "error: " + (folder / "missing.txt").string() + ": cannot be read");
+  EXPECT_EQ(answer("disc eject"), "ok");
+  EXPECT_EQ(answer("disc load 12"), "ok") << "a CD of 12 tracks is no file";
+}
+
+// A device root that is not there is refused with its name, and nothing is made in its place.
+TEST(McuSimUnit, RefusesADeviceThatIsNotThere) {
+  const fs::path missing = fs::temp_directory_path() / ("hu-mcusim-missing-" + std::to_string(getpid()));
+  const fs::path said = fs::temp_directory_path() / ("hu-mcusim-said-" + std::to_string(getpid()));
+  const int status =
+      system(("HU_ROOT=" + missing.string() + " " + HU_BINARY_DIR + "/bin/mcusim 2> " + said.string()).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(said);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "mcusim: no device at " + missing.string() + " (HU_ROOT names the device root)\n");
+  EXPECT_FALSE(fs::exists(missing));
+  fs::remove(said);
+}
+
 // Without HU_ROOT, both the simulator and `mcusim ctl` take the running unit's device of the build
 // tree that holds the program (`make run`'s), from whatever folder they are run.
 TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   const fs::path tree = fs::temp_directory_path() / ("hu-mcusim-tree-" + std::to_string(getpid()));
   fs::create_directories(tree / "bin");
+  fs::create_directories(tree / "run" / "device");
   fs::copy_file(std::string(HU_BINARY_DIR) + "/bin/mcusim", tree / "bin" / "mcusim");
   const std::string bin = (tree / "bin" / "mcusim").string();
   char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};

@@ -15,6 +15,7 @@
 
 #include "shell/testing/device_processes.h"
 #include "shell/core/home/RegisteredMessages.h"
+#include "hu/device_path.h"
 #include <windows.h>
 
 extern char** environ;
@@ -86,6 +87,27 @@ TEST_F(OrvaneStart, EndsBeforeAnyWindowWithoutAUsableMainSkin) {
     EXPECT_EQ(orvane->Wait(), 0);
     EXPECT_NE(Winctl({"wait-window", "Dialog", "0"}), 0);
   }
+}
+
+// Started by hand on a device that is not there, the shell says so where it was started and ends
+// with an error, not as a program that did its work.
+TEST_F(OrvaneStart, ADeviceThatIsNotThereIsAnErrorThatNamesIt) {
+  StartServer();
+  const fs::path missing = m_dir / "devcie", file = m_dir / "file";
+  std::ofstream(file) << "";
+  const std::pair<fs::path, std::string> cases[] = {{missing, ": No such file or directory"},
+                                                    {file, " is not a folder"}};
+  for (const auto& [root, why] : cases) {
+    SCOPED_TRACE(root);
+    const fs::path said = m_dir / "said.txt";
+    Program orvane("/bin/sh", {"-c", "exec " + Bin("Orvane") + " 2> " + said.string()},
+                   {"HU_ROOT=" + root.string(), "HU_DESKTOP=" + (m_dir / "desktop").string()});
+    EXPECT_EQ(orvane.Wait(), hu::kNoDeviceExitCode);
+    std::ifstream in(said);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "Orvane: no device: HU_ROOT=" + root.string() + why + "\n");
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "nothing made in its place";
 }
 
 }  // namespace

@@ -20,48 +20,26 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/testing/screen_e2e.h"
+#include "run_headunit_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::WaitUntil;
-
-// What the script and the shell started: the processes whose environment names this desktop.
-std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {
-  return hu::testing::ProcessesWith("HU_DESKTOP=" + desktop.string());
-}
-
-class RunHeadUnit : public ::testing::Test {
-protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hu-run-XXXXXX").string();
-    m_dir = mkdtemp(pattern.data());
-    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    hu::testing::EndProgramsOfTheDevice(Device());
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
-  fs::path Device() const { return m_dir / "device"; }
-  fs::path Desktop() const { return m_dir / "desktop"; }
-  // The run's folder is the test's: the desktop and the logs lie there, the device is the copy.
-  std::vector<std::string> Env() const {
-    return {"HU_RUN=" + m_dir.string(), "HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
-            std::string("PATH=") + getenv("PATH")};
-  }
-
-  fs::path m_dir;
-};
+using run_unit::FileText;
+using run_unit::FolderAsItStands;
+using run_unit::ProcessesOfDesktop;
+using run_unit::RunHeadUnit;
+using run_unit::UnitState;
 
 TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
   const std::vector<std::string> env = Env();
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-    // The script, the server, the MCU, the shell and the phone program the shell starts.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).size() >= 5; }));
+    // The script with its guardian and log stamper, the server, the MCU, the shell and the phone
+    // program the shell starts.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).size() >= 7; }));
     kill(script.Pid(), signal);
     EXPECT_NE(script.Wait(), 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
@@ -104,12 +82,14 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
     const fs::path log = m_dir / "log" / "btsim.log";  // with the programs' logs
     fs::remove(log);
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+    // The stack's first line after the mark of its start, each after its time.
     const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
     EXPECT_TRUE(e2e::WaitUntil([&] {
       std::ifstream in(log);
-      std::string first;
+      std::string mark, first;
+      std::getline(in, mark);
       std::getline(in, first);
-      return first.rfind(expected, 0) == 0;
+      return mark.find(" ===== btsim (pid ") == 12 && first.size() > 13 && first.substr(13).rfind(expected, 0) == 0;
     }));
     kill(script.Pid(), SIGTERM);
     script.Wait();
@@ -234,61 +214,6 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
   headless.Wait();
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
 }
-
-// Every file of a folder as it stands: a file's bytes, a link's target.
-std::map<std::string, std::string> FolderAsItStands(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = fs::relative(it->path(), folder).string();
-    if (it->is_symlink()) {
-      files[name] = "-> " + fs::read_symlink(it->path()).string();
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file()) {
-      std::ifstream in(it->path(), std::ios::binary);
-      files[name] = std::string((std::istreambuf_iterator<char>(in)), {});
-    } else {
-      files[name] = "folder";
-    }
-  }
-  return files;
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// The unit as `make run` starts it, on nothing but its own run folder: the device processes'
-// places (device, desktop, logs, frame log) are the run folder's, the device the script's copy.
-class UnitState : public e2e::ScreenEndToEnd {
-protected:
-  void SetUp() override {
-    MakeDevice("hu-unit-state");
-    fs::remove_all(Device());  // the script makes its own
-  }
-  void Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), std::string(HU_SOURCE_DIR) + "/scripts/run-headunit");
-    args.push_back(HU_BINARY_DIR);
-    fs::remove(Log());
-    m_script = std::make_unique<e2e::Program>(
-        "/bin/bash", args,
-        std::vector<std::string>{"HU_RUN=" + m_dir.string(), "HU_MCU_LOG=" + Log().string(),
-                                 std::string("PATH=") + getenv("PATH")});
-    ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
-    ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
-  }
-  void Stop() {
-    kill(m_script->Pid(), SIGTERM);
-    m_script->Wait();
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(m_dir / "desktop").empty(); }));
-  }
-  int Tool(const char* name, std::vector<std::string> args) {
-    return e2e::Program(e2e::Bin(name), std::move(args), m_env, (m_dir / "answer.txt").string()).Wait();
-  }
-  int Calibrated() { return Tool("winctl", {"touchpanel", "calibration"}); }
-
-  std::unique_ptr<e2e::Program> m_script;
-};
 
 // The unit used as the README shows it: a card put in, a boot logo applied, the touch panel
 // calibrated and the phone paired. What it keeps lies in its own copy of the image, which the next
