@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "anchors.h"
+#include "bench_run.h"
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
 #include "desktop_clients.h"
@@ -259,7 +260,5 @@ int main(int argc, char** argv) {
   desktop.Spawn({app, "many", "9", "Many"});
   WaitForWindows(u"Many", 19);
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return bench::RunBenchmarks(&argc, argv);
 }

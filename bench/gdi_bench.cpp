@@ -96,5 +96,3 @@ void BM_DrawTextLine(benchmark::State& state) {
 BENCHMARK(BM_DrawTextLine);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -26,6 +26,7 @@
 #include "hu/screen.h"
 #include "skin/main_skin.h"
 #include "anchors.h"
+#include "bench_run.h"
 #include "desktop_clients.h"
 #include "platform/testing/private_desktop.h"
 #include "skin/skin_doc.h"
@@ -231,7 +232,5 @@ BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseR
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return bench::RunBenchmarks(&argc, argv);
 }

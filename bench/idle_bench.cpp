@@ -87,5 +87,3 @@ void BM_IdleUnitWakeUps(benchmark::State& state) {
 BENCHMARK(BM_IdleUnitWakeUps)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 
 #include "shell/core/mcu/ComPort.h"
 #include "anchors.h"
+#include "bench_run.h"
 #include "platform/testing/private_desktop.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuPostedData.h"
@@ -178,7 +179,5 @@ int main(int argc, char** argv) {
   // Ends with the process, after its link: a program whose server goes while it runs ends at once.
   static hu::testing::PrivateDesktop desktop;
   MarkShellMessagesForTheLayer();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return bench::RunBenchmarks(&argc, argv);
 }

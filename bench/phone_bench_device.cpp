@@ -1,8 +1,6 @@
 #include "phone_bench_device.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,25 +46,21 @@ PhoneBenchDevice::PhoneBenchDevice(const std::string& name, bool connect)
   const std::vector<std::string>& env =
       m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string(),
                "HU_LOG=" + (m_dir / "log").string(), "BTSIM_SCENARIO=" + (m_dir / "phone.phone").string()};
-  // Frames are read as they come from a pipe; another build's simulator may log only to a regular
-  // file, which is then read as it grows (its end read again every millisecond).
-  const bool otherBuild = std::getenv("HU_BENCH_BUILD") != nullptr;
-  const fs::path fifo = m_dir / (otherBuild ? "mcu.log" : "mcu.fifo");
-  if (otherBuild)
-    std::ofstream{fifo};
-  else
-    mkfifo(fifo.c_str(), 0600);
-  m_fifo = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  // The simulator logs only to a regular file, read here as it grows (its end read again every
+  // millisecond).
+  const fs::path log = m_dir / "mcu.log";
+  std::ofstream{log};
+  m_log = open(log.c_str(), O_RDONLY);
 
   m_server = std::make_unique<e2e::Program>(BuildPart("bin/winserver"), Args{"--display", "none"}, env);
   while (!fs::exists(m_dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  m_mcu = std::make_unique<e2e::Program>(BuildPart("bin/mcusim"), Args{"--log", fifo.string()}, env);
+  m_mcu = std::make_unique<e2e::Program>(BuildPart("bin/mcusim"), Args{"--log", log.string()}, env);
   while (!fs::exists(m_dir / "device" / "dev" / "mcusim.sock"))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   m_orvane = std::make_unique<e2e::Program>(BuildPart("bin/Orvane"), Args{}, env);
   const auto started = Clock::now();
   while (!FileHas(m_dir / "log" / "btsim.log", "cnf BM_SETMODE") && Clock::now() - started < std::chrono::seconds(20))
-    ReadLines(std::chrono::milliseconds(20), {});  // keeps the pipe drained meanwhile
+    ReadLines(std::chrono::milliseconds(20), {});  // keeps up with the log meanwhile
   if (connect) m_connected = Control("connect hfp").rfind("ok", 0) == 0 && WaitForFrame(kConnectFrame);
 }
 
@@ -75,7 +69,7 @@ PhoneBenchDevice::~PhoneBenchDevice() {
   hu::testing::EndProgramsOfTheDevice(m_dir / "device");
   m_mcu.reset();
   m_server.reset();
-  if (m_fifo >= 0) close(m_fifo);
+  if (m_log >= 0) close(m_log);
   fs::remove_all(m_dir);
 }
 
@@ -106,17 +100,12 @@ bool PhoneBenchDevice::ReadLines(std::chrono::milliseconds wait, const std::stri
       if (!frame.empty() && line.rfind(frame, 0) == 0) return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    pollfd p{m_fifo, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) {
-      if (left <= 0) return false;
-      continue;
-    }
     char buffer[4096];
-    const ssize_t n = read(m_fifo, buffer, sizeof buffer);
+    const ssize_t n = read(m_log, buffer, sizeof buffer);
     if (n > 0) m_text.append(buffer, static_cast<size_t>(n));
-    if (n == 0) {
+    if (n <= 0) {
       if (left <= 0) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // at the end of what was written
     }
   }
 }

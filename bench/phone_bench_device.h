@@ -1,7 +1,7 @@
 // The head unit with the stand-in phone connected over hands-free, as real processes for the
 // phone benchmarks (window server, MCU simulator, shell, the phone program it starts): the MCU
-// simulator's frame log read from a pipe as frames come, and lines to the stand-in stack's
-// control socket as `btsim ctl` sends them.
+// simulator's frame log read as it grows, and lines to the stand-in stack's control socket as
+// `btsim ctl` sends them.
 #pragma once
 
 #include <chrono>
@@ -45,7 +45,7 @@ private:
 
   std::filesystem::path m_dir;
   std::vector<std::string> m_env;
-  int m_fifo = -1;
+  int m_log = -1;
   std::string m_text;
   int m_shellFrames = 0;
   bool m_connected = false;

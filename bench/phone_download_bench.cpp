@@ -156,5 +156,3 @@ void BM_SaveSettingsAtTheEnd(benchmark::State& state) {
 BENCHMARK(BM_SaveSettingsAtTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,9 +1,9 @@
 // A ringing phone as the MCU hears of it: from the stand-in stack's ring, with the caller's
 // identification right behind it (outside the phone mode the shell reports a call once the phone
-// program can name the caller), to the shell's MCU frame that reports the incoming call, over the real programs (window
-// server, MCU simulator, shell, phone program with the stand-in stack). The MCU simulator's frame log is a pipe read as
-// frames come. x_condvar: the median over one condition-variable round trip between two threads (anchors.h), measured
-// in the same run.
+// program can name the caller), to the shell's MCU frame that reports the incoming call, over the
+// real programs (window server, MCU simulator, shell, phone program with the stand-in stack). The
+// MCU simulator's frame log is read as it grows. x_condvar: the median over one condition-variable
+// round trip between two threads (anchors.h), measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,5 +50,3 @@ void BM_RingToIncomingFrame(benchmark::State& state) {
 BENCHMARK(BM_RingToIncomingFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -74,5 +74,3 @@ BENCHMARK(BM_RingCallerIdHangUpStorm)->Unit(benchmark::kMillisecond)->UseManualT
 BENCHMARK(BM_RingAnswerHangUpStorm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -91,5 +91,3 @@ void BM_FindContactByNumber(benchmark::State& state) {
 BENCHMARK(BM_FindContactByNumber)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

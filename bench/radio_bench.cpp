@@ -158,5 +158,3 @@ void BM_FastPathToDigits(benchmark::State& state) { Latency(state, FastPath); }
 BENCHMARK(BM_FastPathToDigits)->UseRealTime()->Iterations(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

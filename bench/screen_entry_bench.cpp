@@ -182,5 +182,3 @@ void BM_SettingsEntryBlackFrames(benchmark::State& state) {
 BENCHMARK(BM_SettingsEntryBlackFrames)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
-
-BENCHMARK_MAIN();

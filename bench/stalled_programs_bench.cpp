@@ -9,10 +9,19 @@
 // - first_switch: the first mode switch (mode command to the shell's mode report) 6 s after the
 //   phone program stopped, between two screens' modes (`switch_ms`, goal under 500), and with 16 programs that never
 //   answer made just before it (`silent16_switch_ms`, goal at most 5500);
-// - late_answerer: beside a program that answers every send after 9 s, three incoming calls, each
-//   from its ring to its number on the line (`call1_ms`..`call3_ms`, goal each at most 6000).
-// HU_BENCH_BUILD names another build folder whose programs to measure (its winctl and hu_winapp
-// too); -1 stands for a figure that never came (within 60 s).
+// - late answerers, three incoming calls each, from its ring to its number on the line
+//   (`call1_ms`..`call3_ms`; goal: the first at most 6000, the others at most 1000), beside a
+//   program that answers every send 9 s late and never catches up (it sleeps in its window
+//   procedure: late_answerer), one that answers each send 9 s after it came and catches up between
+//   the calls (late_catching_up), and one with 4 windows that answers nothing but keeps saying it
+//   still handles each send (still_handling_calls);
+// - still_handling: beside such a program with 1 or 16 windows, three mode switches
+//   (`switch1_ms`..`switch3_ms`; goal: the first at most 5500, the others at most 500);
+// - silent_flood: 40 programs that never read anything, while the MCU makes the shell post 20,000
+//   notifications to every window: the shell's growth (`shell_growth_mb`, goal at most 64).
+// Each figure of a wait stands beside the hung time (`hung_ms`). HU_BENCH_BUILD names another
+// build folder whose programs to measure (its winctl, hu_winapp and hu_stalling too); -1 stands for
+// a figure that never came (within 60 s).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -26,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_run.h"
+#include "hu/desktop_link.h"
 #include "phone_bench_device.h"
 
 namespace {
@@ -103,18 +114,19 @@ Listing Windows(const bench::PhoneBenchDevice& device, const std::string& title 
   return listing;
 }
 
-// The build's test program as a program of that name (an executable of its own: the window server
-// counts connections by program).
-std::string TestProgram(const bench::PhoneBenchDevice& device, const std::string& name) {
+// The build's test program (hu_winapp, hu_stalling) as a program of that name (an executable of its
+// own: the window server counts connections by program).
+std::string TestProgram(const bench::PhoneBenchDevice& device, const std::string& program, const std::string& name) {
   const fs::path copy = device.Dir() / name;
-  fs::copy_file(bench::BuildPart("tests/programs/hu_winapp"), copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(bench::BuildPart("tests/programs/" + program), copy, fs::copy_options::overwrite_existing);
   return copy.string();
 }
 
 // A test program beside the unit, with a window of that name once this returns.
-pid_t StartBeside(const bench::PhoneBenchDevice& device, const Args& args, const std::string& name) {
+pid_t StartBeside(const bench::PhoneBenchDevice& device, const std::string& program, const Args& args,
+                  const std::string& name) {
   Args all = args;
-  all.insert(all.begin(), TestProgram(device, name));
+  all.insert(all.begin(), TestProgram(device, program, name));
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -137,7 +149,7 @@ double Switch(bench::PhoneBenchDevice& device, int mode) {
   std::snprintf(report, sizeof report, "< 55 03 10 20 %02X", mode);
   const auto start = Clock::now();
   Mode(device, mode);
-  return device.WaitForFrame(report, kNever) ? MsSince(start) : -1;
+  return device.WaitForFrame(report, kNever) ? MsSince(start) : bench::kUnmeasured;
 }
 
 // The home screen stands and the shell started the phone program; its process.
@@ -162,9 +174,9 @@ void BM_ShellStopped(benchmark::State& state) {
     device.TakeShellFrameCount();  // nothing comes from a stopped shell
     const auto go = Clock::now();
     kill(device.ShellPid(), SIGCONT);
-    state.counters["connect_ms"] = device.WaitForFrame(kConnect, kNever) ? MsSince(go) : -1;
-    state.counters["incoming_ms"] = device.WaitForFrame(kIncoming, kNever) ? MsSince(go) : -1;
-    state.counters["number_ms"] = device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(go) : -1;
+    state.counters["connect_ms"] = device.WaitForFrame(kConnect, kNever) ? MsSince(go) : bench::kUnmeasured;
+    state.counters["incoming_ms"] = device.WaitForFrame(kIncoming, kNever) ? MsSince(go) : bench::kUnmeasured;
+    state.counters["number_ms"] = device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(go) : bench::kUnmeasured;
     state.SetIterationTime(MsSince(stop) / 1000);
   }
 }
@@ -181,7 +193,7 @@ void BM_PhoneProgramStopped(benchmark::State& state) {
     std::this_thread::sleep_until(stop + std::chrono::seconds(15));
     const auto go = Clock::now();
     kill(phone, SIGCONT);
-    double frontMs = -1;
+    double frontMs = bench::kUnmeasured;
     while (Clock::now() - go < kNever) {
       if (Windows(device).topPid == std::to_string(phone)) {
         frontMs = MsSince(go);
@@ -210,7 +222,7 @@ void BM_FirstSwitch(benchmark::State& state) {
     std::vector<pid_t> silent;
     for (int i = 0; i < 16; ++i) {
       const std::string name = "Silent" + std::to_string(i);
-      silent.push_back(StartBeside(device, {"window", name, "000000", "0", "0", "1", "1"}, name));
+      silent.push_back(StartBeside(device, "hu_winapp", {"window", name, "000000", "0", "0", "1", "1"}, name));
       if (silent.back() > 0) kill(silent.back(), SIGSTOP);
     }
     state.counters["silent16_switch_ms"] = Switch(device, 5);
@@ -221,11 +233,13 @@ void BM_FirstSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSwitch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_LateAnswerer(benchmark::State& state) {
+// Three incoming calls beside a program of the kind given (`program`, its arguments; its window's
+// name second), each from its ring to its number on the line.
+void ThreeCalls(benchmark::State& state, const std::string& program, const Args& args) {
   for (auto _ : state) {
-    bench::PhoneBenchDevice device("hu-stalled-late");
+    bench::PhoneBenchDevice device("hu-stalled-calls");
     if (!device.Connected()) return state.SkipWithError("the phone never connected");
-    const pid_t late = StartBeside(device, {"late", "Late", "9000"}, "Late");
+    const pid_t beside = StartBeside(device, program, args, args.at(1));
     const auto start = Clock::now();
     for (int call = 1; call <= 3; ++call) {
       const std::string number = "555000" + std::to_string(call);
@@ -233,16 +247,84 @@ void BM_LateAnswerer(benchmark::State& state) {
       device.Control("ring " + number);
       device.Control("callerid " + number);
       state.counters["call" + std::to_string(call) + "_ms"] =
-          device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(ring) : -1;
+          device.WaitForFrame(NumberFrame(number), kNever) ? MsSince(ring) : bench::kUnmeasured;
       device.Control("remote-hangup");
       device.WaitForFrame(kHungUp, kNever);
     }
-    if (late > 0) kill(late, SIGKILL);
+    if (beside > 0) kill(beside, SIGKILL);
+    state.counters["hung_ms"] = hu::desk::kHungMs;
     state.SetIterationTime(MsSince(start) / 1000);
   }
 }
+
+void BM_LateAnswerer(benchmark::State& state) { ThreeCalls(state, "hu_winapp", {"late", "Late", "9000"}); }
 BENCHMARK(BM_LateAnswerer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-}  // namespace
+void BM_LateCatchingUp(benchmark::State& state) { ThreeCalls(state, "hu_stalling", {"late", "Late", "9000"}); }
+BENCHMARK(BM_LateCatchingUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-BENCHMARK_MAIN();
+void BM_StillHandlingCalls(benchmark::State& state) { ThreeCalls(state, "hu_stalling", {"liar", "Liar", "4"}); }
+BENCHMARK(BM_StillHandlingCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Three mode switches beside a program with that many windows that answers nothing and keeps saying
+// it still handles each send.
+void BM_StillHandling(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-liar", false);
+    if (PhoneProgram(device) <= 0) return state.SkipWithError("the shell never started the phone program");
+    const pid_t liar = StartBeside(device, "hu_stalling", {"liar", "Liar", std::to_string(state.range(0))}, "Liar");
+    const auto start = Clock::now();
+    int mode = 5;
+    for (int i = 1; i <= 3; ++i, mode = mode == 5 ? 7 : 5)
+      state.counters["switch" + std::to_string(i) + "_ms"] = Switch(device, mode);
+    if (liar > 0) kill(liar, SIGKILL);
+    state.counters["hung_ms"] = hu::desk::kHungMs;
+    state.SetIterationTime(MsSince(start) / 1000);
+  }
+}
+BENCHMARK(BM_StillHandling)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The shell's resident memory (kB), from /proc.
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The MCU's notification frames, each posted by the shell to every window: `count` of them, in
+// lines of `mcusim ctl frame` that fit its control line.
+void Notifications(const bench::PhoneBenchDevice& device, int count) {
+  constexpr int kPerLine = 200;
+  constexpr const char* kInfo = "55 03 10 01 00 EC";  // the MCU's first information frame
+  for (int sent = 0; sent < count; sent += kPerLine) {
+    Args line{"ctl", "frame"};
+    for (int i = 0; i < kPerLine; ++i) line.push_back(kInfo);
+    Run(device, "bin/mcusim", line);
+  }
+}
+
+void BM_SilentFlood(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-flood", false);
+    if (PhoneProgram(device) <= 0) return state.SkipWithError("the shell never started the phone program");
+    std::vector<pid_t> deaf;
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "Deaf" + std::to_string(i);
+      deaf.push_back(StartBeside(device, "hu_stalling", {"deaf", name}, name));
+    }
+    const long before = ResidentKb(device.ShellPid());
+    const auto start = Clock::now();
+    Notifications(device, 20000);
+    Switch(device, 7);  // the shell has taken every frame before it
+    const long after = ResidentKb(device.ShellPid());
+    for (pid_t pid : deaf)
+      if (pid > 0) kill(pid, SIGKILL);
+    state.counters["shell_growth_mb"] = before < 0 || after < 0 ? bench::kUnmeasured : (after - before) / 1024.0;
+    state.counters["shell_before_mb"] = before / 1024.0;
+    state.SetIterationTime(MsSince(start) / 1000);
+  }
+}
+BENCHMARK(BM_SilentFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace

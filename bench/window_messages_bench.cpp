@@ -99,5 +99,3 @@ void BM_BroadcastTo20WindowsOn3Threads(benchmark::State& state) {
 BENCHMARK(BM_BroadcastTo20WindowsOn3Threads);
 
 }  // namespace
-
-BENCHMARK_MAIN();

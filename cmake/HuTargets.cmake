@@ -22,8 +22,10 @@ endfunction()
 #              [SOURCES <files...>] [NEEDS <programs...>])
 # One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
 # the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
-# libraries under test; each test case becomes a CTest test. NEEDS: the programs it runs, built
-# before it.
+# libraries under test; each test case becomes a CTest test, named as GoogleTest names it (a
+# parameterised case by its name or number, never by a dump of its parameter's bytes, which holds
+# addresses: the names stay short and the same from build to build). NEEDS: the programs it runs,
+# built before it.
 function(hu_add_tests)
   cmake_parse_arguments(T "" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -32,7 +34,7 @@ function(hu_add_tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   hu_test_definitions(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 30)
   if(T_NEEDS)
     hu_test_needs(${T_NAME} ${T_NEEDS})

@@ -48,6 +48,18 @@ void EndCall() {
   Tell(WM_TERMINIATE_CALL, 0);
 }
 
+// A state with a call being dialled, ringing or up. When the link goes, the call goes with it,
+// and everyone hears of it as of a hang-up: the shell tells the car, which would else keep the
+// call's audio and its muted sources for a call that is no more, and the windows show no call.
+class CallStateWithCall : public GCallState {
+public:
+  explicit CallStateWithCall(uint32_t u4StateId) : GCallState(u4StateId) {}
+  void OnLinkLost() override {
+    EndCall();
+    GoNoLink();
+  }
+};
+
 class CallStateNoLink : public GCallState {
 public:
   CallStateNoLink() : GCallState(CALL_STATE_NO_LINK) {}
@@ -75,25 +87,23 @@ public:
   void OnLinkLost() override { GoNoLink(); }
 };
 
-class CallStateOutgoing : public GCallState {
+class CallStateOutgoing : public CallStateWithCall {
 public:
-  CallStateOutgoing() : GCallState(CALL_STATE_OUTGOING) {}
+  CallStateOutgoing() : CallStateWithCall(CALL_STATE_OUTGOING) {}
   void OnActive(const CallList* pList) override {
     GoTo(CALL_STATE_ACTIVE);
     TakeTalkNumber(pList);
     Tell(WM_BT_SPEAKING, 0);
   }
   void OnAllEnded() override { EndCall(); }
-  void OnLinkLost() override { GoNoLink(); }
   void OnSeveralCalls(const CallList* pList) override { OnActive(pList); }
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
 };
 
-class CallStateIncoming : public GCallState {
+class CallStateIncoming : public CallStateWithCall {
 public:
-  CallStateIncoming() : GCallState(CALL_STATE_INCOMING) {}
+  CallStateIncoming() : CallStateWithCall(CALL_STATE_INCOMING) {}
   void OnAllEnded() override { EndCall(); }
-  void OnLinkLost() override { GoNoLink(); }
   void OnCallerId(const CallList* pList) override {
     GoTo(CALL_STATE_INCOMING_QUERY);
     if (!pList) return;
@@ -106,9 +116,9 @@ public:
   }
 };
 
-class CallStateIncomingQuery : public GCallState {
+class CallStateIncomingQuery : public CallStateWithCall {
 public:
-  CallStateIncomingQuery() : GCallState(CALL_STATE_INCOMING_QUERY) {}
+  CallStateIncomingQuery() : CallStateWithCall(CALL_STATE_INCOMING_QUERY) {}
   void OnActive(const CallList*) override {
     GoTo(CALL_STATE_ACTIVE);
     std::memcpy(g_CallApp.m_szTalkNumber, g_CallApp.m_szInNumber, CALL_NUMBER_BYTES);
@@ -118,10 +128,6 @@ public:
     std::memcpy(g_CallApp.m_szTalkNumber, g_CallApp.m_szInNumber, CALL_NUMBER_BYTES);
     EndCall();
   }
-  void OnLinkLost() override {
-    EndCall();
-    GoNoLink();
-  }
   void OnCallerId(const CallList* pList) override {
     GoTo(CALL_STATE_INCOMING_QUERY);
     if (pList && CallCount(*pList) == 0) GoTo(CALL_STATE_IDLE);
@@ -129,14 +135,10 @@ public:
   void OnHeadsetKey() override { Stack().HFP_AnswerCall(); }
 };
 
-class CallStateActive : public GCallState {
+class CallStateActive : public CallStateWithCall {
 public:
-  CallStateActive() : GCallState(CALL_STATE_ACTIVE) {}
+  CallStateActive() : CallStateWithCall(CALL_STATE_ACTIVE) {}
   void OnAllEnded() override { EndCall(); }
-  void OnLinkLost() override {
-    GoTo(CALL_STATE_IDLE);
-    GoNoLink();
-  }
   void OnWaiting(const CallList* pList) override {
     if (!pList || CallCount(*pList) < 2) return;
     if (const CallListEntry* pWaiting = FindCall(pList, {BT_CALL_INCOMING, BT_CALL_WAITING})) TakeInNumber(*pWaiting);
@@ -152,15 +154,11 @@ public:
 // The states of more than one call: one of them left alone is the call in progress; when all end
 // at once, the windows and the shell hear of it as of any call's end (the MCU would else keep the
 // audio with the phone).
-class CallStateSeveral : public GCallState {
+class CallStateSeveral : public CallStateWithCall {
 public:
-  explicit CallStateSeveral(uint32_t u4StateId) : GCallState(u4StateId) {}
+  explicit CallStateSeveral(uint32_t u4StateId) : CallStateWithCall(u4StateId) {}
   void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
   void OnAllEnded() override { EndCall(); }
-  void OnLinkLost() override {
-    GoTo(CALL_STATE_IDLE);
-    GoNoLink();
-  }
 };
 
 class CallStateWaitingAnswer : public CallStateSeveral {

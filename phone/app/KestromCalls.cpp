@@ -108,6 +108,9 @@ void CKestromDlg::OnTerminateCall() {
   DestroyBacksight();
   // The shell may answer with MSG_HOME_TO_BT_HIDE_MAIN inside this send.
   SendHomeRecord(BT_TO_HOME_TYPE_HUNG, nullptr, 0);
+  // A call that went with the phone's link: the car heard the phone gone before it heard the call
+  // end, and hears it again, so that the last it knows is that no phone is there.
+  if (!HfpConnected()) SendHomeRecord(BT_TO_HOME_TYPE_DISCONNECT, nullptr, 0);
   g_CallStateMachine.GetCallState()->SetShown(0);
   g_fgAutoAnswerPending = FALSE;
   KillTimer(KESTROM_TIMER_AUTO_ANSWER);

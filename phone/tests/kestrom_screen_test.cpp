@@ -1,6 +1,7 @@
 // The phone program's main window in one process, over the stand-in stack and on the manual
 // clock: the number line, the leave rule, the end of a call with the shell answering inside it,
-// the automatic answer, the volume and wallpaper from the shell, and the reverse-camera overlay.
+// the automatic answer, the volume and wallpaper from the shell, the reverse-camera overlay, and
+// a call whose phone's link is lost.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -225,5 +226,63 @@ TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouc
   Control("remote-hangup");
   EXPECT_TRUE(WaitFor([this] { return !m_dlg->m_pBacksightDlg; }));
 }
+
+// The phone's link lost with a call dialled, ringing or up, while reversing: the shell hears the
+// call end as at a hang-up (and tells the car), and the phone shows no call any more: not its
+// text, not its clock, not the overlay over the camera.
+struct CallAtLoss {
+  const char* name;
+  uint32_t u4State;
+  const char16_t* shown;
+};
+
+class KestromLinkLoss : public KestromScreen, public ::testing::WithParamInterface<CallAtLoss> {
+protected:
+  void CallAs(uint32_t u4State) {
+    if (u4State == CALL_STATE_OUTGOING) {
+      OnUi([] {
+        g_CallApp.m_fgDialing = 1;
+        Stack().HFP_Dial("5551234");
+      });
+      ASSERT_TRUE(WaitForState(CALL_STATE_OUTGOING));
+      return;
+    }
+    Ring();
+    if (u4State == CALL_STATE_ACTIVE) {
+      Command(12117);  // answer
+      ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
+    }
+  }
+};
+
+TEST_P(KestromLinkLoss, EndsTheCallForTheShellAndOnEveryScreen) {
+  AddContact(u"Anna Berg", u"5551234");
+  Send(WM_MCU_BACKSIGHT, 1);
+  ASSERT_NO_FATAL_FAILURE(CallAs(GetParam().u4State));
+  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(GetParam().shown) && m_dlg->m_pBacksightDlg; }));
+  OnUi([] { g_shell.records.clear(); });
+
+  Control("linklost");
+  ASSERT_TRUE(WaitForState(CALL_STATE_NO_LINK));
+  TakeStackEvents();
+  OnUi([this] {
+    ASSERT_GE(g_shell.records.size(), 2u);
+    EXPECT_EQ(std::vector<BYTE>(g_shell.records.end() - 2, g_shell.records.end()),
+              (std::vector<BYTE>{BT_TO_HOME_TYPE_HUNG, BT_TO_HOME_TYPE_DISCONNECT}))
+        << "the shell hears the call end, and then that the phone is gone";
+    EXPECT_FALSE(NumberLineShowsHere(GetParam().shown));
+    EXPECT_EQ(m_dlg->m_szNumber[0], 0);
+    EXPECT_FALSE(m_dlg->m_pBacksightDlg) << "no call over the camera";
+  });
+  AdvanceIdle(3000);
+  OnUi([this] { EXPECT_EQ(m_dlg->m_wCallSec, 0) << "the call's clock stands"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KestromLinkLoss,
+                         ::testing::Values(CallAtLoss{"dialling", CALL_STATE_OUTGOING, u"Dialling Anna Berg..."},
+                                           CallAtLoss{"ringing", CALL_STATE_INCOMING_QUERY,
+                                                      u"Incoming call: Anna Berg..."},
+                                           CallAtLoss{"talking", CALL_STATE_ACTIVE, u"Talking Anna Berg..."}),
+                         [](const ::testing::TestParamInfo<CallAtLoss>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A pty linked as dev/COM<n> of a private device root, held as a program playing the far end
-// holds it (hu/pty_line.h), so a test can open "\$device\COM<n>" and play that end on the master.
+// A pty linked as dev/COM<n> of a private device root, held as the MCU simulator holds its line
+// (hu/pty_line.h), so a test can open "\$device\COM<n>" and play the far end on the master.
 #pragma once
 
 #include <poll.h>
@@ -16,6 +16,23 @@
 #include "hu/pty_line.h"
 
 namespace hu::testing {
+
+// Whatever was written at the far end of a line so far, read at this end (`fd`). A pty hands
+// bytes written at one end to the other a moment later (the kernel moves them on its own worker),
+// so the line counts as done only once it has stayed quiet for a short while; on an idle machine
+// that is the whole wait.
+inline std::vector<unsigned char> DrainLine(int fd) {
+  constexpr int kQuietMs = 20;
+  std::vector<unsigned char> bytes;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, kQuietMs) > 0 && (p.revents & POLLIN)) {
+    unsigned char chunk[256];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  return bytes;
+}
 
 class PtyPair {
 public:
@@ -57,21 +74,8 @@ public:
     bytes.resize(got);
     return bytes;
   }
-  // Whatever the port sent so far. The pty hands bytes written at the port's end to this end a
-  // moment later (the kernel moves them on its own worker), so the line counts as done only once
-  // it has stayed quiet for a short while; on an idle machine that is the whole wait.
-  std::vector<unsigned char> Drain() const {
-    constexpr int kQuietMs = 20;
-    std::vector<unsigned char> bytes;
-    pollfd p{Master(), POLLIN, 0};
-    while (poll(&p, 1, kQuietMs) > 0 && (p.revents & POLLIN)) {
-      unsigned char chunk[256];
-      ssize_t n = ::read(Master(), chunk, sizeof chunk);
-      if (n <= 0) break;
-      bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
-  }
+  // Whatever the port sent so far (DrainLine).
+  std::vector<unsigned char> Drain() const { return DrainLine(Master()); }
   // The far end ends, as a killed peer does: the line hangs up and its link stays behind.
   void CloseMaster() { m_line.Close(); }
   // The far end starts again, as a restarted peer does: its old pty hangs up and a new one is

@@ -30,9 +30,10 @@ public:
   std::optional<hu::desk::Refusal> Admit(const std::string& program);
   // One connection of the program ends.
   void Release(const std::string& program);
+  // Whether the program is one of the unit's own.
+  bool OfTheUnit(const std::string& program) const { return FolderOf(program) == m_unitFolder && !program.empty(); }
 
 private:
-  bool OfTheUnit(const std::string& program) const { return FolderOf(program) == m_unitFolder && !program.empty(); }
 
   const std::string m_unitFolder;
   std::unordered_map<std::string, uint32_t> m_held;  // connections, by program

@@ -1,37 +1,57 @@
-// The screen in an SDL window of 800 x 480 on the host's desktop; what its events mean is
-// sdl_events.h's.
+// The screen in an SDL window on the host's desktop, 800 x 480 times HU_SCALE, which a person
+// may resize (panel_view.h); what its events mean is sdl_events.h's.
 #include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "display.h"
+#include "hu/screen.h"
 #include "mcu_control.h"
+#include "panel_view.h"
 #include "sdl_events.h"
 #include "x11_window_loss.h"
 
 namespace winserver {
 namespace {
 
+using hu::screen::kHeight;
+using hu::screen::kWidth;
+
 class SdlDisplay final : public Display {
 public:
-  bool Open() {
+  // False when no window can be had; a window that the desktop took away while it was being made
+  // is had, and lost.
+  bool Open(double scale) {
     // Only the desktop's own drivers are tried: SDL would otherwise fall back to a window nobody
     // sees, and its probe of a desktop that is not there leaves lines of its libraries on the
     // terminal. One asked for by name (SDL_VIDEODRIVER, as tests name the offscreen one) is taken.
     if (!std::getenv("SDL_VIDEODRIVER"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    m_window = SDL_CreateWindow("head unit", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 480, 0);
+    // The desktop may take the window away from its first moment on.
+    CatchX11WindowErrors();
+    int width = static_cast<int>(std::lround(kWidth * scale));
+    int height = static_cast<int>(std::lround(kHeight * scale));
+    m_window = SDL_CreateWindow("head unit", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window) return false;
+    NoteX11Window(m_window);
+    // Making the renderer's context may make the desktop's window anew.
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer) return false;
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 800, 480);
+    if (m_renderer)
+      m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    WatchX11Window(m_window);
+    if (X11WindowLostByNow()) return true;
     if (!m_texture) return false;
-    // Once the renderer stands: making its context sets error handlers of its own for a while.
-    EndWhenX11WindowIsLost(m_window);
+    ShowWatchedWindow(m_window);
+    // What the desktop made of the size asked for; later changes come as events.
+    SDL_GetWindowSize(m_window, &width, &height);
+    m_events = SdlEvents(width, height);
     return true;
   }
   ~SdlDisplay() override {
@@ -69,15 +89,24 @@ public:
   }
 
   void Show(const hu::Surface& frame) override {
-    if (frame.width != 800 || frame.height != 480 || X11WindowLost()) return;
-    SDL_UpdateTexture(m_texture, nullptr, frame.pixels.data(), 800 * 4);
+    if (frame.width != kWidth || frame.height != kHeight || X11WindowLost()) return;
+    SDL_UpdateTexture(m_texture, nullptr, frame.pixels.data(), kWidth * 4);
     Redraw();
   }
 
 private:
   void Redraw() {
     if (X11WindowLost()) return;
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    const PanelPlace place = PanelPlaceIn(width, height);
+    const SDL_Rect picture{place.x, place.y, place.width, place.height};
+    // Whole multiples of the panel keep its pixels sharp; other sizes are smoothed.
+    const bool whole = place.width % kWidth == 0 && place.height % kHeight == 0;
+    SDL_SetTextureScaleMode(m_texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &picture);
     SDL_RenderPresent(m_renderer);
   }
 
@@ -90,8 +119,17 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> MakeSdlDisplay() {
+  // A factor mistyped costs the size, not the unit: the window opens as the panel is.
+  const char* scaleText = std::getenv("HU_SCALE");
+  std::optional<double> scale = scaleText && *scaleText ? ScaleNamed(scaleText) : 1.0;
+  if (!scale) {
+    std::fprintf(stderr,
+                 "winserver: HU_SCALE=%s is no factor from %g to %g (such as 2 or 1.5); the window opens at %d x %d\n",
+                 scaleText, kLeastScale, kMostScale, kWidth, kHeight);
+    scale = 1.0;
+  }
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->Open()) {
+  if (!display->Open(*scale)) {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "winserver: no window on the desktop (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n", x ? x : "",

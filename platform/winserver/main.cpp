@@ -3,6 +3,7 @@
 // is closed: whoever starts it waits for that line (or the end of N, when it fails) instead of
 // looking for the socket file.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,6 +79,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "winserver: a server already runs on %s\n", socketPath.c_str());
     return 1;
   }
+  // Held back from here on and taken by the server's loop (Server::Run): an end asked for while
+  // the display opens, its window closed at once among them, ends the server as any other does.
+  sigset_t endings;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGTERM);
+  sigaddset(&endings, SIGINT);
+  sigprocmask(SIG_BLOCK, &endings, nullptr);
   // Before the socket is there: a display that cannot open ends the server before any program
   // finds it.
   auto display = winserver::MakeDisplay(displayName);

@@ -5,14 +5,17 @@ namespace winserver {
 using hu::desk::Touch;
 
 SdlAction SdlEvents::On(const SDL_Event& e) {
+  // A finger put down on the picture stays on it to its release, at its edge once it slid off.
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+    const std::optional<PanelPoint> at = PanelPointAt(m_place, e.button.x, e.button.y);
+    if (!at) return {};
     m_down = true;
-    return {SdlAction::kTouch, {Touch::Press, e.button.x, e.button.y}};
+    return Finger(Touch::Press, *at);
   }
-  if (e.type == SDL_MOUSEMOTION && m_down) return {SdlAction::kTouch, {Touch::Move, e.motion.x, e.motion.y}};
+  if (e.type == SDL_MOUSEMOTION && m_down) return Finger(Touch::Move, PanelPointNear(m_place, e.motion.x, e.motion.y));
   if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && m_down) {
     m_down = false;
-    return {SdlAction::kTouch, {Touch::Release, e.button.x, e.button.y}};
+    return Finger(Touch::Release, PanelPointNear(m_place, e.button.x, e.button.y));
   }
   // A held key repeats only what repeats in a car: the volume.
   if (e.type == SDL_KEYDOWN) {
@@ -24,8 +27,14 @@ SdlAction SdlEvents::On(const SDL_Event& e) {
   if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
     return {SdlAction::kClose};
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) return {SdlAction::kRedraw};
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    m_place = PanelPlaceIn(e.window.data1, e.window.data2);
+    return {SdlAction::kRedraw};
+  }
   return {};
 }
+
+SdlAction SdlEvents::Finger(Touch touch, PanelPoint at) { return {SdlAction::kTouch, {touch, at.x, at.y}}; }
 
 SdlAction SdlEvents::CarKey(SDL_Keycode key) {
   const char* line = nullptr;

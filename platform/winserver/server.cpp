@@ -27,8 +27,10 @@ using namespace hu::desk;
 namespace {
 
 // A program that stops reading may fall this far behind before it is cut off; past the first
-// mark its requests wait until it has read what came before (notices still go to it).
+// mark its requests wait until it has read what came before (notices still go to it). All the
+// programs together may leave kMaxAllPendingOut unread: past it the one most behind is cut off.
 constexpr size_t kMaxPendingOut = 8u << 20;
+constexpr size_t kMaxAllPendingOut = 32u << 20;
 constexpr size_t kPauseRequestsAt = 1u << 20;
 // A connection that has not said Hello by then goes (HU_HANDSHAKE_MS sets another limit).
 constexpr int64_t kHandshakeMs = 5000;
@@ -40,7 +42,7 @@ constexpr int kListenTag = -1;
 constexpr int kSignalTag = -2;
 constexpr int kDisplayTag = -3;
 constexpr int kRefreshTag = -4;
-constexpr int kVideoTag = -5;
+constexpr int kPanelTag = -5;
 
 void Watch(int epollFd, int fd, int tag, uint32_t events) {
   epoll_event ev{};
@@ -80,18 +82,19 @@ Server::Server(int listenFd, Display& display)
       m_display(display),
       m_share(ConnectionShare::FolderOf(ConnectionShare::ProgramOf(getpid()))),
       m_objects([this](Session& s, std::vector<uint8_t> frame) { Queue(s, std::move(frame)); }) {
+  // Held back since before the display opened (main.cpp), and taken here.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
   m_signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
   Watch(m_epollFd, m_listenFd, kListenTag, EPOLLIN);
   Watch(m_epollFd, m_signalFd, kSignalTag, EPOLLIN);
   Watch(m_epollFd, m_refreshFd, kRefreshTag, EPOLLIN);
   if (int fd = m_display.EventFd(); fd >= 0) Watch(m_epollFd, fd, kDisplayTag, EPOLLIN);
-  if (m_video.Fd() >= 0) Watch(m_epollFd, m_video.Fd(), kVideoTag, EPOLLIN);
-  m_screen.SetVideo(m_video.Source());
+  if (m_panel.Fd() >= 0) Watch(m_epollFd, m_panel.Fd(), kPanelTag, EPOLLIN);
+  m_screen.SetVideo(m_panel.Video());
+  m_screen.SetLit(m_panel.Lit());
 }
 
 Server::~Server() {
@@ -129,9 +132,10 @@ void Server::Run() {
         uint64_t expirations;
         [[maybe_unused]] ssize_t r = ::read(m_refreshFd, &expirations, sizeof expirations);
         Refresh();
-      } else if (tag == kVideoTag) {
-        if (m_video.Update()) {
-          m_screen.SetVideo(m_video.Source());
+      } else if (tag == kPanelTag) {
+        if (m_panel.Update()) {
+          m_screen.SetVideo(m_panel.Video());
+          m_screen.SetLit(m_panel.Lit());
           Changed();
         }
       } else if (tag == kDisplayTag) {
@@ -295,20 +299,37 @@ void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd, boo
   if (touchMove && !session.out.empty() && session.out.back().touchMove &&
       (session.out.size() > 1 || session.outOffset == 0)) {
     session.outBytes += frame.size() - session.out.back().bytes.size();
+    m_outBytes += frame.size() - session.out.back().bytes.size();
     session.out.back().bytes = std::move(frame);
     return;
   }
   session.outBytes += frame.size();
+  m_outBytes += frame.size();
   session.out.push_back(OutFrame{std::move(frame), passFd, touchMove});
   if (session.outBytes > kMaxPendingOut) {
     std::fprintf(stderr, "winserver: process %d stopped reading; dropped\n", session.pid);
     session.dropping = true;
     return;
   }
-  if (session.out.size() == 1) Flush(session);
+  if (m_outBytes > kMaxAllPendingOut) CutOffTheMostBehind();
+  if (session.out.size() == 1 && !session.dropping) Flush(session);
+}
+
+// What all programs leave unread stays bounded however many stop reading: the one that has left
+// the most goes first. What it left counts no more from now: it goes at the end of this turn.
+void Server::CutOffTheMostBehind() {
+  Session* most = nullptr;
+  for (auto& [fd, session] : m_sessions)
+    if (!session->dropping && (!most || session->outBytes > most->outBytes)) most = session.get();
+  if (!most) return;
+  std::fprintf(stderr, "winserver: process %d stopped reading, furthest behind of all; dropped\n", most->pid);
+  most->dropping = true;
+  m_outBytes -= most->outBytes;
+  most->outBytes = 0;
 }
 
 void Server::Flush(Session& session) {
+  if (session.dropping) return;
   while (!session.out.empty()) {
     OutFrame& front = session.out.front();
     // The descriptor goes with the frame's first byte and is ours to close once it went.
@@ -327,6 +348,7 @@ void Server::Flush(Session& session) {
     session.outOffset += static_cast<size_t>(n);
     if (session.outOffset == front.bytes.size()) {
       session.outBytes -= front.bytes.size();
+      m_outBytes -= front.bytes.size();
       if (front.bytes.size() >= kSpareFrameBytes && m_spareFrame.empty()) m_spareFrame = std::move(front.bytes);
       session.out.pop_front();
       session.outOffset = 0;
@@ -351,6 +373,7 @@ void Server::Drop(Session& session) {
   int fd = session.fd;
   if (!session.greeted) --m_ungreeted;
   m_windowsHeld -= session.windows.size();
+  m_outBytes -= session.outBytes;
   WindowsGoneWith(session);
   m_objects.Forget(session);
   std::erase_if(m_introduced, [&](const auto& pair) { return pair.first == &session || pair.second == &session; });
@@ -466,17 +489,32 @@ Reply<SetClockOffset> Server::On(Session& session, uint32_t, const SetClockOffse
 // first, so that its link is in place before the first message on it can matter.
 Reply<Introduce> Server::On(Session& from, uint32_t, const Introduce& request) {
   Session* owner = SessionOfWindow(request.hwnd);
-  if (!owner) return Introduction{0, 0, 0};
+  if (!owner) return Introduction{};
   const uint32_t ownerPid = static_cast<uint32_t>(owner->pid);
-  const Session* a = &from;
-  const Session* b = owner;
-  const std::pair<const Session*, const Session*> pair = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-  if (owner == &from || m_introduced.count(pair)) return Introduction{1, ownerPid, 0};
+  if (owner == &from || m_introduced.count(PairOf(from, *owner))) return Introduction{1, ownerPid, 0, 0};
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Introduction{0, 0, 0};
-  m_introduced.insert(pair);
-  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1}, 0), ends[0]);
-  return Reply<Introduce>(Introduction{1, ownerPid, 1}, ends[1]);
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Introduction{};
+  m_introduced.insert(PairOf(from, *owner));
+  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1, from.hung}, 0), ends[0]);
+  return Reply<Introduce>(Introduction{1, ownerPid, 1, owner->hung}, ends[1]);
+}
+
+// Only a program linked to the other one can have found it hung, and a program from outside the
+// unit is not heard about the unit's own: it could keep every sender from waiting for the shell.
+// The news goes to every program linked to it but the one that told.
+bool Server::On(Session& session, const ReportHung& request) {
+  Session* about = SessionOfProcess(request.processId);
+  if (!about || about == &session || !m_introduced.count(PairOf(session, *about))) return true;
+  if (m_share.OfTheUnit(about->program) && !m_share.OfTheUnit(session.program)) return true;
+  const bool hung = request.hung != 0;
+  if (about->hung == hung) return true;
+  about->hung = hung;
+  const std::vector<uint8_t> notice = Frame(HungNotice{request.processId, request.hung}, 0);
+  for (const auto& [a, b] : m_introduced) {
+    Session* other = a == about ? b : b == about ? a : nullptr;
+    if (other && other != &session) Queue(*other, notice);
+  }
+  return true;
 }
 
 Reply<Input> Server::On(Session&, uint32_t, const Input& request) {

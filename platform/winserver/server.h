@@ -15,7 +15,7 @@
 #include "reply.h"
 #include "server_screen.h"
 #include "session.h"
-#include "video_switch.h"
+#include "mcu_panel.h"
 
 namespace winserver {
 
@@ -26,9 +26,10 @@ public:
   // listenFd: a bound, listening Unix socket.
   Server(int listenFd, Display& display);
   ~Server();
-  // Runs until SIGTERM or SIGINT. Its limits are those of hu/desktop_protocol.h: a program that
-  // asks for more windows than it may is refused them, a connection past the most is closed at
-  // once, one that says no Hello in time goes, and so does one that stops reading.
+  // Runs until SIGTERM or SIGINT, which the caller holds back (sigprocmask). Its limits are
+  // those of hu/desktop_protocol.h: a program that asks for more windows than it may is refused
+  // them, a connection past the most is closed at once, one that says no Hello in time goes, and
+  // so does one that stops reading.
   void Run();
 
 private:
@@ -41,6 +42,7 @@ private:
   void HandleBuffered(Session& session);
   static bool Held(const Session& session);
   void Flush(Session& session);
+  void CutOffTheMostBehind();
   void Rearm(Session& session);
   void Drop(Session& session);
   void Handle(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
@@ -70,6 +72,7 @@ private:
   Reply<hu::desk::Input> On(Session& session, uint32_t id, const hu::desk::Input& request);
   bool On(Session& session, const hu::desk::PostInput& request);
   Reply<hu::desk::Shot> On(Session& session, uint32_t id, const hu::desk::Shot& request);
+  bool On(Session& session, const hu::desk::ReportHung& request);
   // In window_requests.cpp:
   Reply<hu::desk::NewHandle> On(Session& session, uint32_t id, const hu::desk::NewHandle& request);
   bool On(Session& session, const hu::desk::AddWindow& request);
@@ -117,16 +120,21 @@ private:
   bool m_refusing = false;            // the last connection was refused
   size_t m_ungreeted = 0;             // connections that have not said Hello yet
   size_t m_windowsHeld = 0;           // top-level handles given to all programs and not removed
+  size_t m_outBytes = 0;              // what waits for all programs to read it
   Display& m_display;
   Screen m_screen;
-  VideoSwitch m_video;
+  McuPanel m_panel;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ConnectionShare m_share;
   ObjectTable m_objects;
   int64_t m_clockOffsetMs = 0;
   uint16_t m_news = 0;  // numbers each change told with ClockNotice or OrderNotice (wraps)
 
-  std::set<std::pair<const Session*, const Session*>> m_introduced;  // each pair once, lower first
+  // Two programs' pair as m_introduced holds it.
+  static std::pair<Session*, Session*> PairOf(Session& a, Session& b) {
+    return &a < &b ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
+  }
+  std::set<std::pair<Session*, Session*>> m_introduced;  // each pair once, lower first
   Session* m_overlayOwner = nullptr;                                 // the program whose overlay plane is on the screen
   Session* m_touchTarget = nullptr;  // the program that got the press keeps the finger until release
   struct AtRefresh {                 // a request answered at the next refresh

@@ -37,6 +37,12 @@ void Screen::DetachOverlay() { m_overlay = {}; }
 void Screen::SetVideo(VideoSource source) { m_video = VideoPicture(source); }
 
 void Screen::Compose() {
+  // An unlit panel shows nothing at all, whatever is drawn on it; the programs go on drawing and
+  // taking touches, so that a tap on the dark panel still reaches the window under it.
+  if (!m_lit) {
+    std::fill(m_frame.pixels.begin(), m_frame.pixels.end(), 0u);
+    return;
+  }
   // The MCU's switch gives the panel to the video: nothing of the windows shows.
   if (!m_video.pixels.empty()) {
     std::copy(m_video.pixels.begin(), m_video.pixels.end(), m_frame.pixels.begin());

@@ -2,7 +2,8 @@
 // into) composed in z-order, by the layer's own composition, into the 800 x 480 frame, with the
 // overlay plane of the program that owns it above them. What the overlay shows changes at the
 // display's refreshes only, as a hardware plane's registers do. While the MCU's video switch puts
-// a source on the panel, the panel shows that source's picture instead (docs/devices.md).
+// a source on the panel, the panel shows that source's picture instead; while the MCU has its
+// backlight off, the panel is dark (docs/devices.md).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,10 @@ public:
   void Refresh() { m_overlay.now = m_overlay.next; }
   // What the MCU's video switch puts on the panel from the next composition on.
   void SetVideo(VideoSource source);
+  // Whether the panel's backlight is on, from the next composition on.
+  void SetLit(bool lit) { m_lit = lit; }
   // Composes the registry's visible windows and the overlay as the last refresh left it, or the
-  // video's picture while there is one.
+  // video's picture while there is one; black while the panel is dark.
   void Compose();
   const hu::Surface& Frame() const { return m_frame; }
 
@@ -58,6 +61,7 @@ private:
     Setting next;                             // from the next refresh on
   } m_overlay;
   hu::Surface m_video;  // empty while the switch puts no video on the panel
+  bool m_lit = true;
   hu::Surface m_frame;
 };
 

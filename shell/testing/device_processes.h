@@ -1,6 +1,7 @@
-// The head unit as real processes for end-to-end tests: the window server without a display,
-// the MCU simulator logging its line and the shell, all on a copy of the device image, driven
-// with winctl and `mcusim ctl`, watched through the frame log, window lists and screenshots.
+// The head unit as real processes for end-to-end tests: the window server (without a display
+// unless a test gives it one), the MCU simulator logging its line and the shell, all on a copy of
+// the device image, driven with winctl and `mcusim ctl`, watched through the frame log, window
+// lists and screenshots.
 #pragma once
 
 #include <fcntl.h>
@@ -131,11 +132,17 @@ protected:
     hu::SetDeviceRoot(Device().string());
   }
   void StartPrograms() {
-    m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartMcu());
+    StartShell();
+  }
+  void StartServer() {
+    m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", m_display}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return hu::testing::DesktopListening(m_dir / "desktop" / "socket"); }));
+  }
+  void StartMcu() {
     m_mcu = std::make_unique<Program>(Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / "dev" / "mcusim.sock"); }));
-    StartShell();
   }
   void StartShell() {
     m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
@@ -330,6 +337,7 @@ protected:
 
   fs::path m_dir;
   std::vector<std::string> m_env;
+  std::string m_display = "none";  // the window server's display; a test may change it before StartPrograms
   std::unique_ptr<Program> m_server, m_mcu, m_orvane;
 };
 

@@ -308,6 +308,8 @@ const char* McuModel::VideoPath() const {
   return "none";
 }
 
+bool McuModel::PanelLit() const { return m_poweredOn && (m_backlight || m_reverse); }
+
 Frames McuModel::AdvanceTo(int64_t now) {
   Frames out;
   // Everything due by `now`, in the order it falls due, each at its own moment.

@@ -41,6 +41,9 @@ public:
   // "tv", "avin" or "dvd" while that source's screen is shown and its input carries a picture
   // (not under the audio page, nor with the backlight off), else "none".
   const char* VideoPath() const;
+  // Whether the panel's backlight is on: not while the unit is off, nor while the backlight is
+  // off, but for the reverse gear, whose camera lights the panel.
+  bool PanelLit() const;
 
 private:
   Frame Status() const;

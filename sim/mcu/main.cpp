@@ -66,9 +66,19 @@ fs::path DeviceDev() {
 }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
-// What the MCU's video switch puts on the panel, one word (McuModel::VideoPath), for the window
-// server, which shows that source's test picture (docs/devices.md).
+// What the MCU does to the panel, for the window server (docs/devices.md): what its video switch
+// puts on it, one word (McuModel::VideoPath), whose source's test picture the server shows; and
+// its backlight, on or off (McuModel::PanelLit), the panel dark while off.
 fs::path VideoPathFile() { return DeviceDev() / "video"; }
+fs::path BacklightFile() { return DeviceDev() / "backlight"; }
+
+// Written beside its place and renamed over it, so the server never reads half a word.
+void WriteWord(const fs::path& file, const std::string& word) {
+  const fs::path next = file.string() + ".new";
+  std::ofstream(next) << word << '\n';
+  std::error_code ignored;
+  fs::rename(next, file, ignored);
+}
 
 sockaddr_un Address(const fs::path& path) {
   sockaddr_un addr{};
@@ -128,12 +138,12 @@ public:
   }
 
   bool Start() {
-    // Held for the simulator's whole life: the line stays up while the shell has it closed, and
-    // a shell takes it only while this simulator holds it (hu/pty_line.h).
+    // Held for the simulator's whole life: the line stays up while the shell has it closed.
     fs::create_directories(DeviceDev());
     if (!m_line.Publish(DeviceDev() / "COM12")) return false;
     // Over whatever an MCU that died left there.
     WriteVideoPath();
+    WriteBacklight();
 
     // Bound beside its place and moved there once listening: a client that finds the socket is
     // taken, never refused.
@@ -169,8 +179,9 @@ public:
     std::error_code ignored;
     fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
-    // Without the MCU nothing drives the video.
+    // Without the MCU nothing drives the video, nor darkens the panel.
     fs::remove(VideoPathFile(), ignored);
+    fs::remove(BacklightFile(), ignored);
   }
 
 private:
@@ -262,19 +273,21 @@ private:
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
   }
 
-  // Every change of the model comes through here, so that is where the video switch follows it.
+  // Every change of the model comes through here, so that is where the panel's files follow it.
   void SendAll(const Frames& frames) {
     for (const Frame& frame : frames) Send(Encode(frame.cmd, frame.data));
     if (m_model.VideoPath() != m_videoPath) WriteVideoPath();
+    if (m_model.PanelLit() != m_panelLit) WriteBacklight();
   }
 
-  // Written beside its place and renamed over it, so the server never reads half a word.
   void WriteVideoPath() {
     m_videoPath = m_model.VideoPath();
-    const fs::path next = VideoPathFile().string() + ".new";
-    std::ofstream(next) << m_videoPath << '\n';
-    std::error_code ignored;
-    fs::rename(next, VideoPathFile(), ignored);
+    WriteWord(VideoPathFile(), m_videoPath);
+  }
+
+  void WriteBacklight() {
+    m_panelLit = m_model.PanelLit();
+    WriteWord(BacklightFile(), m_panelLit ? "on" : "off");
   }
 
   void Send(const Bytes& raw) {
@@ -316,6 +329,7 @@ private:
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   McuModel m_model;
   std::string m_videoPath;
+  bool m_panelLit = true;
   FrameReader m_reader;
   std::unique_ptr<FILE, int (*)(FILE*)> m_log{nullptr, &std::fclose};
   std::deque<std::string> m_recent;

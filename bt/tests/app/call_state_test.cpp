@@ -89,6 +89,38 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"a_held_call_alone_changes_nothing", CALL_STATE_MULTI_CALL, {{kHeld}}, CALL_STATE_MULTI_CALL, 0, 0}),
     [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
 
+// The link lost with a call dialled, ringing or up ends the call for the windows and the shell as
+// a hang-up does, once; the shell then tells the car. Without a call the link only goes.
+struct LinkLoss {
+  const char* name;
+  uint32_t u4From;
+  size_t ended;  // WM_TERMINIATE_CALL
+};
+
+class LinkLossInEachState : public CallStates, public ::testing::WithParamInterface<LinkLoss> {};
+
+TEST_P(LinkLossInEachState, EndsTheCallThereIs) {
+  From(GetParam().u4From);
+  Control("linklost");
+  ASSERT_TRUE(WaitForState(CALL_STATE_NO_LINK));
+  EXPECT_EQ(Heard(WM_TERMINIATE_CALL).size(), GetParam().ended);
+  OnUi([] {
+    EXPECT_EQ(g_pBtAppPacket->m_fgLinkLost, 0u) << "dealt with";
+    EXPECT_EQ(g_CallApp.m_fgNoCall, 1u);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LinkLossInEachState,
+                         ::testing::Values(LinkLoss{"idle", CALL_STATE_IDLE, 0},
+                                           LinkLoss{"dialling", CALL_STATE_OUTGOING, 1},
+                                           LinkLoss{"ringing", CALL_STATE_INCOMING, 1},
+                                           LinkLoss{"ringing_with_its_number", CALL_STATE_INCOMING_QUERY, 1},
+                                           LinkLoss{"talking", CALL_STATE_ACTIVE, 1},
+                                           LinkLoss{"a_call_waiting", CALL_STATE_WAITING, 1},
+                                           LinkLoss{"a_waiting_call_answered", CALL_STATE_WAITING_ANSWER, 1},
+                                           LinkLoss{"several_calls", CALL_STATE_MULTI_CALL, 1}),
+                         [](const ::testing::TestParamInfo<LinkLoss>& info) { return std::string(info.param.name); });
+
 TEST_F(CallStates, NumbersLongerThanTheirFieldsAreCut) {
   const std::string longNumber(150, '7');
   Calls({{BT_CALL_DIALING, longNumber.c_str()}});

@@ -209,7 +209,7 @@ TEST_F(Calls, TheHeadsetKeyInEachState) {
   EXPECT_EQ(Logged("call HFP_TerminateCall"), ends) << "without the headset link the key means nothing";
 }
 
-TEST_F(Calls, ALinkLostDuringACallLeavesNoCallBehind) {
+TEST_F(Calls, ALinkLostDuringACallEndsItAndLeavesNoCallBehind) {
   ConnectPhone("outgoing = answer\n");
   Dial("5551234");
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
@@ -221,7 +221,7 @@ TEST_F(Calls, ALinkLostDuringACallLeavesNoCallBehind) {
     EXPECT_EQ(g_CallApp.m_fgNoCall, 1u);
     EXPECT_EQ(g_CallList.u4Count, 0u);
   });
-  EXPECT_TRUE(Heard(WM_TERMINIATE_CALL).empty()) << "the main window shows the lost link itself";
+  EXPECT_EQ(Heard(WM_TERMINIATE_CALL).size(), 1u) << "the call ended, for the windows and the shell";
   EXPECT_EQ(CallFlags(), std::vector<int>{0}) << "the audio driver no longer waits for a call";
 }
 

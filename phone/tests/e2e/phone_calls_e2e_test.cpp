@@ -137,6 +137,28 @@ TEST_F(PhoneCalls, ARingWithTheCallersNumberShowsTheCallersNameIsAnsweredByATapA
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
 }
 
+// The phone goes out of reach during an answered call: the call is gone, and the car hears it end
+// (HUNG), so it gives back the audio the call had; the last it hears is that the phone is gone.
+TEST_F(PhoneCalls, APhoneLostDuringAnAnsweredCallEndsTheCallForTheCar) {
+  ASSERT_EQ(McuCtl({"mode", "4"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
+  ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); })) << "INCOMING";
+  ASSERT_EQ(Tap(kAnswerKey), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
+  ASSERT_TRUE(WaitUntil([&] { return NumberLineShows(u"Talking Anna Berg..."); }));
+
+  const size_t mark = LogMark();
+  ASSERT_EQ(BtCtl({"linklost"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9", mark); })) << "HUNG";
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> told = ShellFramesSince(mark);
+    return !told.empty() && told.back() == "55 03 10 02 00 EB";
+  })) << "then DISCONNECT, last: "
+      << ::testing::PrintToString(ShellFramesSince(mark));
+  EXPECT_TRUE(WaitUntil([&] { return !NumberLineShows(u"Talking Anna Berg..."); })) << "the call leaves the screen";
+}
+
 TEST_F(PhoneCalls, ReverseGearDuringACallShowsTheOverlayWhichPassesTouchesToTheMcu) {
   ASSERT_EQ(McuCtl({"mode", "4"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));

@@ -80,10 +80,13 @@ public:
   virtual ~AnswerSink() = default;
   virtual void Answered(Op op, const uint8_t* body, size_t size) = 0;
 };
-// Sends a frame to the peer without waiting, stamped with the newest server news taken in; false
-// when the link is gone or the peer has stopped reading for too long (then answer, when set, has
-// been told already).
-bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
+// How a frame fared on its way to another program: written (or waiting for the socket), dropped
+// (a frame nobody waits for, past what this program holds for programs that do not read), or
+// the link is gone.
+enum class Written : uint8_t { Yes, Dropped, Gone };
+// Sends a frame to the peer without waiting, stamped with the newest server news taken in. With
+// answer, the peer owes the answer from now; when the link is gone, answer has been told already.
+Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
 
 // --- the server's news (see hu/desktop_protocol.h) ---
 
@@ -98,11 +101,28 @@ uint32_t AnswersOwed(const Peer& peer);
 // A program that does not take its messages for this long is hung (platform clock).
 constexpr uint64_t kHungMs = 5000;
 constexpr uint64_t kNeverHung = UINT64_MAX;
-// When the program at the other end is hung, judged by its link: it has owed this program an
-// answer for kHungMs and nothing came from it meanwhile (it then stays hung until it owes none),
-// or what lies unread on the link has lain there kHungMs. At or before now: hung now; later:
-// hung then if nothing changes; kNeverHung while it owes nothing and nothing waits unread.
+// When the program at the other end is hung, judged by its link, whatever it says or sends: the
+// oldest answer it owes this program has waited kHungMs (counted from its last probe answered in
+// time, when that came later), or what lies unread on the link has lain there kHungMs. Once hung
+// it stays so, for every program linked to it (the server passes the news on), until it answers
+// a probe in time. At or before now: hung now; later: hung then if nothing changes; kNeverHung
+// while it owes nothing and nothing waits unread. Called with no lock of the caller's held: what
+// it finds goes to the server.
 uint64_t HungFromMs(Peer& peer);
+// Asks the program whether the thread of that window of it takes its messages: a send of the null
+// message that nobody waits for, one at a time per program. A send to a hung program goes as a
+// notice with a probe beside it; a program that says it still handles a send is probed too.
+void Probe(Peer& peer, uint64_t hwnd);
+// Whether a probe of the peer awaits its answer.
+bool Probing(const Peer& peer);
+
+// What this program holds in all its links for programs that have not read it: never much past
+// kMaxHeldForOthers. Past it, posts to the program furthest behind are dropped first; past
+// kMaxHeldForHung, a hung program's posts are. A send to a program that is not hung, and an
+// answer, are never dropped.
+constexpr size_t kMaxHeldForOthers = 32u << 20;
+constexpr size_t kMaxHeldForHung = 1u << 20;
+size_t HeldForOthers();
 
 // --- what comes in ---
 

@@ -34,7 +34,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 10;
+constexpr uint32_t kProtocolVersion = 11;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -90,6 +90,7 @@ enum class Op : uint16_t {
   ObjectReport,
   FlipOverlay,
   PostInput,
+  ReportHung,
   // --- answers and notices from the server ---
   Ack = 100,
   HandleAnswer,
@@ -109,6 +110,7 @@ enum class Op : uint16_t {
   ClockNotice,
   OrderNotice,
   Refused,
+  HungNotice,
   // --- between two programs, on the socket the server gave them ---
   PeerSend = 200,
   PeerPost,
@@ -525,6 +527,20 @@ struct Shot {
   void Fields(A&) {}
 };
 
+// A program tells what it found of another one it is linked to: hung (an answer it owed waited the
+// hung time), or keeping up again (it answered in time). The server passes the news on to every
+// other program linked to that one (HungNotice), so that an event whose path crosses several
+// programs waits for a hung one once. A program outside the unit is not heard about the unit's own.
+struct ReportHung {
+  static constexpr Op kOp = Op::ReportHung;
+  uint32_t processId = 0;
+  uint8_t hung = 0;
+  template <class A>
+  void Fields(A& a) {
+    a(processId), a(hung);
+  }
+};
+
 // --- answers and notices ---
 
 struct Ack {
@@ -640,15 +656,17 @@ struct ObjectNotice {
 // The answer to Introduce (found 0: no such window), and the notice to the owner of the window
 // that another process was introduced to it (with the socket passed along). processId is the
 // other side's process as the server knows it from the socket's credentials; withLink tells
-// that a socket travels with the frame.
+// that a socket travels with the frame; hung, that the other side is hung as far as the server
+// has heard (see ReportHung).
 struct Introduction {
   static constexpr Op kOp = Op::Introduction;
   uint8_t found = 0;
   uint32_t processId = 0;
   uint8_t withLink = 0;
+  uint8_t hung = 0;
   template <class A>
   void Fields(A& a) {
-    a(found), a(processId), a(withLink);
+    a(found), a(processId), a(withLink), a(hung);
   }
 };
 
@@ -725,6 +743,17 @@ struct UncoveredNotice {
   }
 };
 
+// What another program found of a program this one is linked to (see ReportHung).
+struct HungNotice {
+  static constexpr Op kOp = Op::HungNotice;
+  uint32_t processId = 0;
+  uint8_t hung = 0;
+  template <class A>
+  void Fields(A& a) {
+    a(processId), a(hung);
+  }
+};
+
 // Sent (id 0) to a connection the server does not take, before it closes it: the program reads
 // why instead of finding its server gone.
 enum class Refusal : uint8_t {
@@ -783,13 +812,19 @@ struct PeerReply {
   }
 };
 
-// Sent (id 0) at most once a second to a program waiting for the answer to a send, while the
-// thread handling it keeps taking its messages (a modal loop of its own, a nested send): it is
-// not hung, however long the send takes.
+// Sent (id 0) at most once a second to a program waiting for the answer to send id, while the
+// thread handling it in window hwnd keeps taking its messages (a modal loop of its own, a nested
+// send). Words alone prove nothing: the waiting program answers with a send of the null message to
+// that window (a probe), and only a probe answered within the hung time keeps the send waited for,
+// never past its give-up.
 struct StillHandling {
   static constexpr Op kOp = Op::StillHandling;
+  uint32_t id = 0;
+  uint64_t hwnd = 0;
   template <class A>
-  void Fields(A&) {}
+  void Fields(A& a) {
+    a(id), a(hwnd);
+  }
 };
 
 // --- the protocol ---
@@ -844,14 +879,15 @@ using ServerProtocol = Protocol<
     Request<FlipOverlay, Ack>,               // shown, front, key; answered at the refresh that shows it
     Request<Input, Ack>,                     // touch, x, y; answered once routed
     Request<PostInput, Notice>,              // touch, x, y
-    Request<Shot, ShotAnswer>>;              // none
+    Request<Shot, ShotAnswer>,               // none
+    Request<ReportHung, Notice>>;            // processId, hung
 
 // What a program asks of another one, on the link the server gave them.
 using PeerProtocol = Protocol<
     //      request          answer             arguments
     Request<PeerSend, PeerReply>,     // message, wParam, lParam, copyDataTag, copyData, hwnds
     Request<PeerPost, Notice>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<StillHandling, Notice>>;  // none
+    Request<StillHandling, Notice>>;  // id, hwnd
 
 // Both tables, for AnswerOf.
 struct AnyProtocol : ServerProtocol, PeerProtocol {

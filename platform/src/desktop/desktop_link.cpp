@@ -29,46 +29,64 @@
 
 namespace hu::desk {
 
+// What one frame waiting for a program that does not read costs beyond its bytes (its block and
+// its place in the queue), counted against kMaxHeldForOthers.
+constexpr size_t kFrameCost = 64;
+
 // A socket to the server (process 0) or to another program.
 class Peer {
 public:
   // readSets: the epoll sets that read it (the turn's and the receiver's), told of its room too
-  // while output waits.
-  Peer(int fd, uint32_t processId, std::array<int, 2> readSets)
-      : fd(fd), processId(processId), in(processId ? kMaxPeerBody : kMaxBody), m_readSets(readSets) {}
+  // while output waits. held: what this program holds for all its peers together.
+  Peer(int fd, uint32_t processId, std::array<int, 2> readSets, std::atomic<size_t>& held)
+      : fd(fd), processId(processId), in(processId ? kMaxPeerBody : kMaxBody), m_readSets(readSets), m_held(held) {}
   ~Peer() {
     for (int passed : fds) ::close(passed);
     if (m_roomFd >= 0) ::close(m_roomFd);
+    m_held -= m_outBytes;
     ::close(fd);
   }
 
-  // What the socket does not take at once waits, and the reading thread writes it as room comes;
-  // false when the link is broken or the peer has left too much unread.
-  bool Send(const uint8_t* data, size_t size) {
+  // What the socket does not take at once waits, and the reading thread writes it as room comes.
+  // A frame nobody waits for (kept false) is not held past this program's bounds: Dropped, or Over
+  // when the whole is full and room might be made at another program's cost.
+  enum class Queued : uint8_t { Yes, Over, Dropped, Broken };
+  Queued Send(const uint8_t* data, size_t size, bool kept) {
     std::lock_guard<std::mutex> g(m_writeLock);
-    if (m_broken) return false;
+    if (m_broken) return Queued::Broken;
+    size_t written = 0;
     if (m_out.empty()) {
       const long n = SendSome(fd, data, size);
       if (n < 0) {
         m_broken = true;
-        return false;
+        return Queued::Broken;
       }
-      if (static_cast<size_t>(n) == size) return true;
-      m_outOffset = static_cast<size_t>(n);
-      WatchRoom(true);
-    } else if (m_outBytes + size > kMaxBacklog) {
-      if (!std::exchange(m_overflowTraced, true)) TraceLost(u"has left 8 MB unread");
-      return false;
+      if (static_cast<size_t>(n) == size) return Queued::Yes;
+      written = static_cast<size_t>(n);
     }
-    m_outBytes += size;
-    m_out.emplace_back(data, data + size);
-    return true;
+    const size_t cost = size + kFrameCost;
+    // A frame begun on the socket is finished whatever it costs.
+    if (!kept && written == 0) {
+      if (hung.load(std::memory_order_relaxed) && m_outBytes + cost > kMaxHeldForHung) {
+        SayDroppedLocked();
+        return Queued::Dropped;
+      }
+      if (m_held.load(std::memory_order_relaxed) + cost > kMaxHeldForOthers) return Queued::Over;
+    }
+    if (m_out.empty()) {
+      m_outOffset = written;
+      WatchRoom(true);
+    }
+    m_outBytes += cost;
+    m_held += cost;
+    m_out.push_back(Waiting{std::vector<uint8_t>(data, data + size), kept});
+    return Queued::Yes;
   }
   // Writes what waits, as far as the socket takes it; false when the link is broken.
   bool Flush() {
     std::lock_guard<std::mutex> g(m_writeLock);
     while (!m_out.empty()) {
-      const std::vector<uint8_t>& front = m_out.front();
+      const std::vector<uint8_t>& front = m_out.front().bytes;
       const long n = SendSome(fd, front.data() + m_outOffset, front.size() - m_outOffset);
       if (n < 0) {
         m_broken = true;
@@ -77,19 +95,47 @@ public:
       if (n == 0) return true;
       m_outOffset += static_cast<size_t>(n);
       if (m_outOffset < front.size()) continue;
-      m_outBytes -= front.size();
+      Forget(front.size());
       m_out.pop_front();
       m_outOffset = 0;
     }
     WatchRoom(false);
     return true;
   }
+  // Drops the waiting frames nobody waits for (not one begun on the socket); the bytes freed.
+  size_t DropUnkept() {
+    std::lock_guard<std::mutex> g(m_writeLock);
+    size_t freed = 0;
+    auto begun = m_out.begin() + (m_outOffset > 0 ? 1 : 0);
+    for (auto it = begun; it != m_out.end();) {
+      if (it->kept) {
+        ++it;
+        continue;
+      }
+      freed += it->bytes.size() + kFrameCost;
+      Forget(it->bytes.size());
+      it = m_out.erase(it);
+    }
+    if (freed) SayDroppedLocked();
+    return freed;
+  }
+  // A frame to it was dropped: said once.
+  void SayDropped() {
+    std::lock_guard<std::mutex> g(m_writeLock);
+    SayDroppedLocked();
+  }
   void Break() {
     std::lock_guard<std::mutex> g(m_writeLock);
     m_broken = true;
-    if (!m_out.empty()) TraceLost(u"has ended");
+    if (!m_out.empty()) TraceLost(u"has ended; what is sent to it is lost");
+    m_held -= m_outBytes;
+    m_outBytes = 0;
     m_out.clear();
     WatchRoom(false);
+  }
+  size_t Behind() {
+    std::lock_guard<std::mutex> g(m_writeLock);
+    return m_outBytes;
   }
 
   const int fd;
@@ -98,16 +144,19 @@ public:
   FrameBuffer in;
   std::vector<int> fds;  // passed along, not yet claimed by a frame
   bool closed = false;
-  // Guarded by the link's lock: the answers this program waits for from the other, since when
-  // (platform clock) it has owed one, and whether it was found hung (until it owes none).
+  // Guarded by the link's lock (see Link::HungFromMs): the sends it owes this program an answer
+  // for (waited for, or given up and not answered yet); whether it is hung and since when; when
+  // the newest probe it answered in time was written; whether a probe awaits its answer.
   uint32_t answersOwed = 0;
-  uint64_t owedSinceMs = 0;
-  bool hung = false;
-  // The last time a frame came from it (it takes its messages: a nested send, an answer).
-  std::atomic<uint64_t> heardMs{0};
+  uint64_t hungSinceMs = 0;
+  uint64_t keptUpMs = 0;
+  bool probing = false;
+  // Written under the link's lock, read by the writers: whether it is hung.
+  std::atomic<bool> hung{false};
   // The first write since the socket was last seen read to its end: what lies unread on the
-  // link is no older than this. 0 while nothing is known to wait.
-  std::atomic<uint64_t> unreadSinceMs{0};
+  // link is no older than this. kNothingUnread while nothing is known to wait.
+  static constexpr uint64_t kNothingUnread = UINT64_MAX;
+  std::atomic<uint64_t> unreadSinceMs{kNothingUnread};
 
   // Whether anything this program wrote still waits on the link: in the socket, unread by the
   // other, or here because the socket was full.
@@ -121,8 +170,20 @@ public:
   }
 
 private:
-  // A peer that leaves this much unread has stopped; messages to it fail from then on.
-  static constexpr size_t kMaxBacklog = 8u << 20;
+  struct Waiting {
+    std::vector<uint8_t> bytes;
+    bool kept;  // someone waits for it: never dropped
+  };
+
+  // m_writeLock held: a frame of that size left the queue.
+  void Forget(size_t size) {
+    m_outBytes -= size + kFrameCost;
+    m_held -= size + kFrameCost;
+  }
+
+  void SayDroppedLocked() {
+    if (!std::exchange(m_overflowTraced, true)) TraceLost(u"has left too much unread; posts to it are dropped");
+  }
 
   // m_writeLock held: the socket's room is watched while output waits. Its reading is watched
   // with EPOLLEXCLUSIVE, which cannot be changed, so the room is watched through a second
@@ -142,18 +203,18 @@ private:
     }
   }
 
-  // Only an ended program, or one that left too much unread, loses what is sent to it.
   void TraceLost(const char16_t* why) const {
-    WCHAR text[128];
-    wsprintfW(text, u"desktop: program %u %s; what is sent to it is lost\r\n", processId, why);
+    WCHAR text[160];
+    wsprintfW(text, u"desktop: program %u %s\r\n", processId, why);
     OutputDebugStringW(text);
   }
 
   const std::array<int, 2> m_readSets;
+  std::atomic<size_t>& m_held;
   bool m_overflowTraced = false;
   std::mutex m_writeLock;
   int m_roomFd = -1;  // the socket again, watched for room while output waits
-  std::deque<std::vector<uint8_t>> m_out;
+  std::deque<Waiting> m_out;
   size_t m_outOffset = 0;
   size_t m_outBytes = 0;
   bool m_broken = false;
@@ -257,7 +318,7 @@ public:
     {
       std::lock_guard<std::mutex> g(m_lock);
       if (m_serverGone) return detail::AnswerFrame{};
-      m_pending.push_back(Pending{header.id, slot, m_server.get()});
+      m_pending.push_back(Pending{header.id, slot, m_server.get(), 0, false});
     }
     Send(frame, -1);
     while (!slot->Finished()) {
@@ -278,21 +339,21 @@ public:
     WriteAll(m_server->fd, frame.data(), frame.size(), passFd);
   }
 
-  bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
-    FrameHeader header;
-    std::memcpy(&header, frame.data(), sizeof header);
-    header.news = m_news.load(std::memory_order_acquire);
-    std::memcpy(frame.data(), &header, sizeof header);
-    const uint64_t now = hu::clock::NowMs();
-    if (answer) {
+  Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+    const uint32_t id = StampNews(frame);
+    const bool waited = answer != nullptr;
+    if (waited) {
       std::lock_guard<std::mutex> g(m_lock);
-      m_pending.push_back(Pending{header.id, answer, &peer});
-      if (peer.answersOwed++ == 0) peer.owedSinceMs = now;
+      m_pending.push_back(Pending{id, std::move(answer), &peer, hu::clock::NowMs(), false});
+      ++peer.answersOwed;
     }
-    NoteWritten(peer, now);
-    if (peer.Send(frame.data(), frame.size())) return true;
-    if (answer && TakePending(header.id, &peer)) answer->Answered(Op{}, nullptr, 0);  // else told already
-    return false;
+    // A send someone may wait for is never dropped, unless its program is hung: then nobody does.
+    const bool kept = waited || (static_cast<Op>(HeaderOf(frame).op) == Op::PeerSend && !peer.hung) ||
+                      static_cast<Op>(HeaderOf(frame).op) == Op::PeerReply;
+    const Written written = Write(peer, frame, kept);
+    if (written == Written::Gone && waited)
+      if (std::shared_ptr<AnswerSink> sink = TakePending(id, &peer, nullptr, 0)) sink->Answered(Op{}, nullptr, 0);
+    return written;
   }
 
   uint32_t AnswersOwed(const Peer& peer) {
@@ -300,31 +361,50 @@ public:
     return peer.answersOwed;
   }
 
-  // The other program is hung once it has owed an answer for the hung time and nothing came from
-  // it meanwhile, and stays so until it owes none; or while what lies unread on the link has lain
-  // there that long.
+  bool Probing(const Peer& peer) {
+    std::lock_guard<std::mutex> g(m_lock);
+    return peer.probing;
+  }
+
+  size_t HeldForOthers() const { return m_held.load(std::memory_order_relaxed); }
+
+  // The hung rule, whatever the program says or sends. It is hung once the oldest answer it owes
+  // this program (a send, or a probe) has waited the hung time, counted from the newest probe it
+  // answered in time if that came later; or once what lies unread on the link has lain there that
+  // long. It stays hung, for every sender, until it answers a probe in time: a late answer, or
+  // owing nothing, proves nothing (a program that answers every send late and catches up between
+  // would cost each event the hung time again).
   uint64_t HungFromMs(Peer& peer) {
     const uint64_t now = hu::clock::NowMs();
     uint64_t from = kNeverHung;
     {
       std::lock_guard<std::mutex> g(m_lock);
-      if (peer.answersOwed > 0) {
-        if (peer.hung) return peer.owedSinceMs;
-        from = std::max(peer.owedSinceMs, peer.heardMs.load(std::memory_order_relaxed)) + kHungMs;
-        if (from <= now) {
-          peer.hung = true;
-          return from;
-        }
-      }
+      if (peer.hung) return peer.hungSinceMs;
+      for (const Pending& p : m_pending)
+        if (p.to == &peer) from = std::min(from, std::max(p.sinceMs, peer.keptUpMs) + kHungMs);
     }
-    const uint64_t unreadSince = peer.unreadSinceMs.load(std::memory_order_relaxed);
-    if (unreadSince == 0) return from;
-    if (unreadSince + kHungMs > now) return std::min(from, unreadSince + kHungMs);
-    if (peer.Unread()) return unreadSince + kHungMs;
-    // Read to its end: the mark moves on only if no write came meanwhile.
-    uint64_t seen = unreadSince;
-    peer.unreadSinceMs.compare_exchange_strong(seen, 0, std::memory_order_relaxed);
+    from = std::min(from, UnreadHungFromMs(peer, now));
+    if (from <= now) FoundHung(peer, from);
     return from;
+  }
+
+  // Asks the program to show that the window's thread takes its messages: a send of the null
+  // message, one at a time, which only that thread answers. Its answer in time is the only proof
+  // that a program keeps up (see HungFromMs).
+  void Probe(Peer& peer, uint64_t hwnd) {
+    const uint32_t id = NextId();
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (peer.probing) return;
+      peer.probing = true;
+      m_pending.push_back(Pending{id, nullptr, &peer, hu::clock::NowMs(), true});
+    }
+    thread_local std::vector<uint8_t> frame;
+    thread_local PeerSend probe;
+    probe.hwnds.assign(1, hwnd);
+    FrameInto(frame, probe, id);
+    StampNews(frame);
+    if (Write(peer, frame, true) == Written::Gone) TakePending(id, &peer, nullptr, 0);
   }
 
   PeerRef PeerOfWindow(uint64_t hwnd) {
@@ -426,11 +506,13 @@ public:
   }
 
 private:
-  // A request waiting for its answer: a handful at a time, so a short list.
+  // A request waiting for its answer: a handful at a time, so a short list. A probe has no sink.
   struct Pending {
     uint32_t id;
     std::shared_ptr<AnswerSink> sink;
     Peer* to;
+    uint64_t sinceMs;  // written then (platform clock)
+    bool probe;
   };
   enum class Reader : uint8_t { None, Receiver, Thread };
 
@@ -438,18 +520,135 @@ private:
   // How old the mark of what lies unread may grow before a write asks the socket again.
   static constexpr uint64_t kLookAgainMs = 1000;
 
-  // The request waiting for the answer with that id on that link, taken off the list.
-  // A peer that answers takes its messages: what else it owes counts from now.
-  std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to) {
-    std::lock_guard<std::mutex> g(m_lock);
-    auto it =
-        std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
-    if (it == m_pending.end()) return nullptr;
-    if (to->processId != 0 && --to->answersOwed == 0) to->hung = false;  // not the server
-    std::shared_ptr<AnswerSink> sink = std::move(it->sink);
-    *it = std::move(m_pending.back());
-    m_pending.pop_back();
+  static const FrameHeader& HeaderOf(const std::vector<uint8_t>& frame) {
+    return *reinterpret_cast<const FrameHeader*>(frame.data());
+  }
+
+  // Stamps a frame to another program with the newest server news taken in; its id.
+  uint32_t StampNews(std::vector<uint8_t>& frame) {
+    FrameHeader header;
+    std::memcpy(&header, frame.data(), sizeof header);
+    header.news = m_news.load(std::memory_order_acquire);
+    std::memcpy(frame.data(), &header, sizeof header);
+    return header.id;
+  }
+
+  // Writes a frame to another program within what this program may hold for those that do not
+  // read: when the whole is full, the posts to the program furthest behind go first.
+  Written Write(Peer& peer, const std::vector<uint8_t>& frame, bool kept) {
+    NoteWritten(peer, hu::clock::NowMs());
+    for (bool roomMade = false;; roomMade = true) {
+      switch (peer.Send(frame.data(), frame.size(), kept)) {
+        case Peer::Queued::Yes: return Written::Yes;
+        case Peer::Queued::Dropped: return Written::Dropped;
+        case Peer::Queued::Broken: return Written::Gone;
+        case Peer::Queued::Over:
+          if (roomMade || !MakeRoom(frame.size() + kFrameCost, peer)) {
+            peer.SayDropped();
+            return Written::Dropped;
+          }
+      }
+    }
+  }
+
+  // Drops the posts waiting for the programs furthest behind, one program after the other, until a
+  // frame of that size for `to` fits in the whole; false when `to` is the one furthest behind then
+  // (its own frame is what goes) or nothing more can go.
+  bool MakeRoom(size_t size, const Peer& to) {
+    std::lock_guard<std::mutex> g(m_roomLock);
+    std::vector<PeerRef> peers;
+    {
+      std::lock_guard<std::mutex> g2(m_lock);
+      for (const auto& [process, peer] : m_peers) peers.push_back(peer);
+    }
+    std::vector<std::pair<size_t, Peer*>> behind;
+    for (const PeerRef& peer : peers) behind.emplace_back(peer->Behind(), peer.get());
+    std::sort(behind.begin(), behind.end(), std::greater<>());
+    for (const auto& [bytes, peer] : behind) {
+      if (m_held.load(std::memory_order_relaxed) + size <= kMaxHeldForOthers) return true;
+      if (peer == &to || bytes == 0) return false;
+      peer->DropUnkept();
+    }
+    return m_held.load(std::memory_order_relaxed) + size <= kMaxHeldForOthers;
+  }
+
+  // The request waiting for the answer with that id on that link, taken off the list (the body
+  // of its answer, when it came). A probe's answer in time shows that its program keeps up.
+  std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to, const uint8_t* body, size_t size) {
+    bool keptUp = false;
+    std::shared_ptr<AnswerSink> sink;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      auto it =
+          std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
+      if (it == m_pending.end()) return nullptr;
+      if (it->probe) {
+        to->probing = false;
+        PeerReply reply;
+        if (body && Decode(body, size, reply) && reply.delivered && hu::clock::NowMs() < it->sinceMs + kHungMs) {
+          to->keptUpMs = std::max(to->keptUpMs, it->sinceMs);
+          keptUp = to->hung.exchange(false);
+        }
+      } else if (to->processId != 0) {  // not the server
+        --to->answersOwed;
+      }
+      sink = std::move(it->sink);
+      *it = std::move(m_pending.back());
+      m_pending.pop_back();
+    }
+    if (keptUp) TellHung(*to, false);
     return sink;
+  }
+
+  // Whether the program owes this one the answer to the send with that id.
+  bool Owes(const Peer& peer, uint32_t id) {
+    std::lock_guard<std::mutex> g(m_lock);
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [&](const Pending& p) { return p.id == id && p.to == &peer && !p.probe; });
+  }
+
+  // This program found the other one hung: it is so for every sender from now.
+  void FoundHung(Peer& peer, uint64_t sinceMs) {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (peer.hung) return;
+      peer.hung = true;
+      peer.hungSinceMs = sinceMs;
+    }
+    TellHung(peer, true);
+  }
+
+  // What this program found goes to the server, which tells every other program linked to it.
+  void TellHung(const Peer& peer, bool hung) {
+    WCHAR text[160];
+    wsprintfW(text,
+              hung ? u"desktop: program %u is hung; sends to it are not waited for until it answers in time\r\n"
+                   : u"desktop: program %u keeps up again\r\n",
+              peer.processId);
+    OutputDebugStringW(text);
+    Send(Frame(ReportHung{peer.processId, static_cast<uint8_t>(hung)}, 0), -1);
+  }
+
+  // Another program found this one's peer hung, or keeping up again.
+  void HeardHung(uint32_t processId, bool hung) {
+    std::lock_guard<std::mutex> g(m_lock);
+    auto it = m_peers.find(processId);
+    if (it == m_peers.end()) return;
+    Peer& peer = *it->second;
+    if (hung && !peer.hung) peer.hungSinceMs = hu::clock::NowMs();
+    if (!hung && peer.hung) peer.keptUpMs = hu::clock::NowMs();  // seen to keep up just now
+    peer.hung = hung;
+  }
+
+  // When what lies unread on the link will have lain there the hung time, or has.
+  static uint64_t UnreadHungFromMs(Peer& peer, uint64_t now) {
+    const uint64_t unreadSince = peer.unreadSinceMs.load(std::memory_order_relaxed);
+    if (unreadSince == Peer::kNothingUnread) return kNeverHung;
+    if (unreadSince + kHungMs > now || peer.Unread()) return unreadSince + kHungMs;
+    // Read to its end: the mark moves on only if no write came meanwhile.
+    uint64_t seen = unreadSince;
+    peer.unreadSinceMs.compare_exchange_strong(seen, Peer::kNothingUnread, std::memory_order_relaxed);
+    return kNeverHung;
   }
 
   // Before a write to another program: starts the mark of what lies unread when nothing is known
@@ -458,7 +657,7 @@ private:
   static void NoteWritten(Peer& peer, uint64_t now) {
     if (peer.processId == 0) return;
     const uint64_t since = peer.unreadSinceMs.load(std::memory_order_relaxed);
-    if (since != 0 && (now - since < kLookAgainMs || peer.Unread())) return;
+    if (since != Peer::kNothingUnread && (now - since < kLookAgainMs || peer.Unread())) return;
     peer.unreadSinceMs.store(now, std::memory_order_relaxed);
   }
 
@@ -466,7 +665,7 @@ private:
   // What comes on it wakes one exclusive watcher, in the order they were added: the thread
   // waiting in the turn's set when there is one, else the receiver thread.
   PeerRef Open(int fd, uint32_t processId) {
-    auto peer = std::make_shared<Peer>(fd, processId, std::array{m_epollFd, m_unreadWatch});
+    auto peer = std::make_shared<Peer>(fd, processId, std::array{m_epollFd, m_unreadWatch}, m_held);
     m_reading.push_back(peer);
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLEXCLUSIVE;
@@ -545,7 +744,6 @@ private:
     // Only the server passes sockets and files along.
     const bool open = peer->in.ReadAvailable(peer->fd, peer == m_server ? &peer->fds : nullptr);
     if (!peer->in.SocketDrained()) m_leftInSockets = true;
-    if (peer != m_server) peer->heardMs.store(hu::clock::NowMs(), std::memory_order_relaxed);
     FrameHeader header;
     const uint8_t* body = nullptr;
     for (;;) {
@@ -575,11 +773,21 @@ private:
     }
     // The server's answers carry their request's id; a peer answers only with PeerReply.
     if (server ? header.id != 0 : op == Op::PeerReply) {
-      if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get()))
+      if (std::shared_ptr<AnswerSink> sink = TakePending(header.id, from.get(), body, header.length))
         sink->Answered(op, body, header.length);
-      return true;  // else given up
+      return true;  // else given up, or a probe
     }
-    if (!server && op == Op::StillHandling) return header.length == 0;  // read: it takes its messages
+    if (!server && op == Op::StillHandling) {
+      StillHandling still;
+      if (!Decode(body, header.length, still)) return false;
+      if (Owes(*from, still.id)) Probe(*from, still.hwnd);
+      return true;
+    }
+    if (server && op == Op::HungNotice) {
+      HungNotice news;
+      if (!Decode(body, header.length, news)) return false;
+      HeardHung(news.processId, news.hung != 0);  // and the subscriber wakes who waits for it
+    }
     if (!server && op != Op::PeerSend && op != Op::PeerPost) return false;
     NoticeHandler handler;
     {
@@ -598,6 +806,10 @@ private:
     if (m_server->fds.empty() || intro.processId == 0) return false;
     PeerRef peer = Open(m_server->fds.front(), intro.processId);
     m_server->fds.erase(m_server->fds.begin());
+    if (intro.hung) {
+      peer->hung = true;
+      peer->hungSinceMs = hu::clock::NowMs();
+    }
     PeerRef replaced;
     {
       std::lock_guard<std::mutex> g(m_lock);
@@ -621,7 +833,7 @@ private:
       if (peer == m_server) m_serverGone = true;
       if (auto it = m_peers.find(peer->processId); it != m_peers.end() && it->second == peer) m_peers.erase(it);
       for (Pending& pending : m_pending)
-        if (pending.to == peer.get()) failed.push_back(std::move(pending.sink));
+        if (pending.to == peer.get() && pending.sink) failed.push_back(std::move(pending.sink));
       std::erase_if(m_pending, [&](const Pending& pending) { return pending.to == peer.get(); });
     }
     if (peer == m_server) {
@@ -659,6 +871,8 @@ private:
   std::atomic<bool> m_linked{false};  // the server took the program (Hello answered)
   std::atomic<uint8_t> m_refusal{0};  // the server's Refused, before it closed the connection
   std::vector<Pending> m_pending;
+  std::atomic<size_t> m_held{0};  // what waits in every link for programs that do not read
+  std::mutex m_roomLock;          // one MakeRoom at a time
   std::unordered_map<uint16_t, NoticeHandler> m_handlers;
   std::unordered_map<uint32_t, PeerRef> m_peers;           // by process
   std::unordered_map<uint64_t, uint32_t> m_windowProcess;  // from the server's introductions
@@ -728,6 +942,20 @@ uint64_t HungFromMs(Peer& peer) {
   return link ? link->HungFromMs(peer) : kNeverHung;
 }
 
+void Probe(Peer& peer, uint64_t hwnd) {
+  if (Link* link = TheLink()) link->Probe(peer, hwnd);
+}
+
+bool Probing(const Peer& peer) {
+  Link* link = TheLink();
+  return link && link->Probing(peer);
+}
+
+size_t HeldForOthers() {
+  Link* link = TheLink();
+  return link ? link->HeldForOthers() : 0;
+}
+
 std::string SocketPathFromEnvironment() {
   const char* desktop = std::getenv("HU_DESKTOP");
   if (!desktop || !*desktop) return {};
@@ -781,9 +1009,9 @@ PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd) {
   return link ? link->PeerOfProcess(processId, hwnd) : nullptr;
 }
 
-bool SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
   Link* link = TheLink();
-  return link && link->SendToPeer(peer, frame, std::move(answer));
+  return link ? link->SendToPeer(peer, frame, std::move(answer)) : Written::Gone;
 }
 
 void TookNews(uint16_t news) {

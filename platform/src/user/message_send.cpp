@@ -68,10 +68,14 @@ void AbandonLocked(ThreadQueue& target, SentMessage* rec) {
 
 // Waits until the record is done, handling the sends that reach this thread meanwhile (never
 // posted messages). readLink: the answer comes from another process, whose frames this thread
-// reads itself when no other thread does. False when the platform clock reached deadlineMs first.
+// reads itself when no other thread does; then news of a program found hung ends the wait too,
+// for the caller to look again. False when the platform clock reached deadlineMs first, or news
+// came.
 bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const SentMessage& rec, UINT flags,
                     uint64_t deadlineMs, bool readLink) {
+  const uint64_t news = State().hungNews;
   while (!rec.done) {
+    if (readLink && State().hungNews != news) return false;
     if (!(flags & SMTO_BLOCK) && !me.sent.empty()) {
       HandleOneSentLocked(lock, me);
       continue;
@@ -90,6 +94,15 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
 }
 
 uint64_t DeadlineMs(UINT timeoutMs) { return timeoutMs == INFINITE ? kNever : hu::clock::NowMs() + timeoutMs; }
+
+// The hung rule for another program, asked with the lock let go: what the link finds goes to the
+// server. The lock is held on entry and on return.
+uint64_t HungFromLocked(std::unique_lock<std::mutex>& lock, hu::desk::Peer& peer) {
+  lock.unlock();
+  const uint64_t from = hu::desk::HungFromMs(peer);
+  lock.lock();
+  return from;
+}
 
 // A send to windows of another process, waiting for the answer that the reading thread hands in.
 class RemoteSend final : public SentMessage, public hu::desk::AnswerSink {
@@ -118,18 +131,19 @@ struct RemoteWait {
   HWND first = nullptr;
   UINT message = 0;
   uint64_t start = 0;
-  uint64_t last = 0;  // the give-up (or the caller's time-out) for every window of the run
+  uint64_t last = 0;  // the give-up, the caller's time-out, or the end of the broadcast's wait
 };
 
 // Writes a send to windows of another process, to be handled one after the other (a single send,
 // or a run of a broadcast), on the link to that process; processId 0 when the process is not
 // known yet. Nothing written is ever taken back: a program that is hung gets it as a notify, to
-// handle when it takes its messages again, and the send fails at once with ERROR_TIMEOUT. True
-// when an answer is to be waited for (wait), or, for a notify, when it was written. The lock is
-// held on entry and on return.
+// handle when it takes its messages again, with a probe beside it, and the send fails at once
+// with ERROR_TIMEOUT. The wait for the answer ends at lastMs at the latest (kNever: the give-up
+// or the caller's time-out). True when an answer is to be waited for (wait), or, for a notify,
+// when it was written. The lock is held on entry and on return.
 bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
                        std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam,
-                       const SendOptions& options, RemoteWait& wait) {
+                       const SendOptions& options, uint64_t lastMs, RemoteWait& wait) {
   thread_local std::vector<uint8_t> frame;  // written before any nested send of this thread
   const uint32_t id = options.notify ? 0 : hu::desk::NextId();
   if (!OutgoingSend(frame, windows, message, wParam, lParam, id)) {
@@ -146,10 +160,12 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
     if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return peer != nullptr;
   }
-  // Known hung before sending: nobody waits, and it owes no answer for this one.
+  // Known hung before sending: nobody waits, and it owes no answer for this one; the probe is
+  // what shows when it keeps up again.
   if (hu::desk::HungFromMs(*peer) <= hu::clock::NowMs()) {
     OutgoingSend(frame, windows, message, wParam, lParam, 0);
     hu::desk::SendToPeer(*peer, frame);
+    hu::desk::Probe(*peer, first);
     if (options.timeoutMs == INFINITE) TraceLeftForHung(windows.front(), message);
     lock.lock();
     SetLastError(ERROR_TIMEOUT);
@@ -161,10 +177,10 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
     rec->textOut = reinterpret_cast<LPWSTR>(lParam);
     rec->textOutChars = wParam;
   }
-  // A run gives each of its windows the time one send has; the hung rule ends the wait sooner.
-  const uint64_t perWindow = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
+  // However many windows the run has, and whatever the program says meanwhile, the wait ends at
+  // the give-up; the hung rule ends it sooner.
   wait.start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
-  wait.last = wait.start + perWindow * windows.size();
+  wait.last = std::min(lastMs, wait.start + (options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs));
   wait.first = windows.front();
   wait.message = message;
   hu::desk::SendToPeer(*peer, frame, rec);
@@ -180,14 +196,17 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
 bool WaitRemoteLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, RemoteWait& wait, const SendOptions& options,
                       LRESULT* result) {
   RemoteSend& rec = *wait.rec;
-  for (uint64_t until = std::min(wait.last, hu::desk::HungFromMs(*wait.peer));
+  for (uint64_t until = std::min(wait.last, HungFromLocked(lock, *wait.peer));
        !WaitDoneLocked(lock, me, rec, options.flags, until, true);) {
     const uint64_t now = hu::clock::NowMs();
-    const uint64_t hungFrom = hu::desk::HungFromMs(*wait.peer);
+    const uint64_t hungFrom = HungFromLocked(lock, *wait.peer);
+    if (rec.done) break;  // answered while the lock was let go
     if (now < wait.last && now < hungFrom) {
       until = std::min(wait.last, hungFrom);
       continue;
     }
+    // The other threads waiting for that program find it hung too.
+    if (now >= hungFrom) TellHungNewsLocked();
     rec.abandoned = true;
     if (options.timeoutMs == INFINITE) {
       lock.unlock();
@@ -208,7 +227,7 @@ bool WaitRemoteLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, Remot
 bool SendRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, HWND hwnd,
                       UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options, LRESULT* result) {
   RemoteWait wait;
-  if (!WriteRemoteLocked(lock, me, 0, {&hwnd, 1}, message, wParam, lParam, options, wait)) return false;
+  if (!WriteRemoteLocked(lock, me, 0, {&hwnd, 1}, message, wParam, lParam, options, kNever, wait)) return false;
   return !wait.rec || WaitRemoteLocked(lock, *me, wait, options, result);
 }
 
@@ -278,19 +297,21 @@ bool SendOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const SendOp
 
 // A synchronous broadcast asks every other program at once: the message is written to each
 // program's link first, in z-order, then this process's own windows handle it one after the
-// other, top first, and then the answers are waited for together. So the whole wait is one hung
-// time however many programs are silent, and each program handles it in order with everything
-// else sent to it. A run of windows of another process costs one frame to it; windows destroyed
-// meanwhile are skipped.
+// other, top first, and then the answers are waited for together, one hung time at most from the
+// start, however many programs are silent, late or still handling; each program handles it in
+// order with everything else sent to it. A run of windows of another process costs one frame to
+// it; windows destroyed meanwhile are skipped.
 void Broadcast(UINT message, WPARAM wParam, LPARAM lParam, const SendOptions& options) {
   const std::shared_ptr<ThreadQueue>& me = CurrentQueue();
   const std::vector<BroadcastRun> runs = BroadcastRuns(message);
   std::vector<RemoteWait> waits;
+  const uint64_t lastMs = hu::clock::NowMs() + kHungMs;
   std::unique_lock<std::mutex> lock(State().lock);
   for (const BroadcastRun& run : runs) {
     if (run.local) continue;
     RemoteWait wait;
-    if (WriteRemoteLocked(lock, me, run.processId, run.windows, message, wParam, lParam, options, wait) && wait.rec)
+    if (WriteRemoteLocked(lock, me, run.processId, run.windows, message, wParam, lParam, options, lastMs, wait) &&
+        wait.rec)
       waits.push_back(std::move(wait));
   }
   for (const BroadcastRun& run : runs) {

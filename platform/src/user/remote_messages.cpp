@@ -137,12 +137,12 @@ public:
   }
 
   // A sender that waits hears at most once a second that the send is being handled by a thread
-  // that takes its messages, so that it does not take this program for hung.
+  // that takes its messages; it probes that window, whose thread answers while it takes them.
   uint64_t StillHandlingLocked(uint64_t nowMs) override {
-    if (!m_id) return UINT64_MAX;
+    if (!m_id || !m_last) return UINT64_MAX;
     if (nowMs >= m_nextSignMs) {
       thread_local std::vector<uint8_t> frame;
-      FrameInto(frame, StillHandling{}, 0);
+      FrameInto(frame, StillHandling{m_id, FromHwnd(m_last->hwnd)}, 0);
       SendToPeer(*m_from, frame);
       m_nextSignMs = nowMs + kStillHandlingEveryMs;
     }
@@ -216,6 +216,11 @@ bool ReceiveUncovered(const Incoming& in) {
   OnNotice(Op::PeerPost, ReceivePost);
   OnNotice(Op::TouchNotice, ReceiveTouch);
   OnNotice(Op::UncoveredNotice, ReceiveUncovered);
+  // Another program found a program hung: the waits for it end.
+  OnNotice(Op::HungNotice, [](const Incoming&) {
+    TellHungNews();
+    return true;
+  });
   return true;
 }();
 
@@ -333,11 +338,13 @@ BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!frame) return TRUE;  // dropped, as a post to a window that cannot take it
   SettleWindowChanges();
   PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
-  if (!peer || !SendToPeer(*peer, *frame)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  switch (peer ? SendToPeer(*peer, *frame) : Written::Gone) {
+    case Written::Yes: return TRUE;
+    case Written::Dropped: SetLastError(ERROR_NOT_ENOUGH_QUOTA); return FALSE;  // as a full queue
+    case Written::Gone: break;
   }
-  return TRUE;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
 }
 
 void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,17 @@
 #include "win/ids.h"
 
 namespace hu::user {
+void TellHungNewsLocked() {
+  UserState& s = State();
+  ++s.hungNews;
+  for (auto& [tid, q] : s.queues) WakeLocked(*q);
+}
+
+void TellHungNews() {
+  std::lock_guard<std::mutex> g(State().lock);
+  TellHungNewsLocked();
+}
+
 namespace {
 
 // Manual clock advances make timers due: every waiting thread re-checks its queue.

@@ -143,6 +143,7 @@ struct UserState {
   POINT cursor{};  // where the last touch was, for the pt of every message
   UINT_PTR nextThreadTimerId = 0;
   std::condition_variable idleChanged;  // WaitThreadIdle
+  uint64_t hungNews = 0;                // counts TellHungNews
 };
 
 UserState& State();
@@ -167,6 +168,10 @@ void RemoveFromRegistry(HWND hwnd);
 
 // The queue has something to do: wake its thread.
 void WakeLocked(ThreadQueue& q);
+// Another program was found hung (or keeping up again): every thread waiting for an answer of
+// another program looks again at the program it waits for.
+void TellHungNews();
+void TellHungNewsLocked();
 // Lock held on entry and return: waits up to timeoutMs (-1 no limit) for a WakeLocked of the
 // queue. With readLink, a thread of a linked program reads the frames of its links meanwhile
 // when no other thread does, so that what comes for it needs no hand-over between threads.

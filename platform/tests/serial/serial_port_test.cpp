@@ -5,13 +5,18 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "hu/pty_line.h"
 #include "hu/serial.h"
+#include "hu/text.h"
+#include "hu/trace.h"
+#include "platform/testing/own_pty.h"
 #include "platform/testing/pty_pair.h"
 #include <windows.h>
 
@@ -66,24 +71,81 @@ TEST(SerialPortOpen, MissingPortIsNotFound) {
   EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
 }
 
-// A pty is a port only through the link its holder made and locks. A link made by anyone else,
-// as one left behind names a number the host has since given out again, opens nothing: neither a
-// program's own pty nor another device's port line.
-TEST(SerialPortOpen, APtyIsAPortOnlyThroughTheLinkItsHolderMade) {
+// Any pty linked as a port is its line, whoever made it and however many links lead there,
+// unless it came after a link on the way: a link left behind names a number the host has since
+// given to a pty of someone else's. Each refusal is said with the port's path and its reason.
+TEST(SerialPortOpen, APtyLinkedByAnyoneIsAPortUnlessALinkToItIsOlderThanIt) {
   hu::testing::PtyPair line(5);
-  hu::PtyLine otherDevice;
-  ASSERT_TRUE(otherDevice.Publish(line.Root() / "dev" / "COM5-of-another-device"));
-  const int own = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_EQ(grantpt(own) | unlockpt(own), 0);
-  const std::filesystem::path stale = line.Root() / "dev" / "COM6";
-  for (const int master : {own, otherDevice.Master()}) {
-    std::filesystem::remove(stale);
-    std::filesystem::create_symlink(ptsname(master), stale);
-    EXPECT_FALSE(hu::OpenSerialPort(6));
+  const hu::testing::OwnPty own;
+  const std::filesystem::path port = line.Root() / "dev" / "COM6";
+  const std::filesystem::path relay = line.Root() / "relay";
+  const struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* said;  // the trace of a refusal, after "serial: dev/COM6 "
+  } cases[] = {
+      {"a pty linked after it was made", [&] { own.LinkAs(port); }, nullptr},
+      {"a link made before the pty",
+       [&] {
+         own.LinkAs(port);
+         hu::testing::SetLinkAnHourBack(port);
+       },
+       "allocated after the link: a stale link"},
+      {"through a second link",
+       [&] {
+         own.LinkAs(relay);
+         std::filesystem::create_symlink(relay, port);
+       },
+       nullptr},
+      {"through a second link made before the pty",
+       [&] {
+         own.LinkAs(relay);
+         hu::testing::SetLinkAnHourBack(relay);
+         std::filesystem::create_symlink(relay, port);
+       },
+       "allocated after the link: a stale link"},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(line.Root() / "gone", port); }, "not there"},
+      {"a file", [&] { std::ofstream(port) << "COM6"; }, "is not a serial line"},
+      {"nothing", [] {}, "is not there"},
+  };
+  hu::trace::StartCapture();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::filesystem::path& made : {port, relay}) std::filesystem::remove(made);
+    c.make();
+    const std::shared_ptr<hu::IoObject> opened = hu::OpenSerialPort(6);
+    EXPECT_EQ(opened != nullptr, c.said == nullptr);
+    const std::vector<std::u16string> said = hu::trace::TakeCaptured();
+    if (!c.said) continue;
     EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+    ASSERT_EQ(said.size(), 1u);
+    const std::string text = hu::ToUtf8(said[0]);
+    EXPECT_EQ(text.rfind("serial: dev/COM6 ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
   }
-  EXPECT_TRUE(hu::OpenSerialPort(5));
-  close(own);
+  hu::trace::StopCapture();
+}
+
+// A port looked for again and again is said once for each new reason, and once more after it
+// had opened in between.
+TEST(SerialPortOpen, ARefusalIsSaidOnceForEachNewReason) {
+  hu::testing::PtyPair line(5);
+  const hu::testing::OwnPty own;
+  const std::filesystem::path port = line.Root() / "dev" / "COM7";
+  hu::trace::StartCapture();
+  auto triesSay = [](int tries) {
+    for (int i = 0; i < tries; ++i) hu::OpenSerialPort(7);
+    return hu::trace::TakeCaptured().size();
+  };
+  EXPECT_EQ(triesSay(3), 1u) << "not there";
+  own.LinkAs(port);
+  hu::testing::SetLinkAnHourBack(port);
+  EXPECT_EQ(triesSay(3), 1u) << "a stale link";
+  own.LinkAs(port);
+  EXPECT_EQ(triesSay(1), 0u) << "opened";
+  std::filesystem::remove(port);
+  EXPECT_EQ(triesSay(3), 1u) << "not there again";
+  hu::trace::StopCapture();
 }
 
 TEST_F(SerialPortTest, LineSettingsReachTheTty) {

@@ -370,6 +370,43 @@ TEST_F(DesktopTest, TheVideoSwitchShowsTheSourcesPictureUntilItGoes) {
   EXPECT_TRUE(WaitFor([&] { return (shot().Row(50)[50] & 0xFFFFFF) == 0xFF0000u; }));
 }
 
+// The MCU's backlight (dev/backlight) darkens the whole panel while it is off, video and all, in
+// the shot as on the display; a tap on the dark panel still reaches the window under it. Lit
+// again, or with no file at all, the panel shows what it showed.
+TEST_F(DesktopTest, ThePanelIsDarkWhileTheBacklightIsOff) {
+  Window("Red", "FF0000", 0, 0, 200, 200);
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Red"); }));
+  const std::string file = (root.Path() / "shot.png").string();
+  auto dark = [&] {
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    const hu::Surface shot = hu::screen::ReadPng(file).value_or(hu::Surface(1, 1));
+    return shot.width == hu::screen::kWidth &&
+           std::all_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
+  };
+  auto red = [&] {
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    return (hu::screen::ReadPng(file).value_or(hu::Surface(1, 1)).Row(0)[0] & 0xFFFFFF) == 0xFF0000u;
+  };
+  auto write = [&](const char* name, const std::string& word) {
+    const fs::path dev = root.Path() / "dev";
+    std::ofstream(dev / "word.new") << word << "\n";
+    fs::rename(dev / "word.new", dev / name);
+  };
+  write("backlight", "off");
+  ASSERT_TRUE(WaitFor(dark));
+  ASSERT_EQ(Winctl({"tap", "20", "30"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return Exists("tap-Red"); })) << "the window under the finger takes the tap";
+  write("backlight", "on");
+  EXPECT_TRUE(WaitFor(red));
+  write("video", "camera");
+  ASSERT_TRUE(WaitFor([&] { return !red() && !dark(); }));
+  write("backlight", "off");
+  EXPECT_TRUE(WaitFor(dark)) << "an unlit panel shows no video either";
+  write("video", "none");
+  fs::remove(root.Path() / "dev" / "backlight");
+  EXPECT_TRUE(WaitFor(red)) << "no file is a lit panel";
+}
+
 std::vector<std::string> Corners(const RECT& r) {
   return {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right), std::to_string(r.bottom)};
 }

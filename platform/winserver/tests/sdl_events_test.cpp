@@ -103,6 +103,40 @@ TEST(SdlEvents, TheLeftButtonIsTheFingerAndTheCloseButtonEndsTheServer) {
   EXPECT_EQ(events.On(Window(SDL_WINDOWEVENT_EXPOSED)).kind, SdlAction::kRedraw);
 }
 
+// In a window twice the panel's size the doubled point is the panel's; resized, the picture's
+// place moves with it. A press on a bar beside the picture is no touch, nor what follows it; a
+// finger that slides off the picture stays at its edge until it lifts.
+TEST(SdlEvents, TheMouseIsThePanelsPixelUnderItInAScaledWindow) {
+  using hu::desk::Touch;
+  SdlEvents events(1600, 960);
+  SdlAction press = events.On(Mouse(SDL_MOUSEBUTTONDOWN, 850, 888));
+  ASSERT_EQ(press.kind, SdlAction::kTouch);
+  EXPECT_EQ(press.touch.x, 425);
+  EXPECT_EQ(press.touch.y, 444);
+  EXPECT_EQ(events.On(Mouse(SDL_MOUSEBUTTONUP, 850, 888)).touch.touch, Touch::Release);
+
+  SDL_Event resized = Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+  resized.window.data1 = 1000;  // the picture: 1000 x 600, 180 down
+  resized.window.data2 = 960;
+  EXPECT_EQ(events.On(resized).kind, SdlAction::kRedraw);
+  EXPECT_EQ(events.On(Mouse(SDL_MOUSEBUTTONDOWN, 500, 100)).kind, SdlAction::kNothing) << "the bar above";
+  EXPECT_EQ(events.On(Mouse(SDL_MOUSEMOTION, 500, 400)).kind, SdlAction::kNothing);
+  EXPECT_EQ(events.On(Mouse(SDL_MOUSEBUTTONUP, 500, 400)).kind, SdlAction::kNothing);
+
+  press = events.On(Mouse(SDL_MOUSEBUTTONDOWN, 188, 380));
+  ASSERT_EQ(press.kind, SdlAction::kTouch);
+  EXPECT_EQ(press.touch.x, 150);
+  EXPECT_EQ(press.touch.y, 160);
+  const SdlAction slid = events.On(Mouse(SDL_MOUSEMOTION, 1200, 50));
+  EXPECT_EQ(slid.touch.touch, Touch::Move);
+  EXPECT_EQ(slid.touch.x, 799);
+  EXPECT_EQ(slid.touch.y, 0);
+  const SdlAction lifted = events.On(Mouse(SDL_MOUSEBUTTONUP, -20, 900));
+  EXPECT_EQ(lifted.touch.touch, Touch::Release);
+  EXPECT_EQ(lifted.touch.x, 0);
+  EXPECT_EQ(lifted.touch.y, 479);
+}
+
 // A listening socket where the device root's MCU simulator would be.
 class McuSocket {
 public:

@@ -252,10 +252,22 @@ void CHomeDlg::SetTimeFromMcu(const BYTE* status) {
   SetLocalTime(&now);
 }
 
-// A port left open by an earlier main window is closed and opened afresh for this one.
+// A port left open by an earlier main window is closed and opened afresh for this one. An MCU
+// that is not there yet (started after the shell) is looked for again at the pace the reader
+// looks for one that hung up, until it is there; the platform says why its line is refused.
 void CHomeDlg::OpenMcuPort() {
   McuPort().Close();
-  McuPort().Open(this, kMcuPort, kMcuBaud, NOPARITY, 8, kMcuStopBits);
+  if (TryMcuPort()) return;
+  WCHAR trace[80];
+  wsprintfW(trace, u"[ORVANE] no MCU line on COM%d yet: waiting for the MCU\r\n", kMcuPort);
+  OutputDebugStringW(trace);
+  SetTimer(TIMER_MCU_PORT, TIMER_MCU_PORT_MS);
+}
+
+BOOL CHomeDlg::TryMcuPort() {
+  if (!McuPort().Open(this, kMcuPort, kMcuBaud, NOPARITY, 8, kMcuStopBits)) return FALSE;
+  KillTimer(TIMER_MCU_PORT);
+  return TRUE;
 }
 
 void CHomeDlg::DeleteMcuPort() { McuPort().Close(); }

@@ -83,6 +83,7 @@ public:
   void InitAudioVolume();
   void SetTimeFromMcu(const BYTE* status);
   void OpenMcuPort();
+  BOOL TryMcuPort();  // TRUE once the port is open; the wait for the MCU's line ends then
   void DeleteMcuPort();
   void DestroyChildDialogs();
 

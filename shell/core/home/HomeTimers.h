@@ -11,6 +11,7 @@ enum HomeTimer : UINT_PTR {
   TIMER_NAVI_SHOWN = 7,      // started when the navigation window is shown; only stops itself
   TIMER_NAVI_START = 11,     // the navigation program's window looked for again, or the program started again
   TIMER_PHONE_RESTART = 12,  // the phone program started again after its pause
+  TIMER_MCU_PORT = 13,       // the MCU's port opened again until its line is there
   TIMER_BT_STATE = 30,       // the call state sent again until the MCU echoes it
   TIMER_LONG_PRESS = 40,     // a press held on an icon arms the drag
   TIMER_EDGE_NEXT = 50,      // a drag held at the right edge turns to the next page
@@ -23,5 +24,6 @@ inline constexpr UINT TIMER_HOME_MS = 100;
 inline constexpr UINT TIMER_NAVI_SHOWN_MS = 500;
 inline constexpr UINT TIMER_NAVI_START_MS = 3000;
 inline constexpr UINT TIMER_BT_STATE_MS = 100;
+inline constexpr UINT TIMER_MCU_PORT_MS = 100;
 inline constexpr UINT TIMER_LONG_PRESS_MS = 100;
 inline constexpr UINT TIMER_EDGE_MS = 500;

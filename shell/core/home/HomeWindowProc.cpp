@@ -167,6 +167,7 @@ void CHomeDlg::OnTimer(UINT_PTR nIDEvent) {
       StartNavigation();
       break;
     case TIMER_PHONE_RESTART: OnPhoneRestartTimer(); break;
+    case TIMER_MCU_PORT: TryMcuPort(); break;
     case TIMER_BT_STATE: OnBtStateTimer(); break;
     case TIMER_LONG_PRESS: OnLongPressTimer(); break;
     case TIMER_EDGE_NEXT:

@@ -1,13 +1,18 @@
 #include "PhoneBookServer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "sim/bt/common/AddressText.h"
 #include "hu/device_path.h"
+#include "hu/file_rewrite.h"
+#include "hu/regular_file.h"
 #include "hu/text.h"
 
 namespace btsim {
@@ -179,19 +184,27 @@ std::string PhoneBookServer::State() const {
   return text;
 }
 
-// The pause file: which phone and list broke off, and how many records had come.
+// The pause file: which phone and list broke off, and how many records had come. It is only ever
+// a regular file: anything else at its place (a FIFO would hold the stack's thread, and with it
+// every call, until someone read it) is left as it is, and the download simply starts over.
 void PhoneBookServer::WritePauseFile() const {
   const std::string path = m_pauseFile.empty() ? std::string() : hu::HostPath(m_pauseFile);
   if (path.empty()) return;
-  std::ofstream out(path, std::ios::trunc);
-  out << "[Download]\r\nDevice=" << FormatAddress(m_phone) << "\r\nList=" << m_mask << "\r\nCount=" << m_announced
-      << "\r\n";
+  hu::FileRewrite rewrite(path);
+  if (!rewrite.Locked()) return;
+  rewrite.Replace("[Download]\r\nDevice=" + FormatAddress(m_phone) + "\r\nList=" + std::to_string(m_mask) +
+                  "\r\nCount=" + std::to_string(m_announced) + "\r\n");
 }
 
 std::optional<uint32_t> PhoneBookServer::PausedAt(uint64_t phone, uint32_t mask) const {
   const std::string path = m_pauseFile.empty() ? std::string() : hu::HostPath(m_pauseFile);
-  std::ifstream in(path);
-  if (path.empty() || !in) return std::nullopt;
+  const int fd = path.empty() ? -1 : hu::OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  const bool read = hu::ReadWholeFile(fd, text);
+  ::close(fd);
+  if (!read) return std::nullopt;
+  std::istringstream in(text);
   std::map<std::string, std::string> keys;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

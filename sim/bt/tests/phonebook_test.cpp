@@ -1,5 +1,9 @@
 // The phone-book download: batches of the indication step before done, break or failure; the
 // records in the stack's format; continuing from the pause file; phones without the service.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "hu/text.h"
@@ -106,6 +110,35 @@ TEST_F(PhoneBookTest, ABreakLeavesThePausePointAndTheDownloadContinuesFromIt) {
   ASSERT_EQ(PBMGR_GetRecord(PBMGR_LIST_CONTACTS, 13, 1, &record), 1u);
   EXPECT_EQ(hu::ToUtf8(record->pszNumber), "5550013");
   EXPECT_FALSE(std::filesystem::exists(m_root.Path() / "ResidentFlash/config/btpausefile.ini"));
+}
+
+// Only a regular file is a pause file. A FIFO at its place is left as it is, never opened for
+// writing, which would hold the stack's one thread (and every call with it) until someone read it.
+TEST_F(PhoneBookTest, AFifoAtThePauseFilesPlaceNeitherStopsTheStackNorIsWrittenInto) {
+  ASSERT_TRUE(Start());
+  const std::filesystem::path fifo = m_root.Path() / "ResidentFlash/config/btpausefile.ini";
+  std::filesystem::create_directories(fifo.parent_path());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ConnectHandsFree();
+  ASSERT_EQ(PBMGR_SetPauseFileName(kPauseFile), BT_STATUS_OK);
+  ASSERT_EQ(PBMGR_SetIndStep(5), BT_STATUS_OK);
+  Ctl("download-break 12");
+  ASSERT_EQ(PBMGR_StartDownload(PBMGR_LIST_CONTACTS), BT_STATUS_OK);
+  EXPECT_EQ(Download([this] { return Next(); }).second.code, BT_IND_PBMGR_BREAK);
+
+  Ctl("ring 5559876");
+  ExpectCalls(Expect(BT_IND_HFP_CALL_STATE), {{BT_CALL_INCOMING, "5559876"}});
+  Expect(BT_IND_HFP_RING);
+  Expect(BT_IND_HFP_CALLER_ID);
+  ASSERT_TRUE(std::filesystem::is_fifo(fifo)) << "left in its place";
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  char byte = 0;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into it";
+  close(reader);
+
+  // With no pause point to read, the download starts over.
+  ASSERT_EQ(PBMGR_ContinueDownload(PBMGR_LIST_CONTACTS), BT_STATUS_OK);
+  EXPECT_EQ(Download([this] { return Next(); }).first.front(), 5u);
 }
 
 TEST_F(PhoneBookTest, FailureStopAndLinkLossEndTheDownload) {

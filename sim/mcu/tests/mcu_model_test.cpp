@@ -245,6 +245,23 @@ TEST(Video, TheSwitchFollowsTheGearTheShownSourceAndItsPicture) {
   }
 }
 
+// The panel's backlight after each control command: dark while the unit or the backlight is
+// off, lit by the reverse gear for the camera only while the unit is on.
+TEST(Video, ThePanelIsDarkWhileTheUnitOrItsBacklightIsOffButForTheCamera) {
+  const std::pair<const char*, bool> steps[] = {
+      {"backlight off", false}, {"reverse on", true},  {"reverse off", false}, {"backlight on", true},
+      {"power off", false},     {"reverse on", false}, {"power on", true},     {"reverse off", true},
+  };
+  Mcu mcu;
+  EXPECT_TRUE(mcu.model.PanelLit());
+  std::string done;
+  for (const auto& [step, lit] : steps) {
+    mcu.Ctl(step);
+    done += (done.empty() ? "" : ", ") + std::string(step);
+    EXPECT_EQ(mcu.model.PanelLit(), lit) << done;
+  }
+}
+
 TEST(Wheel, LearningAsksForTheKeyTwiceAndKeepsOneFunctionAKey) {
   Mcu mcu;
   EXPECT_EQ(mcu.Report(16), (Lines{"wheel learned", "wheel tip 0"}));

@@ -163,26 +163,35 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
 }
 
-// The video switch is the device file dev/video, one word, written before `ctl` answers; without
-// the MCU nothing drives the video.
-TEST_F(McuSimTest, TellsTheVideoSwitchInTheDeviceFile) {
-  auto word = [&] {
-    std::ifstream in(m_root / "dev" / "video");
+// The video switch and the backlight are the device files dev/video and dev/backlight, one word
+// each, written before `ctl` answers; without the MCU nothing drives the video nor darkens the
+// panel.
+TEST_F(McuSimTest, TellsTheVideoSwitchAndTheBacklightInTheDeviceFiles) {
+  auto word = [&](const char* file) {
+    std::ifstream in(m_root / "dev" / file);
     std::string text;
     in >> text;
     return text;
   };
-  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(word("video"), "none");
+  EXPECT_EQ(word("backlight"), "on");
   EXPECT_EQ(Ctl("reverse on"), 0);
-  EXPECT_EQ(word(), "camera");
+  EXPECT_EQ(word("video"), "camera");
   EXPECT_EQ(Ctl("reverse off"), 0);
-  EXPECT_EQ(word(), "none");
+  EXPECT_EQ(word("video"), "none");
+  EXPECT_EQ(Ctl("power off"), 0);
+  EXPECT_EQ(word("backlight"), "off");
+  EXPECT_EQ(Ctl("power on"), 0);
+  EXPECT_EQ(word("backlight"), "on");
+  EXPECT_EQ(Ctl("backlight off"), 0);
+  EXPECT_EQ(word("backlight"), "off");
   EXPECT_EQ(Ctl("reverse on"), 0);
   kill(m_pid, SIGTERM);
   int status = 0;
   waitpid(m_pid, &status, 0);
   m_pid = 0;
   EXPECT_FALSE(fs::exists(m_root / "dev" / "video"));
+  EXPECT_FALSE(fs::exists(m_root / "dev" / "backlight"));
 }
 
 // Help is there without a running MCU; a command it cannot carry out is refused with why and a

@@ -1,10 +1,12 @@
-// A program that stops taking its messages (here stopped outright, as by SIGSTOP) is hung once it
-// has owed an answer for 5 s with nothing coming from it: a wait for it ends then, sends to it fail
-// at once and a broadcast does not wait for it, until it has answered all it owes; and nothing sent
-// to it is lost, it handles everything in order once it goes on. This test program is the
-// sender, on the manual clock, linked to a window server of its own.
+// A program that stops taking its messages (here stopped outright, as by SIGSTOP) is hung once the
+// oldest answer it owes has waited 5 s, whatever it says or sends meanwhile: a wait for it ends
+// then, sends to it fail at once for every sender and a broadcast does not wait for it, until it
+// answers a probe in time; and nothing sent to it is lost, it handles everything in order once it
+// goes on. This test program is the sender, on the manual clock, linked to a window server of its
+// own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -90,11 +92,23 @@ protected:
     return peer ? hu::desk::AnswersOwed(*peer) : 0;
   }
   static bool OwesAnAnswer(HWND hwnd) { return AnswersOwed(hwnd) > 0; }
+  // Whether a probe of the window's program awaits its answer.
+  static bool Probing(HWND hwnd) {
+    const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
+    return peer && hu::desk::Probing(*peer);
+  }
   // A program of this test's round, of the hu_winapp kind given, with one window of that name.
   HWND StartAnother(const std::string& kind, const std::string& name, pid_t* pid) {
     *pid = g_desktop.Spawn({Program("hu_winapp"), kind, name});
     m_others.push_back(*pid);
     return Started(name);
+  }
+  // A program written apart (hu_stalling) of that kind, with windows NAME, NAME1, ...; the first.
+  HWND StartStalling(const std::vector<std::string>& args) {
+    std::vector<std::string> all{Program("hu_stalling")};
+    all.insert(all.end(), args.begin(), args.end());
+    m_others.push_back(g_desktop.Spawn(all));
+    return Started(args.at(1));
   }
   bool SilentOwesAnAnswer() const { return OwesAnAnswer(m_silent); }
   // A broadcast after Silent stopped: it waits one hung time for it, however many are silent.
@@ -133,13 +147,20 @@ TEST_F(HungProgram, ABroadcastDoesNotWaitForAHungProgramAgainWhichHandlesEveryOn
   EXPECT_EQ(second->manualMs, 0u);
   EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 3) << "both broadcasts reached the program that answers";
 
+  hu::clock::Advance(kHungMs);  // the probe beside the second broadcast waits past the hung time too
   ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
   ASSERT_TRUE(WaitFor([&] { return !SilentOwesAnAnswer(); })) << "it answers the broadcast it was waited for";
-  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 3)
-      << "both broadcasts reached it while it was hung, then this send: nothing was lost";
+  const auto late = AtOnce([&] { return SendMessageW(m_silent, g_answer, 0, 0); });
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->error, static_cast<DWORD>(ERROR_TIMEOUT)) << "a late answer does not make it waited for again";
+  EXPECT_EQ(late->manualMs, 0u);
+  ASSERT_TRUE(WaitFor([&] { return !Probing(m_silent); })) << "the probe beside that send is answered";
+  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 4)
+      << "the probe answered in time, it is waited for again; both broadcasts and the send left to it "
+         "reached it: nothing was lost";
   const auto third = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
   ASSERT_TRUE(third);
-  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 5) << "broadcasts are waited for again";
+  EXPECT_EQ(SendMessageW(m_silent, g_answer, 0, 0), 6) << "broadcasts are waited for again";
 }
 
 // Records sent to a stopped program, the first waited for until it is hung and the next failing at
@@ -166,7 +187,8 @@ TEST_F(HungProgram, EveryRecordSentToAStoppedProgramIsHandledInOrderOnceItGoesOn
   }
 
   ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
-  ASSERT_TRUE(WaitFor([&] { return !SilentOwesAnAnswer(); }));
+  // The probe that went beside the records, answered as soon as it goes on, shows it keeps up.
+  ASSERT_TRUE(WaitFor([&] { return !SilentOwesAnAnswer() && !Probing(m_silent); }));
   EXPECT_EQ(record("ended"), 4) << "the three before it were handled";
   std::ifstream in(g_desktop.Folder() + "/records-Silent" + std::to_string(Round()));
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -263,9 +285,10 @@ TEST_F(HungProgram, AProgramTakingItsMessagesWhileHandlingASendIsWaitedForPastTh
   EXPECT_EQ(send.get(), std::pair(LRESULT{1}, DWORD{0})) << "the send was answered once the loop ended";
 }
 
-// A program that answers only after the hung time stays hung until it has answered everything it
-// owes: one late answer of two does not make it waited for again; the last one does.
-TEST_F(HungProgram, ALateAnswererStaysHungUntilItHasAnsweredAllItOwes) {
+// A program that answers only after the hung time stays hung though it catches up and owes nothing:
+// only a probe answered in time makes it waited for again. Each send left to it meanwhile is
+// handled in order.
+TEST_F(HungProgram, ALateAnswererThatCatchesUpStaysHungUntilItAnswersAProbeInTime) {
   pid_t pid = 0;
   const std::string name = "Late" + std::to_string(Round());
   const HWND late = StartAnother("late", name, &pid);
@@ -279,6 +302,12 @@ TEST_F(HungProgram, ALateAnswererStaysHungUntilItHasAnsweredAllItOwes) {
       return std::pair{result, GetLastError()};
     });
   };
+  auto failsAtOnce = [&](const char* why) {
+    const auto outcome = AtOnce([&] { return SendMessageW(late, g_answer, 0, 0); });
+    ASSERT_TRUE(outcome) << why;
+    EXPECT_EQ(outcome->error, static_cast<DWORD>(ERROR_TIMEOUT)) << why;
+    EXPECT_EQ(outcome->manualMs, 0u) << why;
+  };
   auto first = sendFromAThread();
   auto second = sendFromAThread();
   ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 2; }));
@@ -288,22 +317,116 @@ TEST_F(HungProgram, ALateAnswererStaysHungUntilItHasAnsweredAllItOwes) {
     EXPECT_EQ(send->get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
   }
 
-  ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
-  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; })) << "the first answer came";
-  const auto whileOwing = AtOnce([&] { return SendMessageW(late, g_answer, 0, 0); });
-  ASSERT_TRUE(whileOwing) << "a program that still owes an answer is waited for again";
-  EXPECT_EQ(whileOwing->error, static_cast<DWORD>(ERROR_TIMEOUT));
-  EXPECT_EQ(whileOwing->manualMs, 0u);
+  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 0; })) << "both late answers came";
+  failsAtOnce("caught up late, owing nothing");
+  ASSERT_TRUE(Probing(late)) << "a probe went beside the send";
 
+  hu::clock::Advance(kHungMs);
+  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // the send, then the probe: late again
+  ASSERT_TRUE(WaitFor([&] { return !Probing(late); }));
+  failsAtOnce("the probe answered late");
+
+  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // the send, then the probe, in time
+  ASSERT_TRUE(WaitFor([&] { return !Probing(late); }));
+  auto keptUp = sendFromAThread();
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; })) << "a program that answered a probe in time is waited for";
   ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
-  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 0; })) << "the second answer came";
-  auto caughtUp = sendFromAThread();
-  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; }));
-  ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // for the send left to it while it owed, then this one
-  ASSERT_EQ(caughtUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  EXPECT_EQ(caughtUp.get(), std::pair(LRESULT{4}, DWORD{0}))
-      << "caught up, it is waited for again; the send left to it while it owed was handled in order";
+  ASSERT_EQ(keptUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(keptUp.get(), std::pair(LRESULT{5}, DWORD{0})) << "every send left to it was handled, in order";
   CloseHandle(cue);
+}
+
+// A program that says it still handles a send but answers nothing (not even the probes its words
+// bring) is hung at the hung time, not waited for up to the give-up, and not waited for again.
+TEST_F(HungProgram, AProgramThatSaysItStillHandlesASendButAnswersNothingIsHungAtTheHungTime) {
+  const HWND liar = StartStalling({"liar", "Liar" + std::to_string(Round())});
+  ASSERT_TRUE(liar);
+  auto send = std::async(std::launch::async, [&] {
+    SetLastError(0);
+    const uint64_t start = hu::clock::NowMs();
+    SendMessageW(liar, g_answer, 0, 0);
+    return std::pair{hu::clock::NowMs() - start, GetLastError()};
+  });
+  ASSERT_TRUE(WaitFor([&] { return Probing(liar); })) << "its word was heard, and a probe went to the window it named";
+  hu::clock::Advance(kHungMs - 1);
+  ASSERT_NE(send.wait_for(std::chrono::milliseconds(50)), std::future_status::ready);
+  hu::clock::Advance(1);
+  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(send.get(), std::pair(kHungMs, static_cast<DWORD>(ERROR_TIMEOUT)));
+  const auto again = AtOnce([&] { return SendMessageW(liar, g_answer, 0, 0); });
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(again->manualMs, 0u) << "a program found hung is not waited for again";
+}
+
+// However many windows of one program a broadcast reaches, and whatever the program says, the
+// broadcast waits one hung time; the next one does not wait for it.
+TEST_F(HungProgram, ABroadcastToSixteenWindowsThatStillHandleItWaitsOneHungTime) {
+  const HWND liar = StartStalling({"liar", "Liars" + std::to_string(Round()), "16"});
+  ASSERT_TRUE(liar);
+  auto first = std::async(std::launch::async, [&] {
+    const uint64_t start = hu::clock::NowMs();
+    SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
+    return hu::clock::NowMs() - start;
+  });
+  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(liar) && SilentOwesAnAnswer() && !OwesAnAnswer(m_steady); }));
+  ASSERT_TRUE(WaitFor([&] { return Probing(liar); }));
+  hu::clock::Advance(kHungMs);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(first.get(), kHungMs);
+  const auto second = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->manualMs, 0u);
+}
+
+// What one program found goes to every program linked to the hung one: a program already linked
+// hears it while it waits, and one that links later learns it at once. Each of them runs on a
+// clock that stands still, so it could never find the program hung itself.
+TEST_F(HungProgram, AProgramFoundHungIsHungForEverySender) {
+  const std::string silentName = "Silent" + std::to_string(Round());
+  const pid_t linkedFirst = g_desktop.Spawn({Program("hu_winapp"), "send-frozen", silentName});
+  m_others.push_back(linkedFirst);
+  ASSERT_TRUE(WaitFor([&] { return std::ifstream(g_desktop.Folder() + "/frozen-" + silentName).good(); }));
+  FirstBroadcastWaitsOnce();
+  int status = -1;
+  ASSERT_TRUE(WaitFor([&] { return waitpid(linkedFirst, &status, WNOHANG) == linkedFirst; }))
+      << "the program waiting for it was told";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its send failed with ERROR_TIMEOUT";
+
+  const pid_t linkedLater = g_desktop.Spawn({Program("hu_winapp"), "send-frozen", silentName});
+  m_others.push_back(linkedLater);
+  ASSERT_TRUE(WaitFor([&] { return waitpid(linkedLater, &status, WNOHANG) == linkedLater; }))
+      << "a program linking to it later learns it at once";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// What this program holds for programs that never read it has a total: past it, the posts to the
+// one furthest behind go first and a post fails as to a full queue, while posts to another one and
+// sends to a program that reads go on; a program found hung gets a smaller share.
+TEST_F(HungProgram, WhatIsHeldForProgramsThatNeverReadHasATotal) {
+  const HWND deaf = StartStalling({"deaf", "Deaf" + std::to_string(Round())});
+  const HWND other = StartStalling({"deaf", "Other" + std::to_string(Round())});
+  ASSERT_TRUE(deaf && other);
+  auto postUntilRefused = [&](HWND to, int most) {
+    int posted = 0;
+    while (posted < most && PostMessageW(to, WM_APP, posted, 0)) ++posted;
+    return posted;
+  };
+  const int toDeaf = postUntilRefused(deaf, 2'000'000);
+  EXPECT_LT(toDeaf, 2'000'000) << "posts to a program that never reads are refused at last";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+  EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
+  EXPECT_EQ(postUntilRefused(other, 1000), 1000) << "the posts to the one furthest behind made room";
+  EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 1) << "a program that reads is sent to as before";
+
+  // Found hung (what was written to it has lain unread the hung time), it keeps a smaller share.
+  hu::clock::Advance(kHungMs);
+  const auto send = AtOnce([&] { return SendMessageW(other, g_answer, 0, 0); });
+  ASSERT_TRUE(send);
+  EXPECT_EQ(send->error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_LT(postUntilRefused(other, 2'000'000), 2'000'000);
+  EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
 }
 
 }  // namespace

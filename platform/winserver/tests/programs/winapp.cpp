@@ -23,6 +23,11 @@
 //                                 loop of its own until WM_APP+7 is posted to it, then answers
 //   send A B                      sends the tests' answer message to window A, then to window B;
 //                                 0 when A's send failed and B answered (a count above 0)
+//   send-frozen A                 on a clock that stands still (so it never finds anyone hung
+//                                 itself), posts WM_APP+5 to window A, which links the programs,
+//                                 writes "linked" to frozen-A, then sends A the tests' answer
+//                                 message; 0 when the send failed with ERROR_TIMEOUT: another
+//                                 program found A's hung
 //   send-destroyed A B            sends the answer message to window A, has A destroy itself, sends
 //                                 to A again and then to B (a window of A's program); 0 when the send
 //                                 to the destroyed window failed as one to no window and B answered
@@ -72,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "hu/clock.h"
 #include "hu/device_path.h"
 #include "hu/message_crossing.h"
 #include "hu/message_sender.h"
@@ -476,6 +482,17 @@ int main() {
     LRESULT first = SendMessageW(FindWindowW(hu::FromUtf8(a).c_str(), nullptr), g_answer, 0, 0);
     LRESULT second = SendMessageW(FindWindowW(hu::FromUtf8(b).c_str(), nullptr), g_answer, 0, 0);
     return first == 0 && second > 0 ? 0 : 1;
+  }
+  if (verb == "send-frozen") {
+    std::string a;
+    words >> a;
+    HWND target = FindWindowW(hu::FromUtf8(a).c_str(), nullptr);
+    hu::clock::UseManual(0);
+    if (!PostMessageW(target, WM_APP + 5, 0, 0)) return 1;
+    WriteFile("frozen-" + a, "linked");
+    SetLastError(0);
+    SendMessageW(target, g_answer, 0, 0);
+    return GetLastError() == ERROR_TIMEOUT ? 0 : 1;
   }
   if (verb == "send-destroyed") {
     std::string a, b;

@@ -1,0 +1,102 @@
+#include "port_line.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace hu {
+
+namespace {
+
+constexpr long kPtyFileSystem = 0x1cd1;  // devpts
+constexpr int kMostLinks = 40;           // as many as the host follows in one path
+
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// The links from a port's path to the file they lead to, as they stand.
+struct LinkChain {
+  bool there = false;  // the path itself, a link or not
+  std::vector<std::pair<dev_t, ino_t>> links;
+  // Every link of the chain was made no later than this. A link's modification time is when its
+  // text was written (a copy that keeps times keeps it); its change time, which nobody can set,
+  // bounds it should the modification time have been moved on by hand.
+  timespec madeBy{};
+  std::string leadsTo;  // the last link's text
+
+  bool Same(const LinkChain& other) const {
+    return there == other.there && links == other.links && !Earlier(madeBy, other.madeBy) &&
+           !Earlier(other.madeBy, madeBy);
+  }
+};
+
+LinkChain FollowLinks(const std::string& path) {
+  LinkChain chain;
+  std::filesystem::path at = path;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0) break;
+    chain.there = true;
+    if (!S_ISLNK(link.st_mode)) break;
+    const timespec made = Earlier(link.st_ctim, link.st_mtim) ? link.st_ctim : link.st_mtim;
+    if (chain.links.empty() || Earlier(made, chain.madeBy)) chain.madeBy = made;
+    chain.links.emplace_back(link.st_dev, link.st_ino);
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(at.c_str(), text, sizeof text);
+    if (length <= 0 || length == sizeof text) break;
+    chain.leadsTo.assign(text, static_cast<size_t>(length));
+    at = at.parent_path() / chain.leadsTo;  // a text from the root replaces the whole path
+  }
+  return chain;
+}
+
+bool IsPty(int fd) {
+  struct statfs where {};
+  return fstatfs(fd, &where) == 0 && where.f_type == kPtyFileSystem;
+}
+
+PortLine Refused(int error, std::string why) { return PortLine{-1, error, std::move(why)}; }
+
+}  // namespace
+
+PortLine OpenPortLine(const std::string& path, int flags) {
+  // The links first, then the line: were a link replaced meanwhile, the second look tells.
+  const LinkChain links = FollowLinks(path);
+  if (!links.there) return Refused(ENOENT, "is not there");
+  const std::string names = links.links.empty() ? std::string("is ") : "names " + links.leadsTo + ", which is ";
+  const int fd = ::open(path.c_str(), flags | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return Refused(ENOENT, names + "not there");
+    return Refused(error, "cannot be opened: " + std::generic_category().message(error));
+  }
+  std::string why;
+  struct stat line {};
+  if (!isatty(fd)) {
+    why = names + "not a serial line";
+  } else if (!IsPty(fd)) {
+    return PortLine{fd};  // a host terminal: whatever is on its wire is the peer
+  } else if (links.links.empty()) {
+    why = "is a pty itself, not a link to one: whose line it is cannot be told";
+  } else if (!FollowLinks(path).Same(links)) {
+    why = "changed while it was opened";
+  } else if (fstat(fd, &line) != 0 || Earlier(links.madeBy, line.st_ctim)) {
+    // Allocated in a later clock tick than the link was made: a number given out again since.
+    why = "names " + links.leadsTo + ", allocated after the link: a stale link";
+  } else {
+    return PortLine{fd};
+  }
+  ::close(fd);
+  return Refused(ENOENT, std::move(why));
+}
+
+}  // namespace hu

@@ -1,0 +1,153 @@
+// The server's window on an X desktop of the test's own (Xvfb), acted on with xdotool as a person
+// at the desktop would: taken away at any moment, the server ends as when the window is closed,
+// with 0; scaled and resized, a click is the touch at the panel's pixel under it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/desktop_program.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/xvfb_desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Polls what another process makes true; gives up after 20 s.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+int Status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's video start on a desktop loads the desktop's libraries, which lose blocks the leak
+    // check then names; the headless screen runs under the sanitizers everywhere else.
+    GTEST_SKIP() << "the desktop libraries SDL loads leak";
+#endif
+    if (!m_desktop.Running()) GTEST_SKIP() << "no Xvfb or xdotool";
+  }
+  void TearDown() override {
+    for (pid_t pid : m_running) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // A server with its window on the desktop, HU_SCALE set when scale is named.
+  pid_t StartServer(const std::string& scale = {}) {
+    std::vector<std::string> settings = {m_desktop.Setting()};
+    if (!scale.empty()) settings.push_back("HU_SCALE=" + scale);
+    return Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "sdl"}, settings);
+  }
+  pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& settings = {}) {
+    const pid_t pid = hu::testing::SpawnOnDesktop(args, Desktop(), m_root.Path().string(), settings);
+    EXPECT_GT(pid, 0);
+    m_running.push_back(pid);
+    return pid;
+  }
+  int Wait(pid_t pid) {
+    std::erase(m_running, pid);
+    return Status(pid);
+  }
+  std::string Desktop() const { return (m_root.Path() / "desktop").string(); }
+  bool Exists(const std::string& name) const { return fs::exists(m_root.Path() / name); }
+  hu::testing::TempDeviceRoot m_root;
+  hu::testing::XvfbDesktop m_desktop{m_root.Path(), 1920, 1080};
+  std::vector<pid_t> m_running;
+};
+
+TEST_F(DesktopWindow, TheWindowDestroyedWhileTheScreenStandsStillEndsTheServerWithZero) {
+  const pid_t server = StartServer();
+  // No program runs: once its first frame is shown the server makes no request of the window.
+  const std::string window = m_desktop.ShownWindow("head unit");
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(m_desktop.Xdotool("windowclose " + window), 0);
+  EXPECT_EQ(Wait(server), 0);
+}
+
+// Closed the moment the desktop knows of it, while the server still makes it and before it shows:
+// every time, the server ends with 0 rather than with Xlib's report of a failed request.
+TEST_F(DesktopWindow, TheWindowClosedAtOnceEndsTheServerWithZero) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t server = StartServer();
+    bool closed = false;
+    EXPECT_TRUE(WaitFor([&] {
+      closed = m_desktop.Xdotool("search --name 'head unit' windowclose 2>/dev/null") == 0;
+      return closed || waitpid(server, nullptr, WNOHANG) != 0;
+    }));
+    EXPECT_TRUE(closed) << "the window was there to close";
+    EXPECT_EQ(Wait(server), 0);
+  }
+}
+
+// HU_SCALE's factor, whole or fractional, gives the window's size; one it does not know gives the
+// panel's own, with a line on the terminal.
+TEST_F(DesktopWindow, TheWindowOpensAtTheFactorOfHuScale) {
+  const std::pair<const char*, const char*> cases[] = {{"", "800x480"},    {"2", "1600x960"},  {"1.5", "1200x720"},
+                                                       {"0.5", "400x240"}, {"1,5", "800x480"}, {"20", "800x480"}};
+  for (const auto& [scale, size] : cases) {
+    SCOPED_TRACE(scale);
+    const pid_t server = StartServer(scale);
+    const std::string window = m_desktop.ShownWindow("head unit");
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(m_desktop.WindowSize(window), size);
+    kill(server, SIGTERM);
+    EXPECT_EQ(Wait(server), 0);
+  }
+}
+
+// Twice the panel's size, then resized by hand to a taller shape: a click is the touch at the
+// panel's pixel under it, in the window's client coordinates, whatever the window's size.
+TEST_F(DesktopWindow, AScaledOrResizedWindowMapsAClickToThePanelsPixel) {
+  StartServer("2");
+  const std::string window = m_desktop.ShownWindow("head unit");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(m_desktop.WindowSize(window), "1600x960");
+  Spawn({std::string(HU_BINARY_DIR) + "/tests/programs/hu_winapp", "window", "Target", "00FF00", "100", "100", "300",
+         "300"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("painted-Target"); }));
+  struct Click {
+    int width, height;  // the window's size
+    int x, y;           // in the window
+  };
+  // The panel's (150, 160) is the window's own place, doubled, and in the taller window the
+  // picture is 1000 x 600 with a bar of 180 above it.
+  for (const Click& c : {Click{1600, 960, 300, 320}, Click{1000, 960, 188, 380}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ASSERT_EQ(
+        m_desktop.Xdotool("windowsize " + window + " " + std::to_string(c.width) + " " + std::to_string(c.height)), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_desktop.WindowSize(window) == std::to_string(c.width) + "x" + std::to_string(c.height); }));
+    fs::remove(m_root.Path() / "tap-Target");
+    ASSERT_EQ(m_desktop.Xdotool("mousemove --window " + window + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                                " click 1"),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return Exists("tap-Target"); }));
+    EXPECT_TRUE(WaitFor([&] { return m_root.Read("tap-Target") == "50 60"; })) << m_root.Read("tap-Target");
+  }
+}
+
+}  // namespace
