@@ -33,7 +33,7 @@ void DrawTextInFormat(CDC* dc, LPCWSTR text, int left, int top, int right, int b
 // The smallest characters' height whose capitals still read at a glance (12 pixels).
 constexpr LONG kSmallestHeight = 17;
 // A font made narrower to fit keeps at least this share of its width, in hundredths.
-constexpr LONG kNarrowestShare = 75;
+constexpr LONG kNarrowestShare = 60;
 
 LONG TextWidth(CDC* dc, CFont* font, LPCWSTR text) {
   CFont* old = dc->SelectObject(font);

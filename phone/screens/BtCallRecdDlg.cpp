@@ -17,8 +17,7 @@ uint8_t g_fgHistoryLoadNeeded = 0;
 
 namespace {
 
-// The name cell as wide as in the phone book's list (BtPhoneBookDlg.cpp); the position text
-// under the call key, as far right as the phone's state clears, so that "65535/65535" shows whole.
+// The name cell as wide as in the phone book's list (BtPhoneBookDlg.cpp).
 constexpr BtListLayout kLayout{6,
                                {190, 95, 470, 140},
                                325,
@@ -26,7 +25,7 @@ constexpr BtListLayout kLayout{6,
                                {560, 150, 750, 180},
                                {560, 200, 750, 230},
                                {560, 230, 770, 260},
-                               {560, 350, 750, 380}};
+                               {560, 350, 660, 380}};
 
 constexpr RECT kStatusAreas[] = {{170, 95, 460, 360}, {520, 120, 770, 260}, {440, 370, 540, 400}};
 

@@ -18,9 +18,7 @@ uint32_t g_nContactsFetched = 0;
 namespace {
 
 // A name cell of 65 pixels showed one letter of a name in the list's font; names and numbers
-// share the row about evenly, a seven-digit number still whole. The position text keeps its
-// left edge and reaches as far right as a download's text clears, so that "65535/65535" shows
-// whole.
+// share the row about evenly, a seven-digit number still whole.
 constexpr BtListLayout kLayout{5,
                                {185, 95, 465, 140},
                                320,
@@ -28,7 +26,7 @@ constexpr BtListLayout kLayout{5,
                                {550, 150, 760, 180},
                                {550, 200, 760, 230},
                                {550, 230, 760, 260},
-                               {360, 350, 460, 380}};
+                               {360, 350, 440, 380}};
 
 constexpr RECT kEmptyRect{180, 200, 400, 240};
 constexpr RECT kQuestionRect{190, 330, 360, 385};

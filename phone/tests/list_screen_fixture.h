@@ -25,9 +25,9 @@ struct ListPlaces {
   RECT name, number, position;
 };
 inline constexpr ListPlaces kBookPlaces{
-    5, {185, 95, 465, 140}, 320, {550, 150, 760, 180}, {550, 230, 760, 260}, {360, 350, 460, 380}};
+    5, {185, 95, 465, 140}, 320, {550, 150, 760, 180}, {550, 230, 760, 260}, {360, 350, 440, 380}};
 inline constexpr ListPlaces kHistoryPlaces{
-    6, {190, 95, 470, 140}, 325, {560, 150, 750, 180}, {560, 230, 770, 260}, {560, 350, 750, 380}};
+    6, {190, 95, 470, 140}, 325, {560, 150, 750, 180}, {560, 230, 770, 260}, {560, 350, 660, 380}};
 inline constexpr RECT kStatusRect{170, 200, 445, 240};
 inline constexpr RECT kCounterRect{260, 250, 320, 290};
 

@@ -61,7 +61,13 @@ void Gallery::RadioAndDiscStates() {
   ASSERT_EQ(TapAt(240, 440), 0);
   ASSERT_TRUE(NewFront(cd));
   ASSERT_EQ(TapAt(625, 270), 0);
-  Photograph("54-cd-pad", {"The CD's number pad over its list, 8 typed", "the CD screen's 123, then 8 on its pad"});
+  // The pad lies at level 230 over the list it copied from the screen: the list shows through
+  // faintly, behind its buttons too.
+  Photograph("54-cd-pad", {"The CD's number pad over its list, 8 typed", "the CD screen's 123, then 8 on its pad"},
+             {{"covered \"♪\"", "covered \"Track", "over \"Track"},
+              {"the list under the pad shows faintly through its background, as designed: the pad is blended "
+               "over the screen at level 230"},
+              {}});
 }
 
 TEST_F(Gallery, TheRadioAndTheDisc) { RadioAndDiscStates(); }

@@ -17,6 +17,7 @@ namespace {
 constexpr int kPadLeft = 39, kPadTop = 75, kPadWidth = 728, kPadHeight = 319;
 constexpr int kNumBarX = 33, kNumBarY = 41;
 constexpr RECT kNumberRect{50, 41, 436, 108};
+constexpr int kBackgroundLevel = 230;
 constexpr UINT_PTR kHideTimer = 1;
 constexpr UINT kHideAfterOpenMs = 10000, kHideAfterPressMs = 5000;
 constexpr BYTE kIpodDigitKey = 16;  // the iPod's digit keys are 16..25
@@ -85,9 +86,8 @@ BOOL CDvdManNumDlg::OnInitDialog() {
   return TRUE;
 }
 
-// The pad's picture lies over a copy of what the screen shows under it at the moment it opens,
-// which shows only where the picture is see-through: the pad covers the list it is opened over,
-// so that its keys and number read clearly, not the tracks behind them.
+// The opener's own image shows faintly through the pad's background: the pad takes it at the
+// moment it opens, as the screen under it stands.
 void CDvdManNumDlg::BuildImages() {
   CClientDC windowDc(this);
   for (auto [dc, bitmap] : {std::pair{&m_dcWork, &m_bmpWork}, std::pair{&m_dcClean, &m_bmpClean}}) {
@@ -97,7 +97,7 @@ void CDvdManNumDlg::BuildImages() {
   }
   if (auto* opener = dynamic_cast<CCeBasicDlg*>(m_pParentWnd); opener && opener->m_dcMem.GetSafeHdc())
     m_dcWork.BitBlt(0, 0, kPadWidth, kPadHeight, &opener->m_dcMem, kPadLeft, kPadTop, SRCCOPY);
-  if (m_hBackground) DrawTransBmp(m_dcWork, nullptr, m_hBackground, 0, 0, 255);
+  if (m_hBackground) DrawTransBmp(m_dcWork, nullptr, m_hBackground, 0, 0, kBackgroundLevel);
   m_dcClean.BitBlt(0, 0, kPadWidth, kPadHeight, &m_dcWork, 0, 0, SRCCOPY);
   if (m_hNumBar) DrawTransBmp(m_dcWork, nullptr, m_hNumBar, kNumBarX, kNumBarY, 255);
   for (INT_PTR i = 0; i < Buttons().GetSize(); ++i) {

@@ -94,7 +94,7 @@ TEST(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
 }
 
 // A count too long for its cell in the cell's font shows whole, smaller: nothing of it cut at the
-// cell's sides, its first and last digits near them.
+// sides of the narrowest position cell (80 px), its first and last digits near them.
 TEST(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
   CClientDC screen(nullptr);
   CDC dc;
@@ -112,15 +112,15 @@ TEST(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
   for (const char16_t* text : {u"996/1000", u"65535/65535"}) {
     SCOPED_TRACE(std::string(text, text + lstrlenW(text)));
     dc.FillSolidRect(0, 0, 300, 40, 0);
-    DrawTextFitted(&dc, text, RECT{100, 0, 200, 40}, &font, RGB(255, 255, 255));
+    DrawTextFitted(&dc, text, RECT{100, 0, 180, 40}, &font, RGB(255, 255, 255));
     const std::vector<bool> inked = InkedColumns(dc, 300, 40);
     int first = 0, last = 299;
     while (first < 300 && !inked[static_cast<size_t>(first)]) ++first;
     while (last >= 0 && !inked[static_cast<size_t>(last)]) --last;
     EXPECT_GT(first, 100) << "not cut at the left";
-    EXPECT_LT(last, 199) << "not cut at the right";
-    EXPECT_LT(first, 112);
-    EXPECT_GT(last, 187);
+    EXPECT_LT(last, 179) << "not cut at the right";
+    EXPECT_LT(first, 110);
+    EXPECT_GT(last, 169);
   }
 
   // A text that fits is drawn as DrawTextInRect draws it.
