@@ -71,9 +71,14 @@ test-asan: build-asan
 	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300 -E '^Gallery'
 
 # Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
+# The unit's traces go to gallery.log beside the pictures; what failed is shown, and where to look.
 gallery: build
-	rm -rf $(BUILD)/gallery
-	$(BUILD)/tests/gallery_tests
+	@rm -rf $(BUILD)/gallery && mkdir -p $(BUILD)/gallery
+	@echo "Photographing every screen (the unit's traces: $(abspath $(BUILD))/gallery/gallery.log)"
+	@$(BUILD)/tests/gallery_tests > $(BUILD)/gallery/gallery.log 2>&1; status=$$?; \
+	  grep -E -A4 ': Failure$$' $(BUILD)/gallery/gallery.log; \
+	  grep -E '^\[  (PASSED|FAILED) ' $(BUILD)/gallery/gallery.log; \
+	  echo "The gallery: $(abspath $(BUILD))/gallery/index.html"; exit $$status
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

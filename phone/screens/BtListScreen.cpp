@@ -118,8 +118,7 @@ void CBtListScreen::DrawPageInfo() {
   if (m_nCount != 0) {
     WCHAR text[24];
     wsprintfW(text, u"%d/%d", m_nCurSel + 1, m_nCount);
-    DrawTextInRect(&m_dcMem, text, m_layout.position.left, m_layout.position.top, m_layout.position.right,
-                   m_layout.position.bottom, &g_fontName, g_clrTimeText);
+    DrawTextFitted(&m_dcMem, text, m_layout.position, &g_fontName, g_clrTimeText);
   }
   UpdateRect(&m_layout.position);
 }

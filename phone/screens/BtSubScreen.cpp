@@ -122,7 +122,7 @@ void CBtSubScreen::EraseNow(const RECT& r) {
 }
 
 void CBtSubScreen::DrawCentred(LPCWSTR text, const RECT& r, CFont& font) {
-  DrawTextInRect(&m_dcMem, text, r.left, r.top, r.right, r.bottom, &font, kWhite);
+  DrawTextFitted(&m_dcMem, text, r, &font, kWhite);
 }
 
 void CBtSubScreen::DrawLeft(LPCWSTR text, const RECT& r, CFont& font, COLORREF color) {

@@ -141,7 +141,7 @@ protected:
         dc.DrawText(text, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         dc.SelectObject(oldFont);
       } else if (look.align == Align::Centred) {
-        DrawTextInRect(&dc, text, r.left, r.top, r.right, r.bottom, look.font, look.color);
+        DrawTextFitted(&dc, text, r, look.font, look.color);
       } else {
         DrawTextInRectEx(&dc, text, r.left, r.top, r.right, r.bottom, look.font, look.color, FALSE);
       }

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,8 +34,17 @@ constexpr const char* kPhone =
 // is drawn last follows the order in which the MCU's reports arrive.
 inline const std::set<std::string> kRadioUnitUnderLocal = {"covered \"MHz\""};
 
-// How a state's screen is photographed: once it stands still, or as it is (a spinner never stops).
-enum class Motion { Still, Moving };
+// What a state's page expects of the screen besides texts the check passes.
+struct Expect {
+  // Findings that are the design's fixed choices, as the check names them (a part of its line is
+  // enough: "#FFFFFF on #B7B7B7"): the page names them as such, and they pass.
+  std::set<std::string> designed;
+  // What the design leaves out that a driver might look for, said on the page.
+  std::vector<std::string> notes;
+  // A screen that never stands still (a spinner): the rectangle of what moves, photographed once
+  // it has been seen to change there.
+  std::optional<RECT> moving;
+};
 
 class Gallery : public e2e::PhoneDevice {
 protected:
@@ -53,10 +65,18 @@ protected:
     }
     fs::create_directories(m_dir / "texts");
     m_env.push_back("HU_TEXT_LOG=" + (m_dir / "texts").string());
-    m_texts = std::make_unique<TextRecords>(m_dir / "texts", imageTexts);
+    m_texts = std::make_unique<TextRecords>(m_dir / "texts", imageTexts, LabelsOfTheOtherLanguage(UnitInChinese()));
     StartWithPhone(kPhone);
   }
   virtual bool Chinese() const { return false; }
+  // Whether the unit's image is a Chinese unit's: the gallery's Chinese states, or a build whose
+  // own image is one (HU_IMAGE_LANGUAGE).
+  bool UnitInChinese() {
+    std::ifstream config(Device() / "ResidentFlash" / "config" / "config.ini");
+    for (std::string line; std::getline(config, line);)
+      if (line.rfind("lan=", 0) == 0) return line.rfind("lan=1", 0) == 0;
+    return false;
+  }
   // The page's name, in which language it was taken.
   std::string Named(const std::string& name) const { return Chinese() ? name + "-zh" : name; }
 
@@ -65,48 +85,43 @@ protected:
     e2e::PhoneDevice::TearDown();
   }
 
-  // The screen as a page of the gallery; the state's texts pass the check but for the faults
-  // still known, and those of a text whose colours the screen's design fixes (`fixed` names them
-  // as the check does: "#FFFFFF on #B7B7B7"), which the page names as such.
-  void Photograph(const std::string& page, const std::string& how, const std::set<std::string>& known = {},
-                  Motion motion = Motion::Still, const std::set<std::string>& fixed = {}) {
+  // The screen as a page of the gallery; the state's texts pass the check but for the findings
+  // the page expects as the design's fixed choices.
+  void Photograph(const std::string& page, const Caption& caption, const Expect& expect = {}) {
     const std::string name = Named(page);
     const std::string file = (Folder() / (name + ".png")).string();
     // A screen shows its volume indicator from the first volume news it gets.
     m_volume = m_volume == 20 ? 21 : 20;
     ASSERT_EQ(McuCtl({"volume", std::to_string(m_volume)}), 0);
+    // Photographed once it stands still, or once what moves on it has been seen to move there: the
+    // clock's colon blinks on every screen, so a whole screen that changes proves nothing.
+    const RECT whole{0, 0, 800, 480};
+    const RECT watched = expect.moving.value_or(whole);
     hu::Surface before = Shot();
     bool changed = false;
     for (int i = 0; i < 20; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       hu::Surface now = Shot();
-      changed = now.pixels != before.pixels;
+      changed = Differ(before, now, watched);
       before = std::move(now);
-      if (changed == (motion == Motion::Moving)) break;
+      if (changed == expect.moving.has_value()) break;
     }
-    // A moving screen is taken once it has been seen to move: its first step is drawn.
-    ASSERT_TRUE(motion == Motion::Still || changed) << name << ": the screen does not move";
+    ASSERT_TRUE(!expect.moving || changed) << name << ": what should move does not";
     ASSERT_EQ(Winctl({"shot", file}), 0);
-    std::vector<std::string> faults;
+    std::vector<Finding> findings;
     for (const e2e::Listed& w : Windows()) {
       if (!w.visible) continue;
-      for (const std::string& f : m_texts->Faults(w.hwnd)) faults.push_back(f);
+      for (Finding& f : m_texts->Faults(w.hwnd)) findings.push_back(std::move(f));
       if (w.rect == "0,0,800,480") break;  // what lies under it is not seen
     }
-    const auto matches = [](const std::string& fault, const std::set<std::string>& list) {
-      return std::any_of(list.begin(), list.end(),
-                         [&](const std::string& k) { return fault.find(k) != std::string::npos; });
-    };
-    std::vector<std::string> lines;
-    for (const std::string& f : faults) {
-      if (matches(f, fixed)) {
-        lines.push_back(f + ": as the screen's design fixes");
-        continue;
-      }
-      lines.push_back(f);
-      EXPECT_TRUE(matches(f, known)) << name << ": " << f;
+    Page out{{caption.driver, caption.detail + (Chinese() ? "; a Chinese unit" : "")}, {}, {}, expect.notes};
+    for (const std::string& line : Lines(findings)) {
+      const bool designed = std::any_of(expect.designed.begin(), expect.designed.end(),
+                                        [&](const std::string& d) { return line.find(d) != std::string::npos; });
+      (designed ? out.designed : out.faults).push_back(line);
+      EXPECT_TRUE(designed) << name << ": " << line;
     }
-    WritePage(name, how, lines);
+    WritePage(name, out);
   }
   void EnterMode(int mode) {
     const int reports = LogCount("< " + e2e::FrameText({0x55, 0x03, 0x10, 0x20, static_cast<unsigned char>(mode)}));
@@ -129,9 +144,47 @@ protected:
     return WaitUntil([&] { return Front().hwnd != hwnd; });
   }
 
-  // The states of the settings (language: how the pages say in which one they were taken) and of
-  // the phone.
-  void SettingsStates(const std::string& language);
+  // Whether two screenshots differ inside r.
+  static bool Differ(const hu::Surface& a, const hu::Surface& b, const RECT& r) {
+    if (a.width != b.width || a.height != b.height) return true;
+    for (int y = std::max<int>(0, r.top); y < std::min<int>(r.bottom, a.height); ++y)
+      for (int x = std::max<int>(0, r.left); x < std::min<int>(r.right, a.width); ++x)
+        if (a.pixels[static_cast<size_t>(y) * a.width + x] != b.pixels[static_cast<size_t>(y) * b.width + x])
+          return true;
+    return false;
+  }
+  // The findings as the page lists them: the faint texts of one program in one pair of colours on
+  // one line, every other finding on its own.
+  static std::vector<std::string> Lines(const std::vector<Finding>& findings) {
+    std::vector<std::string> lines;
+    std::map<std::string, std::vector<std::string>> faint;  // "program: faint (measure)" -> texts
+    for (const Finding& f : findings) {
+      if (f.fault.kind != "faint") {
+        lines.push_back(f.Text());
+        continue;
+      }
+      auto [it, added] = faint.try_emplace(f.program + ": faint (" + f.fault.measure + ")");
+      if (added) lines.push_back(it->first);
+      it->second.push_back("\"" + f.fault.text + "\"");
+    }
+    for (std::string& line : lines) {
+      const auto it = faint.find(line);
+      if (it == faint.end()) continue;
+      const std::vector<std::string>& texts = it->second;
+      line += ": " + std::to_string(texts.size()) + (texts.size() == 1 ? " text, " : " texts, ");
+      for (size_t i = 0; i < texts.size() && i < 6; ++i) line += (i ? ", " : "") + texts[i];
+      if (texts.size() > 6) line += ", ...";
+    }
+    return lines;
+  }
+
+  // The states of each part of the unit, taken in the unit's language.
+  void LauncherStates();
+  void ShellStates();
+  void SettingsStates();
+  void RadioAndDiscStates();
+  void FilesAndIpodStates();
+  void VideoStates();
   void PhoneStates();
   void PhoneMediaStates();
 

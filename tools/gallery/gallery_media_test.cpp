@@ -1,6 +1,6 @@
-// The sources in the gallery with their media: the radio with stations and presets, a CD from its
-// loading to its number pad, a stick and a card with folders, an iPod, and the video inputs and a
-// DVD with a picture.
+// The sources in the gallery with their media, in English and in Chinese: the radio with stations
+// and presets, a CD from its loading to its number pad, a stick and a card with folders, an iPod,
+// and the video inputs and a DVD with a picture.
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +14,12 @@ namespace {
 // The scenario files of the simulators' examples.
 std::string Example(const char* name) { return std::string(HU_SOURCE_DIR) + "/data/mcusim/" + name; }
 
+// Where the loading screen's spinner turns.
+constexpr RECT kSpinner{331, 160, 469, 298};
+
 }  // namespace
 
-TEST_F(Gallery, TheRadioAndTheDisc) {
+void Gallery::RadioAndDiscStates() {
   EnterMode(2);
   size_t mark = LogMark();
   for (const std::vector<std::string>& command :
@@ -31,9 +34,9 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
     ASSERT_EQ(McuCtl(command), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 40 85 01")) << "loudness on";
   Photograph("50-radio-presets",
-             "the radio on 90.10 MHz, a stereo station, four presets stored, loudness on (mcusim ctl radio "
-             "stations/freq/pilot/preset, loudness on)",
-             kRadioUnitUnderLocal);
+             {"The radio on 90.10 MHz, a stereo station, four presets stored, loudness on",
+              "mcusim ctl radio stations/freq/pilot/preset, loudness on"},
+             {kRadioUnitUnderLocal, {}, {}});
 
   // The MCU reports a disc loading as it would for any disc, and keeps it loading until the
   // gallery has its picture.
@@ -42,36 +45,44 @@ TEST_F(Gallery, TheRadioAndTheDisc) {
   ASSERT_TRUE(NewFront(radio));
   ASSERT_TRUE(WaitForPictures({{u"\\ResidentFlash2\\app\\UI800480\\loading\\disk.bmp", 0, 0}})) << "the disc's header";
   // The medium's header lies over the title strip's left end.
-  Photograph("51-cd-loading", "the MCU reports a disc loading (0x49 {9, 1, 1}): its spinner turns", {}, Motion::Moving);
+  Photograph("51-cd-loading",
+             {"A disc going in: its spinner turns", "the MCU reports a disc loading: frame 0x49 {9, 1, 1}"},
+             {{}, {}, kSpinner});
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 06 10 49 02 00 00 01")) << "the first track's first second";
-  Photograph("52-cd-playing", "an audio CD of 12 tracks put in (mcusim ctl disc load 12): it plays its first track");
+  Photograph("52-cd-playing", {"An audio CD of 12 tracks: it plays its first track", "mcusim ctl disc load 12"});
   mark = LogMark();
   ASSERT_EQ(TapAt(560, 440), 0);
   ASSERT_TRUE(McuAnswered(mark));
-  Photograph("53-cd-list", "the CD screen's page down: tracks 7 to 12");
+  Photograph("53-cd-list", {"The CD's list, a page down: tracks 7 to 12", "the CD screen's ▼ at (560,440)"});
   const std::string cd = Front().hwnd;
   ASSERT_EQ(TapAt(240, 440), 0);
   ASSERT_TRUE(NewFront(cd));
   ASSERT_EQ(TapAt(625, 270), 0);
   // The pad lies at level 230 over the list it copied from the screen: the list shows through
-  // faintly, behind its buttons too. Its entry field is drawn again as a keyed picture with no
-  // transparent pixel, which the check counts as letting the entry it replaces through.
-  Photograph(
-      "54-cd-pad", "the CD screen's 123, then 8 on its pad",
-      {"covered \"♪\"", "covered \"Track", "over \"Track", "covered \" / 12\"", "over \"8 / 12\" over \" / 12\""});
+  // faintly, behind its buttons too.
+  Photograph("54-cd-pad", {"The CD's number pad over its list, 8 typed", "the CD screen's 123, then 8 on its pad"},
+             {{"covered \"♪\"", "covered \"Track", "over \"Track"},
+              {"the list under the pad shows faintly through its background, as designed: the pad is blended "
+               "over the screen at level 230"},
+              {}});
 }
 
-TEST_F(Gallery, TheFilesAndTheIpod) {
+TEST_F(Gallery, TheRadioAndTheDisc) { RadioAndDiscStates(); }
+
+TEST_F(GalleryInChinese, TheRadioAndTheDisc) { RadioAndDiscStates(); }
+
+void Gallery::FilesAndIpodStates() {
   struct Medium {
     const char* word;
+    const char* name;
     int mode;
     const char* folder;
     int folderRow;
   };
-  const Medium media[] = {{"usb", 26, "Music", 0}, {"sd", 27, "Podcasts", 0}};
+  const Medium media[] = {{"usb", "USB stick", 26, "Music", 0}, {"sd", "SD card", 27, "Podcasts", 0}};
   int page = 55;
   for (const Medium& m : media) {
     size_t mark = LogMark();
@@ -80,12 +91,14 @@ TEST_F(Gallery, TheFilesAndTheIpod) {
     EnterMode(m.mode);
     ASSERT_TRUE(McuAnswered(mark, "55 04 10 49 00 00")) << "the media list";
     Photograph(std::to_string(page++) + "-" + m.word + "-files",
-               std::string("mcusim ctl ") + m.word + " load data/mcusim/" + m.word + ".txt, then its mode (" +
-                   std::to_string(m.mode) + "): the folders and files at the top");
+               {std::string("A ") + m.name + " put in: its folders and files at the top",
+                std::string("mcusim ctl ") + m.word + " load data/mcusim/" + m.word + ".txt, then mode " +
+                    std::to_string(m.mode)});
     mark = LogMark();
     ASSERT_EQ(TapAt(300, 102 + 52 * m.folderRow), 0);
     ASSERT_TRUE(McuAnswered(mark));
-    Photograph(std::to_string(page++) + "-" + m.word + "-folder", std::string("the folder ") + m.folder + " opened");
+    Photograph(std::to_string(page++) + "-" + m.word + "-folder",
+               {std::string("The folder ") + m.folder + " opened", "its row tapped"});
   }
 
   size_t mark = LogMark();
@@ -96,36 +109,53 @@ TEST_F(Gallery, TheFilesAndTheIpod) {
   mark = LogMark();
   ASSERT_EQ(TapAt(730, 440), 0);
   ASSERT_TRUE(McuAnswered(mark));
-  Photograph("59-ipod-list", "mcusim ctl ipod load data/mcusim/ipod.txt, ipod connect, the iPod's mode (7), then List");
+  // The list's page counter has a caption the design fixes in Chinese, whatever the language.
+  const Expect pageCounter = {
+      {}, {"the page counter's caption, 页：, is the design's fixed text in either language"}, {}};
+  Photograph("59-ipod-list",
+             {"An iPod connected, its List: the categories",
+              "mcusim ctl ipod load data/mcusim/ipod.txt, ipod connect, mode 7, then List"},
+             pageCounter);
   mark = LogMark();
   ASSERT_EQ(TapAt(160, 304), 0);
   ASSERT_TRUE(McuAnswered(mark));
-  Photograph("60-ipod-tracks", "the list's Track");
+  Photograph("60-ipod-tracks", {"The list's Track: the iPod's tracks", "the category row at (160,304)"}, pageCounter);
   mark = LogMark();
   ASSERT_EQ(TapAt(160, 124), 0);
   ASSERT_TRUE(McuAnswered(mark));
-  Photograph("61-ipod-playing", "the first track tapped: it plays");
+  Photograph("61-ipod-playing", {"The first track tapped: it plays", "the track row at (160,124)"},
+             {{},
+              {"the icons left of the Repeat and Shuffle keys show the play modes; after a touch the design "
+               "also says the repeat mode and the play state in fixed Chinese words for 3 s"},
+              {}});
 }
 
-TEST_F(Gallery, TheVideoWithAPicture) {
+TEST_F(Gallery, TheFilesAndTheIpod) { FilesAndIpodStates(); }
+
+TEST_F(GalleryInChinese, TheFilesAndTheIpod) { FilesAndIpodStates(); }
+
+void Gallery::VideoStates() {
   EnterMode(37);
-  Photograph("62-tv", "the MCU enters the TV (mode 37), its tuner has a picture");
+  Photograph("62-tv", {"The TV, its tuner with a picture", "the MCU enters mode 37"});
   size_t mark = LogMark();
   ASSERT_EQ(McuCtl({"video", "signal", "0"}), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 06 81 01"));
-  Photograph("63-tv-no-signal", "the TV's picture lost (mcusim ctl video signal 0)");
+  Photograph("63-tv-no-signal", {"The TV's picture lost", "mcusim ctl video signal 0"});
 
   EnterMode(5);
   mark = LogMark();
   ASSERT_EQ(McuCtl({"video", "signal", "1"}), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 04 10 06 80 00"));
-  Photograph("64-avin-signal",
-             "the MCU enters AV-in (mode 5), then its input has a picture (mcusim ctl video signal 1)");
+  Photograph("64-avin-signal", {"AV in with a picture on its input", "mode 5, then mcusim ctl video signal 1"});
 
   mark = LogMark();
   ASSERT_EQ(McuCtl({"disc", "load", "dvd"}), 0);
   ASSERT_TRUE(McuAnswered(mark, "55 06 10 49 02 00 00 01")) << "the first chapter's first second";
-  Photograph("65-dvd", "a DVD put in (mcusim ctl disc load dvd): it plays");
+  Photograph("65-dvd", {"A DVD put in: it plays", "mcusim ctl disc load dvd"});
 }
+
+TEST_F(Gallery, TheVideoWithAPicture) { VideoStates(); }
+
+TEST_F(GalleryInChinese, TheVideoWithAPicture) { VideoStates(); }
 
 }  // namespace gallery

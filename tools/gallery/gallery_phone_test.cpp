@@ -1,6 +1,6 @@
 // The phone's screens in the gallery, in English and in Chinese: from the dial pad through a call
-// of each kind to its lists, then with the phone's book downloaded, its music playing and the
-// reverse gear engaged during a call.
+// of each kind to its lists, then with the phone's book downloaded, its music playing, the
+// reverse gear engaged during a call, and the phone gone.
 #include <chrono>
 #include <set>
 #include <string>
@@ -11,8 +11,12 @@
 
 namespace gallery {
 
+namespace {
+
 // The phone's lists draw their selected entry in blue, as their design fixes.
-const std::set<std::string> kSelectedEntry = {"#0000FF on #22303C"};
+const Expect kSelectedEntry = {{"#0000FF on #22303C"}, {}, {}};
+
+}  // namespace
 
 TEST_F(Gallery, ThePhone) { PhoneStates(); }
 
@@ -25,36 +29,37 @@ TEST_F(GalleryInChinese, ThePhonesBookMusicAndReverse) { PhoneMediaStates(); }
 void Gallery::PhoneStates() {
   EnterMode(4);
   ASSERT_TRUE(WaitUntil([&] { return PhoneInFront(); }));
-  Photograph("30-phone-pad", "the MCU enters the phone (mode 4), the phone connected: the dial pad");
+  Photograph("30-phone-pad", {"The phone, connected: its dial pad", "the MCU enters mode 4"});
   for (const auto& [x, y] : {std::pair{110, 177}, std::pair{110, 177}, std::pair{110, 177}}) ASSERT_EQ(TapAt(x, y), 0);
   ASSERT_EQ(TapAt(440, 177), 0);
   ASSERT_TRUE(WaitUntil([&] { return StackLogged("call HFP_Dial"); }));
-  Photograph("31-phone-dialling", "111 typed on the pad and dialled; the far end not answering yet");
+  Photograph("31-phone-dialling", {"111 typed on the pad and called; the far end not answering yet", "HFP_Dial"});
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the call clock runs
-  Photograph("32-phone-talking", "the far end answers: a call, its clock running");
+  Photograph("32-phone-talking", {"The far end answers: a call, its clock running", "btsim ctl remote-answer"});
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
 
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 04 E7"); }));
-  Photograph("33-phone-incoming", "the phone rings with Anna Berg's number");
+  Photograph("33-phone-incoming", {"The phone rings with Anna Berg's number", "btsim ctl ring 5551234"});
   ASSERT_EQ(TapAt(540, 237), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  Photograph("34-phone-answered", "the incoming call answered on the pad, its clock running");
+  Photograph("34-phone-answered", {"The incoming call answered on the pad, its clock running", "the pad's Answer key"});
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
 
   ASSERT_EQ(TapAt(154, 440), 0);
-  Photograph("35-phone-contacts", "the menu bar's Contacts");
+  Photograph("35-phone-contacts", {"The menu bar's Contacts, before the phone book is downloaded", "tab at (154,440)"});
   ASSERT_EQ(TapAt(252, 440), 0);
-  Photograph("36-phone-history", "the menu bar's History", {}, Motion::Still, kSelectedEntry);
+  Photograph("36-phone-history", {"The menu bar's History: the calls, the first one selected", "tab at (252,440)"},
+             kSelectedEntry);
   ASSERT_EQ(TapAt(448, 440), 0);
-  Photograph("37-phone-settings", "the menu bar's Settings: the Bluetooth settings");
+  Photograph("37-phone-settings", {"The menu bar's Settings: the Bluetooth settings", "tab at (448,440)"});
   ASSERT_EQ(TapAt(350, 440), 0);
-  Photograph("38-phone-music", "the menu bar's Music");
+  Photograph("38-phone-music", {"The menu bar's Music, the phone's music not connected", "tab at (350,440)"});
 }
 
 void Gallery::PhoneMediaStates() {
@@ -66,17 +71,23 @@ void Gallery::PhoneMediaStates() {
   ASSERT_EQ(TapAt(105, 124), 0);
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind PBMGR_DONE 0 list=64 count=2", mark) != std::string::npos; }));
   ASSERT_TRUE(WaitUntil([&] { return m_texts->Holds(Front().hwnd, "5559876"); })) << "the book's list drawn";
-  Photograph("70-phone-book", "the menu bar's Contacts, then Download: the phone's two contacts", {}, Motion::Still,
+  Photograph("70-phone-book", {"Contacts, then Download: the phone's two contacts", "the book's Download key"},
              kSelectedEntry);
 
-  ASSERT_EQ(TapAt(350, 440), 0);
   mark = Stack().size();
-  ASSERT_EQ(BtCtl({"connect", "a2dp"}), 0);
+  ASSERT_EQ(TapAt(350, 440), 0);
+  // The music screen opens the phone's music link itself when it finds the phone connected; the
+  // phone opens it if the screen has not yet ("connected already" otherwise): either way it is up.
+  BtCtl({"connect", "a2dp"});
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind A2DP_CONNECT", mark) != std::string::npos; }));
   ASSERT_EQ(BtCtl({"stream", "play"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind A2DP_STREAMING", mark) != std::string::npos; }));
   Photograph("71-phone-music-playing",
-             "the menu bar's Music, the phone connects its music and plays (btsim ctl connect a2dp, stream play)");
+             {"The menu bar's Music, the phone's music playing", "btsim ctl connect a2dp, stream play"},
+             {{},
+              {"the music screen shows no play state of its own, as designed: playing looks as paused does; "
+               "its keys play, pause and stop the phone's music"},
+              {}});
 
   const size_t frames = LogMark();
   ASSERT_EQ(BtCtl({"ring", "5551234"}), 0);
@@ -85,9 +96,25 @@ void Gallery::PhoneMediaStates() {
   const std::string call = Front().hwnd;
   ASSERT_EQ(McuCtl({"reverse", "on"}), 0);
   ASSERT_TRUE(NewFront(call));
-  Photograph("72-phone-reverse", "a call taken on the phone, then the reverse gear engaged (mcusim ctl reverse on)");
+  Photograph("72-phone-reverse", {"A call taken, then the reverse gear engaged: the camera's picture",
+                                  "btsim ctl ring, remote-answer; mcusim ctl reverse on"});
   ASSERT_EQ(McuCtl({"reverse", "off"}), 0);
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9", frames); })) << "the call is over";
+
+  // After the call the music screen it interrupted comes back; its Back leaves it for the pad.
+  ASSERT_TRUE(WaitUntil([&] { return PhoneInFront() && Front().hwnd != call; }));
+  const std::string music = Front().hwnd;
+  mark = Stack().size();
+  ASSERT_EQ(BtCtl({"disconnect"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Stack().find("ind HFP_DISCONNECT", mark) != std::string::npos; }));
+  ASSERT_EQ(TapAt(725, 30), 0);
+  ASSERT_TRUE(NewFront(music));
+  ASSERT_EQ(TapAt(252, 440), 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    return m_texts->Holds(Front().hwnd, "No phone connected") || m_texts->Holds(Front().hwnd, "未连接手机");
+  })) << "the history says the phone is gone";
+  Photograph("73-phone-history-no-phone", {"The phone gone, then the menu bar's History", "btsim ctl disconnect"});
 }
 
 }  // namespace gallery

@@ -1,6 +1,7 @@
 // One picture of the device image: where it goes and what the skin data says it shows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,6 @@ struct ArtItem {
   std::vector<Key> keys;
   std::vector<Label> labels;
   std::vector<RECT> fields;
+  // A panel drawn only here, the rest of the picture see-through (none: the whole picture).
+  std::optional<RECT> frame;
 };

@@ -7,6 +7,7 @@
 #include "hu/text.h"
 #include "painter.h"
 #include "picture_files.h"
+#include "unit_language.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ void PaintBootLogo(Canvas& c, int number) {
   const int rings = (number - 1) / 17 + 1;
   for (int k = rings; k >= 1; --k) { c.Disc(200, 100, 30 + 18 * k, k % 2 ? hue : RGB(0x0a, 0x10, 0x18)); }
   c.Disc(200, 100, 30, RGB(0xf0, 0xf4, 0xf8));
-  c.Text(RECT{0, 190, 400, 240}, u"Logo " + hu::FromUtf8(std::to_string(number)), 30, RGB(0xf0, 0xf4, 0xf8));
+  c.Text(RECT{0, 190, 400, 240}, BootLogoName(number), 30, RGB(0xf0, 0xf4, 0xf8));
+}
+
+std::u16string BootLogoName(int number) {
+  return InUnitLanguage(u"Logo") + u" " + hu::FromUtf8(std::to_string(number));
 }
 
 bool WriteBootLogos(const std::string& folder) {

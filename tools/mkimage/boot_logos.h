@@ -10,3 +10,6 @@
 bool WriteBootLogos(const std::string& hostFolder);
 // Logo `number` as its file holds it, on a 400 x 250 canvas (the boot-logo screen shows it small).
 void PaintBootLogo(Canvas& c, int number);
+
+// "Logo 7" in the unit's language.
+std::u16string BootLogoName(int number);

@@ -75,6 +75,22 @@ void Canvas::Disc(int cx, int cy, int radius, COLORREF color) {
   DeleteObject(pen);
 }
 
+void Canvas::Line(POINT from, POINT to, int thickness, COLORREF color) {
+  HPEN pen = CreatePen(PS_SOLID, thickness, color);
+  HGDIOBJ old = SelectObject(m_hdc, pen);
+  MoveToEx(m_hdc, from.x, from.y, nullptr);
+  LineTo(m_hdc, to.x, to.y);
+  SelectObject(m_hdc, old);
+  DeleteObject(pen);
+}
+
+void Canvas::ArrowHead(POINT tip, int size, bool right, COLORREF color) {
+  for (int k = 0; k < size; ++k) {
+    const int x = right ? tip.x - k : tip.x + k;
+    Fill(RECT{x, tip.y - k, x + 1, tip.y + k + 1}, color);
+  }
+}
+
 void Canvas::RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside) {
   const int h = r.bottom - r.top;
   radius = std::min({radius, h / 2, static_cast<int>(r.right - r.left) / 2});
@@ -101,35 +117,98 @@ void Canvas::KeyOut(COLORREF color) {
 namespace {
 
 // The label face's capitals are 0.73 of its height: 17 pixels give capitals of 12.
+constexpr int kCapitalShare = 73;  // in hundredths
 constexpr int kSmallestLabel = 17;
 constexpr int kLabelMargin = 8;
 
-HFONT LabelFont(int height) {
-  return CreateFontW(-height, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, u"Tahoma");
+HFONT LabelFont(int height, int width = 0) {
+  return CreateFontW(-height, width, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, u"Tahoma");
+}
+
+// A character narrowed to fit its cell keeps at least this share of its width, in hundredths.
+constexpr int kNarrowestShare = 75;
+
+SIZE Extent(HDC dc, HFONT font, const std::u16string& text) {
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  return extent;
+}
+
+int AverageWidth(HDC dc, HFONT font) {
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  return metrics.tmAveCharWidth;
+}
+
+// A margin that keeps a label clear of its key's sides, less in a picture of a single narrow glyph.
+int LabelRoom(int width) { return width - std::min(kLabelMargin * 2, width / 4); }
+
+// The label font of that height, narrowed (down to kNarrowestShare of its width) where a text
+// `widest` pixels wide would pass `room`.
+HFONT NarrowedFont(HDC dc, int height, int widest, int room) {
+  HFONT font = LabelFont(height);
+  if (widest <= room) return font;
+  const int width = std::max(1, AverageWidth(dc, font) * std::max(room, widest * kNarrowestShare / 100) / widest);
+  DeleteObject(font);
+  return LabelFont(height, width);
 }
 
 }  // namespace
 
 int Canvas::FittingHeight(int width, const std::u16string& label, int height) {
   const std::u16string& text = InUnitLanguage(label);
-  // A margin that keeps the label clear of its key's sides, less in a picture of a single narrow
-  // glyph; never smaller than capitals read at a glance.
-  const int room = width - std::min(kLabelMargin * 2, width / 4);
+  // Never smaller than capitals read at a glance.
+  const int room = LabelRoom(width);
   for (height = std::max(height, kSmallestLabel);; height -= 1) {
     HFONT font = LabelFont(height);
-    HGDIOBJ old = SelectObject(m_hdc, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(m_hdc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(m_hdc, old);
+    const int extent = Extent(m_hdc, font, text).cx;
     DeleteObject(font);
-    if (extent.cx <= room || height <= kSmallestLabel) return height;
+    if (extent <= room || height <= kSmallestLabel) return height;
   }
+}
+
+void Canvas::Character(const RECT& r, const std::u16string& label, COLORREF color) {
+  const std::u16string& text = InUnitLanguage(label);
+  if (text.empty()) return;
+  const int cellWidth = r.right - r.left;
+  const int cellHeight = r.bottom - r.top;
+  // Clear of its neighbours and of the cell's sides by the margin a key's label keeps.
+  const int room = cellWidth - 2 * std::max(1, cellWidth / 8);
+  int height = cellHeight * 9 * 100 / (10 * kCapitalShare);
+  // Every digit is as wide as a 0: one width for all of them, so that a value's digits match.
+  HFONT font = LabelFont(height);
+  int natural = std::max(Extent(m_hdc, font, u"0").cx, Extent(m_hdc, font, text).cx);
+  if (natural * kNarrowestShare > room * 100) {
+    // Narrowed as far as it may be and still too wide: smaller, until it fits.
+    height = height * room * 100 / (natural * kNarrowestShare);
+    DeleteObject(font);
+    font = LabelFont(height);
+    natural = std::max(Extent(m_hdc, font, u"0").cx, Extent(m_hdc, font, text).cx);
+  }
+  DeleteObject(font);
+  font = NarrowedFont(m_hdc, height, natural, room);
+  HGDIOBJ old = SelectObject(m_hdc, font);
+  SetTextColor(m_hdc, color);
+  RECT box = r;
+  DrawTextW(m_hdc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(m_hdc, old);
+  DeleteObject(font);
 }
 
 void Canvas::Text(const RECT& r, const std::u16string& label, int height, COLORREF color, UINT format) {
   const std::u16string& text = InUnitLanguage(label);
   if (text.empty()) return;
-  HFONT font = LabelFont(FittingHeight(static_cast<int>(r.right - r.left), label, height));
+  // A label too wide for its key at the smallest readable size is narrowed to fit.
+  const int width = r.right - r.left;
+  const int fitting = FittingHeight(width, label, height);
+  HFONT natural = LabelFont(fitting);
+  const int extent = Extent(m_hdc, natural, text).cx;
+  DeleteObject(natural);
+  HFONT font = NarrowedFont(m_hdc, fitting, extent, LabelRoom(width));
   HGDIOBJ old = SelectObject(m_hdc, font);
   SetTextColor(m_hdc, color);
   RECT box = r;

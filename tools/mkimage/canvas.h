@@ -26,11 +26,17 @@ public:
   // left as they are).
   void RoundedGradient(const RECT& r, int radius, COLORREF top, COLORREF bottom, COLORREF outside);
   void Disc(int cx, int cy, int radius, COLORREF color);
+  void Line(POINT from, POINT to, int thickness, COLORREF color);
+  // A solid arrow head with its tip at `tip`, pointing right (or left), `size` pixels long.
+  void ArrowHead(POINT tip, int size, bool right, COLORREF color);
   // Every pixel of exactly `color` becomes black, which the device's drawing library lets
   // through: what was drawn on it then shows over whatever lies under the picture.
   void KeyOut(COLORREF color);
   // The largest height up to `height` at which the line fits `width` with a small margin.
   int FittingHeight(int width, const std::u16string& text, int height);
+  // One character filling r: its capitals nine tenths of r's height, narrowed where it would pass
+  // r's width (a digit in a narrow cell).
+  void Character(const RECT& r, const std::u16string& label, COLORREF color);
   // One line of text centred in r; the height in pixels, made smaller when the line is too wide.
   void Text(const RECT& r, const std::u16string& text, int height, COLORREF color,
             UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,9 @@ using namespace palette;
 namespace {
 
 RECT Whole(const Canvas& c) { return RECT{0, 0, c.Width(), c.Height()}; }
+
+// What is on or chosen, in a light accent.
+constexpr COLORREF kLit = RGB(0x7c, 0xc4, 0xff);
 
 int FitText(int height) { return std::clamp(height * 11 / 20, 12, 40); }
 
@@ -45,15 +49,36 @@ void Button(Canvas& c, const ArtItem& item) {
   // As tall as the key allows, then as small as the row's widest label needs.
   int height = FitText(c.Height());
   for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
-  c.Text(r, item.label, height, item.look == ArtItem::Look::Selected ? RGB(0x7c, 0xc4, 0xff) : kText);
+  c.Text(r, item.label, height, item.look == ArtItem::Look::Selected ? kLit : kText);
 }
 
-// A check box: an empty key while off, a lit key with a tick filling it while on.
+// A key that ends a page, among keys that choose (the audio page's OK beside its presets): an
+// outline in the light accent, its label in the same colour; pressed, lit like any key.
+void ActionKey(Canvas& c, const ArtItem& item) {
+  if (item.look == ArtItem::Look::Down) {
+    Button(c, item);
+    return;
+  }
+  c.RoundedGradient(Whole(c), 10, kLit, kLit, item.background);
+  c.RoundedGradient(RECT{2, 2, c.Width() - 2, c.Height() - 2}, 8, kPanel, kPanel, CLR_INVALID);
+  int height = FitText(c.Height());
+  for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
+  c.Text(Whole(c), item.label, height, kLit);
+}
+
+// A check box: a light frame round a dark, empty box while off; lit, with a tick filling it,
+// while on. Its corners show what lies under it ("bg").
 void CheckBox(Canvas& c, const ArtItem& item) {
-  ArtItem box = item;
-  box.label.clear();
-  Button(c, box);
-  if (item.look == ArtItem::Look::Down) c.Text(Whole(c), u"\u2713", c.Height() * 4 / 5, kText);
+  const RECT r = Whole(c);
+  const bool on = item.look == ArtItem::Look::Down;
+  c.RoundedGradient(r, 6, kText, kDim, item.background);
+  const RECT inside{3, 3, c.Width() - 3, c.Height() - 3};
+  if (on) {
+    c.RoundedGradient(inside, 4, RGB(0x4a, 0xa8, 0xff), kAccentDark, CLR_INVALID);
+    c.Text(Whole(c), u"\u2713", c.Height() * 4 / 5, kText);
+  } else {
+    c.RoundedGradient(inside, 4, RGB(0x10, 0x18, 0x20), RGB(0x10, 0x18, 0x20), CLR_INVALID);
+  }
 }
 
 // A title button shared by every screen: keyed out, so the screen's own picture of the key shows;
@@ -128,9 +153,18 @@ void Strip(Canvas& c, const ArtItem& item) {
 
 // Panels and bars are flat, so that digits and texts drawn on them with the same background
 // colour sit on them without a visible box.
-void Panel(Canvas& c) {
-  c.Fill(Whole(c), kPanelEdge);
-  c.Fill(RECT{2, 2, c.Width() - 2, c.Height() - 2}, kPanel);
+void Panel(Canvas& c, const RECT& r) {
+  c.Fill(r, kPanelEdge);
+  c.Fill(RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, kPanel);
+}
+
+void Panel(Canvas& c) { Panel(c, Whole(c)); }
+
+// A panel whose frame lies inside its picture, lined up with another panel's.
+void FramedPanel(Canvas& c, const ArtItem& item) {
+  if (!item.frame) return Panel(c);
+  c.Fill(Whole(c), kBlack);
+  Panel(c, *item.frame);
 }
 
 void Bar(Canvas& c) {
@@ -146,10 +180,16 @@ void Field(Canvas& c) {
 
 void Glyph(Canvas& c, const ArtItem& item) {
   c.Fill(Whole(c), item.background);
-  const bool oneChar = item.label.size() <= 1;
-  // A digit in a narrow cell as tall as its cell leaves it, still clear of its neighbours.
-  const int height = oneChar ? std::min(c.Height() * 9 / 10, c.Width() * 3 / 2) : c.Height() * 3 / 5;
-  c.Text(Whole(c), item.label, height, kText);
+  // A value's digits, signs and separators fill their cells, still clear of their neighbours;
+  // another sign in a cell as tall as the cell leaves it.
+  const bool ofAValue = item.label.size() == 1 &&
+                        std::u16string_view(u"0123456789+-:./").find(item.label[0]) != std::u16string_view::npos;
+  if (ofAValue)
+    c.Character(Whole(c), item.label, kText);
+  else if (item.label.size() <= 1)
+    c.Text(Whole(c), item.label, std::min(c.Height() * 9 / 10, c.Width() * 3 / 2), kText);
+  else
+    c.Text(Whole(c), item.label, c.Height() * 3 / 5, kText);
 }
 
 // A glyph that shows over whatever lies under it: drawn on its background colour, which is then
@@ -157,6 +197,51 @@ void Glyph(Canvas& c, const ArtItem& item) {
 void Mark(Canvas& c, const ArtItem& item) {
   Glyph(c, item);
   c.KeyOut(item.background);
+}
+
+// The play modes' icons, drawn over what lies under them (their background keyed out): lit while
+// the mode is on, dim and struck through while off.
+
+void StrikeThrough(Canvas& c, POINT from, POINT to, COLORREF under) {
+  c.Line(from, to, 7, under);
+  c.Line(from, to, 3, kDim);
+}
+
+// Repeat: a loop of two arrows, with a 1 inside while one track repeats (label off, one, all).
+void RepeatIcon(Canvas& c, const ArtItem& item) {
+  const COLORREF under = item.background;
+  c.Fill(Whole(c), under);
+  const bool off = item.label == u"off";
+  const COLORREF ink = off ? kDim : kLit;
+  const int cx = c.Width() / 2, cy = c.Height() / 2;
+  const RECT loop{cx - 20, cy - 15, cx + 20, cy + 15};
+  c.RoundedGradient(loop, 10, ink, ink, CLR_INVALID);
+  c.RoundedGradient(RECT{loop.left + 4, loop.top + 4, loop.right - 4, loop.bottom - 4}, 6, under, under, CLR_INVALID);
+  c.Fill(RECT{cx + 1, loop.top, cx + 9, loop.top + 4}, under);
+  c.ArrowHead(POINT{cx + 9, loop.top + 2}, 7, true, ink);
+  c.Fill(RECT{cx - 9, loop.bottom - 4, cx - 1, loop.bottom}, under);
+  c.ArrowHead(POINT{cx - 10, loop.bottom - 2}, 7, false, ink);
+  if (item.label == u"one") c.Text(RECT{loop.left + 4, loop.top + 4, loop.right - 4, loop.bottom - 4}, u"1", 18, ink);
+  if (off) StrikeThrough(c, POINT{loop.left, loop.bottom + 3}, POINT{loop.right, loop.top - 3}, under);
+  c.KeyOut(under);
+}
+
+// Shuffle: two crossing arrows (label off, on).
+void ShuffleIcon(Canvas& c, const ArtItem& item) {
+  const COLORREF under = item.background;
+  c.Fill(Whole(c), under);
+  const bool off = item.label == u"off";
+  const COLORREF ink = off ? kDim : kLit;
+  const int cx = c.Width() / 2, cy = c.Height() / 2;
+  const int left = cx - 28, cross = cx - 12, right = cx + 10, span = 10;
+  for (const int from : {-span, span}) {
+    c.Line(POINT{left, cy + from}, POINT{cross, cy + from}, 4, ink);
+    c.Line(POINT{cross, cy + from}, POINT{right, cy - from}, 4, ink);
+    c.Line(POINT{right, cy - from}, POINT{right + 8, cy - from}, 4, ink);
+    c.ArrowHead(POINT{right + 17, cy - from}, 9, true, ink);
+  }
+  if (off) StrikeThrough(c, POINT{left + 4, cy + span + 8}, POINT{right + 12, cy - span - 8}, under);
+  c.KeyOut(under);
 }
 
 // A rounded ring a few pixels inside the picture's edge: the rest lets through what lies under.
@@ -311,7 +396,7 @@ void AudioPanel(Canvas& c) {
   Panel(c);
   static const char16_t* const kPresets[5] = {u"Pop", u"Rock", u"Jazz", u"Classic", u"Flat"};
   for (int i = 0; i < 5; ++i) Key(c, RECT{12, 25 + 62 * i, 172, 81 + 62 * i}, kPresets[i], kPanel);
-  Key(c, RECT{12, 337, 172, 387}, u"OK", kPanel);
+  Key(c, RECT{12, 337, 172, 387}, u"OK", kPanel, "action");
   static const char16_t* const kSliders[5] = {u"Treble", u"Bass", u"Volume", u"Balance", u"Fader"};
   static const int kTrackTop[5] = {33, 105, 177, 252, 324};
   for (int i = 0; i < 5; ++i)
@@ -340,8 +425,7 @@ void LogoPanel(Canvas& c) {
     c.RoundedGradient(tile, 8, RGB(0x32, 0x44, 0x56), RGB(0x24, 0x32, 0x40), RGB(0x22, 0x30, 0x3c));
     PaintBootLogo(logo, i + 1);
     StretchBlt(c.Dc(), tile.left + 5, tile.top + 5, kTile - 10, 60, logo.Dc(), 0, 0, 400, 250, SRCCOPY);
-    c.Text(RECT{tile.left, tile.top + 72, tile.right, tile.bottom}, u"Logo " + std::u16string(1, char16_t(u'1' + i)),
-           18, kText);
+    c.Text(RECT{tile.left, tile.top + 72, tile.right, tile.bottom}, BootLogoName(i + 1), 18, kText);
   }
 }
 
@@ -358,7 +442,7 @@ void LevelMeter(Canvas& c, const ArtItem& item, int left) {
     const int level = stopped ? 1 : kLevels[frame][i];
     const int top = floor - (floor - 10) * level / 8;
     const int x = left + i * pitch;
-    c.Fill(RECT{x, top, x + pitch - 6, floor}, stopped ? kPanelEdge : Mix(kAccent, RGB(0x7c, 0xc4, 0xff), level, 8));
+    c.Fill(RECT{x, top, x + pitch - 6, floor}, stopped ? kPanelEdge : Mix(kAccent, kLit, level, 8));
   }
 }
 
@@ -442,6 +526,8 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   const std::string& k = item.kind;
   if (k == "button")
     Button(c, item);
+  else if (k == "action")
+    ActionKey(c, item);
   else if (k == "title")
     TitleButton(c, item);
   else if (k == "check")
@@ -457,7 +543,7 @@ void PaintArt(const ArtItem& item, Canvas& c) {
   else if (k == "strip")
     Strip(c, item);
   else if (k == "panel")
-    Panel(c);
+    FramedPanel(c, item);
   else if (k == "bar")
     Bar(c);
   else if (k == "fill")
@@ -468,6 +554,10 @@ void PaintArt(const ArtItem& item, Canvas& c) {
     Mark(c, item);
   else if (k == "highlight")
     Highlight(c);
+  else if (k == "repeat")
+    RepeatIcon(c, item);
+  else if (k == "shuffle")
+    ShuffleIcon(c, item);
   else if (k == "radiopanel")
     RadioPanel(c);
   else if (k == "caption")

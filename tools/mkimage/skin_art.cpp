@@ -108,6 +108,8 @@ private:
       if (p.size() == 5) item.keys.push_back({RectOf(p), "title", hu::FromUtf8(p[4])});
     for (const auto& p : Entries(e->Attribute("fields"), 3))
       if (p.size() == 4) item.fields.push_back(RectOf(p));
+    for (const auto& p : Entries(e->Attribute("frame"), 3))
+      if (p.size() == 4) item.frame = RectOf(p);
     Add(std::move(item));
   }
 

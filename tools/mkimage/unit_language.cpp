@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "hu/text.h"
+#include "label_table.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ bool ParseUnitLanguage(const std::string& name, UnitLanguage& language) {
 bool UseChineseLabels(const std::string& tablePath) {
   std::ifstream in(tablePath);
   if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    Labels()[hu::FromUtf8(line.substr(0, equals))] = hu::FromUtf8(line.substr(equals + 1));
-  }
+  for (const auto& [english, chinese] : ReadLabelTable(in)) Labels()[hu::FromUtf8(english)] = hu::FromUtf8(chinese);
   return true;
 }
 

@@ -27,6 +27,7 @@ constexpr int kDefaultCellHeight = 16;
 
 struct FontKey {
   LONG height;
+  LONG width;
   bool bold;
   bool italic;
   bool cjk;
@@ -127,22 +128,35 @@ std::mutex& TextLock() {
   return *lock;
 }
 
-RealizedFont::RealizedFont(FaceHandle* primary, FaceHandle* fallback, LONG height, bool bold, bool italic)
+RealizedFont::RealizedFont(FaceHandle* primary, FaceHandle* fallback, LONG height, LONG width, bool bold, bool italic)
     : primary_(primary), fallback_(fallback), bold_(bold), italic_(italic) {
   if (!primary_) return;
-  pixelSize_ = EmSize(primary_, height);
-  FT_Set_Pixel_Sizes(primary_->face, 0, static_cast<FT_UInt>(pixelSize_));
+  pixelSize_ = pixelWidth_ = EmSize(primary_, height);
+  SetSizes();
+  averageWidth = GlyphFor(U'x').advance;
+  // A width asked for narrows or widens every glyph by the ratio of it to the face's own
+  // average width at this height, as Windows scales a font's characters.
+  if (width > 0 && averageWidth > 0) {
+    pixelWidth_ = std::clamp<int>(
+        static_cast<int>((static_cast<long long>(pixelSize_) * width + averageWidth / 2) / averageWidth), 1, 1000);
+    ForgetGlyphs();
+    SetSizes();
+    averageWidth = GlyphFor(U'x').advance;
+  }
+}
+
+void RealizedFont::SetSizes() {
+  FT_Set_Pixel_Sizes(primary_->face, static_cast<FT_UInt>(pixelWidth_), static_cast<FT_UInt>(pixelSize_));
   const FT_Size_Metrics& m = primary_->face->size->metrics;
   ascent = static_cast<int>((m.ascender + 63) >> 6);
   descent = static_cast<int>((-m.descender + 63) >> 6);
   internalLeading = std::max(0, Height() - pixelSize_);
   maxWidth = static_cast<int>((m.max_advance + 63) >> 6);
-  averageWidth = GlyphFor(U'x').advance;
 }
 
 Glyph RealizedFont::Render(FaceHandle* face, unsigned index) {
   Glyph g;
-  FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize_));
+  FT_Set_Pixel_Sizes(face->face, static_cast<FT_UInt>(pixelWidth_), static_cast<FT_UInt>(pixelSize_));
   if (FT_Load_Glyph(face->face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = face->face->glyph;
   // Faces without a bold or italic style get the style drawn.
@@ -182,7 +196,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t c) {
 RealizedFont& Realize(const LOGFONTW& log) {
   Catalog& c = TheCatalog();
   bool cjk = IsCjkRequest(log);
-  FontKey key{log.lfHeight, log.lfWeight >= FW_SEMIBOLD, log.lfItalic != 0, cjk};
+  FontKey key{log.lfHeight, std::max<LONG>(log.lfWidth, 0), log.lfWeight >= FW_SEMIBOLD, log.lfItalic != 0, cjk};
   auto it = c.fonts.find(key);
   if (it != c.fonts.end()) {
     // Glyphs handed out earlier are no longer in use: the lock was released since.
@@ -191,8 +205,8 @@ RealizedFont& Realize(const LOGFONTW& log) {
   }
   FaceHandle* primary = MatchFace(cjk, key.bold, key.italic);
   FaceHandle* fallback = cjk ? nullptr : MatchFace(true, key.bold, key.italic);
-  auto font = std::make_unique<RealizedFont>(primary, fallback == primary ? nullptr : fallback, log.lfHeight, key.bold,
-                                             key.italic);
+  auto font = std::make_unique<RealizedFont>(primary, fallback == primary ? nullptr : fallback, log.lfHeight, key.width,
+                                             key.bold, key.italic);
   return *c.fonts.emplace(key, std::move(font)).first->second;
 }
 

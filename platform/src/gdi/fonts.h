@@ -30,7 +30,8 @@ struct FaceHandle;  // a FreeType face of the cache
 
 class RealizedFont {
 public:
-  RealizedFont(FaceHandle* primary, FaceHandle* fallback, LONG height, bool bold, bool italic);
+  // width: the average character width asked for (0: the face's own at this height).
+  RealizedFont(FaceHandle* primary, FaceHandle* fallback, LONG height, LONG width, bool bold, bool italic);
   const Glyph& GlyphFor(char32_t c);
   size_t GlyphCount() const { return glyphs_.size(); }
   void ForgetGlyphs() { glyphs_.clear(); }
@@ -44,9 +45,11 @@ public:
 
 private:
   Glyph Render(FaceHandle* face, unsigned index);
+  void SetSizes();
   FaceHandle* primary_;
   FaceHandle* fallback_;
   int pixelSize_ = 0;
+  int pixelWidth_ = 0;
   bool bold_;
   bool italic_;
   std::unordered_map<char32_t, Glyph> glyphs_;

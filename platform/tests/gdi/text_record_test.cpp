@@ -1,7 +1,8 @@
 // The text record and the check over it: what a program drew is followed from the bitmap it was
 // drawn in to where it was copied, and a text cut, drawn over another or partly painted over is
 // found; a text redrawn, repainted whole or ended with an ellipsis is not. A text too small or too
-// faint to read at a glance, and a picture's label crowding its key's sides, are found too.
+// faint to read at a glance, a picture's label crowding its key's sides or in the wrong language
+// for the unit, and a value's digits smaller than their separators, are found too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -85,10 +86,16 @@ protected:
     fs::remove_all(m_dir);
   }
   fs::path Record() const { return m_dir / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"); }
-  static std::vector<std::string> Described(const std::vector<hu::testing::TextMark>& marks) {
+  static std::vector<std::string> Described(const std::vector<hu::testing::TextMark>& marks,
+                                            const hu::testing::ForeignLabels& foreign = {}) {
     std::vector<std::string> out;
-    for (const auto& f : hu::testing::CheckTexts(marks)) out.push_back(hu::testing::Describe(f));
+    for (const auto& f : hu::testing::CheckTexts(marks, foreign)) out.push_back(hu::testing::Describe(f));
     return out;
+  }
+  static std::vector<std::string> Kinds(const std::vector<std::string>& faults) {
+    std::vector<std::string> kinds;
+    for (const std::string& f : faults) kinds.push_back(f.substr(0, f.find(' ')));
+    return kinds;
   }
   // What the check says of the texts the picture holds.
   std::vector<std::string> Faults(const Picture& picture) {
@@ -96,10 +103,24 @@ protected:
     replay.Feed(Record());
     return Described(replay.On(picture.Name()));
   }
-  std::vector<std::string> FaultKinds(const Picture& picture) {
-    std::vector<std::string> kinds;
-    for (const std::string& f : Faults(picture)) kinds.push_back(f.substr(0, f.find(' ')));
-    return kinds;
+  std::vector<std::string> FaultKinds(const Picture& picture) { return Kinds(Faults(picture)); }
+  // The screen that loaded a picture file holding one label, drawn on a key of that width by the
+  // image generator, whose record names it `name`.
+  hu::testing::TextReplay ScreenWithKey(const std::string& name, const char16_t* label, int keyWidth) {
+    Picture key(keyWidth, 50);
+    key.Fill({0, 0, keyWidth, 50});
+    UseFont(key);
+    SetTextColor(key.Dc(), RGB(0xe8, 0xee, 0xf4));
+    SetBkMode(key.Dc(), TRANSPARENT);
+    key.Text(label, {0, 0, keyWidth, 50}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The generator names its files by host path, the screen by device path.
+    hu::text_record::Saved(key.Dc(), "image/" + name);
+    hu::testing::TextReplay screen;
+    screen.LearnPictures(Record());
+    const fs::path loads = m_dir / "screen.load";
+    std::ofstream(loads) << "L\tscreen\t" << name << "\n";
+    screen.Feed(loads);
+    return screen;
   }
   void UseFont(const Picture& p) { SelectObject(p.Dc(), m_font); }
 
@@ -284,25 +305,82 @@ TEST_F(TextRecord, APicturesLabelCrowdingItsKeysSidesIsAFault) {
   };
   int picture = 0;
   for (const Case& c : cases) {
-    Picture key(c.keyWidth, 50);
-    key.Fill({0, 0, c.keyWidth, 50});
-    UseFont(key);
-    SetTextColor(key.Dc(), RGB(0xe8, 0xee, 0xf4));
-    SetBkMode(key.Dc(), TRANSPARENT);
-    key.Text(c.label, {0, 0, c.keyWidth, 50}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    // The generator names its files by host path, the screen by device path.
-    const std::string name = "app/key" + std::to_string(picture++) + ".bmp";
-    hu::text_record::Saved(key.Dc(), "image/" + name);
-
-    hu::testing::TextReplay screen;
-    screen.LearnPictures(Record());
-    const fs::path loads = m_dir / "screen.load";
-    std::ofstream(loads) << "L\tscreen\t" << name << "\n";
-    screen.Feed(loads);
+    const hu::testing::TextReplay screen =
+        ScreenWithKey("app/key" + std::to_string(picture++) + ".bmp", c.label, c.keyWidth);
     ASSERT_EQ(screen.On("screen").size(), 1u) << c.what;
-    std::vector<std::string> kinds;
-    for (const std::string& f : Described(screen.On("screen"))) kinds.push_back(f.substr(0, f.find(' ')));
-    EXPECT_EQ(kinds, c.fault ? std::vector<std::string>{"edge"} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(Kinds(Described(screen.On("screen"))),
+              c.fault ? std::vector<std::string>{"edge"} : std::vector<std::string>{})
+        << c.what;
+  }
+}
+
+// A key of a Chinese unit labelled in English where the unit's table has the Chinese word, whole
+// or as a word of the label, is in the wrong language; a name the table leaves as it is (a band)
+// and the unit's own word are not. An English unit reads the table the other way round.
+TEST_F(TextRecord, APicturesLabelInTheOtherLanguageThanTheUnitsIsAFault) {
+  const hu::testing::ForeignLabels english = {{"Prev", "上一曲"}, {"12H", "12小时制"}, {"Next", "下一曲"}};
+  const hu::testing::ForeignLabels chinese = {{"上一曲", "Prev"}, {"12小时制", "12H"}};
+  struct Case {
+    const char* what;
+    const char16_t* label;
+    const hu::testing::ForeignLabels& foreign;
+    const char* fault;  // the fault's start, or nothing
+  } cases[] = {
+      {"an English label", u"12H", english, "language \"12H\" (the unit's own: 12小时制)"},
+      {"an English word beside a sign", u"◀  Prev", english, "language \"◀  Prev\" (\"Prev\", the unit's own: 上一曲)"},
+      {"the unit's own word", u"上一曲", english, nullptr},
+      {"a band's name", u"FM1", english, nullptr},
+      {"a Chinese label on an English unit", u"12小时制", chinese, "language"},
+      {"an English label on an English unit", u"12H", chinese, nullptr},
+  };
+  int picture = 0;
+  for (const Case& c : cases) {
+    const hu::testing::TextReplay screen = ScreenWithKey("app/lang" + std::to_string(picture++) + ".bmp", c.label, 160);
+    const std::vector<std::string> faults = Described(screen.On("screen"), c.foreign);
+    if (!c.fault) {
+      EXPECT_TRUE(faults.empty()) << c.what << ": " << faults.front();
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u) << c.what;
+    EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << c.what << ": " << faults[0];
+  }
+}
+
+// A date's digits beside the separators between them ("2026 / 12"): digits with shorter capitals
+// than the separator's are a fault; as tall, or far from any separator, they are not.
+TEST_F(TextRecord, AValuesDigitsSmallerThanTheirSeparatorsAreAFault) {
+  struct Case {
+    const char* what;
+    int digits;     // the digits' character height
+    int separator;  // the separator's
+    int gap;        // between them
+    bool fault;
+  } cases[] = {
+      {"small digits beside a tall slash", -18, -30, 12, true},
+      {"digits as tall as the slash", -26, -26, 12, false},
+      {"digits taller than the slash", -30, -24, 12, false},
+      {"small digits far from the slash", -18, -30, 200, false},
+  };
+  for (const Case& c : cases) {
+    Picture p(500, 60);
+    p.Fill({0, 0, 500, 60});
+    SetTextColor(p.Dc(), RGB(0xe8, 0xee, 0xf4));
+    SetBkMode(p.Dc(), TRANSPARENT);
+    HFONT digits = CreateFontW(c.digits, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    HFONT separator = CreateFontW(c.separator, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    HGDIOBJ old = SelectObject(p.Dc(), digits);
+    SIZE year{};
+    GetTextExtentPoint32W(p.Dc(), u"2026", 4, &year);
+    p.Text(u"2026", {10, 0, 10 + year.cx, 60});
+    SelectObject(p.Dc(), separator);
+    const int slash = 10 + year.cx + c.gap;
+    p.Text(u"/", {slash, 0, slash + 20, 60});
+    SelectObject(p.Dc(), old);
+    DeleteObject(digits);
+    DeleteObject(separator);
+    const std::vector<std::string> faults = Faults(p);
+    EXPECT_EQ(Kinds(faults), c.fault ? std::vector<std::string>{"smaller"} : std::vector<std::string>{}) << c.what;
+    if (c.fault && !faults.empty()) { EXPECT_EQ(faults[0].rfind("smaller \"2026\" than \"/\"", 0), 0u) << faults[0]; }
   }
 }
 

@@ -182,6 +182,35 @@ TEST(Text, HeightsFollowTheLogFontRules) {
   DeleteObject(cell);
 }
 
+// A width asked for narrows the characters, not their height: digits made to fit a narrow cell.
+TEST(Text, AWidthAskedForNarrowsTheCharactersKeepingTheirHeight) {
+  Canvas c(10, 10);
+  HFONT natural = MakeFont(-40, u"Tahoma");
+  TEXTMETRICW tm{};
+  SelectObject(c.dc(), natural);
+  GetTextMetricsW(c.dc(), &tm);
+  SIZE wide{};
+  GetTextExtentPoint32W(c.dc(), u"2026", 4, &wide);
+  LOGFONTW lf{};
+  lf.lfHeight = -40;
+  lf.lfWidth = tm.tmAveCharWidth / 2;
+  HFONT narrow = CreateFontIndirectW(&lf);
+  SelectObject(c.dc(), narrow);
+  SIZE half{};
+  GetTextExtentPoint32W(c.dc(), u"2026", 4, &half);
+  EXPECT_NEAR(half.cx, wide.cx / 2, wide.cx / 10);
+  EXPECT_EQ(half.cy, wide.cy);
+  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(natural);
+  DeleteObject(narrow);
+
+  const RECT full = TextCanvas(200, 60, MakeFont(-40, u"Tahoma")).Draw(u"8", {0, 0, 200, 60}, DT_SINGLELINE);
+  lf.lfWidth = tm.tmAveCharWidth / 2;
+  const RECT thin = TextCanvas(200, 60, CreateFontIndirectW(&lf)).Draw(u"8", {0, 0, 200, 60}, DT_SINGLELINE);
+  EXPECT_EQ(thin.bottom - thin.top, full.bottom - full.top) << "as tall";
+  EXPECT_LT(thin.right - thin.left, (full.right - full.left) * 3 / 4) << "narrower";
+}
+
 TEST(Text, BoldIsWiderAndEdgesAreAntiAliased) {
   Canvas c(10, 10);
   HFONT normal = MakeFont(-24, u"Tahoma"), bold = MakeFont(-24, u"Tahoma", ANSI_CHARSET, 600);

@@ -86,7 +86,7 @@ BOOL CDvdManNumDlg::OnInitDialog() {
   return TRUE;
 }
 
-// The opener's own image shows through the half-transparent background: the pad takes it at the
+// The opener's own image shows faintly through the pad's background: the pad takes it at the
 // moment it opens, as the screen under it stands.
 void CDvdManNumDlg::BuildImages() {
   CClientDC windowDc(this);

@@ -1,6 +1,9 @@
 // Full-screen screens over the system's windows, and texts in the skin's colours.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "skin/draw_text.h"
 #include "hu/screen.h"
 #include "skin/shell_windows.h"
@@ -88,6 +91,45 @@ TEST(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
   g_clrNormalText = RGB(255, 255, 255);
   DrawTextAtEx(&dc, u"88", 50, 5, 10, 0, &font);
   EXPECT_TRUE(InkedColumns(dc, 300, 40)[55]);
+}
+
+// A count too long for its cell in the cell's font shows whole, smaller: nothing of it cut at the
+// sides of the narrowest position cell (80 px), its first and last digits near them.
+TEST(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
+  CClientDC screen(nullptr);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, 300, 40);
+  dc.SelectObject(&bitmap);
+  CFont font;
+  LOGFONTW lf{};
+  lf.lfHeight = 26;
+  lf.lfWeight = 600;
+  lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
+  font.CreateFontIndirect(&lf);
+
+  for (const char16_t* text : {u"996/1000", u"65535/65535"}) {
+    SCOPED_TRACE(std::string(text, text + lstrlenW(text)));
+    dc.FillSolidRect(0, 0, 300, 40, 0);
+    DrawTextFitted(&dc, text, RECT{100, 0, 180, 40}, &font, RGB(255, 255, 255));
+    const std::vector<bool> inked = InkedColumns(dc, 300, 40);
+    int first = 0, last = 299;
+    while (first < 300 && !inked[static_cast<size_t>(first)]) ++first;
+    while (last >= 0 && !inked[static_cast<size_t>(last)]) --last;
+    EXPECT_GT(first, 100) << "not cut at the left";
+    EXPECT_LT(last, 179) << "not cut at the right";
+    EXPECT_LT(first, 110);
+    EXPECT_GT(last, 169);
+  }
+
+  // A text that fits is drawn as DrawTextInRect draws it.
+  dc.FillSolidRect(0, 0, 300, 40, 0);
+  DrawTextFitted(&dc, u"1/2", RECT{100, 0, 200, 40}, &font, RGB(255, 255, 255));
+  const std::vector<bool> fitted = InkedColumns(dc, 300, 40);
+  dc.FillSolidRect(0, 0, 300, 40, 0);
+  DrawTextInRect(&dc, u"1/2", 100, 0, 200, 40, &font, RGB(255, 255, 255));
+  EXPECT_EQ(fitted, InkedColumns(dc, 300, 40));
 }
 
 }  // namespace
