@@ -69,7 +69,6 @@ void RearCamera(HDC dc) {
     for (bool left : {true, false}) Line(dc, {xAt(b.nearY, left), b.nearY}, {xAt(b.farY, left), b.farY}, 6, b.color);
     Line(dc, {xAt(b.farY, true), b.farY}, {xAt(b.farY, false), b.farY}, 4, b.color);
   }
-  Label(dc, u"REAR CAMERA", RECT{300, 20, 500, 56}, RGB(255, 255, 255), RGB(0, 0, 0), 24);
 }
 
 // Colour bars over a strip of their complements and a black-to-white step, with the source's name.
@@ -88,14 +87,14 @@ void TestCard(HDC dc, const char16_t* name) {
   Label(dc, name, RECT{300, 130, 500, 190}, RGB(255, 255, 255), RGB(0, 0, 0), 36);
 }
 
-// A film's still: an evening sky, a sun over hills and the disc's mark.
+// A film's still: an evening sky and a sun over hills. Like the camera's road it carries no words:
+// what a source puts on the panel is its own picture, in no language of the unit.
 void DvdPicture(HDC dc) {
   for (int y = 0; y < 300; y += 10) Fill(dc, 0, y, kW, y + 10, RGB(40 + y * 2 / 3, 30 + y / 3, 110 - y / 4));
   Fill(dc, 0, 300, kW, kH, RGB(30, 80, 45));
   Disc(dc, 480, 120, 640, 280, RGB(255, 200, 80));
   Disc(dc, -200, 250, 500, 700, RGB(30, 90, 50));
   Disc(dc, 300, 270, 1000, 760, RGB(40, 110, 60));
-  Label(dc, u"DVD VIDEO", RECT{40, 30, 260, 80}, RGB(255, 255, 255), RGB(20, 20, 60), 32);
 }
 
 }  // namespace
