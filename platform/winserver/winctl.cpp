@@ -32,6 +32,7 @@ int Help(std::FILE* out) {
       out,
       "usage: winctl COMMAND [ARGS...]   the screen and windows of the running unit (HU_DESKTOP)\n"
       "  tap X Y                         a finger's touch at (X 0..799, Y 0..479): press and release\n"
+      "  double-tap X Y                  two touches at the point, as quick as a finger's double tap\n"
       "  press X Y, move X Y, release X Y  the finger put down, moved, lifted\n"
       "  swipe X1 Y1 X2 Y2 MS            the finger drawn from one point to the other in MS milliseconds\n"
       "  shot FILE.png                   what the screen shows, as a PNG file\n"
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
   }
   auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
-  const bool touch = command == "tap" || command == "press" || command == "move" || command == "release";
+  const bool touch = command == "tap" || command == "double-tap" || command == "press" || command == "move" ||
+                     command == "release";
   // A command the tool does not know, or its arguments wrong, is told its usage whether or not a
   // server runs.
   const bool known = (touch && args(2)) || (command == "swipe" && args(5)) || (command == "shot" && argc == 3) ||
@@ -204,6 +206,12 @@ int main(int argc, char** argv) {
 
   if (command == "tap" && args(2))
     return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  // From one process: two taps of two starts of the tool lie as far apart as it takes to start.
+  if (command == "double-tap" && args(2))
+    return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) &&
+                   SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1))
+               ? 0
+               : 1;
   if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
   if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
   if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;

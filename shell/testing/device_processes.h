@@ -199,6 +199,7 @@ protected:
 
   // The finger, as winctl puts it on the screen.
   int Tap(int x, int y) { return Winctl({"tap", std::to_string(x), std::to_string(y)}); }
+  int DoubleTap(int x, int y) { return Winctl({"double-tap", std::to_string(x), std::to_string(y)}); }
   int Press(int x, int y) { return Winctl({"press", std::to_string(x), std::to_string(y)}); }
   int Release(int x, int y) { return Winctl({"release", std::to_string(x), std::to_string(y)}); }
   int SdCard(std::vector<std::string> args) { return Program(Bin("sdcard"), std::move(args), m_env).Wait(); }

@@ -143,8 +143,9 @@ TEST_F(SourcesEndToEnd, TheAudioPageSendsEveryDragStepAndClosesAfterFiveSecondsA
   const int y = 262;
   ASSERT_EQ(Press(481, y), 0);  // off the thumb: it jumps 44 of its 274 pixels of travel, to 21
   for (int x : {488, 495, 495, 560}) ASSERT_EQ(Winctl({"move", std::to_string(x), std::to_string(y)}), 0);
-  ASSERT_EQ(Release(560, y), 0);
+  // Taken before the release goes: the page cannot close sooner after it than this says.
   const auto released = std::chrono::steady_clock::now();
+  ASSERT_EQ(Release(560, y), 0);
   const auto volume = [](BYTE v) { return Frame(McuFrame(0x41, {11, 8, v})); };
   EXPECT_TRUE(FramesSince(mark, {volume(21), volume(22), volume(23), volume(23), volume(32)}))
       << "a frame on every step, the same value again included";

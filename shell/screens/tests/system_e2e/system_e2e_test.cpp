@@ -49,16 +49,10 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
   Enter(31);
   ASSERT_TRUE(WaitForPictures({{Navi(u"dir"), Cell(1).x, Cell(1).y}, {Navi(u"dir"), Cell(2).x, Cell(2).y}}))
       << "[..] (selected, drawn faint), Maps and Navi";
-  // A double tap opens the folder; taps are real processes here, so a pair that came too far
-  // apart is only a selection (the label on the selection's fill) and is tapped again.
+  // A double tap opens the folder.
   const auto opened = [&] { return Match(Shot(), Navi(u"exe").c_str(), Cell(1).x, Cell(1).y) > 0.95; };
-  const auto selected = [&] { return (Shot().Row(Cell(2).y + 72)[Cell(2).x - 3] & 0xFFFFFF) == 0x004080u; };
-  for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
-    ASSERT_EQ(Tap(Cell(2).x + 45, Cell(2).y + 35), 0);
-    ASSERT_EQ(Tap(Cell(2).x + 45, Cell(2).y + 35), 0);
-    ASSERT_TRUE(WaitUntil([&] { return opened() || selected(); }));
-  }
-  ASSERT_TRUE(opened()) << "the Navi folder: [..] and the program";
+  ASSERT_EQ(DoubleTap(Cell(2).x + 45, Cell(2).y + 35), 0);
+  ASSERT_TRUE(WaitUntil(opened)) << "the Navi folder: [..] and the program";
   ASSERT_EQ(Tap(Cell(1).x + 45, Cell(1).y + 35), 0);
   PauseBetweenPresses();
   ASSERT_EQ(TapCentre(659, 83, 110, 56), 0);  // open
