@@ -71,11 +71,10 @@ void CKestromDlg::ShowDialedName() {
   DrawNumber(text, KESTROM_SHOW_TALKING);
 }
 
-// wParam 0: the call was placed here.
 void CKestromDlg::OnSpeaking(WPARAM wParam) {
   SendHomeRecord(BT_TO_HOME_TYPE_SPEAKING, nullptr, 0);
   StartCallClock();
-  if (wParam == 0) {
+  if (wParam == BT_CALL_WENT_OUT) {
     ShowDialedName();
   } else {
     ShowSpeakingName();

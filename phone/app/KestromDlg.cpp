@@ -25,9 +25,6 @@
 #include "skin/screen_state.h"
 #include "skin/volume_skin.h"
 
-HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2] = {};
-HBITMAP g_hMenubarBmp = nullptr;
-
 namespace {
 
 constexpr UINT kMainTemplate = 102;

@@ -11,13 +11,15 @@
 #include <memory>
 
 #include "BacksightDlg.h"
+#include "bt/include/BtMessages.h"
 #include "skin/CeBasicDlg.h"
+#include "phone/screens/NumberDialer.h"
+#include "phone/common/ScreenSwitch.h"
 
 class CBtPhoneBookDlg;
 class CBtCallRecdDlg;
 
 #define KESTROM_DIAL_KEYS 20
-#define KESTROM_MENU_BUTTONS 10
 
 // The dial pad's keys past its twelve digits and signs (BT_DIAL_FIRST_ID on).
 #define IDC_BTDIAL_DIAL 12113
@@ -27,39 +29,24 @@ class CBtCallRecdDlg;
 #define IDC_BTDIAL_HANGUP 12118
 #define IDC_BTDIAL_AUDIO_TRANSFER 12119
 
-// The main window's own screen switch: wParam the sub-screen (KESTROM_SCREEN_*).
-#define WM_BT_SWITCH_SCREEN 0x4700
-// Sent to every top-level window by the music screen's home key: no sub-screen is current.
-#define WM_BT_BACKTOMAIN 0x5504
-
-// The sub-screen opened last.
-#define KESTROM_SCREEN_NONE 0
-#define KESTROM_SCREEN_PHONEBOOK 1
-#define KESTROM_SCREEN_MUSIC 2
-#define KESTROM_SCREEN_SETTINGS 3
-#define KESTROM_SCREEN_HISTORY 6
-
-// The kinds of a call display (DrawNumber, OnCallShow).
+// The kinds of a call display (DrawNumber, OnCallShow); the call news ask for the two of a call
+// that starts (bt/include/BtMessages.h).
 #define KESTROM_SHOW_TALKING 0
-#define KESTROM_SHOW_DIALING 2
-#define KESTROM_SHOW_INCOMING 4
+#define KESTROM_SHOW_DIALING BT_CALL_DISPLAY_DIALING
+#define KESTROM_SHOW_INCOMING BT_CALL_DISPLAY_INCOMING
 #define KESTROM_SHOW_TYPED 6
 
 // The main window's timers.
 #define KESTROM_TIMER_CALL_CLOCK 1
 #define KESTROM_TIMER_AUTO_ANSWER 2
 
-// The menu bar that the main window, the call history, the settings and the phone book share:
-// each bt button's up and down image in list order, and the bar itself; loaded by the main window.
-extern HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2];
-extern HBITMAP g_hMenubarBmp;
 // An automatic answer waits for its timer.
 extern BOOL g_fgAutoAnswerPending;
 
 // A call's 8-bit number as wide text, cut to the room there is.
 void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
 
-class CKestromDlg : public CCeBasicDlg {
+class CKestromDlg : public CCeBasicDlg, public CNumberDialer {
 public:
   CKestromDlg();
 
@@ -80,10 +67,9 @@ public:
   // With a text: a call display of the kind; without: the typed number in groups of four.
   void DrawNumber(LPCWSTR text, int kind);
 
-  // The call-history and phone-book screens dial (or answer a ringing call) with this.
-  // The number comes from the phone's lists: only what a phone dials of it is kept. FALSE, doing
-  // nothing, when nothing of it is left.
-  BOOL DialNumber(LPCWSTR number);
+  // The call-history and phone-book screens dial (or answer a ringing call) with this
+  // (CNumberDialer).
+  BOOL DialNumber(LPCWSTR number) override;
   void OnDigit(UINT nID);
   void OnBtnAnswer();
   void Dial();

@@ -66,7 +66,7 @@ void CKestromDlg::ShowCallRecords() {
 template <class Screen>
 void CKestromDlg::OpenListScreen(Screen*& screen) {
   if (!screen) {
-    screen = new Screen(this);
+    screen = new Screen(this, *this);
     screen->Create(kSubScreenTemplate, this);
   }
   screen->RefreshList();

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "BtSubScreen.h"
+#include "NumberDialer.h"
 
 class GPBMgrCommon;
 class GPBRecord;
@@ -24,8 +25,9 @@ struct BtListLayout {
 
 class CBtListScreen : public CBtSubScreen {
 public:
-  CBtListScreen(CKestromDlg* pOwner, const BtListLayout& layout, const char* pszName, const char* pszScreenBmp,
-                const char* pszMenuEntry, const char* pszListBg);
+  // dialer: who dials the numbers of the list (the main window, like pOwner).
+  CBtListScreen(CWnd* pOwner, CNumberDialer& dialer, const BtListLayout& layout, const char* pszName,
+                const char* pszScreenBmp, const char* pszMenuEntry, const char* pszListBg);
 
   // The phone's state over the list (the main window passes 2 when the hands-free profile has
   // connected): the list counters cleared, 0 "discondev", 1 "connecting", other states no text.
@@ -71,6 +73,8 @@ protected:
 
   // The noname text of the language library, read once.
   LPCWSTR NoName();
+
+  CNumberDialer& m_dialer;
 
 private:
   RECT Row(int row) const;

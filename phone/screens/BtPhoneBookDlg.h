@@ -16,7 +16,7 @@ extern uint32_t g_nContactsFetched;
 
 class CBtPhoneBookDlg : public CBtListScreen {
 public:
-  explicit CBtPhoneBookDlg(CKestromDlg* pOwner);
+  CBtPhoneBookDlg(CWnd* pOwner, CNumberDialer& dialer);
 
   // The main window shows the screen again.
   void RefreshList();
