@@ -8,18 +8,10 @@
 // the overlay; KestromTouch.cpp: touches, painting and the slide-in.
 #pragma once
 
-#include <memory>
-
-#include "BacksightDlg.h"
 #include "bt/include/BtMessages.h"
 #include "skin/CeBasicDlg.h"
+#include "KestromState.h"
 #include "phone/screens/NumberDialer.h"
-#include "phone/common/ScreenSwitch.h"
-
-class CBtPhoneBookDlg;
-class CBtCallRecdDlg;
-
-#define KESTROM_DIAL_KEYS 20
 
 // The dial pad's keys past its twelve digits and signs (BT_DIAL_FIRST_ID on).
 #define IDC_BTDIAL_DIAL 12113
@@ -45,6 +37,10 @@ extern BOOL g_fgAutoAnswerPending;
 
 // A call's 8-bit number as wide text, cut to the room there is.
 void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
+
+namespace kestrom::testing {
+class KestromProbe;
+}
 
 class CKestromDlg : public CCeBasicDlg, public CNumberDialer {
 public:
@@ -105,33 +101,6 @@ public:
   // The music screen, run modally; bOpenedByShell when the shell chose the Bluetooth music source.
   void RunMusicScreen(BOOL bOpenedByShell);
 
-  WCHAR m_szNumber[51] = {};
-  int m_nCallShowKind = 0;
-  WORD m_wCallHour = 0;
-  WORD m_wCallMin = 0;
-  WORD m_wCallSec = 0;
-  HBITMAP m_hLabelBmp = nullptr;
-  HBITMAP m_hDialBgBmp = nullptr;
-  HBITMAP m_ahPadKeyBmp[KESTROM_DIAL_KEYS][2] = {};  // by id - 12100: up, down
-  CDC m_dcPad;                                       // the clean pad image: it holds the window's wallpaper bitmap
-  BYTE m_nCurScreen = KESTROM_SCREEN_NONE;
-  BOOL m_bSlidePending = FALSE;
-  // The modeless sub-screens, NULL until opened.
-  CBtPhoneBookDlg* m_pPhoneBookDlg = nullptr;
-  CDialog* m_pSettingDlg = nullptr;
-  CBtCallRecdDlg* m_pCallRecdDlg = nullptr;
-  std::unique_ptr<CBacksightDlg> m_pBacksightDlg;  // the reverse-camera overlay, while there is one
-  BOOL m_bPainted = FALSE;
-  BOOL m_bShown = FALSE;
-  BOOL m_bMenuEnabled = FALSE;
-  BOOL m_bMusicFromMenu = TRUE;
-  HANDLE m_hInitThread = nullptr;
-  DWORD m_dwInitThreadId = 0;
-  BOOL m_bSlideEnabled = TRUE;
-  // A button's down picture has been shown; the release fires it (ExeBtnCmd).
-  BOOL m_bPressPending = FALSE;
-  BOOL m_bFirstPaintDone = FALSE;
-
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnDestroy();
@@ -145,6 +114,9 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The tests see and set up the state below through this one view of it.
+  friend class kestrom::testing::KestromProbe;
+
   // The own handling of a message; TRUE with *pResult when it returns at once.
   BOOL OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   void ReportCall(BYTE recordType, const char* number, int kind);
@@ -172,4 +144,11 @@ private:
   void DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down, BOOL bDown);
   BOOL InCall() const;
   BOOL HfpConnected() const;
+
+  kestrom::PadPictures m_pad;
+  kestrom::CallLine m_call;
+  kestrom::SubScreens m_screens;
+  kestrom::Painting m_paint;
+  kestrom::Touches m_touch;
+  kestrom::StartUpThread m_start;
 };

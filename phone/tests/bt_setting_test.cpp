@@ -34,7 +34,7 @@ protected:
     ASSERT_NE(Settings(), nullptr);
     OnUi([this] { ASSERT_TRUE(Settings()->IsWindowVisible()); });
   }
-  CBtSetting* Settings() const { return static_cast<CBtSetting*>(m_dlg->m_pSettingDlg); }
+  CBtSetting* Settings() const { return Probe().Settings(); }
   void SettingCommand(UINT id) {
     OnUi([&] { Settings()->SendMessage(WM_COMMAND, id); });
   }
@@ -179,7 +179,7 @@ TEST_F(BtSettingScreen, LeavingTheScreenDuringTheWindowLeavesTheUnitConnectableO
     }
     if (Settings()) OnUi([this] { EXPECT_FALSE(Settings()->IsWindowVisible()); });
   }
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE);
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_NONE);
 }
 
 TEST_F(BtSettingScreen, APhoneThatPairsAndConnectsInTheWindowEndsIt) {

@@ -98,11 +98,11 @@ protected:
   // The menu's screen switch, as the main window's menu bar sends it.
   CBtPhoneBookDlg* OpenPhoneBook() {
     Send(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK);
-    return m_dlg->m_pPhoneBookDlg;
+    return Probe().PhoneBook();
   }
   CBtCallRecdDlg* OpenHistory() {
     Send(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY);
-    return m_dlg->m_pCallRecdDlg;
+    return Probe().CallHistory();
   }
 
   void TapRow(const ListPlaces& places, int row) {

@@ -32,7 +32,7 @@ void ListScreens::ClosesOnlyWhenThePhoneGoes(BYTE which) {
   ConnectAndShow("");
   Send(WM_BT_SWITCH_SCREEN, which);
   CBtListScreen* screen =
-      which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
+      which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(Probe().PhoneBook()) : Probe().CallHistory();
   ASSERT_TRUE(Shown(screen));
   for (const char* change : {"connect dun", "disconnect dun"}) {
     const size_t told = CountReceived(WM_BT_PROFILE_STATE);
@@ -185,7 +185,7 @@ TEST_F(ListScreens, WithoutAPhoneTheScreensSaySoAndTheirKeysFindNothingToActOn) 
     SCOPED_TRACE(which);
     Send(WM_BT_SWITCH_SCREEN, which);
     CBtListScreen* screen =
-        which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
+        which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(Probe().PhoneBook()) : Probe().CallHistory();
     ASSERT_TRUE(Shown(screen));
     EXPECT_TRUE(StatusShows(screen, u"No phone connected"));
     // Every key of the screen, the list keys, Dial, Download and Delete among them.

@@ -108,10 +108,10 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   EXPECT_TRUE(Shown(book));
   TapAt(kMenuHistory);
   EXPECT_FALSE(Shown(book));
-  EXPECT_TRUE(Shown(m_dlg->m_pCallRecdDlg));
+  EXPECT_TRUE(Shown(Probe().CallHistory()));
   TapAt(kMenuContacts);
   EXPECT_TRUE(Shown(book));
-  EXPECT_FALSE(Shown(m_dlg->m_pCallRecdDlg));
+  EXPECT_FALSE(Shown(Probe().CallHistory()));
   TapAt(kMenuDial);
   EXPECT_FALSE(Shown(book));
   EXPECT_TRUE(Visible());
@@ -122,7 +122,7 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   ASSERT_TRUE(Shown(book));
   TapAt(kHomeKey);
   EXPECT_FALSE(Shown(book));
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE);
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_NONE);
 }
 
 // A number too long for its cell ends in an ellipsis at the cell's right edge, past the list's
