@@ -23,9 +23,6 @@ public:
   // The contacts are written back to their files, a running download stops, and the screen hides.
   void Close() override;
 
-  BOOL m_bDeletePending = FALSE;
-  BOOL m_bRefreshPending = FALSE;
-
 protected:
   CPtrArray& OwnButtons() override;
   int ImageSlot(INT_PTR index, const SkinButton& button) const override;
@@ -55,4 +52,8 @@ private:
   void ShowDownloading();
   void OnDownloadState(LPARAM state);
   void DownLoadComplete();
+
+  // A question of delete or download is showing: a second press in time acts.
+  BOOL m_bDeletePending = FALSE;
+  BOOL m_bRefreshPending = FALSE;
 };

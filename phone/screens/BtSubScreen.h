@@ -17,6 +17,10 @@
 // The most own buttons a sub-screen keeps images of.
 #define BT_SUBSCREEN_BUTTON_SLOTS 7
 
+namespace kestrom::testing {
+class SubScreenProbe;
+}
+
 class CBtSubScreen : public CCeBasicDlg {
 public:
   // pOwner: the main window, which switches screens (WM_BT_SWITCH_SCREEN); pszMenuEntry: the
@@ -60,9 +64,6 @@ protected:
   // The hands-free link went (WM_BT_PROFILE_STATE): the screen shows it has no phone.
   virtual void ShowNoPhone() = 0;
 
-  CWnd* m_pOwner;
-  CBackgroundCopy m_clean;
-
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
@@ -74,12 +75,17 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The tests look at the clean background through this.
+  friend class kestrom::testing::SubScreenProbe;
+
   void LoadImages();
   void DrawOwnButton(INT_PTR i);
   void DrawImage(const SkinButton& button, HBITMAP image);
   void PressOwnButton(INT_PTR i);
   void ExeBtnCmd();
 
+  CWnd* m_pOwner;
+  CBackgroundCopy m_clean;
   const char* m_pszMenuEntry;
   const char* m_pszListBg;
   HBITMAP m_hListBg = nullptr;

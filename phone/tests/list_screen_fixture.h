@@ -13,6 +13,7 @@
 #include "skin/draw_text.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
+#include "phone/testing/screen_probes.h"
 #include "skin/skin_font.h"
 
 namespace kestrom::testing {
@@ -45,11 +46,6 @@ struct Look {
   Align align;
   CFont* font;
   COLORREF color = kWhiteText;
-};
-
-// The screens' clean background, which they erase from before they draw.
-struct CleanBackgroundOf : CBtSubScreen {
-  static CDC& Dc(CBtSubScreen& screen) { return (screen.*(&CleanBackgroundOf::m_clean)).Dc(); }
 };
 
 // Cards of a combined call history: the first `received` calls received, then `dialed` dialed,
@@ -105,6 +101,9 @@ protected:
     return Probe().CallHistory();
   }
 
+  // A list screen's counters.
+  static ListScreenProbe List(CBtListScreen* screen) { return ListScreenProbe(*screen); }
+
   void TapRow(const ListPlaces& places, int row) {
     const RECT& r = places.firstRow;
     Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2 + 45 * row);
@@ -151,7 +150,7 @@ protected:
 
   // The screen's clean background with something drawn over it (on the UI thread).
   static hu::Surface CleanWith(CBtSubScreen* screen, const std::function<void(CDC&)>& draw) {
-    CDC& clean = CleanBackgroundOf::Dc(*screen);
+    CDC& clean = SubScreenProbe(*screen).CleanBackground();
     CDC dc;
     dc.CreateCompatibleDC(&clean);
     CBitmap bitmap;
