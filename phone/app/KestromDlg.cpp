@@ -1,5 +1,6 @@
 #include "KestromDlg.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "skin/BackgroundCopy.h"
@@ -153,7 +154,8 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
     }
     case EVT_CALLOUT_IND_SHOWDLG:
-      OutputDebugStringW(u"[KESTROM]------------------------EVT_CALLOUT_IND_SHOWDLG\r\n");
+      std::printf("\n------------------------EVT_CALLOUT_IND_SHOWDLG--------------------------------------\n");
+      std::fflush(stdout);
       ReportCall(BT_TO_HOME_TYPE_DIAL, g_CallApp.m_szOutNumber, KESTROM_SHOW_DIALING);
       break;
     case WM_BT_HFP_CONNECTED:
