@@ -154,6 +154,7 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
     }
     case EVT_CALLOUT_IND_SHOWDLG:
+      // The one trace of the program that goes to its standard output, 8-bit, as it always has.
       std::printf("\n------------------------EVT_CALLOUT_IND_SHOWDLG--------------------------------------\n");
       std::fflush(stdout);
       ReportCall(BT_TO_HOME_TYPE_DIAL, g_CallApp.m_szOutNumber, KESTROM_SHOW_DIALING);
