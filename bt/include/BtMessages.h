@@ -49,9 +49,16 @@
 
 // Sent to every top-level window by the call state machine.
 #define WM_TERMINIATE_CALL 0x1441       // 0, 0: the call ended
-#define WM_BT_SPEAKING 0x1442           // 1 the call came in, 0 it went out; 0: a call became active
-#define WM_BT_CALLIN 0x2E30             // 4, 0: an incoming number is known
-#define EVT_CALLOUT_IND_SHOWDLG 0x2E32  // 2, 0: an outgoing call started
+#define WM_BT_SPEAKING 0x1442           // BT_CALL_CAME_IN or BT_CALL_WENT_OUT, 0: a call became active
+#define WM_BT_CALLIN 0x2E30             // BT_CALL_DISPLAY_INCOMING, 0: an incoming number is known
+#define EVT_CALLOUT_IND_SHOWDLG 0x2E32  // BT_CALL_DISPLAY_DIALING, 0: an outgoing call started
+
+// The call news' wParam. A call that starts: the kind of call display the main window shows for
+// it; a call that became active: which way it began.
+#define BT_CALL_DISPLAY_DIALING 2
+#define BT_CALL_DISPLAY_INCOMING 4
+#define BT_CALL_WENT_OUT 0
+#define BT_CALL_CAME_IN 1
 
 // Sent to every top-level window about the phone book.
 #define WM_BT_PBSTATUS \

@@ -11,26 +11,26 @@ struct Range {
   UINT first, last;
 };
 
-// The stack's message families, each routed whole: a family's numbers around the messages of
-// BtMessages.h are the stack's too, though nothing posts them here. A family with no message of
-// ours keeps its numbers.
+// The stack's message families, each routed whole, one a row: a family's numbers beside the
+// messages of BtMessages.h are the stack's too, though nothing posts them here. A family without a
+// message of ours is known by its numbers alone.
 constexpr Range kCallMessages[] = {
-    {5121, 5129},                   // BZ_IND_HFP_IND_CALL_STATE_CHANGE, WM_BT_RING_IND, WM_BT_CALLER_ID_IND among them
-    {5136, WM_BT_HEADSET_KEY_IND},  // WM_BT_CALL_AUDIO_ON_IND, WM_BT_CALL_AUDIO_OFF_IND among them
-    {5142, 5145},
-    {WM_BT_PB_UNSUPPORTED_IND, WM_BT_PB_RECORDS_IND},
-    {5377, 5377},
-    {11133, 11136},
-    {11138, 11139}};
+    {5121, 5129},                                      // calls: the call list, the ring, the caller (5125-5127)
+    {5136, WM_BT_HEADSET_KEY_IND},                     // the call audio on and off (5137, 5138), the headset key
+    {5142, 5145},                                      // more of the call side's, none of ours
+    {WM_BT_PB_UNSUPPORTED_IND, WM_BT_PB_RECORDS_IND},  // the phone-book download
+    {5377, 5377},                                      // one more of the call side's, not ours
+    {11133, 11136},                                    // more of the call side's, none of ours
+    {WM_BT_LOCALLOAD_OK, WM_BT_LOCALLOAD_FAIL}};       // the local loader's answers
 constexpr Range kPhoneMessages[] = {
-    {11026, 11027},
-    {11034, 11041},  // WM_BT_PAIR_CNF .. WM_BT_LINKKEY_IND among them
-    {WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND},
-    {WM_BT_A2DP_DISCONNECT_IND, 11049},  // WM_BT_A2DP_SUSPEND_IND, EVT_A2DP_IND_STREAMING among them
-    {WM_BT_DUN_DISCONNECT_IND, 11055},
-    {WM_BT_MODE_IND, WM_BT_AVRCP_DISCONNECT_CNF},
-    {WM_BT_HSP_CONNECT_IND, WM_BT_HSP_AUDIO_OFF_IND},
-    {WM_BT_AVRCP_CONNECT_IND, WM_BT_AVRCP_DISCONNECT_IND}};
+    {11026, 11027},                                     // two of the stack's, none of ours
+    {11034, 11041},                                     // pairing, services, mode set, link key (WM_BT_PAIR_CNF ..)
+    {WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND},  // the hands-free link
+    {WM_BT_A2DP_DISCONNECT_IND, 11049},                 // the music stream: dropped, suspended, streaming
+    {WM_BT_DUN_DISCONNECT_IND, 11055},                  // the dial-up link
+    {WM_BT_MODE_IND, WM_BT_AVRCP_DISCONNECT_CNF},       // the mode, the stream connected, the remote control's answers
+    {WM_BT_HSP_CONNECT_IND, WM_BT_HSP_AUDIO_OFF_IND},   // the headset link and its audio
+    {WM_BT_AVRCP_CONNECT_IND, WM_BT_AVRCP_DISCONNECT_IND}};  // the remote control's link
 
 template <size_t N>
 bool In(const Range (&ranges)[N], UINT message) {

@@ -71,7 +71,7 @@ public:
   CallStateIdle() : GCallState(CALL_STATE_IDLE) {}
   void OnOutgoing() override {
     GoTo(CALL_STATE_OUTGOING);
-    Tell(EVT_CALLOUT_IND_SHOWDLG, 2);
+    Tell(EVT_CALLOUT_IND_SHOWDLG, BT_CALL_DISPLAY_DIALING);
   }
   void OnIncoming(const CallList* pList) override {
     if (pList && CallCount(*pList)) TakeInNumber(pList->aCalls[0]);
@@ -80,7 +80,7 @@ public:
   void OnActive(const CallList* pList) override {
     TakeTalkNumber(pList);
     GoTo(CALL_STATE_ACTIVE);
-    Tell(WM_BT_SPEAKING, 1);
+    Tell(WM_BT_SPEAKING, BT_CALL_CAME_IN);
   }
   void OnWaiting(const CallList* pList) override { OnActive(pList); }
   void OnSeveralCalls(const CallList* pList) override { OnActive(pList); }
@@ -93,7 +93,7 @@ public:
   void OnActive(const CallList* pList) override {
     GoTo(CALL_STATE_ACTIVE);
     TakeTalkNumber(pList);
-    Tell(WM_BT_SPEAKING, 0);
+    Tell(WM_BT_SPEAKING, BT_CALL_WENT_OUT);
   }
   void OnAllEnded() override { EndCall(); }
   void OnSeveralCalls(const CallList* pList) override { OnActive(pList); }
@@ -111,7 +111,7 @@ public:
     TakeInNumber(pList->aCalls[0]);
     if (GetShown() == 0 && std::strcmp(g_CallApp.m_szInNumber, "UNKNOWN") != 0) {
       SetShown(1);
-      Tell(WM_BT_CALLIN, 4);
+      Tell(WM_BT_CALLIN, BT_CALL_DISPLAY_INCOMING);
     }
   }
 };
@@ -122,7 +122,7 @@ public:
   void OnActive(const CallList*) override {
     GoTo(CALL_STATE_ACTIVE);
     std::memcpy(g_CallApp.m_szTalkNumber, g_CallApp.m_szInNumber, CALL_NUMBER_BYTES);
-    Tell(WM_BT_SPEAKING, 1);
+    Tell(WM_BT_SPEAKING, BT_CALL_CAME_IN);
   }
   void OnAllEnded() override {
     std::memcpy(g_CallApp.m_szTalkNumber, g_CallApp.m_szInNumber, CALL_NUMBER_BYTES);

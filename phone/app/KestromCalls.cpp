@@ -38,7 +38,7 @@ void WidenCallNumber(const char* number, WCHAR* wide, size_t room) {
 }
 
 BOOL CKestromDlg::OnCallShow(int kind) {
-  m_nCallShowKind = kind;
+  m_call.m_nCallShowKind = kind;
   if (g_CallApp.GetCallState() == CALL_STATE_INCOMING_QUERY) {
     StartAutoAnswer();
     ShowIncomingName();
@@ -55,7 +55,7 @@ BOOL CKestromDlg::OnCallShow(int kind) {
 void CKestromDlg::ShowIncomingName() {
   WCHAR text[64];
   NameOrNumber(g_CallApp.m_szInNumber, u"%S", text);
-  DrawNumber(text, m_nCallShowKind);
+  DrawNumber(text, m_call.m_nCallShowKind);
 }
 
 void CKestromDlg::ShowSpeakingName() {
@@ -71,11 +71,10 @@ void CKestromDlg::ShowDialedName() {
   DrawNumber(text, KESTROM_SHOW_TALKING);
 }
 
-// wParam 0: the call was placed here.
 void CKestromDlg::OnSpeaking(WPARAM wParam) {
   SendHomeRecord(BT_TO_HOME_TYPE_SPEAKING, nullptr, 0);
   StartCallClock();
-  if (wParam == 0) {
+  if (wParam == BT_CALL_WENT_OUT) {
     ShowDialedName();
   } else {
     ShowSpeakingName();
@@ -86,7 +85,7 @@ void CKestromDlg::OnSpeaking(WPARAM wParam) {
 // A call shows this window in front, unless the reverse gear is engaged: then the overlay keeps
 // the camera's picture free.
 void CKestromDlg::ShowForCall() {
-  m_bShown = TRUE;
+  m_paint.m_bShown = TRUE;
   if (g_bBacksight) {
     ShowBacksight();
     return;
@@ -114,19 +113,19 @@ void CKestromDlg::OnTerminateCall() {
   g_CallStateMachine.GetCallState()->SetShown(0);
   g_fgAutoAnswerPending = FALSE;
   KillTimer(KESTROM_TIMER_AUTO_ANSWER);
-  m_szNumber[0] = 0;
+  m_call.m_szNumber[0] = 0;
   ClearCallClock();
   // The call's text leaves the number line with the call.
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
   // Hidden by the shell meanwhile, the window re-opens nothing over what the shell shows now.
   if (!IsWindowVisible()) return;
-  switch (m_nCurScreen) {
+  switch (m_screens.m_nCurScreen) {
     case KESTROM_SCREEN_MUSIC:
       // The music screen runs modally: it opens once this call's end has been handled.
-      if (m_bMusicFromMenu) PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC);
+      if (m_screens.m_bMusicFromMenu) PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC);
       break;
     case KESTROM_SCREEN_PHONEBOOK:
     case KESTROM_SCREEN_SETTINGS:
-    case KESTROM_SCREEN_HISTORY: SendMessage(WM_BT_SWITCH_SCREEN, m_nCurScreen); break;
+    case KESTROM_SCREEN_HISTORY: SendMessage(WM_BT_SWITCH_SCREEN, m_screens.m_nCurScreen); break;
   }
 }

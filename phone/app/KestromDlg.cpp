@@ -26,9 +26,6 @@
 #include "skin/screen_state.h"
 #include "skin/volume_skin.h"
 
-HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2] = {};
-HBITMAP g_hMenubarBmp = nullptr;
-
 namespace {
 
 constexpr UINT kMainTemplate = 102;
@@ -68,24 +65,24 @@ ON_COMMAND_RANGE(IDC_BT_MENU_HISTORY, IDC_BT_MENU_PHONEBOOK, &CKestromDlg::OnMen
 END_MESSAGE_MAP()
 
 CKestromDlg::CKestromDlg() : CCeBasicDlg(nullptr, kMainTemplate, "dail", MainScreenPicture()) {
-  m_bShown = g_bStartShow;
+  m_paint.m_bShown = g_bStartShow;
 }
 
 BOOL CKestromDlg::OnInitDialog() {
   CCeBasicDlg::OnInitDialog();
   const DWORD started = GetTickCount();
   LoadVolumeSkin();
-  m_hInitThread = CreateThread(nullptr, 0, &CKestromDlg::BtInitThread, this, 0, &m_dwInitThreadId);
+  m_start.m_hInitThread = CreateThread(nullptr, 0, &CKestromDlg::BtInitThread, this, 0, &m_start.m_dwInitThreadId);
   // The paired devices load here while the worker thread starts the stack.
   g_PhoneApp.GetDeviceList()->LoadFromIni();
   LoadBitmaps();
-  m_szNumber[0] = 0;
-  SelectWallpaperInto(m_dcPad, *this);
+  m_call.m_szNumber[0] = 0;
+  SelectWallpaperInto(m_pad.m_dcPad, *this);
   PaintPad();
   DrawState(0);
   if (!g_bStartShow) ShowWindow(SW_HIDE);
-  m_bMenuEnabled = TRUE;
-  m_bSlidePending = FALSE;
+  m_touch.m_bMenuEnabled = TRUE;
+  m_paint.m_bSlidePending = FALSE;
   if (g_bStartA2dp) {
     MoveWindow(0, 0, 1, 1);
     SendMessage(MSG_HOME_TO_BT_SHOW_A2DP, 1, 0);
@@ -116,8 +113,8 @@ void CKestromDlg::LoadVolumeSkin() {
 
 void CKestromDlg::LoadBitmaps() {
   if (!g_pBtSkin) return;
-  m_hLabelBmp = LoadSkinBitmap(g_pBtSkin->m_szBtLabel1);
-  m_hDialBgBmp = LoadSkinBitmap(g_pBtSkin->m_szDialBg);
+  m_pad.m_hLabelBmp = LoadSkinBitmap(g_pBtSkin->m_szBtLabel1);
+  m_pad.m_hDialBgBmp = LoadSkinBitmap(g_pBtSkin->m_szDialBg);
   g_hMenubarBmp = LoadSkinBitmap(g_pBtSkin->m_szMenubar);
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstBt.GetSize(); ++i) {
     const SkinButton* button = SkinButtonAt(g_pBtSkin->m_lstBt, i);
@@ -127,7 +124,7 @@ void CKestromDlg::LoadBitmaps() {
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
     const SkinButton* button = SkinButtonAt(g_pBtSkin->m_lstDial, i);
     if (!IsBtDialKey(*button)) continue;
-    HBITMAP(&pair)[2] = m_ahPadKeyBmp[button->nID - BT_DIAL_FIRST_ID];
+    HBITMAP(&pair)[2] = m_pad.m_ahPadKeyBmp[button->nID - BT_DIAL_FIRST_ID];
     pair[0] = LoadSkinBitmap(button->szUpBmpPath);
     pair[1] = LoadSkinBitmap(button->szDnBmpPath);
   }
@@ -157,6 +154,7 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
     }
     case EVT_CALLOUT_IND_SHOWDLG:
+      // The one trace of the program that goes to its standard output, 8-bit, as it always has.
       std::printf("\n------------------------EVT_CALLOUT_IND_SHOWDLG--------------------------------------\n");
       std::fflush(stdout);
       ReportCall(BT_TO_HOME_TYPE_DIAL, g_CallApp.m_szOutNumber, KESTROM_SHOW_DIALING);
@@ -167,11 +165,11 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         *pResult = 0;
         return TRUE;
       }
-      if (m_pPhoneBookDlg) m_pPhoneBookDlg->DrawState(2);
-      if (m_pCallRecdDlg) m_pCallRecdDlg->DrawState(2);
+      if (m_screens.m_pPhoneBookDlg) m_screens.m_pPhoneBookDlg->DrawState(2);
+      if (m_screens.m_pCallRecdDlg) m_screens.m_pCallRecdDlg->DrawState(2);
       break;
     case MSG_BT_A2DP_STREAMING:
-      if (m_nCurScreen == KESTROM_SCREEN_MUSIC) {
+      if (m_screens.m_nCurScreen == KESTROM_SCREEN_MUSIC) {
         OutputDebugStringW(u"[KESTROM]-------------------A2DP_SetVolume(xFFFFFFFF) open\r\n");
       } else if (g_pBtAppPacket) {
         // Outside the music screen the music stays silent.
@@ -192,10 +190,10 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_BT_SPEAKING: OnSpeaking(wParam); break;
     case WM_USER_SKINCHANGE: OnSkinChange(wParam); break;
     case WM_MCU_BTKEY: OnPhoneKey(LOBYTE(wParam)); break;
-    case WM_BT_BACKTOMAIN: m_nCurScreen = KESTROM_SCREEN_NONE; break;
+    case WM_BT_BACKTOMAIN: m_screens.m_nCurScreen = KESTROM_SCREEN_NONE; break;
     case MSG_HOME_TO_BT_SHOW_A2DP:
-      m_bMusicFromMenu = FALSE;
-      m_nCurScreen = KESTROM_SCREEN_MUSIC;
+      m_screens.m_bMusicFromMenu = FALSE;
+      m_screens.m_nCurScreen = KESTROM_SCREEN_MUSIC;
       RunMusicScreen(TRUE);
       break;
     case MSG_HOME_TO_BT_DISCONNECT:
@@ -209,7 +207,7 @@ BOOL CKestromDlg::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       g_BtSettings.m_fgTestMode = LOBYTE(wParam);
       break;
     case MSG_HOME_TO_BT_FOREGROUND:
-      m_bSlideEnabled = FALSE;
+      m_paint.m_bSlideEnabled = FALSE;
       SetForegroundWindow();
       break;
     case WM_MCU_BACKSIGHT: OnBacksight(LOBYTE(wParam)); break;
@@ -238,8 +236,8 @@ void CKestromDlg::OnHfpConnectInd() {
 
 void CKestromDlg::OnShowMain(WPARAM wParam) {
   // With 1 the shell opens the music screen right after: this window paints nothing until then.
-  m_bShown = wParam == 0;
-  Trace(u"[KESTROM]-------------MSG_HOME_TO_BT_SHOW_MAIN-----bt main show :%d\r\n", m_bShown);
+  m_paint.m_bShown = wParam == 0;
+  Trace(u"[KESTROM]-------------MSG_HOME_TO_BT_SHOW_MAIN-----bt main show :%d\r\n", m_paint.m_bShown);
   MoveWindow(0, 0, 800, 480);
   ShowWindow(SW_SHOW);
   SetForegroundWindow();
@@ -279,16 +277,16 @@ void CKestromDlg::OnDestroy() {
   DestroyBacksight();
   DestroySubDialogs();
   CCeBasicDlg::OnDestroy();
-  Delete(m_hLabelBmp);
+  Delete(m_pad.m_hLabelBmp);
   Delete(g_hMenubarBmp);
   for (auto& pair : g_ahMenuBmp) {
     Delete(pair[0]);
     Delete(pair[1]);
   }
-  Delete(m_hDialBgBmp);
-  for (auto& pair : m_ahPadKeyBmp) {
+  Delete(m_pad.m_hDialBgBmp);
+  for (auto& pair : m_pad.m_ahPadKeyBmp) {
     Delete(pair[0]);
     Delete(pair[1]);
   }
-  m_dcPad.DeleteDC();
+  m_pad.m_dcPad.DeleteDC();
 }

@@ -8,16 +8,10 @@
 // the overlay; KestromTouch.cpp: touches, painting and the slide-in.
 #pragma once
 
-#include <memory>
-
-#include "BacksightDlg.h"
+#include "bt/include/BtMessages.h"
 #include "skin/CeBasicDlg.h"
-
-class CBtPhoneBookDlg;
-class CBtCallRecdDlg;
-
-#define KESTROM_DIAL_KEYS 20
-#define KESTROM_MENU_BUTTONS 10
+#include "KestromState.h"
+#include "phone/screens/NumberDialer.h"
 
 // The dial pad's keys past its twelve digits and signs (BT_DIAL_FIRST_ID on).
 #define IDC_BTDIAL_DIAL 12113
@@ -27,39 +21,28 @@ class CBtCallRecdDlg;
 #define IDC_BTDIAL_HANGUP 12118
 #define IDC_BTDIAL_AUDIO_TRANSFER 12119
 
-// The main window's own screen switch: wParam the sub-screen (KESTROM_SCREEN_*).
-#define WM_BT_SWITCH_SCREEN 0x4700
-// Sent to every top-level window by the music screen's home key: no sub-screen is current.
-#define WM_BT_BACKTOMAIN 0x5504
-
-// The sub-screen opened last.
-#define KESTROM_SCREEN_NONE 0
-#define KESTROM_SCREEN_PHONEBOOK 1
-#define KESTROM_SCREEN_MUSIC 2
-#define KESTROM_SCREEN_SETTINGS 3
-#define KESTROM_SCREEN_HISTORY 6
-
-// The kinds of a call display (DrawNumber, OnCallShow).
+// The kinds of a call display (DrawNumber, OnCallShow); the call news ask for the two of a call
+// that starts (bt/include/BtMessages.h).
 #define KESTROM_SHOW_TALKING 0
-#define KESTROM_SHOW_DIALING 2
-#define KESTROM_SHOW_INCOMING 4
+#define KESTROM_SHOW_DIALING BT_CALL_DISPLAY_DIALING
+#define KESTROM_SHOW_INCOMING BT_CALL_DISPLAY_INCOMING
 #define KESTROM_SHOW_TYPED 6
 
 // The main window's timers.
 #define KESTROM_TIMER_CALL_CLOCK 1
 #define KESTROM_TIMER_AUTO_ANSWER 2
 
-// The menu bar that the main window, the call history, the settings and the phone book share:
-// each bt button's up and down image in list order, and the bar itself; loaded by the main window.
-extern HBITMAP g_ahMenuBmp[KESTROM_MENU_BUTTONS][2];
-extern HBITMAP g_hMenubarBmp;
 // An automatic answer waits for its timer.
 extern BOOL g_fgAutoAnswerPending;
 
 // A call's 8-bit number as wide text, cut to the room there is.
 void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
 
-class CKestromDlg : public CCeBasicDlg {
+namespace kestrom::testing {
+class KestromProbe;
+}
+
+class CKestromDlg : public CCeBasicDlg, public CNumberDialer {
 public:
   CKestromDlg();
 
@@ -80,10 +63,9 @@ public:
   // With a text: a call display of the kind; without: the typed number in groups of four.
   void DrawNumber(LPCWSTR text, int kind);
 
-  // The call-history and phone-book screens dial (or answer a ringing call) with this.
-  // The number comes from the phone's lists: only what a phone dials of it is kept. FALSE, doing
-  // nothing, when nothing of it is left.
-  BOOL DialNumber(LPCWSTR number);
+  // The call-history and phone-book screens dial (or answer a ringing call) with this
+  // (CNumberDialer).
+  BOOL DialNumber(LPCWSTR number) override;
   void OnDigit(UINT nID);
   void OnBtnAnswer();
   void Dial();
@@ -119,33 +101,6 @@ public:
   // The music screen, run modally; bOpenedByShell when the shell chose the Bluetooth music source.
   void RunMusicScreen(BOOL bOpenedByShell);
 
-  WCHAR m_szNumber[51] = {};
-  int m_nCallShowKind = 0;
-  WORD m_wCallHour = 0;
-  WORD m_wCallMin = 0;
-  WORD m_wCallSec = 0;
-  HBITMAP m_hLabelBmp = nullptr;
-  HBITMAP m_hDialBgBmp = nullptr;
-  HBITMAP m_ahPadKeyBmp[KESTROM_DIAL_KEYS][2] = {};  // by id - 12100: up, down
-  CDC m_dcPad;                                       // the clean pad image: it holds the window's wallpaper bitmap
-  BYTE m_nCurScreen = KESTROM_SCREEN_NONE;
-  BOOL m_bSlidePending = FALSE;
-  // The modeless sub-screens, NULL until opened.
-  CBtPhoneBookDlg* m_pPhoneBookDlg = nullptr;
-  CDialog* m_pSettingDlg = nullptr;
-  CBtCallRecdDlg* m_pCallRecdDlg = nullptr;
-  std::unique_ptr<CBacksightDlg> m_pBacksightDlg;  // the reverse-camera overlay, while there is one
-  BOOL m_bPainted = FALSE;
-  BOOL m_bShown = FALSE;
-  BOOL m_bMenuEnabled = FALSE;
-  BOOL m_bMusicFromMenu = TRUE;
-  HANDLE m_hInitThread = nullptr;
-  DWORD m_dwInitThreadId = 0;
-  BOOL m_bSlideEnabled = TRUE;
-  // A button's down picture has been shown; the release fires it (ExeBtnCmd).
-  BOOL m_bPressPending = FALSE;
-  BOOL m_bFirstPaintDone = FALSE;
-
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnDestroy();
@@ -159,6 +114,9 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The tests see and set up the state below through this one view of it.
+  friend class kestrom::testing::KestromProbe;
+
   // The own handling of a message; TRUE with *pResult when it returns at once.
   BOOL OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   void ReportCall(BYTE recordType, const char* number, int kind);
@@ -186,4 +144,11 @@ private:
   void DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down, BOOL bDown);
   BOOL InCall() const;
   BOOL HfpConnected() const;
+
+  kestrom::PadPictures m_pad;
+  kestrom::CallLine m_call;
+  kestrom::SubScreens m_screens;
+  kestrom::Painting m_paint;
+  kestrom::Touches m_touch;
+  kestrom::StartUpThread m_start;
 };

@@ -75,11 +75,11 @@ void CKestromDlg::DrawButton(const SkinButton& button, HBITMAP up, HBITMAP down,
 }
 
 void CKestromDlg::PaintPad() {
-  DrawTransBmp(m_dcMem, nullptr, m_hDialBgBmp, kDialBgAt.x, kDialBgAt.y, 255);
+  DrawTransBmp(m_dcMem, nullptr, m_pad.m_hDialBgBmp, kDialBgAt.x, kDialBgAt.y, 255);
   DrawTransBmp(m_dcMem, nullptr, m_hScreenBmp, 0, 0, 255);
-  DrawTransBmp(m_dcMem, nullptr, m_hLabelBmp, kLabelAt.x, kLabelAt.y, 255);
+  DrawTransBmp(m_dcMem, nullptr, m_pad.m_hLabelBmp, kLabelAt.x, kLabelAt.y, 255);
   DrawTransBmp(m_dcMem, nullptr, g_hMenubarBmp, kMenubarAt.x, kMenubarAt.y, 255);
-  KeepInBackground(*this, m_dcPad, kScreenRect);
+  KeepInBackground(*this, m_pad.m_dcPad, kScreenRect);
   if (!g_pBtSkin) return;
   DrawBtMenuButtons(m_dcMem, BT_DIAL_KEY_NAME);
   CClientDC windowDc(this);
@@ -87,19 +87,19 @@ void CKestromDlg::PaintPad() {
   for (INT_PTR i = 0; i < g_pBtSkin->m_lstDial.GetSize(); ++i) {
     const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
     if (!IsBtDialKey(button)) continue;
-    const HBITMAP(&pair)[2] = m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
+    const HBITMAP(&pair)[2] = m_pad.m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
     DrawButton(button, pair[0], pair[1], button.bPressed);
   }
 }
 
 void CKestromDlg::DrawPadKey(int i) {
   const SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
-  const HBITMAP(&pair)[2] = m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
+  const HBITMAP(&pair)[2] = m_pad.m_ahPadKeyBmp[button.nID - BT_DIAL_FIRST_ID];
   RestoreFromPad(button.rc);
-  DrawButton(button, pair[0], pair[1], !m_bPressPending && button.bPressed);
+  DrawButton(button, pair[0], pair[1], !m_touch.m_bPressPending && button.bPressed);
 }
 
-void CKestromDlg::RestoreFromPad(const RECT& r) { EraseFromBackground(*this, m_dcPad, r); }
+void CKestromDlg::RestoreFromPad(const RECT& r) { EraseFromBackground(*this, m_pad.m_dcPad, r); }
 
 void CKestromDlg::DrawState(int state) {
   RestoreFromPad(kStatusRect);
@@ -111,14 +111,14 @@ void CKestromDlg::DrawState(int state) {
   }
   if (state == 0) {
     ClearCallClock();
-    m_szNumber[0] = 0;
+    m_call.m_szNumber[0] = 0;
   }
   InvalidateRect(&kStatusRect, FALSE);
 }
 
 void CKestromDlg::ClearCallClock() {
   KillTimer(KESTROM_TIMER_CALL_CLOCK);
-  m_wCallHour = m_wCallMin = m_wCallSec = 0;
+  m_call.m_wCallHour = m_call.m_wCallMin = m_call.m_wCallSec = 0;
   RestoreFromPad(kCallClockRect);
   InvalidateRect(&kCallClockRect, FALSE);
 }
@@ -138,10 +138,10 @@ void CKestromDlg::DrawNumber(LPCWSTR text, int kind) {
     lstrcpynW(cut, text, 51);
     swprintf(shown, std::size(shown), u"%s%s...", prefix ? prefix : u"", HasNonBlank(cut) ? cut : number);
     delete[] prefix;
-    CopyCut(m_szNumber, cut);
+    CopyCut(m_call.m_szNumber, cut);
   } else {
-    const int length = lstrlenW(m_szNumber);
-    const WCHAR* digits = m_szNumber + (length > kShownDigits ? length - kShownDigits : 0);
+    const int length = lstrlenW(m_call.m_szNumber);
+    const WCHAR* digits = m_call.m_szNumber + (length > kShownDigits ? length - kShownDigits : 0);
     int at = 0;
     for (int i = 0; digits[i]; ++i) {
       if (i > 0 && i % 4 == 0) shown[at++] = u' ';
@@ -160,15 +160,15 @@ void CKestromDlg::DrawNumber(LPCWSTR text, int kind) {
 }
 
 void CKestromDlg::OnCallTimer() {
-  if (++m_wCallSec == 60) {
-    m_wCallSec = 0;
-    if (++m_wCallMin == 60) {
-      m_wCallMin = 0;
-      ++m_wCallHour;
+  if (++m_call.m_wCallSec == 60) {
+    m_call.m_wCallSec = 0;
+    if (++m_call.m_wCallMin == 60) {
+      m_call.m_wCallMin = 0;
+      ++m_call.m_wCallHour;
     }
   }
   WCHAR text[16];
-  wsprintfW(text, u"%02d:%02d:%02d", m_wCallHour, m_wCallMin, m_wCallSec);
+  wsprintfW(text, u"%02d:%02d:%02d", m_call.m_wCallHour, m_call.m_wCallMin, m_call.m_wCallSec);
   RestoreFromPad(kCallClockRect);
   DrawTextInRect(&m_dcMem, text, kCallClockRect.left, kCallClockRect.top, kCallClockRect.right, kCallClockRect.bottom,
                  &g_fontTitle, kWhite);
@@ -187,10 +187,10 @@ void CKestromDlg::OnDigit(UINT nID) {
     SendDtmf(static_cast<char>(digit));
     return;
   }
-  const int length = lstrlenW(m_szNumber);
+  const int length = lstrlenW(m_call.m_szNumber);
   if (length >= kTypedLimit) return;
-  m_szNumber[length] = digit;
-  m_szNumber[length + 1] = 0;
+  m_call.m_szNumber[length] = digit;
+  m_call.m_szNumber[length + 1] = 0;
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
 }
 
@@ -203,7 +203,7 @@ BOOL CKestromDlg::DialNumber(LPCWSTR number) {
   KeepDialable(number, dialable);
   // Nothing to dial must not become a redial of the last number.
   if (!dialable[0]) return FALSE;
-  CopyCut(m_szNumber, dialable);
+  CopyCut(m_call.m_szNumber, dialable);
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
   OnBtnAnswer();
   return TRUE;
@@ -218,7 +218,7 @@ void CKestromDlg::OnBtnAnswer() {
     g_fgAutoAnswerPending = FALSE;
     return;
   }
-  if (m_szNumber[0]) {
+  if (m_call.m_szNumber[0]) {
     Dial();
   } else {
     OnBtnRedial();
@@ -233,7 +233,7 @@ void CKestromDlg::Dial() {
     return;
   }
   // A number the phone's call fields cannot hold whole would be dialled cut: another number.
-  if (lstrlenW(m_szNumber) > kDialLimit) {
+  if (lstrlenW(m_call.m_szNumber) > kDialLimit) {
     OutputDebugStringW(u"[KESTROM] number too long to dial\r\n");
     return;
   }
@@ -241,12 +241,12 @@ void CKestromDlg::Dial() {
   g_CallApp.m_fgNoCall = 1;
   char number[CALL_NUMBER_BYTES];
   int i = 0;
-  for (; m_szNumber[i] && i < kDialLimit; ++i) number[i] = static_cast<char>(m_szNumber[i]);
+  for (; m_call.m_szNumber[i] && i < kDialLimit; ++i) number[i] = static_cast<char>(m_call.m_szNumber[i]);
   number[i] = 0;
   CopyCallNumber(g_CallApp.m_szTalkNumber, number);
   g_pBtAppPacket->GetCommand().HFP_Dial(number);
   CopyCallNumber(g_CallApp.m_szOutNumber, number);
-  m_szNumber[0] = 0;
+  m_call.m_szNumber[0] = 0;
 }
 
 void CKestromDlg::OnBtnRedial() {
@@ -261,8 +261,8 @@ void CKestromDlg::OnBtnHangUp() {
 }
 
 void CKestromDlg::OnBtnBackspace() {
-  if (InCall() || !m_szNumber[0]) return;
-  m_szNumber[lstrlenW(m_szNumber) - 1] = 0;
+  if (InCall() || !m_call.m_szNumber[0]) return;
+  m_call.m_szNumber[lstrlenW(m_call.m_szNumber) - 1] = 0;
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
 }
 
@@ -272,7 +272,7 @@ void CKestromDlg::OnBtnAudioTransfer() {
 }
 
 void CKestromDlg::OnBtnClose() {
-  m_szNumber[0] = 0;
+  m_call.m_szNumber[0] = 0;
   DrawNumber(nullptr, KESTROM_SHOW_TYPED);
   EndDialog(IDOK);
 }

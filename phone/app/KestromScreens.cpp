@@ -43,22 +43,22 @@ void DestroyScreen(Screen*& screen) {
 }  // namespace
 
 void CKestromDlg::OnSwitchScreen(BYTE screen) {
-  m_bMusicFromMenu = TRUE;
-  m_nCurScreen = screen;
+  m_screens.m_bMusicFromMenu = TRUE;
+  m_screens.m_nCurScreen = screen;
   switch (screen) {
     case KESTROM_SCREEN_PHONEBOOK:
       if (HfpConnected()) RequestList(E_PB_CONTACT);
-      OpenListScreen(m_pPhoneBookDlg);
+      OpenListScreen(m_screens.m_pPhoneBookDlg);
       break;
     case KESTROM_SCREEN_MUSIC: RunMusicScreen(FALSE); break;
-    case KESTROM_SCREEN_SETTINGS: OpenSubScreen(m_pSettingDlg, screen); break;
+    case KESTROM_SCREEN_SETTINGS: OpenSubScreen(m_screens.m_pSettingDlg, screen); break;
     case KESTROM_SCREEN_HISTORY: ShowCallRecords(); break;
   }
 }
 
 void CKestromDlg::ShowCallRecords() {
   if (HfpConnected()) RequestList(E_PB_ALL_HISTORY);
-  OpenListScreen(m_pCallRecdDlg);
+  OpenListScreen(m_screens.m_pCallRecdDlg);
 }
 
 // The first opening shows the list as every later one does: made without it, the screen would
@@ -66,7 +66,7 @@ void CKestromDlg::ShowCallRecords() {
 template <class Screen>
 void CKestromDlg::OpenListScreen(Screen*& screen) {
   if (!screen) {
-    screen = new Screen(this);
+    screen = new Screen(this, *this);
     screen->Create(kSubScreenTemplate, this);
   }
   screen->RefreshList();
@@ -107,14 +107,14 @@ BOOL CKestromDlg::OnLeave(WPARAM mode) {
     OutputDebugStringW(u"[KESTROM]----------------------------------蓝牙正在通话中------------\r\n");
     return FALSE;
   }
-  m_bPressPending = FALSE;
-  m_nCurScreen = KESTROM_SCREEN_NONE;
-  m_bPainted = FALSE;
+  m_touch.m_bPressPending = FALSE;
+  m_screens.m_nCurScreen = KESTROM_SCREEN_NONE;
+  m_paint.m_bPainted = FALSE;
   ReleaseTitleButtons();
   g_CallStateMachine.GetCallState()->SetShown(0);
   if (mode != kPhoneMode) {
     OutputDebugStringW(u"[KESTROM]-------------------------------Dail  ON_WM_USER_HIDEWINDOW\r\n");
-    m_szNumber[0] = 0;
+    m_call.m_szNumber[0] = 0;
     ShowWindow(SW_HIDE);
     DrawNumber(nullptr, KESTROM_SHOW_TYPED);
     UpdateWindow();
@@ -124,26 +124,26 @@ BOOL CKestromDlg::OnLeave(WPARAM mode) {
 }
 
 void CKestromDlg::DestroySubDialogs() {
-  DestroyScreen(m_pPhoneBookDlg);
-  DestroyScreen(m_pSettingDlg);
-  DestroyScreen(m_pCallRecdDlg);
+  DestroyScreen(m_screens.m_pPhoneBookDlg);
+  DestroyScreen(m_screens.m_pSettingDlg);
+  DestroyScreen(m_screens.m_pCallRecdDlg);
 }
 
 void CKestromDlg::OnSkinChange(WPARAM wallpaper) {
   // The pad image holds the wallpaper bitmap: it lets go of it before the bitmap changes, and
   // an index without a wallpaper keeps the one there is.
   HBITMAP fresh = wallpaper < kWallpapers ? UnZipFile(static_cast<UINT>(wallpaper)) : nullptr;
-  m_dcPad.DeleteDC();
+  m_pad.m_dcPad.DeleteDC();
   if (fresh) ReplaceWallpaper(fresh);
   BuildMemDC();
-  SelectWallpaperInto(m_dcPad, *this);
+  SelectWallpaperInto(m_pad.m_dcPad, *this);
   PaintPad();
   DrawState(HfpConnected() ? 2 : 0);
   if (m_bVolumeShown) DrawVolume();
   Invalidate(FALSE);
-  if (m_pCallRecdDlg) m_pCallRecdDlg->OnSkinChange();
-  if (m_pSettingDlg) static_cast<CBtSetting*>(m_pSettingDlg)->OnSkinChange();
-  if (m_pPhoneBookDlg) m_pPhoneBookDlg->OnSkinChange();
+  if (m_screens.m_pCallRecdDlg) m_screens.m_pCallRecdDlg->OnSkinChange();
+  if (m_screens.m_pSettingDlg) static_cast<CBtSetting*>(m_screens.m_pSettingDlg)->OnSkinChange();
+  if (m_screens.m_pPhoneBookDlg) m_screens.m_pPhoneBookDlg->OnSkinChange();
 }
 
 void CKestromDlg::OnPhoneKey(BYTE key) {
@@ -208,21 +208,21 @@ void CKestromDlg::OnBacksight(BYTE state) {
 }
 
 void CKestromDlg::ShowBacksight() {
-  if (!m_pBacksightDlg) {
+  if (!m_screens.m_pBacksightDlg) {
     // Topmost on its own: a window of another program as owner would tie the overlay to it.
-    m_pBacksightDlg = std::make_unique<CBacksightDlg>();
-    m_pBacksightDlg->Create(kSubScreenTemplate, nullptr);
+    m_screens.m_pBacksightDlg = std::make_unique<CBacksightDlg>();
+    m_screens.m_pBacksightDlg->Create(kSubScreenTemplate, nullptr);
   }
-  m_pBacksightDlg->ShowWindow(SW_SHOW);
-  m_pBacksightDlg->SetForegroundWindow();
-  m_pBacksightDlg->SetActiveWindow();
+  m_screens.m_pBacksightDlg->ShowWindow(SW_SHOW);
+  m_screens.m_pBacksightDlg->SetForegroundWindow();
+  m_screens.m_pBacksightDlg->SetActiveWindow();
 }
 
 void CKestromDlg::DestroyBacksight() {
-  if (!m_pBacksightDlg) return;
-  if (m_pBacksightDlg->GetSafeHwnd()) {
-    m_pBacksightDlg->ShowWindow(SW_HIDE);
-    m_pBacksightDlg->DestroyWindow();
+  if (!m_screens.m_pBacksightDlg) return;
+  if (m_screens.m_pBacksightDlg->GetSafeHwnd()) {
+    m_screens.m_pBacksightDlg->ShowWindow(SW_HIDE);
+    m_screens.m_pBacksightDlg->DestroyWindow();
   }
-  m_pBacksightDlg.reset();
+  m_screens.m_pBacksightDlg.reset();
 }

@@ -36,11 +36,11 @@ void CKestromDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     if (InCall()) SendMcuPoint(FALSE, pt.x, pt.y);
     return;
   }
-  if (!m_bPainted) return;
+  if (!m_paint.m_bPainted) return;
   CCeBasicDlg::OnLButtonDown(nFlags, pt);
   if (g_pBtSkin) {
-    const int menu = m_bMenuEnabled ? HitBtMenuButton(pt, BT_DIAL_KEY_NAME) : -1;
-    if (menu >= 0) PressBtMenuButton(*this, m_dcPad, menu, m_bPressPending);
+    const int menu = m_touch.m_bMenuEnabled ? HitBtMenuButton(pt, BT_DIAL_KEY_NAME) : -1;
+    if (menu >= 0) PressBtMenuButton(*this, m_pad.m_dcPad, menu, m_touch.m_bPressPending);
     const int key = HitPadKey(g_pBtSkin->m_lstDial, pt);
     if (key >= 0) PressPadKey(key);
   }
@@ -51,15 +51,15 @@ void CKestromDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
 
 void CKestromDlg::PressPadKey(int i) {
   SkinButton& button = *SkinButtonAt(g_pBtSkin->m_lstDial, i);
-  ShowPress(button, kKeyPressShowMs, m_bPressPending, [&] {
+  ShowPress(button, kKeyPressShowMs, m_touch.m_bPressPending, [&] {
     DrawPadKey(i);
     UpdateRect(&button.rc);
   });
 }
 
 void CKestromDlg::ExeBtnCmd() {
-  if (!m_bPressPending && !m_bUpHandled) return;
-  m_bPressPending = FALSE;
+  if (!m_touch.m_bPressPending && !m_bUpHandled) return;
+  m_touch.m_bPressPending = FALSE;
   m_bUpHandled = FALSE;
   SkinButton* fired = TakeReleasedTitleButton();
   if (!fired && g_pBtSkin) fired = FirstPressed(g_pBtSkin->m_lstDial);
@@ -80,31 +80,31 @@ void CKestromDlg::OnLButtonUp(UINT, CPoint pt) {
 
 void CKestromDlg::OnActivate(UINT nState, CWnd*, BOOL) {
   Default();
-  if (nState != WA_ACTIVE) m_bPainted = FALSE;
-  m_bSlidePending = nState == WA_ACTIVE;
+  if (nState != WA_ACTIVE) m_paint.m_bPainted = FALSE;
+  m_paint.m_bSlidePending = nState == WA_ACTIVE;
 }
 
 void CKestromDlg::OnPaint() {
   CPaintDC dc(this);
   // Shown for the music screen the shell opens next: nothing of the pad shows meanwhile.
-  if (!m_bShown) return;
-  if (m_bSlidePending && !m_bSlideEnabled) {
+  if (!m_paint.m_bShown) return;
+  if (m_paint.m_bSlidePending && !m_paint.m_bSlideEnabled) {
     // Brought to the front on request: no slide this time, and no touches until the next paint.
     dc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
-    m_bSlideEnabled = TRUE;
+    m_paint.m_bSlideEnabled = TRUE;
     return;
   }
-  if (m_bSlidePending) {
+  if (m_paint.m_bSlidePending) {
     SlideIn(dc);
   } else {
     dc.BitBlt(0, 0, 800, 480, &m_dcMem, 0, 0, SRCCOPY);
   }
-  m_bPainted = TRUE;
-  if (!m_bFirstPaintDone) {
-    m_bFirstPaintDone = TRUE;
+  m_paint.m_bPainted = TRUE;
+  if (!m_paint.m_bFirstPaintDone) {
+    m_paint.m_bFirstPaintDone = TRUE;
     if (g_bStartShow) {
-      m_bMenuEnabled = TRUE;
-      m_bSlidePending = FALSE;
+      m_touch.m_bMenuEnabled = TRUE;
+      m_paint.m_bSlidePending = FALSE;
     }
   }
 }
@@ -112,5 +112,5 @@ void CKestromDlg::OnPaint() {
 void CKestromDlg::SlideIn(CDC& windowDc) {
   SlideCentreBandIn(windowDc, m_dcMem);
   OutputDebugStringW(u"--------------------------------------蓝牙界面 滑动\r\n");
-  m_bSlidePending = FALSE;
+  m_paint.m_bSlidePending = FALSE;
 }

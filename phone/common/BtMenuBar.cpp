@@ -5,9 +5,11 @@
 #include "skin/BackgroundCopy.h"
 #include "BtSkin.h"
 #include "ButtonPress.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/KestromLayout.h"
+#include "PhoneLayout.h"
 #include <common.h>
+
+HBITMAP g_ahMenuBmp[BT_MENU_MAX_BUTTONS][2] = {};
+HBITMAP g_hMenubarBmp = nullptr;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // own entry down and takes no touch on it.
 #pragma once
 
+#include "BtSkin.h"
 #include "skin/CeBasicDlg.h"
 #include <afxwin.h>
 #include "skin/skin_button.h"
@@ -13,6 +14,10 @@
 #define IDC_BT_MENU_MUSIC 12003
 #define IDC_BT_MENU_SETTING 12004
 #define IDC_BT_MENU_PHONEBOOK 12014
+
+// Each entry's up and down image in list order, and the bar itself; loaded by the main window.
+extern HBITMAP g_ahMenuBmp[BT_MENU_MAX_BUTTONS][2];
+extern HBITMAP g_hMenubarBmp;
 
 int BtMenuButtonCount();
 SkinButton& BtMenuButtonAt(int i);

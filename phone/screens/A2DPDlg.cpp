@@ -7,9 +7,9 @@
 #include "shell/messages/BtToHome.h"
 #include "phone/common/ButtonPress.h"
 #include "bt/include/GPhoneApp.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneLayout.h"
 #include "phone/host/SendToHome.h"
+#include "phone/common/ScreenSwitch.h"
 #include "shell/messages/ShellMessages.h"
 #include "phone/common/ShellVolume.h"
 #include <common.h>

@@ -36,17 +36,6 @@ public:
   afx_msg void OnBtnStop();
   afx_msg void OnBtnNext();
 
-  HBITMAP m_ahButtonBmp[AVRCP_MAX_BUTTONS][2] = {};  // up, down, in list order
-  HBITMAP m_hLabelBmp = nullptr;
-  HBITMAP m_hMenubarBmp = nullptr;
-  BOOL m_bPainted = FALSE;
-  int m_nSlideCount = 0;
-  CBackgroundCopy m_clean;  // wallpaper, title strip and menu bar: areas are erased from it
-  BOOL m_bOpenedByShell = FALSE;
-  BOOL m_bSlidePending = FALSE;
-  // A button's down picture has been shown; the touch's end fires it.
-  BOOL m_bPressPending = FALSE;
-
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnDestroy();
@@ -63,4 +52,15 @@ private:
   // An AV/C panel key to the kept phone, with the music faded in first when asked.
   void SendKey(UINT operation, BOOL bFadeFirst);
   void Close();
+
+  HBITMAP m_ahButtonBmp[AVRCP_MAX_BUTTONS][2] = {};  // up, down, in list order
+  HBITMAP m_hLabelBmp = nullptr;
+  HBITMAP m_hMenubarBmp = nullptr;
+  BOOL m_bPainted = FALSE;
+  int m_nSlideCount = 0;
+  CBackgroundCopy m_clean;  // wallpaper, title strip and menu bar: areas are erased from it
+  BOOL m_bOpenedByShell = FALSE;
+  BOOL m_bSlidePending = FALSE;
+  // A button's down picture has been shown; the touch's end fires it.
+  BOOL m_bPressPending = FALSE;
 };

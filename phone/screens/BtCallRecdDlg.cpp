@@ -5,7 +5,6 @@
 #include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
-#include "phone/app/KestromDlg.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
 #include "phone/common/BtLinks.h"
@@ -54,8 +53,8 @@ ON_COMMAND(IDC_BTHISTORY_PAGEUP, &CBtCallRecdDlg::OnBtnPageUp)
 ON_COMMAND(IDC_BTHISTORY_PAGEDOWN, &CBtCallRecdDlg::OnBtnPageDown)
 END_MESSAGE_MAP()
 
-CBtCallRecdDlg::CBtCallRecdDlg(CKestromDlg* pOwner)
-    : CBtListScreen(pOwner, kLayout, "callrecord", SkinImage(&CBtSkin::m_szHistoryTitle), "history",
+CBtCallRecdDlg::CBtCallRecdDlg(CWnd* pOwner, CNumberDialer& dialer)
+    : CBtListScreen(pOwner, dialer, kLayout, "callrecord", SkinImage(&CBtSkin::m_szHistoryTitle), "history",
                     SkinImage(&CBtSkin::m_szHistoryLabel1)) {
   g_nHistoryFetched = 0;
 }
@@ -138,7 +137,7 @@ void CBtCallRecdDlg::ShowType(E_PB_TYPE eType) {
 void CBtCallRecdDlg::OnBtnDialRecord() {
   if (CallInProgress()) return;
   GPBRecord* record = g_pHistoryMgr ? g_pHistoryMgr->GetAt(m_nCurSel) : nullptr;
-  if (record && m_pOwner->DialNumber(record->GetDisplayKey())) Close();
+  if (record && m_dialer.DialNumber(record->GetDisplayKey())) Close();
 }
 
 BOOL CBtCallRecdDlg::OnScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {

@@ -26,7 +26,7 @@ extern uint8_t g_fgHistoryLoadNeeded;
 
 class CBtCallRecdDlg : public CBtListScreen {
 public:
-  explicit CBtCallRecdDlg(CKestromDlg* pOwner);
+  CBtCallRecdDlg(CWnd* pOwner, CNumberDialer& dialer);
 
   // The main window shows the screen again.
   void RefreshList();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bt/include/GPBMgr.h"
-#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneLayout.h"
 #include "phone/host/SendToHome.h"
 #include "skin/draw_text.h"
 #include <language.h>
@@ -29,9 +29,9 @@ RECT Lower(RECT r, int by) {
 
 }  // namespace
 
-CBtListScreen::CBtListScreen(CKestromDlg* pOwner, const BtListLayout& layout, const char* pszName,
+CBtListScreen::CBtListScreen(CWnd* pOwner, CNumberDialer& dialer, const BtListLayout& layout, const char* pszName,
                              const char* pszScreenBmp, const char* pszMenuEntry, const char* pszListBg)
-    : CBtSubScreen(pOwner, pszName, pszScreenBmp, pszMenuEntry, pszListBg), m_layout(layout) {
+    : CBtSubScreen(pOwner, pszName, pszScreenBmp, pszMenuEntry, pszListBg), m_dialer(dialer), m_layout(layout) {
   // The list's own face whatever the language.
   LOGFONTW logFont{};
   logFont.lfHeight = 30;

@@ -8,9 +8,14 @@
 #include <span>
 
 #include "BtSubScreen.h"
+#include "NumberDialer.h"
 
 class GPBMgrCommon;
 class GPBRecord;
+
+namespace kestrom::testing {
+class ListScreenProbe;
+}
 
 // Where a list screen draws; row i lies 45 pixels below row 0.
 struct BtListLayout {
@@ -24,17 +29,13 @@ struct BtListLayout {
 
 class CBtListScreen : public CBtSubScreen {
 public:
-  CBtListScreen(CKestromDlg* pOwner, const BtListLayout& layout, const char* pszName, const char* pszScreenBmp,
-                const char* pszMenuEntry, const char* pszListBg);
+  // dialer: who dials the numbers of the list (the main window, like pOwner).
+  CBtListScreen(CWnd* pOwner, CNumberDialer& dialer, const BtListLayout& layout, const char* pszName,
+                const char* pszScreenBmp, const char* pszMenuEntry, const char* pszListBg);
 
   // The phone's state over the list (the main window passes 2 when the hands-free profile has
   // connected): the list counters cleared, 0 "discondev", 1 "connecting", other states no text.
   void DrawState(int state);
-
-  int m_nCurSel = 0;     // the selected entry's index in the list
-  int m_nPageCount = 0;  // pages when the list was last drawn
-  int m_nPageIndex = 0;  // the page shown
-  int m_nCount = 0;      // entries when the list was last drawn
 
 protected:
   static constexpr RECT kStatusRect{170, 200, 445, 240};
@@ -72,7 +73,15 @@ protected:
   // The noname text of the language library, read once.
   LPCWSTR NoName();
 
+  CNumberDialer& m_dialer;
+  int m_nCurSel = 0;     // the selected entry's index in the list
+  int m_nPageIndex = 0;  // the page shown
+  int m_nCount = 0;      // entries when the list was last drawn
+
 private:
+  // The tests read the list's counters through this.
+  friend class kestrom::testing::ListScreenProbe;
+
   RECT Row(int row) const;
   RECT NameCell(int row) const;
   RECT NumberCell(int row) const;
@@ -80,6 +89,7 @@ private:
   void ClampToList();
   void DrawCell(LPCWSTR text, const RECT& r, COLORREF color);
 
+  int m_nPageCount = 0;  // pages when the list was last drawn
   const BtListLayout& m_layout;
   CFont m_fontList;
   std::unique_ptr<WCHAR[]> m_pszNoName;

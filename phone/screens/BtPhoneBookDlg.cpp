@@ -6,8 +6,7 @@
 #include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneLayout.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
 #include "phone/common/BtLinks.h"
@@ -67,8 +66,8 @@ ON_COMMAND(BT_BOOK_FIRST_ID + 5, &CBtPhoneBookDlg::OnBtnUp)
 ON_COMMAND(BT_BOOK_FIRST_ID + 6, &CBtPhoneBookDlg::OnBtnHistoryDn)
 END_MESSAGE_MAP()
 
-CBtPhoneBookDlg::CBtPhoneBookDlg(CKestromDlg* pOwner)
-    : CBtListScreen(pOwner, kLayout, "phonebook", SkinImage(&CBtSkin::m_szBookTitle), "phonebook",
+CBtPhoneBookDlg::CBtPhoneBookDlg(CWnd* pOwner, CNumberDialer& dialer)
+    : CBtListScreen(pOwner, dialer, kLayout, "phonebook", SkinImage(&CBtSkin::m_szBookTitle), "phonebook",
                     SkinImage(&CBtSkin::m_szBookLabel1)) {}
 
 CPtrArray& CBtPhoneBookDlg::OwnButtons() { return SkinButtons(&CBtSkin::m_lstBook); }
@@ -166,11 +165,11 @@ void CBtPhoneBookDlg::OnBtnDial() {
   if (!number) number = NumberOf(*record, PB_FIELD_HOME);
   if (!number) number = NumberOf(*record, PB_FIELD_WORK);
   if (number) {
-    if (m_pOwner->DialNumber(number)) Close();
+    if (m_dialer.DialNumber(number)) Close();
     return;
   }
   // A fax number is dialled too, but the screen stays: it is seldom what was meant.
-  if (LPCWSTR fax = NumberOf(*record, PB_FIELD_FAX)) m_pOwner->DialNumber(fax);
+  if (LPCWSTR fax = NumberOf(*record, PB_FIELD_FAX)) m_dialer.DialNumber(fax);
 }
 
 void CBtPhoneBookDlg::OnBtnDelete() {

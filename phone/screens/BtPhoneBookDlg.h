@@ -16,15 +16,12 @@ extern uint32_t g_nContactsFetched;
 
 class CBtPhoneBookDlg : public CBtListScreen {
 public:
-  explicit CBtPhoneBookDlg(CKestromDlg* pOwner);
+  CBtPhoneBookDlg(CWnd* pOwner, CNumberDialer& dialer);
 
   // The main window shows the screen again.
   void RefreshList();
   // The contacts are written back to their files, a running download stops, and the screen hides.
   void Close() override;
-
-  BOOL m_bDeletePending = FALSE;
-  BOOL m_bRefreshPending = FALSE;
 
 protected:
   CPtrArray& OwnButtons() override;
@@ -55,4 +52,8 @@ private:
   void ShowDownloading();
   void OnDownloadState(LPARAM state);
   void DownLoadComplete();
+
+  // A question of delete or download is showing: a second press in time acts.
+  BOOL m_bDeletePending = FALSE;
+  BOOL m_bRefreshPending = FALSE;
 };

@@ -10,11 +10,11 @@
 #include "bt/include/BtMessages.h"
 #include "BtSettingLayout.h"
 #include "phone/common/ButtonPress.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneLayout.h"
 #include "phone/common/PhoneScreenNews.h"
 #include "phone/host/SendToHome.h"
 #include <common.h>
+#include "phone/common/ScreenSwitch.h"
 #include "skin/draw_text.h"
 #include <language.h>
 #include "skin/screen_state.h"

@@ -17,6 +17,10 @@
 #define IDC_BTSETTING_CONNECT_LAST 12011
 #define IDC_BTSETTING_DISCONNECT 12012
 
+namespace kestrom::testing {
+class SettingProbe;
+}
+
 class CBtSetting : public CCeBasicDlg {
 public:
   explicit CBtSetting(CWnd* pParent);
@@ -47,6 +51,34 @@ public:
   afx_msg void OnBtnConnectLast();
   afx_msg void OnBtnDisconnect();
 
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The tests read the connect window and the address through this.
+  friend class kestrom::testing::SettingProbe;
+
+  void LoadBitmaps();
+  void EraseFromClean(const RECT& r);
+  void DrawSettingButton(int i, BOOL bDown);
+  // Down for 50 ms, then up again with its press pending; a check box is only copied, not drawn.
+  void PressButton(int i);
+  void SwitchTo(BYTE screen);
+  void OnConnectTick();
+  // Ends a running connect window: the count stops and clears, the unit is connectable only.
+  void EndConnectWindow();
+  void StopConnectTimers();
+  void EraseCount();
+  void DrawLocalAddressText();
+  void DrawCheckTexts();
+
   BOOL m_fgAutoConnect = FALSE;  // as read when the screen was made; written back with every save
   BOOL m_fgAutoAnswer = FALSE;
   WCHAR m_szDeviceName[BT_DEVICE_NAME_UNITS] = {};
@@ -61,29 +93,4 @@ public:
   CDC m_dcClean;
   // A button's down picture has been shown; the touch's end fires it.
   BOOL m_bPressPending = FALSE;
-
-protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnDestroy();
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
-  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-
-  DECLARE_MESSAGE_MAP()
-
-private:
-  void LoadBitmaps();
-  void EraseFromClean(const RECT& r);
-  void DrawSettingButton(int i, BOOL bDown);
-  // Down for 50 ms, then up again with its press pending; a check box is only copied, not drawn.
-  void PressButton(int i);
-  void SwitchTo(BYTE screen);
-  void OnConnectTick();
-  // Ends a running connect window: the count stops and clears, the unit is connectable only.
-  void EndConnectWindow();
-  void StopConnectTimers();
-  void EraseCount();
-  void DrawLocalAddressText();
-  void DrawCheckTexts();
 };

@@ -6,11 +6,11 @@
 #include "bt/include/BtMessages.h"
 #include "phone/common/BtSkin.h"
 #include "phone/common/ButtonPress.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/KestromLayout.h"
+#include "phone/common/PhoneLayout.h"
 #include "phone/common/PhoneScreenNews.h"
 #include "phone/host/SendToHome.h"
 #include <common.h>
+#include "phone/common/ScreenSwitch.h"
 #include "skin/draw_text.h"
 #include <language.h>
 #include "skin/screen_state.h"
@@ -53,7 +53,7 @@ CPtrArray& CBtSubScreen::SkinButtons(CSkinButtonList CBtSkin::*list) {
   return g_pBtSkin ? static_cast<CPtrArray&>(g_pBtSkin->*list) : none;
 }
 
-CBtSubScreen::CBtSubScreen(CKestromDlg* pOwner, const char* pszName, const char* pszScreenBmp, const char* pszMenuEntry,
+CBtSubScreen::CBtSubScreen(CWnd* pOwner, const char* pszName, const char* pszScreenBmp, const char* pszMenuEntry,
                            const char* pszListBg)
     : CCeBasicDlg(pOwner, BT_SUBSCREEN_TEMPLATE, pszName, pszScreenBmp),
       m_pOwner(pOwner),

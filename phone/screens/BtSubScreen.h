@@ -13,17 +13,19 @@
 #include "skin/CeBasicDlg.h"
 #include <windows.h>
 
-class CKestromDlg;
-
 #define BT_SUBSCREEN_TEMPLATE 129
 // The most own buttons a sub-screen keeps images of.
 #define BT_SUBSCREEN_BUTTON_SLOTS 7
 
+namespace kestrom::testing {
+class SubScreenProbe;
+}
+
 class CBtSubScreen : public CCeBasicDlg {
 public:
-  // pszMenuEntry: the name of the screen's own entry of the menu bar; pszListBg: the picture
-  // drawn behind its list.
-  CBtSubScreen(CKestromDlg* pOwner, const char* pszName, const char* pszScreenBmp, const char* pszMenuEntry,
+  // pOwner: the main window, which switches screens (WM_BT_SWITCH_SCREEN); pszMenuEntry: the
+  // name of the screen's own entry of the menu bar; pszListBg: the picture drawn behind its list.
+  CBtSubScreen(CWnd* pOwner, const char* pszName, const char* pszScreenBmp, const char* pszMenuEntry,
                const char* pszListBg);
 
   BOOL OnInitDialog() override;
@@ -62,9 +64,6 @@ protected:
   // The hands-free link went (WM_BT_PROFILE_STATE): the screen shows it has no phone.
   virtual void ShowNoPhone() = 0;
 
-  CKestromDlg* m_pOwner;
-  CBackgroundCopy m_clean;
-
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
@@ -76,12 +75,17 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The tests look at the clean background through this.
+  friend class kestrom::testing::SubScreenProbe;
+
   void LoadImages();
   void DrawOwnButton(INT_PTR i);
   void DrawImage(const SkinButton& button, HBITMAP image);
   void PressOwnButton(INT_PTR i);
   void ExeBtnCmd();
 
+  CWnd* m_pOwner;
+  CBackgroundCopy m_clean;
   const char* m_pszMenuEntry;
   const char* m_pszListBg;
   HBITMAP m_hListBg = nullptr;

@@ -13,11 +13,13 @@
 #include "phone/screens/BtSettingLayout.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
+#include "phone/testing/screen_probes.h"
 
 namespace {
 
 using kestrom::testing::kHomeKey;
 using kestrom::testing::kPhoneAddress;
+using kestrom::testing::SettingProbe;
 
 constexpr POINT kCheck{273, 263};
 constexpr POINT kConnect{210, 328};
@@ -34,7 +36,9 @@ protected:
     ASSERT_NE(Settings(), nullptr);
     OnUi([this] { ASSERT_TRUE(Settings()->IsWindowVisible()); });
   }
-  CBtSetting* Settings() const { return static_cast<CBtSetting*>(m_dlg->m_pSettingDlg); }
+  CBtSetting* Settings() const { return Probe().Settings(); }
+  // Its connect window and the address it read.
+  SettingProbe SettingState() const { return SettingProbe(*Settings()); }
   void SettingCommand(UINT id) {
     OnUi([&] { Settings()->SendMessage(WM_COMMAND, id); });
   }
@@ -48,11 +52,11 @@ protected:
   }
   void StartConnectWindow() {
     TapAt(kConnect);
-    OnUi([this] { ASSERT_TRUE(Settings()->m_bConnectRunning); });
+    OnUi([this] { ASSERT_TRUE(SettingState().ConnectRunning()); });
   }
   int Count() {
     int count = 0;
-    OnUi([&] { count = Settings()->m_nConnectCount; });
+    OnUi([&] { count = SettingState().ConnectCount(); });
     return count;
   }
   // Nothing is drawn in the area of the screen's image: it is as the clean background has it.
@@ -96,7 +100,7 @@ TEST_F(BtSettingScreen, WithAPhoneConnectedTheConnectKeyOpensNoWindow) {
   Open();
   btsim::ClearLog();
   TapAt(kConnect);
-  OnUi([this] { EXPECT_FALSE(Settings()->m_bConnectRunning); });
+  OnUi([this] { EXPECT_FALSE(SettingState().ConnectRunning()); });
   AdvanceIdle(2000);
   EXPECT_EQ(Count(), 0);
   EXPECT_TRUE(LinkCalls().empty());
@@ -179,7 +183,7 @@ TEST_F(BtSettingScreen, LeavingTheScreenDuringTheWindowLeavesTheUnitConnectableO
     }
     if (Settings()) OnUi([this] { EXPECT_FALSE(Settings()->IsWindowVisible()); });
   }
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE);
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_NONE);
 }
 
 TEST_F(BtSettingScreen, APhoneThatPairsAndConnectsInTheWindowEndsIt) {
@@ -196,7 +200,7 @@ TEST_F(BtSettingScreen, APhoneThatPairsAndConnectsInTheWindowEndsIt) {
   Control("pair");
   ASSERT_TRUE(WaitFor([] { return (Mask() & BT_PROFILE_PAIRED) != 0; }));
   Control("connect hfp");
-  ASSERT_TRUE(WaitFor([this] { return !Settings()->m_bConnectRunning; }));
+  ASSERT_TRUE(WaitFor([this] { return !SettingState().ConnectRunning(); }));
   EXPECT_EQ(Count(), 0);
   EXPECT_TRUE(Blank(btsetting::kCountRect));
   EXPECT_FALSE(Blank(btsetting::kStatusRect));
@@ -290,7 +294,7 @@ TEST_F(BtSettingScreen, TheUnitsAddressComesFromTheRegistryAndShowsOnlyInTestMod
     if (!c.registry.empty()) WriteRegistry(c.registry);
     OnUi([&] {
       Settings()->DrawLocalAddress();
-      EXPECT_EQ(std::u16string(Settings()->m_szLocalAddress), c.shown);
+      EXPECT_EQ(std::u16string(SettingState().LocalAddress()), c.shown);
     });
   }
   WriteRegistry(published);

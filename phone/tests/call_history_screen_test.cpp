@@ -34,7 +34,7 @@ protected:
     ConnectAndShow(header, history);
     CBtCallRecdDlg* screen = OpenHistory();
     EXPECT_TRUE(Handled(WM_BT_PB_DONE_IND));
-    EXPECT_EQ(screen->m_nCount, count);
+    EXPECT_EQ(List(screen).Count(), count);
     return screen;
   }
   size_t Downloads() { return Logged("call PBMGR_StartDownload 8").size(); }
@@ -111,7 +111,7 @@ TEST_F(CallHistory, ACallWithoutANameShowsTheNameOfItsContactOrNoName) {
   ConnectAndShow("", HistoryCards(2, 2, 0, false));
   AddContact(u"Anna Berg", u"5550001");
   CBtCallRecdDlg* screen = OpenHistory();
-  ASSERT_TRUE(WaitFor([&] { return screen->m_nCount == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return List(screen).Count() == 2; }));
   EXPECT_TRUE(Shows(screen, kHistoryPlaces.name, u"Anna Berg", CellLook()));
   EXPECT_TRUE(Shows(screen, {190, 95, 325, 140}, u"Anna Berg", CellLook(true)));
   EXPECT_TRUE(Shows(screen, {190, 140, 325, 185}, u"No name", CellLook()));
@@ -159,7 +159,7 @@ TEST_F(CallHistory, DialCallsTheShownNumberAndClosesButAnEmptyListDialsNothing) 
   // The history was open when the call began: it opens again as the call ends, with the call.
   Control("remote-hangup");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
-  ASSERT_TRUE(WaitFor([&] { return screen->IsWindowVisible() && screen->m_nCount == 4; }));
+  ASSERT_TRUE(WaitFor([&] { return screen->IsWindowVisible() && List(screen).Count() == 4; }));
 
   TapAt(kMissed);
   btsim::ClearLog();

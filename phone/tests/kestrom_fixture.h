@@ -21,6 +21,7 @@
 #include "shell/messages/ShellMessages.h"
 #include "hu/clock.h"
 #include "hu/input.h"
+#include "phone/testing/kestrom_probe.h"
 #include "phone/testing/phone_fixture.h"
 #include "skin/screen_state.h"
 
@@ -87,8 +88,8 @@ protected:
       m_dlg->Create(102, nullptr);
     });
     // Without the core object yet, the start-up thread binds nothing; the stack starts later.
-    WaitForSingleObject(m_dlg->m_hInitThread, INFINITE);
-    CloseHandle(m_dlg->m_hInitThread);
+    WaitForSingleObject(Probe().InitThread(), INFINITE);
+    CloseHandle(Probe().InitThread());
   }
   // The phone (bttest::PhoneTest::ConnectPhone) connects over hands-free; then the window shows.
   void ConnectAndShow(const std::string& header, const std::string& lists = "") {
@@ -113,6 +114,9 @@ protected:
   }
   // The scenario's lines before the lists: the phone's calls wait for the far end.
   virtual std::string PhoneHeader() const { return "outgoing = wait\n"; }
+
+  // The main window's state, as the tests look at it.
+  KestromProbe Probe() const { return KestromProbe(*m_dlg); }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     LRESULT result = 0;

@@ -35,7 +35,7 @@ protected:
   std::wstring Number() {
     std::wstring out;
     OnUi([&] {
-      for (const WCHAR* c = m_dlg->m_szNumber; *c; ++c) out += static_cast<wchar_t>(*c);
+      for (const WCHAR* c = Probe().Number(); *c; ++c) out += static_cast<wchar_t>(*c);
     });
     return out;
   }
@@ -53,13 +53,13 @@ TEST_F(KestromScreen, TypedDigitsShowInGroupsOfFourAndTheLastTwentyFive) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    OnUi([this] { m_dlg->m_szNumber[0] = 0; });
+    OnUi([this] { Probe().SetNumber(u""); });
     Type(c.typed);
     EXPECT_TRUE(NumberLineShows(c.shown));
   }
   // 30 digits come only from another screen's dial: the last 25 show.
   OnUi([this] {
-    lstrcpyW(m_dlg->m_szNumber, u"123456789012345678901234567890");
+    Probe().SetNumber(u"123456789012345678901234567890");
     m_dlg->DrawNumber(nullptr, KESTROM_SHOW_TYPED);
   });
   EXPECT_TRUE(NumberLineShows(u"6789 0123 4567 8901 2345 6789 0"));
@@ -74,7 +74,7 @@ TEST_F(KestromScreen, AnIncomingCallShowsTheContactsNameAndTalkingKeepsItThrough
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
   ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(u"Talking Anna Berg..."); }));
   // A name longer than a typed number may be does not stop the tones.
-  OnUi([this] { lstrcpyW(m_dlg->m_szNumber, u"A contact of twenty-five"); });
+  OnUi([this] { Probe().SetNumber(u"A contact of twenty-five"); });
   Type("5#");
   EXPECT_EQ(Logged("call HFP_Dtmf").size(), 2u);
   EXPECT_EQ(Number(), L"A contact of twenty-five") << "tones leave the number line";
@@ -86,7 +86,7 @@ TEST_F(KestromScreen, AContactsNameLongerThanTheNumberLineIsCutToItsFiftyCharact
   const std::u16string name = u"Anna Berg of the " + std::u16string(150, u'x');
   AddContact(name.c_str(), u"5551234");
   Ring();
-  ASSERT_TRUE(WaitFor([this] { return m_dlg->m_szNumber[0] != 0; }));
+  ASSERT_TRUE(WaitFor([this] { return Probe().Number()[0] != 0; }));
   const std::u16string kept = name.substr(0, 50);
   EXPECT_EQ(Number(), std::wstring(kept.begin(), kept.end()));
 }
@@ -108,13 +108,13 @@ TEST_F(KestromScreen, TheLeaveRuleKeepsTheWindowForThePhoneModeAndDuringCalls) {
     if (c.ringing) Ring();
     OnUi([this] {
       m_dlg->ShowWindow(SW_SHOW);
-      lstrcpyW(m_dlg->m_szNumber, u"555");
-      m_dlg->m_nCurScreen = KESTROM_SCREEN_PHONEBOOK;
+      Probe().SetNumber(u"555");
+      Probe().SetCurScreen(KESTROM_SCREEN_PHONEBOOK);
     });
     EXPECT_EQ(Send(WM_USER_HIDEWINDOW, c.mode), 0);
     EXPECT_EQ(Visible(), c.visible);
     EXPECT_EQ(Number() == L"555", c.keepsNumber);
-    OnUi([&] { EXPECT_EQ(m_dlg->m_nCurScreen, c.ringing ? KESTROM_SCREEN_PHONEBOOK : KESTROM_SCREEN_NONE); });
+    OnUi([&] { EXPECT_EQ(Probe().CurScreen(), c.ringing ? KESTROM_SCREEN_PHONEBOOK : KESTROM_SCREEN_NONE); });
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(KestromScreen, TheShellHidingThePhoneInsideTheHungRecordLeavesTheSubScree
     SCOPED_TRACE(hides);
     g_shell.hideOnHung = hides;
     Ring();
-    OnUi([this] { m_dlg->m_nCurScreen = KESTROM_SCREEN_PHONEBOOK; });
+    OnUi([this] { Probe().SetCurScreen(KESTROM_SCREEN_PHONEBOOK); });
     g_ePBCurType = E_PB_NONE;
     Control("remote-hangup");
     ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
@@ -195,14 +195,14 @@ TEST_F(KestromScreen, AWallpaperIndexWithoutAPictureKeepsTheWallpaperThereIs) {
 
 TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouchesOn) {
   Send(WM_MCU_BACKSIGHT, 1);
-  OnUi([this] { EXPECT_FALSE(m_dlg->m_pBacksightDlg) << "no call, no overlay"; });
+  OnUi([this] { EXPECT_FALSE(Probe().Overlay()) << "no call, no overlay"; });
   OnUi([this] { m_dlg->ShowWindow(SW_HIDE); });
   Ring();
   // The call comes while reversing: the overlay, not the phone, goes in front of the camera.
-  ASSERT_TRUE(WaitFor([this] { return m_dlg->m_pBacksightDlg != nullptr; }));
+  ASSERT_TRUE(WaitFor([this] { return Probe().Overlay() != nullptr; }));
   EXPECT_FALSE(Visible());
   OnUi([this] {
-    const HWND overlay = m_dlg->m_pBacksightDlg->GetSafeHwnd();
+    const HWND overlay = Probe().Overlay()->GetSafeHwnd();
     EXPECT_TRUE(IsWindowVisible(overlay));
     EXPECT_EQ(GetWindow(overlay, GW_OWNER), nullptr);
     EXPECT_NE(GetWindowLongW(overlay, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -215,16 +215,16 @@ TEST_F(KestromScreen, ReverseGearDuringACallShowsAnOverlayOfItsOwnThatPassesTouc
   // The shell's leave message only hides it; the released gear ends it.
   PostToAll(WM_USER_HIDEWINDOW, 1);
   OnUi([this] {
-    ASSERT_TRUE(m_dlg->m_pBacksightDlg);
-    EXPECT_FALSE(m_dlg->m_pBacksightDlg->IsWindowVisible());
+    ASSERT_TRUE(Probe().Overlay());
+    EXPECT_FALSE(Probe().Overlay()->IsWindowVisible());
   });
   Send(WM_MCU_BACKSIGHT, 0);
-  OnUi([this] { EXPECT_FALSE(m_dlg->m_pBacksightDlg); });
+  OnUi([this] { EXPECT_FALSE(Probe().Overlay()); });
   // Engaged again during the call, it goes with the call.
   Send(WM_MCU_BACKSIGHT, 1);
-  OnUi([this] { EXPECT_TRUE(m_dlg->m_pBacksightDlg && m_dlg->m_pBacksightDlg->IsWindowVisible()); });
+  OnUi([this] { EXPECT_TRUE(Probe().Overlay() && Probe().Overlay()->IsWindowVisible()); });
   Control("remote-hangup");
-  EXPECT_TRUE(WaitFor([this] { return !m_dlg->m_pBacksightDlg; }));
+  EXPECT_TRUE(WaitFor([this] { return !Probe().Overlay(); }));
 }
 
 // The phone's link lost with a call dialled, ringing or up, while reversing: the shell hears the
@@ -259,7 +259,7 @@ TEST_P(KestromLinkLoss, EndsTheCallForTheShellAndOnEveryScreen) {
   AddContact(u"Anna Berg", u"5551234");
   Send(WM_MCU_BACKSIGHT, 1);
   ASSERT_NO_FATAL_FAILURE(CallAs(GetParam().u4State));
-  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(GetParam().shown) && m_dlg->m_pBacksightDlg; }));
+  ASSERT_TRUE(WaitFor([this] { return NumberLineShowsHere(GetParam().shown) && Probe().Overlay(); }));
   OnUi([] { g_shell.records.clear(); });
 
   Control("linklost");
@@ -271,11 +271,11 @@ TEST_P(KestromLinkLoss, EndsTheCallForTheShellAndOnEveryScreen) {
               (std::vector<BYTE>{BT_TO_HOME_TYPE_HUNG, BT_TO_HOME_TYPE_DISCONNECT}))
         << "the shell hears the call end, and then that the phone is gone";
     EXPECT_FALSE(NumberLineShowsHere(GetParam().shown));
-    EXPECT_EQ(m_dlg->m_szNumber[0], 0);
-    EXPECT_FALSE(m_dlg->m_pBacksightDlg) << "no call over the camera";
+    EXPECT_EQ(Probe().Number()[0], 0);
+    EXPECT_FALSE(Probe().Overlay()) << "no call over the camera";
   });
   AdvanceIdle(3000);
-  OnUi([this] { EXPECT_EQ(m_dlg->m_wCallSec, 0) << "the call's clock stands"; });
+  OnUi([this] { EXPECT_EQ(Probe().CallSeconds(), 0) << "the call's clock stands"; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, KestromLinkLoss,

@@ -13,6 +13,7 @@
 #include "skin/draw_text.h"
 #include "hu/screen.h"
 #include "kestrom_fixture.h"
+#include "phone/testing/screen_probes.h"
 #include "skin/skin_font.h"
 
 namespace kestrom::testing {
@@ -45,11 +46,6 @@ struct Look {
   Align align;
   CFont* font;
   COLORREF color = kWhiteText;
-};
-
-// The screens' clean background, which they erase from before they draw.
-struct CleanBackgroundOf : CBtSubScreen {
-  static CDC& Dc(CBtSubScreen& screen) { return (screen.*(&CleanBackgroundOf::m_clean)).Dc(); }
 };
 
 // Cards of a combined call history: the first `received` calls received, then `dialed` dialed,
@@ -98,12 +94,15 @@ protected:
   // The menu's screen switch, as the main window's menu bar sends it.
   CBtPhoneBookDlg* OpenPhoneBook() {
     Send(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK);
-    return m_dlg->m_pPhoneBookDlg;
+    return Probe().PhoneBook();
   }
   CBtCallRecdDlg* OpenHistory() {
     Send(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY);
-    return m_dlg->m_pCallRecdDlg;
+    return Probe().CallHistory();
   }
+
+  // A list screen's counters.
+  static ListScreenProbe List(CBtListScreen* screen) { return ListScreenProbe(*screen); }
 
   void TapRow(const ListPlaces& places, int row) {
     const RECT& r = places.firstRow;
@@ -151,7 +150,7 @@ protected:
 
   // The screen's clean background with something drawn over it (on the UI thread).
   static hu::Surface CleanWith(CBtSubScreen* screen, const std::function<void(CDC&)>& draw) {
-    CDC& clean = CleanBackgroundOf::Dc(*screen);
+    CDC& clean = SubScreenProbe(*screen).CleanBackground();
     CDC dc;
     dc.CreateCompatibleDC(&clean);
     CBitmap bitmap;

@@ -32,7 +32,7 @@ void ListScreens::ClosesOnlyWhenThePhoneGoes(BYTE which) {
   ConnectAndShow("");
   Send(WM_BT_SWITCH_SCREEN, which);
   CBtListScreen* screen =
-      which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
+      which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(Probe().PhoneBook()) : Probe().CallHistory();
   ASSERT_TRUE(Shown(screen));
   for (const char* change : {"connect dun", "disconnect dun"}) {
     const size_t told = CountReceived(WM_BT_PROFILE_STATE);
@@ -65,9 +65,9 @@ TEST_F(ListScreens, AListThatShrankWhileHiddenShowsItsLastEntryWhenShownAgain) {
   ConnectAndShow("", "[contacts]\n" + ContactCards(12) + HistoryCards(13, 5, 4));
   CBtPhoneBookDlg* book = OpenPhoneBook();
   TapAt(kRefresh);
-  ASSERT_TRUE(WaitFor([&] { return book->m_nCount == 12; }));
+  ASSERT_TRUE(WaitFor([&] { return List(book).Count() == 12; }));
   CBtCallRecdDlg* history = OpenHistory();
-  ASSERT_TRUE(WaitFor([&] { return history->m_nCount == 13; }));
+  ASSERT_TRUE(WaitFor([&] { return List(history).Count() == 13; }));
 
   const struct {
     const char* name;
@@ -97,7 +97,7 @@ TEST_F(ListScreens, AListThatShrankWhileHiddenShowsItsLastEntryWhenShownAgain) {
     SCOPED_TRACE(c.name);
     Send(WM_BT_SWITCH_SCREEN, c.which);
     for (int page = 0; page < 3; ++page) TapAt(kDown);
-    ASSERT_EQ(c.screen->m_nPageIndex, 2);
+    ASSERT_EQ(List(c.screen).PageIndex(), 2);
     TapAt(kMenuDial);
     OnUi([&] {
       if (c.kept) {
@@ -109,7 +109,7 @@ TEST_F(ListScreens, AListThatShrankWhileHiddenShowsItsLastEntryWhenShownAgain) {
       }
     });
     Send(WM_BT_SWITCH_SCREEN, c.which);
-    EXPECT_EQ(c.screen->m_nPageIndex, 0);
+    EXPECT_EQ(List(c.screen).PageIndex(), 0);
     EXPECT_TRUE(PageShows(c.screen, c.places, c.numbers, static_cast<int>(c.numbers.size()) - 1));
     EXPECT_TRUE(PositionShows(c.screen, c.places, c.position));
   }
@@ -119,16 +119,16 @@ TEST_F(ListScreens, AListThatShrankWhileHiddenShowsItsLastEntryWhenShownAgain) {
 TEST_F(ListScreens, ThePhoneBookShowsItsContactsWhateverListAnotherScreenWorkedOn) {
   ConnectAndShow("", "[contacts]\n" + ContactCards(3) + HistoryCards(13, 5, 4));
   CBtCallRecdDlg* history = OpenHistory();
-  ASSERT_TRUE(WaitFor([&] { return history->m_nCount == 13; }));
+  ASSERT_TRUE(WaitFor([&] { return List(history).Count() == 13; }));
   CBtPhoneBookDlg* book = OpenPhoneBook();
   TapAt(kRefresh);
-  ASSERT_TRUE(WaitFor([&] { return book->m_nCount == 3; }));
+  ASSERT_TRUE(WaitFor([&] { return List(book).Count() == 3; }));
 
   g_ePBCurType = E_PB_ALL_HISTORY;
   TapAt(kDown);
   OnUi([&] { book->SendMessage(WM_BT_PBSTATUS, 0, 0); });
-  EXPECT_EQ(book->m_nCount, 3);
-  EXPECT_EQ(book->m_nPageIndex, 0);
+  EXPECT_EQ(List(book).Count(), 3);
+  EXPECT_EQ(List(book).PageIndex(), 0);
   EXPECT_TRUE(PageShows(book, kBookPlaces, {NumberOf(1), NumberOf(2), NumberOf(3)}, 0));
   EXPECT_TRUE(PositionShows(book, kBookPlaces, u"1/3"));
 }
@@ -185,7 +185,7 @@ TEST_F(ListScreens, WithoutAPhoneTheScreensSaySoAndTheirKeysFindNothingToActOn) 
     SCOPED_TRACE(which);
     Send(WM_BT_SWITCH_SCREEN, which);
     CBtListScreen* screen =
-        which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(m_dlg->m_pPhoneBookDlg) : m_dlg->m_pCallRecdDlg;
+        which == KESTROM_SCREEN_PHONEBOOK ? static_cast<CBtListScreen*>(Probe().PhoneBook()) : Probe().CallHistory();
     ASSERT_TRUE(Shown(screen));
     EXPECT_TRUE(StatusShows(screen, u"No phone connected"));
     // Every key of the screen, the list keys, Dial, Download and Delete among them.
@@ -193,7 +193,7 @@ TEST_F(ListScreens, WithoutAPhoneTheScreensSaySoAndTheirKeysFindNothingToActOn) 
                       POINT{510, 300}, POINT{660, 318}})
       TapAt(key);
     EXPECT_TRUE(Shown(screen));
-    EXPECT_EQ(screen->m_nCount, 0);
+    EXPECT_EQ(List(screen).Count(), 0);
   }
 }
 

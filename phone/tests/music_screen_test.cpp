@@ -105,7 +105,7 @@ constexpr BYTE kEnd = BT_TO_HOME_TYPE_A2DPEND;
 TEST_F(MusicScreen, FromTheMenuBarItOpensAudibleAndItsHomeKeyClosesItAtOnce) {
   btsim::ClearLog();
   OpenFromMenu();
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_MUSIC);
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_MUSIC);
   EXPECT_EQ(TakeRecords(), std::vector<BYTE>{kStart});
   WaitForRemoteControl();
   EXPECT_EQ(Calls("A2DP_Connect"), std::vector<std::string>{std::string("A2DP_Connect ") + kPhoneAddress});
@@ -113,14 +113,14 @@ TEST_F(MusicScreen, FromTheMenuBarItOpensAudibleAndItsHomeKeyClosesItAtOnce) {
 
   TapAt(kHomeKey);
   EXPECT_EQ(Music(), nullptr);
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE) << "WM_BT_BACKTOMAIN";
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_NONE) << "WM_BT_BACKTOMAIN";
   EXPECT_EQ(TakeRecords(), (std::vector<BYTE>{kBeep, kEnd}));
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{"A2DP_SetVolume 0"});
 }
 
 TEST_F(MusicScreen, OpenedForTheShellItsHomeKeyWaitsForTheShellsLeaveMessageWhateverItsMode) {
   OpenForShell();
-  EXPECT_FALSE(m_dlg->m_bMusicFromMenu);
+  EXPECT_FALSE(Probe().MusicFromMenu());
   EXPECT_EQ(TakeRecords(), std::vector<BYTE>{kStart});
   TapAt(kHomeKey);
   EXPECT_NE(Music(), nullptr) << "the shell leaves the music source first";
@@ -137,14 +137,14 @@ TEST_F(MusicScreen, OpenedForTheShellItsHomeKeyWaitsForTheShellsLeaveMessageWhat
 TEST_F(MusicScreen, TheShellsMusicSourceShowsTheMainWindowWithoutItsPad) {
   OnUi([this] { m_dlg->ShowWindow(SW_HIDE); });
   OnUi([this] { m_dlg->SendMessage(MSG_HOME_TO_BT_SHOW_MAIN, 1); });
-  EXPECT_FALSE(m_dlg->m_bShown);
+  EXPECT_FALSE(Probe().Shown());
   EXPECT_TRUE(Visible());
   OpenForShell();
   PostToAll(WM_USER_CLOSEPOPUP);
   EXPECT_EQ(Music(), nullptr);
-  EXPECT_FALSE(m_dlg->m_bShown);
+  EXPECT_FALSE(Probe().Shown());
   OnUi([this] { m_dlg->SendMessage(MSG_HOME_TO_BT_SHOW_MAIN, 0); });
-  EXPECT_TRUE(m_dlg->m_bShown);
+  EXPECT_TRUE(Probe().Shown());
 }
 
 TEST_F(MusicScreen, ItsKeysSendTheirRemoteControlCommandsToTheKeptPhone) {

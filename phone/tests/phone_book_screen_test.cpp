@@ -59,7 +59,7 @@ TEST_F(PhoneBook, TwelveContactsShowInPagesOfFiveAndATapSelectsOnlyAnotherContac
   ASSERT_TRUE(Shown(book));
   EXPECT_TRUE(Shows(book, kEmptyRect, u"当前无记录", StatusLook())) << "nothing downloaded yet";
   TapAt(kRefresh);
-  ASSERT_TRUE(WaitFor([&] { return book->m_nCount == 12; }));
+  ASSERT_TRUE(WaitFor([&] { return List(book).Count() == 12; }));
   EXPECT_TRUE(PageShows(book, kBookPlaces, Numbers(1, 5), 0));
   EXPECT_TRUE(PositionShows(book, kBookPlaces, u"1/12"));
   EXPECT_TRUE(Shows(book, kBookPlaces.name, u"Contact 01", CellLook()));
@@ -108,10 +108,10 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   EXPECT_TRUE(Shown(book));
   TapAt(kMenuHistory);
   EXPECT_FALSE(Shown(book));
-  EXPECT_TRUE(Shown(m_dlg->m_pCallRecdDlg));
+  EXPECT_TRUE(Shown(Probe().CallHistory()));
   TapAt(kMenuContacts);
   EXPECT_TRUE(Shown(book));
-  EXPECT_FALSE(Shown(m_dlg->m_pCallRecdDlg));
+  EXPECT_FALSE(Shown(Probe().CallHistory()));
   TapAt(kMenuDial);
   EXPECT_FALSE(Shown(book));
   EXPECT_TRUE(Visible());
@@ -122,7 +122,7 @@ TEST_F(PhoneBook, ABlankNameShowsNoNameAndTheMenuBarLeavesForTheOtherScreens) {
   ASSERT_TRUE(Shown(book));
   TapAt(kHomeKey);
   EXPECT_FALSE(Shown(book));
-  EXPECT_EQ(m_dlg->m_nCurScreen, KESTROM_SCREEN_NONE);
+  EXPECT_EQ(Probe().CurScreen(), KESTROM_SCREEN_NONE);
 }
 
 // A number too long for its cell ends in an ellipsis at the cell's right edge, past the list's
@@ -211,7 +211,7 @@ TEST_F(PhoneBook, DeleteActsOnlyOnASecondPressWithinSixSeconds) {
   EXPECT_TRUE(QuestionShows(book, u""));
   TapAt(kDelete);
   EXPECT_TRUE(QuestionShows(book, u"确认删除吗"));
-  EXPECT_EQ(book->m_nCount, 3) << "a first press deletes nothing";
+  EXPECT_EQ(List(book).Count(), 3) << "a first press deletes nothing";
 
   // Another key takes the question away.
   TapAt(kDown);
@@ -269,7 +269,7 @@ TEST_F(PhoneBook, TheDownloadCountsItsRecordsAndSaysHowItEnded) {
   // Stopped: what came stays and shows, with why it ended.
   TapAt(kStop);
   ASSERT_TRUE(Handled(WM_BT_PB_BREAK_IND));
-  EXPECT_EQ(book->m_nCount, 5);
+  EXPECT_EQ(List(book).Count(), 5);
   EXPECT_TRUE(StatusShows(book, u"Download stopped"));
   EXPECT_EQ(g_BtSettings.m_fgPbDownloadInterrupted, 1);
 
@@ -327,14 +327,14 @@ TEST_F(PhoneBook, SixHundredContactsOfTheBusyPhonePageToTheirEnd) {
   ConnectAndShow("", scenario.substr(lists));
   CBtPhoneBookDlg* book = OpenPhoneBook();
   TapAt(kRefresh);
-  ASSERT_TRUE(WaitFor([&] { return book->m_nCount == 600; }));
+  ASSERT_TRUE(WaitFor([&] { return List(book).Count() == 600; }));
   EXPECT_TRUE(PositionShows(book, kBookPlaces, u"1/600"));
   for (int page = 1; page < 120; ++page) TapAt(kDown);
-  EXPECT_EQ(book->m_nPageIndex, 119);
+  EXPECT_EQ(List(book).PageIndex(), 119);
   EXPECT_TRUE(PageShows(book, kBookPlaces, Numbers(596, 5), 0));
   EXPECT_TRUE(PositionShows(book, kBookPlaces, u"596/600"));
   TapAt(kDown);
-  EXPECT_EQ(book->m_nPageIndex, 119) << "no page after the last";
+  EXPECT_EQ(List(book).PageIndex(), 119) << "no page after the last";
   TapRow(kBookPlaces, 4);
   EXPECT_TRUE(PositionShows(book, kBookPlaces, u"600/600"));
 }
