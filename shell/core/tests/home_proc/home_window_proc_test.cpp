@@ -17,6 +17,7 @@
 #include "shell/core/home/RegisteredMessages.h"
 #include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/testing/system_probes.h"
 
 namespace home_test {
 namespace {
@@ -368,7 +369,7 @@ TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
     const HWND hwnd = ::GetForegroundWindow();
     const auto* calibration = dynamic_cast<CTouchCaliDlg*>(CWnd::FromHandlePermanent(hwnd));
     ASSERT_NE(calibration, nullptr);
-    EXPECT_EQ(calibration->m_nMode, c.mode);
+    EXPECT_EQ(system_test::CalibrationProbe(*calibration).Mode(), c.mode);
     ::PostMessageW(hwnd, WM_USER_HIDEWINDOW, 1, 0);  // the leave message ends it
     m_ui.Idle();
     EXPECT_FALSE(::IsWindow(hwnd));
@@ -385,7 +386,7 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
   ASSERT_NE(Probe().MediaBrowser(), nullptr) << "the media browser waits for the disc's list";
   EXPECT_FALSE(Probe().MediaBrowser()->IsWindowVisible());
   ASSERT_NE(Probe().LoadingScreen(), nullptr);
-  EXPECT_EQ(Probe().LoadingScreen()->m_nKind, 3);
+  EXPECT_EQ(system_test::LoadingProbe(*Probe().LoadingScreen()).Kind(), 3);
   EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible());
 
   Bytes ends{0, 0, 0};
