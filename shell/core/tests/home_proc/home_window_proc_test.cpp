@@ -230,7 +230,7 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
     Probe().SetMode(c.mode);
     Probe().SetBtState(c.btState);
     SendData(WM_MCU_EQKEY, {c.key});
-    EXPECT_EQ(m_home->VisibleAudioScreen() != nullptr, c.opens);
+    EXPECT_EQ(Probe().VisibleAudioScreen() != nullptr, c.opens);
     if (Probe().FunctionScreen()) m_ui.Run([&] { Probe().FunctionScreen()->SendMessage(WM_USER_HIDEWINDOW); });
   }
 }
@@ -280,11 +280,11 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    m_ui.Run([&] { m_home->ShowNaviPreloadDlg(TRUE); });
+    m_ui.Run([&] { Probe().ShowNaviPreloadDlg(TRUE); });
     Post(c.message);
     EXPECT_EQ(Line(), c.line);
     EXPECT_EQ(Probe().NaviSplash() == nullptr, c.splashGoes);
-    m_ui.Run([&] { m_home->DestroyNaviSplash(); });
+    m_ui.Run([&] { Probe().DestroyNaviSplash(); });
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   ASSERT_NE(Probe().NaviSplash(), nullptr) << "the not-found splash";
   EXPECT_FALSE(Probe().NaviSplash()->GetFlag());
   EXPECT_TRUE(Probe().NaviSplash()->IsWindowVisible());
-  m_ui.Run([&] { m_home->DestroyNaviSplash(); });
+  m_ui.Run([&] { Probe().DestroyNaviSplash(); });
 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "x";
@@ -400,7 +400,7 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
 }
 
 TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
-  m_ui.Run([&] { m_home->CreateMediaBrowser(); });
+  m_ui.Run([&] { Probe().CreateMediaBrowser(); });
   struct Case {
     int mode;
     int value;
@@ -425,7 +425,7 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
     Probe().SetMode(c.mode);
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
-    EXPECT_EQ(m_home->DvdScreenShown(), c.video);
+    EXPECT_EQ(Probe().DvdScreenShown(), c.video);
     EXPECT_STREQ(browserState(), c.browser);
   }
 }

@@ -73,7 +73,7 @@ TEST_F(SettingsModes, SettingsAndWallpaperAreMadeOnTheirModesHiddenByHomeAndDest
   Menu(1);
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_FALSE(settings->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { m_home->SwitchMode(11); });
+  m_ui.Run([&] { Probe().SwitchMode(11); });
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_TRUE(settings->IsWindowVisible());
 

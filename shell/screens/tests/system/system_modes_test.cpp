@@ -58,7 +58,7 @@ TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByA
   Menu(1);
   EXPECT_EQ(Probe().WheelScreen(), wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { m_home->SwitchMode(16); });
+  m_ui.Run([&] { Probe().SwitchMode(16); });
   EXPECT_EQ(Probe().WheelScreen(), wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
