@@ -129,7 +129,7 @@ private:
   afx_msg void OnPage1();
   afx_msg void OnPage2();
   afx_msg void OnPage3();
-  afx_msg void OnBtnMenu(UINT nID);  // 10000..10015 and 10018: the key of the icon's command
+  afx_msg void OnBtnMenu(UINT nID);  // ID_MENU_FIRST..ID_MENU_LAST_KEYED, ID_MENU_SYSTEM_INFO: the icon's key
   afx_msg void OnBtnLogo();
   afx_msg void OnBtnTilo();
 
