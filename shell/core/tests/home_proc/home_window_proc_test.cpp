@@ -7,7 +7,7 @@
 #include "shell/screens/sources/BacklightoffDlg.h"
 #include "shell/screens/sources/DvdDlg.h"
 #include "shell/screens/sources/FunctionDlg.h"
-#include "HomeFixture.h"
+#include "home_proc_fixture.h"
 #include "shell/screens/media/UsbDlg.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/screens/common/ModelessScreen.h"
