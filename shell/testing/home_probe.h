@@ -1,6 +1,7 @@
-// The tests' one view of the main window's state: what they observe in it and the few things they
-// set up in it directly. The window keeps its state to itself; a change to that state meets the
-// tests here rather than in every test that watches it.
+// The tests' one view of the main window's state: what they observe in it, the few things they
+// set up in it directly, and the few of its steps they run alone. The window keeps its state and
+// its steps to itself; a change to them meets the tests here rather than in every test that
+// watches them.
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
@@ -89,6 +90,38 @@ public:
   CUSBDlg* MediaBrowser() const { return m_home.m_pUsbDlg; }
   CFunctionDlg* FunctionScreen() const { return m_home.m_pFunctionDlg; }
   CBacklightoffDlg* BacklightOffScreen() const { return m_home.m_pBacklightoffDlg; }
+
+  // The window's own steps, run alone on the UI thread as the window runs them.
+  // Modes and the screens they show.
+  void SwitchMode(int mode) { m_home.SwitchMode(mode); }  // the mode entered without the leave message
+  void ShowNavigationWindow() { m_home.ShowNavigationWindow(); }
+  void ShowNaviPreloadDlg(BOOL bLoading) { m_home.ShowNaviPreloadDlg(bLoading); }
+  void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
+  void CreateMediaBrowser() { m_home.CreateMediaBrowser(); }
+  void HideDvdScreen() { m_home.HideDvdScreen(); }
+  BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
+  HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
+  // The programs.
+  void StartNavigation() { m_home.StartNavigation(); }
+  void StartPhoneProgram(LPCWSTR pszCommandLine) { m_home.StartPhoneProgram(pszCommandLine); }
+  void CloseGames() { m_home.CloseGames(); }
+  // The launcher, the clock and the volume bar.
+  void SetTimeFromMcu(const BYTE* status) { m_home.SetTimeFromMcu(status); }
+  void DrawClock(CDC* pDC) { m_home.DrawClock(pDC); }
+  void DrawVolumeBar(BOOL bNow) { m_home.DrawVolumeBar(bNow); }
+  void RebuildStrips() { m_home.RebuildStrips(); }
+  void DrawIcon(int i) { m_home.DrawIcon(i); }
+  void HighlightModeButton(int mode) { m_home.HighlightModeButton(mode); }
+  int FindButtonForMode(int mode) { return m_home.FindButtonForMode(mode); }
+  void ShowMediaBadge(int dev) { m_home.ShowMediaBadge(dev); }
+  void HideMediaBadge(int dev) { m_home.HideMediaBadge(dev); }
+  // The launcher's touch timers (40; 50 and 60).
+  void OnLongPressTimer() { m_home.OnLongPressTimer(); }
+  void OnEdgeTimer(UINT id) { m_home.OnEdgeTimer(id); }
+  // The SD card.
+  BOOL ImportLogoFromSd() { return m_home.ImportLogoFromSd(); }
+  void StartSdCardWatcher() { m_home.StartSdCardWatcher(); }
+  void StopSdCardWatcher() { m_home.StopSdCardWatcher(); }
 
 private:
   CHomeDlg& m_home;

@@ -54,7 +54,7 @@ protected:
     if (message == WM_TIMER && (wParam == TIMER_HOME || wParam == TIMER_NAVI_SHOWN || wParam == TIMER_NAVI_START)) {
       KillTimer(wParam);
       m_timers.push_back(wParam);
-      if (wParam == TIMER_NAVI_START) StartNavigation();
+      if (wParam == TIMER_NAVI_START) HomeProbe(*this).StartNavigation();
       return 0;
     }
     return CHomeDlg::WindowProc(message, wParam, lParam);
@@ -96,7 +96,7 @@ protected:
     m_ui.Run([&] { m_home->OnMenuCommand(mode); });
   }
   void Switch(int mode) {
-    m_ui.Run([&] { m_home->SwitchMode(mode); });
+    m_ui.Run([&] { Probe().SwitchMode(mode); });
   }
   Bytes Mcu() { return m_line.Drain(); }
   HomeProbe Probe() const { return HomeProbe(*m_home); }

@@ -70,8 +70,32 @@ public:
   explicit CHomeDlg(CWnd* pParent = nullptr) noexcept;
   ~CHomeDlg() override;
 
-  // --- window, initialisation, teardown, painting (HomeDlg.cpp)
   BOOL OnInitDialog() override;
+  // The MCU's mode command (WM_MCU_MENU): the screens of the mode left hide or go, and the mode
+  // is entered (HomeModes.cpp).
+  void OnMenuCommand(int mode);
+
+protected:
+  // The notifications and the timers (HomeWindowProc.cpp).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
+  // its mode's case. Modal screens run inside it (HomeScreens.cpp).
+  virtual void ShowModeScreen(int mode);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The tests see and set up the state below, and run a few of the steps alone, through this one
+  // view of the window.
+  friend class home_test::HomeProbe;
+  // The steps that the files take on the state below, beside their member functions; each is
+  // defined in its file.
+  struct Drawing;        // HomeDrawing.h: shared by the files that draw (HomeDlg.cpp)
+  struct LauncherSteps;  // HomeLauncher.cpp
+  struct TouchSteps;     // HomeTouch.cpp
+  struct ModeSteps;      // HomeModes.cpp
+  struct ScreenSteps;    // HomeScreens.cpp
+
+  // --- window, initialisation, teardown, painting (HomeDlg.cpp)
   afx_msg void OnDestroy();
   afx_msg void OnPaint();
   void DrawClock(CDC* pDC);
@@ -105,7 +129,7 @@ public:
   afx_msg void OnPage1();
   afx_msg void OnPage2();
   afx_msg void OnPage3();
-  afx_msg void OnBtnMenu(UINT nID);  // 10000..10015 and 10018: the key of the icon's command
+  afx_msg void OnBtnMenu(UINT nID);  // ID_MENU_FIRST..ID_MENU_LAST_KEYED, ID_MENU_SYSTEM_INFO: the icon's key
   afx_msg void OnBtnLogo();
   afx_msg void OnBtnTilo();
 
@@ -127,16 +151,12 @@ public:
   void StopSdCardWatcher();
 
   // --- modes (HomeModes.cpp)
-  void OnMenuCommand(int mode);  // WM_MCU_MENU
   void SwitchMode(int mode);
   void HideNaviPreload(BOOL bOnlyIfFlagged);
   void ShowNavigationWindow();
   void ReportMode(int mode);
 
   // --- screens (HomeScreens.cpp)
-  // The shell's own screen of a mode (the rows "Screen" of HomeModeTable.cpp); each screen adds
-  // its mode's case. Modal screens run inside it.
-  virtual void ShowModeScreen(int mode);
   void ShowRadioScreen();         // mode 2
   void ShowWheelScreen();         // mode 16
   void ShowWarningScreen();       // mode 18
@@ -177,7 +197,6 @@ public:
   void ReleaseEndedPrograms();
 
   // --- notifications and timers (HomeWindowProc.cpp)
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   BOOL OnRegisteredMessage(UINT message);
   void PowerOff();
@@ -217,17 +236,6 @@ public:
   void OnPhoneRestartTimer();                      // timer 12
   HWND FindPhoneProgramWindow();                   // a window of any running copy of the phone program
   void RepeatBtStateToNewMcu();                    // the clock's tick: the MCU restarted since the last one
-
-private:
-  // The tests see and set up the state below through this one view of it.
-  friend class home_test::HomeProbe;
-  // The steps that the files take on the state below, beside their member functions; each is
-  // defined in its file.
-  struct Drawing;        // HomeDrawing.h: shared by the files that draw (HomeDlg.cpp)
-  struct LauncherSteps;  // HomeLauncher.cpp
-  struct TouchSteps;     // HomeTouch.cpp
-  struct ModeSteps;      // HomeModes.cpp
-  struct ScreenSteps;    // HomeScreens.cpp
 
   // --- data
   CPtrArray m_arrButtons;
@@ -298,7 +306,4 @@ private:
   CFunctionDlg* m_pFunctionDlg = nullptr;
   CBacklightoffDlg* m_pBacklightoffDlg = nullptr;
   BOOL m_bCalibrating = FALSE;  // the touch calibration runs (RunTouchCalibration)
-
-protected:
-  DECLARE_MESSAGE_MAP()
 };

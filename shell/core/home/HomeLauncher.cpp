@@ -379,14 +379,34 @@ void CHomeDlg::OnPage1() { LauncherSteps::ShowPage(*this, 0); }
 void CHomeDlg::OnPage2() { LauncherSteps::ShowPage(*this, 1); }
 void CHomeDlg::OnPage3() { LauncherSteps::ShowPage(*this, 2); }
 
-static_assert(std::size(g_abLauncherKeys) == ID_MENU_LAST_KEYED - ID_MENU_FIRST + 1);
+// The keys of the commands ID_MENU_FIRST..ID_MENU_LAST_KEYED, in order, each beside its command's
+// id and the name of its icon in the device skin.
+constexpr BYTE kLauncherKeys[] = {
+    MCU_KEY_DISC,             // 10000 dvd
+    MCU_KEY_IPOD,             // 10001 ipod
+    MCU_KEY_RADIO,            // 10002 radio
+    MCU_KEY_AVIN,             // 10003 avin
+    MCU_KEY_PHONE,            // 10004 bt
+    MCU_KEY_SETTINGS,         // 10005 settings
+    MCU_KEY_WHEEL,            // 10006 wheel
+    MCU_KEY_NAVI_BROWSER,     // 10007 navipath
+    MCU_KEY_BT_MUSIC,         // 10008 btmusic
+    MCU_KEY_SD,               // 10009 sd
+    MCU_KEY_EQ,               // 10010 eq
+    MCU_KEY_CALENDAR,         // 10011 date
+    MCU_KEY_CALIBRATION_TIP,  // 10012 touch
+    MCU_KEY_WALLPAPER,        // 10013 wall
+    MCU_KEY_NAVIGATION,       // 10014 gps
+    MCU_KEY_USB,              // 10015 usb
+};
+static_assert(std::size(kLauncherKeys) == ID_MENU_LAST_KEYED - ID_MENU_FIRST + 1);
 
 void CHomeDlg::OnBtnMenu(UINT nID) {
   BYTE key = 0;
   if (nID >= ID_MENU_FIRST && nID <= ID_MENU_LAST_KEYED)
-    key = g_abLauncherKeys[nID - ID_MENU_FIRST];
-  else if (nID == ID_MENU_EXTRA)
-    key = MCU_KEY_LAUNCHER_10018;
+    key = kLauncherKeys[nID - ID_MENU_FIRST];
+  else if (nID == ID_MENU_SYSTEM_INFO)
+    key = MCU_KEY_SYSTEM_INFO;
   else
     return;
   // The wallpaper screen that the MCU's answer opens reads this record.

@@ -47,15 +47,6 @@ void ShowModeless(Screen*& slot, UINT nTemplate, CHomeDlg& home) {
   slot->SendMessage(WM_SHOWWINDOW, SW_SHOW);
 }
 
-// The video screens are new on every entry of their mode, and the MCU hears the mode once more
-// as the screen stands.
-template <class Screen>
-void ShowVideoScreen(Screen*& slot, UINT nTemplate, CHomeDlg& home, int mode) {
-  DestroyScreen(slot);
-  ShowModeless(slot, nTemplate, home);
-  home.ReportMode(mode);
-}
-
 }  // namespace
 
 // The screens' steps on the main window's state.
@@ -68,6 +59,15 @@ struct CHomeDlg::ScreenSteps {
   static void RunModalBackToHome(CHomeDlg& home, int mode) {
     RunModal<Screen>(home);
     if (home.m_nMode == mode && !g_bBacksight) home.OnMenuCommand(MODE_HOME);
+  }
+
+  // The video screens are new on every entry of their mode, and the MCU hears the mode once more
+  // as the screen stands.
+  template <class Screen>
+  static void ShowVideoScreen(Screen*& slot, UINT nTemplate, CHomeDlg& home, int mode) {
+    DestroyScreen(slot);
+    ShowModeless(slot, nTemplate, home);
+    home.ReportMode(mode);
   }
 };
 
@@ -113,9 +113,9 @@ void CHomeDlg::ShowWheelScreen() { ShowModeless(m_pWheelDlg, IDD_WHEEL, *this); 
 
 void CHomeDlg::ShowWarningScreen() { ShowModeless(m_pWarningDlg, IDD_WARNING, *this); }
 
-void CHomeDlg::ShowAvinDlg() { ShowVideoScreen(m_pAvinDlg, IDD_AVIN, *this, MODE_AVIN); }
+void CHomeDlg::ShowAvinDlg() { ScreenSteps::ShowVideoScreen(m_pAvinDlg, IDD_AVIN, *this, MODE_AVIN); }
 
-void CHomeDlg::ShowAtvDlg() { ShowVideoScreen(m_pAtvDlg, IDD_ATV, *this, MODE_TV); }
+void CHomeDlg::ShowAtvDlg() { ScreenSteps::ShowVideoScreen(m_pAtvDlg, IDD_ATV, *this, MODE_TV); }
 
 // Made once and kept: later entries switch its page; the list page's request shows it as well.
 void CHomeDlg::ShowIpodScreen(int mode) {

@@ -49,15 +49,29 @@
 #define MCU_KEY_SRC_AUDIO 11
 #define MCU_KEY_SRC_WHEEL 16
 
-// Keys of the system source
-#define MCU_KEY_HOME 13
-#define MCU_KEY_VOLUME 0x20
-#define MCU_KEY_AUDIO 0x22
-#define MCU_KEY_GAME 0x26
-#define MCU_KEY_LAUNCHER_10018 10
-
-// The launcher commands 10000 to 10015 send these keys, in order.
-inline constexpr BYTE g_abLauncherKeys[16] = {3, 7, 2, 5, 4, 1, 8, 12, 24, 27, 28, 21, 20, 22, 25, 26};
+// Keys of the system source. A launcher icon's key asks the MCU for the icon's mode, and the MCU
+// answers with its mode command; each comment gives the mode it is expected to answer with.
+#define MCU_KEY_SETTINGS 1          // mode 11
+#define MCU_KEY_RADIO 2             // mode 2
+#define MCU_KEY_DISC 3              // mode 6
+#define MCU_KEY_PHONE 4             // mode 4
+#define MCU_KEY_AVIN 5              // mode 5
+#define MCU_KEY_IPOD 7              // mode 7
+#define MCU_KEY_WHEEL 8             // mode 16
+#define MCU_KEY_SYSTEM_INFO 10      // mode 36
+#define MCU_KEY_NAVI_BROWSER 12     // mode 31
+#define MCU_KEY_HOME 13             // home or back: mode 1
+#define MCU_KEY_CALIBRATION_TIP 20  // mode 35
+#define MCU_KEY_CALENDAR 21         // mode 34
+#define MCU_KEY_WALLPAPER 22        // mode 28
+#define MCU_KEY_BT_MUSIC 24         // mode 24
+#define MCU_KEY_NAVIGATION 25       // mode 25
+#define MCU_KEY_USB 26              // mode 26
+#define MCU_KEY_SD 27               // mode 27
+#define MCU_KEY_EQ 28               // the audio page from the launcher: mode 32
+#define MCU_KEY_VOLUME 0x20         // mutes or unmutes
+#define MCU_KEY_AUDIO 0x22          // the audio page over the source playing
+#define MCU_KEY_GAME 0x26           // the tile game: mode 40
 
 // The checksum byte of a frame whose bytes after the start byte (LEN to the last data byte) are given.
 BYTE McuChecksum(const BYTE* afterStart, int count);

@@ -21,6 +21,10 @@
 
 class CDvdManNumDlg;
 class CDvdPlayDlg;
+namespace media_test {
+template <class Screen>
+class PageOwnerProbe;
+}
 
 class CCdDlg : public CCeBasicDlg {
 public:
@@ -32,9 +36,6 @@ public:
 
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  CDvdPlayDlg* PlayDlg() const { return m_pPlayDlg; }
-  CDvdManNumDlg* NumDlg() const { return m_pNumDlg; }
 
 protected:
   afx_msg void OnDestroy();
@@ -63,6 +64,9 @@ private:
   void PlayRow(int row);
   void ShowPlayDlg();
   void PostPressedCommand();
+
+  // The tests see the pages the screen owns through this one view of them.
+  friend class media_test::PageOwnerProbe<CCdDlg>;
 
   BYTE m_abyKey[4] = {MCU_KEY_SRC_MEDIA, 0, 0, 0};
   CButtonImages<3> m_images;

@@ -45,7 +45,6 @@ public:
 
 protected:
   afx_msg void OnDestroy();
-  afx_msg void OnPaint();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
@@ -95,7 +94,6 @@ private:
   void AnimateDisc();
   void SetSeekPosition(int x);
   void SendKey(BYTE key);
-  void Close();
 
   CButtonImages<9> m_images;
   HBITMAP m_ahFreq[3] = {};

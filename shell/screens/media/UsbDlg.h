@@ -27,6 +27,10 @@
 
 class CDvdManNumDlg;
 class CDvdPlayDlg;
+namespace media_test {
+template <class Screen>
+class PageOwnerProbe;
+}
 
 class CUSBDlg : public CCeBasicDlg {
 public:
@@ -48,9 +52,6 @@ public:
 
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  CDvdPlayDlg* PlayDlg() const { return m_pPlayDlg; }
-  CDvdManNumDlg* NumDlg() const { return m_pNumDlg; }
 
 protected:
   afx_msg void OnDestroy();
@@ -93,6 +94,9 @@ private:
   void TapRow(int row);
   void ShowPlayDlg();
   void SendKey(BYTE key);
+
+  // The tests see the pages the screen owns through this one view of them.
+  friend class media_test::PageOwnerProbe<CUSBDlg>;
 
   BYTE m_abyKey[3] = {MCU_KEY_SRC_MEDIA, 0, 0};
   CButtonImages<7, 3> m_images;

@@ -29,6 +29,9 @@
 #define RADIO_BUTTON_MAX 9  // skin buttons past the ninth are neither drawn nor pressed
 
 class CDlgRadio;
+namespace radio_test {
+class RadioProbe;
+}
 // The radio screen while it exists; the main window sets it.
 extern CDlgRadio* g_pRadioDlg;
 // [0] the current frequency, [1]..[6] presets 1..6, as the MCU last reported them.
@@ -100,7 +103,9 @@ private:
   void StopPainter();
   void ReleaseImages();
 
-public:
+  // The tests see the screen's state through this one view of it.
+  friend class radio_test::RadioProbe;
+
   HBITMAP m_hBtnBmp[RADIO_BUTTON_MAX][2] = {};
   RECT m_rcPreset[RADIO_PRESET_COUNT] = {};
   RECT m_rcPressed;
@@ -138,8 +143,6 @@ public:
   BOOL m_bReady = FALSE;
   int m_nSlideCount = 0;
   BOOL m_bSeekHeld = FALSE;
-
-private:
   // Held by the painter around each redraw and by the UI thread around every message it
   // handles but the destruction, which waits for the painter to end.
   CRITICAL_SECTION m_csDraw;

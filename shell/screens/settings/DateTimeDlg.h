@@ -21,6 +21,10 @@
 #define DATETIME_COLUMNS 7
 #define DATETIME_ROWS 6
 
+namespace settings_test {
+class CalendarProbe;
+}
+
 class CDateTimeDlg : public CCeBasicDlg {
 public:
   explicit CDateTimeDlg(CWnd* pParent);
@@ -41,7 +45,29 @@ protected:
   afx_msg void OnYearUp();
   DECLARE_MESSAGE_MAP()
 
-public:
+private:
+  void LoadFields(BOOL bHour);
+  void DrawSkinItems();
+  void DrawTexts();
+  void DrawCalendar();
+  void Restore(const RECT& r) { m_panel.Erase(*this, r); }
+  // Texts and calendar again after one field changed; `areas` are put on the window.
+  void Redraw(std::initializer_list<RECT> areas, BOOL bErase);
+  int CellDay(int cell) const;
+  SYSTEMTIME FieldsTime() const;
+  void SaveDateTime();
+  // The month or the year paged by delta within first..last; field and caption are its areas.
+  void Page(int& value, int delta, int first, int last, const RECT& field, const RECT& caption);
+  void OnTimeSet();
+  INT_PTR ItemCount() const;
+  SkinButton* Item(INT_PTR i) const;
+  HBITMAP ItemImage(const SkinButton* item, bool bDown) const;
+  void DrawItem(const SkinButton* item, bool bDown);
+  void ReleaseImages();
+
+  // The tests see the screen's state through this one view of it.
+  friend class settings_test::CalendarProbe;
+
   // The up and down pictures of "time", "date", "month" and "month1" ("year" and "year1" show
   // the month buttons' pictures), then the selected-day mark.
   HBITMAP m_hTimeBmp[2] = {};
@@ -64,24 +90,4 @@ public:
   // The time-setting screen runs on this screen's stack: what it sets goes to the clock, and the
   // fields here are taken from the clock again before they are written anywhere.
   BOOL m_bTimeSetOpen = FALSE;
-
-private:
-  void LoadFields(BOOL bHour);
-  void DrawSkinItems();
-  void DrawTexts();
-  void DrawCalendar();
-  void Restore(const RECT& r) { m_panel.Erase(*this, r); }
-  // Texts and calendar again after one field changed; `areas` are put on the window.
-  void Redraw(std::initializer_list<RECT> areas, BOOL bErase);
-  int CellDay(int cell) const;
-  SYSTEMTIME FieldsTime() const;
-  void SaveDateTime();
-  // The month or the year paged by delta within first..last; field and caption are its areas.
-  void Page(int& value, int delta, int first, int last, const RECT& field, const RECT& caption);
-  void OnTimeSet();
-  INT_PTR ItemCount() const;
-  SkinButton* Item(INT_PTR i) const;
-  HBITMAP ItemImage(const SkinButton* item, bool bDown) const;
-  void DrawItem(const SkinButton* item, bool bDown);
-  void ReleaseImages();
 };

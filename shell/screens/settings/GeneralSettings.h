@@ -20,6 +20,10 @@
 #define IDC_SETTINGS_SET4 16007  // the key beep
 #define SETTINGS_BUTTON_MAX 7    // the page's buttons past the seventh have no down picture
 
+namespace settings_test {
+class SettingsPageProbe;
+}
+
 class CGeneralSettings : public CCeBasicDlg {
 public:
   explicit CGeneralSettings(CWnd* pParent);
@@ -44,19 +48,6 @@ protected:
   afx_msg void OnBtnKeyBeep();
   DECLARE_MESSAGE_MAP()
 
-public:
-  CBackgroundCopy m_back;  // the page's band once the panel is drawn: a switch that is off
-  HBITMAP m_hBtnDnBmp[SETTINGS_BUTTON_MAX] = {};
-  HBITMAP m_hPanel = nullptr;
-  BYTE m_KeyFrame[3] = {11, 0, 0};
-  BOOL m_bReady = FALSE;
-  int m_bySet1 = 0;
-  int m_bySet2 = 0;
-  int m_byKeyBeep = 0;
-  int m_bySet3 = 0;
-  int m_byLoud = 0;
-  BOOL m_bSlideIn = FALSE;
-
 private:
   struct Switch;
   static const Switch kSwitches[5];
@@ -73,4 +64,19 @@ private:
   SkinButton* Button(INT_PTR i) const;
   INT_PTR FindButton(const char* name) const;
   void ReleaseImages();
+
+  // The tests see the screen's state through this one view of it.
+  friend class settings_test::SettingsPageProbe;
+
+  CBackgroundCopy m_back;  // the page's band once the panel is drawn: a switch that is off
+  HBITMAP m_hBtnDnBmp[SETTINGS_BUTTON_MAX] = {};
+  HBITMAP m_hPanel = nullptr;
+  BYTE m_KeyFrame[3] = {11, 0, 0};
+  BOOL m_bReady = FALSE;
+  int m_bySet1 = 0;
+  int m_bySet2 = 0;
+  int m_byKeyBeep = 0;
+  int m_bySet3 = 0;
+  int m_byLoud = 0;
+  BOOL m_bSlideIn = FALSE;
 };

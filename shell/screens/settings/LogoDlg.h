@@ -15,6 +15,10 @@
 #define LOGO_GROUP_COUNT 3
 #define LOGO_GROUP_STRIDE 17
 
+namespace settings_test {
+class LogoProbe;
+}
+
 class CLogoDlg : public CCeBasicDlg {
 public:
   explicit CLogoDlg(CWnd* pParent);
@@ -33,7 +37,15 @@ protected:
   afx_msg void OnApply();
   DECLARE_MESSAGE_MAP()
 
-public:
+private:
+  void DrawPanel();
+  void DrawSelection(int v);
+  void DrawButton(const SkinButton* button, bool bDown);
+  void ReleaseImages();
+
+  // The tests see the screen's state through this one view of it.
+  friend class settings_test::LogoProbe;
+
   int m_nSelected;
   int m_nApplied;
   HBITMAP m_hBtnUpBmp = nullptr;  // every button shows the last button's pictures
@@ -43,12 +55,6 @@ public:
   HBITMAP m_hRectBmp = nullptr;   // the mark over the selected slot
   HBITMAP m_hPage1Bmp = nullptr;  // the slots' panel
   BYTE m_nGroup;
-
-private:
-  void DrawPanel();
-  void DrawSelection(int v);
-  void DrawButton(const SkinButton* button, bool bDown);
-  void ReleaseImages();
 };
 
 // The slot a logo number marks, 0..5; -1 for a number that no slot stands for (the default logo

@@ -29,7 +29,14 @@ protected:
   afx_msg void OnBtnOk();
   DECLARE_MESSAGE_MAP()
 
-public:
+private:
+  // Steps 1 to 4 of the reset; FALSE when the boot picture could not be written.
+  BOOL ResetSettings();
+  void ShowLogoFailure();
+  void CopyToWindow(const RECT& r);
+  void Fire();
+  void ReleaseImages();
+
   HBITMAP m_hBtnDnBmp[2] = {};
   HBITMAP m_hPanel = nullptr;
   CDC m_dcWork;  // the dialog's picture: the panel and a pressed button
@@ -38,12 +45,4 @@ public:
   CBitmap m_bmpClean;
   BOOL m_bReleasing = FALSE;
   BOOL m_bPressed = FALSE;
-
-private:
-  // Steps 1 to 4 of the reset; FALSE when the boot picture could not be written.
-  BOOL ResetSettings();
-  void ShowLogoFailure();
-  void CopyToWindow(const RECT& r);
-  void Fire();
-  void ReleaseImages();
 };

@@ -17,6 +17,10 @@
 
 class CSkinLoading;
 
+namespace settings_test {
+class WallpaperProbe;
+}
+
 class CSkinDlg : public CCeBasicDlg {
 public:
   explicit CSkinDlg(CWnd* pParent);
@@ -35,22 +39,9 @@ protected:
   afx_msg void OnNextPage();
   DECLARE_MESSAGE_MAP()
 
-public:
+private:
   // Makes wallpaper n the shell's: stored, announced to every window, the loading screen over it.
   void SaveSkin(int n);
-
-  int m_nWallpaper = 0;
-  HBITMAP m_hThumbBmp[SKIN_THUMB_COUNT] = {};
-  HBITMAP m_hBarBmp = nullptr;
-  CDC m_dcStrip;  // the wallpaper three times side by side, the thumbnails on it
-  CBitmap m_bmpStrip;
-  HBITMAP m_hBtnBmp[SKIN_BUTTON_MAX] = {};
-  BOOL m_bToPrev = TRUE;
-  int m_nPage = 1;
-  int m_nSelected = -1;
-  CSkinLoading* m_pLoading = nullptr;
-
-private:
   // Thumbnail i where the current page shows it.
   RECT ThumbHitRect(int i) const;
   void BuildStrip();
@@ -63,4 +54,18 @@ private:
   void Apply(BYTE index);
   void RemoveLoading();
   void ReleaseImages();
+
+  // The tests see the screen's state through this one view of it.
+  friend class settings_test::WallpaperProbe;
+
+  int m_nWallpaper = 0;
+  HBITMAP m_hThumbBmp[SKIN_THUMB_COUNT] = {};
+  HBITMAP m_hBarBmp = nullptr;
+  CDC m_dcStrip;  // the wallpaper three times side by side, the thumbnails on it
+  CBitmap m_bmpStrip;
+  HBITMAP m_hBtnBmp[SKIN_BUTTON_MAX] = {};
+  BOOL m_bToPrev = TRUE;
+  int m_nPage = 1;
+  int m_nSelected = -1;
+  CSkinLoading* m_pLoading = nullptr;
 };

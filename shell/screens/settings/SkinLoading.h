@@ -18,6 +18,6 @@ protected:
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
-public:
+private:
   HBITMAP m_hLoadingBmp = nullptr;
 };

@@ -62,19 +62,6 @@ protected:
   afx_msg void OnBtnOk();
   DECLARE_MESSAGE_MAP()
 
-public:
-  HBITMAP m_hBtnBmp[TIMESET_BUTTON_MAX] = {};
-  HBITMAP m_hPanelBmp = nullptr;
-  CBackgroundCopy m_panel;  // the memory image once the panel is drawn; every field is erased from it
-  HBITMAP m_hDigitBmp[10] = {};
-  int m_nYear = 0;
-  int m_nMonth = 0;
-  int m_nDay = 0;
-  int m_nHour = 0;
-  int m_nMinute = 0;
-  int m_nSecond = 0;
-  BOOL m_b12Hour = FALSE;
-
 private:
   enum Field { kYear, kMonth, kDay, kHour, kMinute, kSecond };
 
@@ -93,6 +80,18 @@ private:
   INT_PTR FindButton(const char* name) const;
   void Fire();
   void ReleaseImages();
+
+  HBITMAP m_hBtnBmp[TIMESET_BUTTON_MAX] = {};
+  HBITMAP m_hPanelBmp = nullptr;
+  CBackgroundCopy m_panel;  // the memory image once the panel is drawn; every field is erased from it
+  HBITMAP m_hDigitBmp[10] = {};
+  int m_nYear = 0;
+  int m_nMonth = 0;
+  int m_nDay = 0;
+  int m_nHour = 0;
+  int m_nMinute = 0;
+  int m_nSecond = 0;
+  BOOL m_b12Hour = FALSE;
 };
 
 // Opens the time-setting screen over the opener and returns when it closes; its skin record is

@@ -25,7 +25,6 @@ public:
   BOOL OnMouse(int event, int x, int y);
   BOOL IsPressed() const { return m_bPressed; }
   int GetPos() const { return m_nPos; }
-  const RECT& Track() const { return m_rcTrack; }
   const RECT& Thumb() const { return m_rcThumb; }
   // Redraws the track area into pMem over pBg (an image of the screen placed at bgX, bgY) and
   // copies it to pWnd, when there is one.

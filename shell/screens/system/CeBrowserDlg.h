@@ -21,6 +21,10 @@ struct BrowserEntryRecord {
   WCHAR szName[256];
 };
 
+namespace system_test {
+class BrowserProbe;
+}
+
 class CCeBrowserDlg : public CCeBasicDlg {
 public:
   explicit CCeBrowserDlg(CWnd* pParent);
@@ -34,24 +38,6 @@ public:
   afx_msg void OnBtnHome();
   afx_msg void OnBtnUp();
   afx_msg void OnBtnOpen();
-
-  int m_nFirst = 0;
-  RECT m_rcList{65, 180, 760, 479};
-  BrowserEntryRecord m_selected = {};
-  BrowserEntryRecord m_highlighted = {};  // the copy made at the last highlight
-  DWORD m_dwLastTap = 0;
-  CDC m_dcPathBar;
-  CBitmap m_bmpPathBar;
-  std::vector<std::u16string> m_arrItems;  // entry 0 is always the up entry
-  int m_nSel = 0;
-  HBITMAP m_hUpPath = nullptr;
-  HBITMAP m_hExePath = nullptr;
-  HBITMAP m_hDirPath = nullptr;
-  HBITMAP m_hBtnDn[BROWSER_BUTTONS] = {};
-  RECT m_rcPath{165, 89, 653, 148};
-  HBITMAP m_hBackground = nullptr;
-  BrowserPath m_szPath = {};
-  CFont m_fontLabel;  // the entries' labels: Arial, 23 pixels
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -72,4 +58,25 @@ private:
   void InvalidateCell(POINT cell);
   void RestoreFromPathBar(const RECT& r);
   void DrawButtonLook(int i, BOOL bPressed);
+
+  // The tests see the screen's state through this one view of it.
+  friend class system_test::BrowserProbe;
+
+  int m_nFirst = 0;
+  RECT m_rcList{65, 180, 760, 479};
+  BrowserEntryRecord m_selected = {};
+  BrowserEntryRecord m_highlighted = {};  // the copy made at the last highlight
+  DWORD m_dwLastTap = 0;
+  CDC m_dcPathBar;
+  CBitmap m_bmpPathBar;
+  std::vector<std::u16string> m_arrItems;  // entry 0 is always the up entry
+  int m_nSel = 0;
+  HBITMAP m_hUpPath = nullptr;
+  HBITMAP m_hExePath = nullptr;
+  HBITMAP m_hDirPath = nullptr;
+  HBITMAP m_hBtnDn[BROWSER_BUTTONS] = {};
+  RECT m_rcPath{165, 89, 653, 148};
+  HBITMAP m_hBackground = nullptr;
+  BrowserPath m_szPath = {};
+  CFont m_fontLabel;  // the entries' labels: Arial, 23 pixels
 };

@@ -13,6 +13,10 @@
 // The spinner's next frame, kept from one loading screen to the next.
 extern int g_nLoadingFrame;
 
+namespace system_test {
+class LoadingProbe;
+}
+
 class CLoadingDlg : public CCeBasicDlg {
 public:
   CLoadingDlg(CWnd* pParent, int nKind);
@@ -29,6 +33,16 @@ public:
   afx_msg void OnDestroy();
   afx_msg void OnBtnHome();
 
+protected:
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void DrawHeader();
+  void NextFrame();
+
+  // The tests see the screen's state through this one view of it.
+  friend class system_test::LoadingProbe;
+
   HBITMAP m_hFrame[LOADING_FRAMES] = {};
   HBITMAP m_hSd = nullptr;
   HBITMAP m_hUsb = nullptr;
@@ -36,11 +50,4 @@ public:
   int m_nKind = 0;  // 1 disc, 2 USB, 3 SD; another value draws no header
   BOOL m_bPainted = FALSE;
   BOOL m_bActive = FALSE;
-
-protected:
-  DECLARE_MESSAGE_MAP()
-
-private:
-  void DrawHeader();
-  void NextFrame();
 };

@@ -20,10 +20,11 @@ public:
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnDestroy();
 
+protected:
+  DECLARE_MESSAGE_MAP()
+
+private:
   HBITMAP m_hLoading = nullptr;
   HBITMAP m_hNoFound = nullptr;
   BOOL m_bLoading = FALSE;
-
-protected:
-  DECLARE_MESSAGE_MAP()
 };

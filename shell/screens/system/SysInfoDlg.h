@@ -22,6 +22,10 @@
 #define IDC_SYSINFO_PAGE1 17213
 #define IDC_SYSINFO_TESTMODE 17214
 
+namespace system_test {
+class SysInfoProbe;
+}
+
 class CSysInfoDlg : public CCeBasicDlg {
 public:
   explicit CSysInfoDlg(CWnd* pParent);
@@ -41,23 +45,6 @@ public:
   afx_msg void OnBtnHome();
   afx_msg void OnBtnNothing();
 
-  std::unique_ptr<WCHAR[]> m_pszVersion;  // "version" of section "system"
-  std::unique_ptr<WCHAR[]> m_pszMemory;   // "memory"
-  std::unique_ptr<WCHAR[]> m_pszApver;    // "apver"
-  HBITMAP m_hItemBmp[SYSINFO_ITEMS] = {};
-  HBITMAP m_hArrow0 = nullptr;
-  HBITMAP m_hArrow1 = nullptr;
-  HBITMAP m_hBtbar = nullptr;
-  DWORD m_nCode = 0;
-  BYTE m_nDigits = 0;
-  BYTE m_nMode = 0;  // 0 code entry, 1 code error (drawn once), 2 unlocked
-  BYTE m_nPage = 0;
-  HBITMAP m_hInfobg = nullptr;
-  HBITMAP m_hPasswordbar = nullptr;
-  WCHAR m_szDesc[50] = {};
-  CBitmap m_bmpPanel;
-  CDC m_dcPanel;
-
 protected:
   DECLARE_MESSAGE_MAP()
 
@@ -74,4 +61,24 @@ private:
   void ShowPage(BYTE page);
   void ReadBoardDescription();
   void MoveItem(int i, int dx);
+
+  // The tests see the screen's state through this one view of it.
+  friend class system_test::SysInfoProbe;
+
+  std::unique_ptr<WCHAR[]> m_pszVersion;  // "version" of section "system"
+  std::unique_ptr<WCHAR[]> m_pszMemory;   // "memory"
+  std::unique_ptr<WCHAR[]> m_pszApver;    // "apver"
+  HBITMAP m_hItemBmp[SYSINFO_ITEMS] = {};
+  HBITMAP m_hArrow0 = nullptr;
+  HBITMAP m_hArrow1 = nullptr;
+  HBITMAP m_hBtbar = nullptr;
+  DWORD m_nCode = 0;
+  BYTE m_nDigits = 0;
+  BYTE m_nMode = 0;  // 0 code entry, 1 code error (drawn once), 2 unlocked
+  BYTE m_nPage = 0;
+  HBITMAP m_hInfobg = nullptr;
+  HBITMAP m_hPasswordbar = nullptr;
+  WCHAR m_szDesc[50] = {};
+  CBitmap m_bmpPanel;
+  CDC m_dcPanel;
 };

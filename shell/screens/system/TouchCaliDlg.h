@@ -8,6 +8,10 @@
 #define IDD_TOUCHCALI 162
 #define TOUCHCALI_TIMER_POLL 1
 
+namespace system_test {
+class CalibrationProbe;
+}
+
 class CTouchCaliDlg : public CDialog {
 public:
   CTouchCaliDlg(int nMode, CWnd* pParent);
@@ -21,11 +25,6 @@ public:
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
 
-  BYTE m_nTarget = 0;  // the cross shown: 0..4; 5 once all five points are taken
-  BOOL m_bSampling = FALSE;
-  BOOL m_bFinished = FALSE;
-  int m_nMode = 0;
-
 protected:
   DECLARE_MESSAGE_MAP()
 
@@ -37,4 +36,12 @@ private:
   void EraseCross(CDC& dc, int target);
   void DrawCaliText(CDC& dc, const char* key1, int x1, int y1, const char* key2, int x2, int y2);
   void End();
+
+  // The tests see the screen's state through this one view of it.
+  friend class system_test::CalibrationProbe;
+
+  BYTE m_nTarget = 0;  // the cross shown: 0..4; 5 once all five points are taken
+  BOOL m_bSampling = FALSE;
+  BOOL m_bFinished = FALSE;
+  int m_nMode = 0;
 };

@@ -24,14 +24,14 @@ public:
   afx_msg void OnBtnHome();
   afx_msg void OnBtnBack();
 
-  HBITMAP m_hBtnBmp[TOUCHTIP_BUTTONS][2] = {};  // up, down
-  HBITMAP m_hBar = nullptr;
-  HBITMAP m_hText = nullptr;
-
 protected:
   DECLARE_MESSAGE_MAP()
 
 private:
   int ButtonCount() const;
   void DrawButton(int i, BOOL bDown);
+
+  HBITMAP m_hBtnBmp[TOUCHTIP_BUTTONS][2] = {};  // up, down
+  HBITMAP m_hBar = nullptr;
+  HBITMAP m_hText = nullptr;
 };

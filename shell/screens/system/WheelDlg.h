@@ -31,6 +31,10 @@ BYTE WheelFunctionCode(int index);
 // The list index of the function button of an MCU code; -1 for a code without a button.
 int WheelFunctionIndex(int code);
 
+namespace system_test {
+class WheelProbe;
+}
+
 class CWheelDlg : public CCeBasicDlg {
 public:
   explicit CWheelDlg(CWnd* pParent);
@@ -47,16 +51,6 @@ public:
   afx_msg void OnBtnStart();
   afx_msg void OnBtnStop();
   afx_msg void OnBtnFunction(UINT nID);
-
-  HBITMAP m_hBtnBmp3[WHEEL_BUTTONS][3] = {};  // up, down, selected
-  BOOL m_bLearning = FALSE;
-  BYTE m_KeyFrame[3] = {16, 0, 0};
-  HBITMAP m_hPanel = nullptr;
-  int m_nSelected = -1;
-  BYTE m_byLearned[WHEEL_FUNCTIONS] = {};
-  BOOL m_bUsedMarked = FALSE;
-  CBackgroundCopy m_back;
-  BOOL m_bSlideIn = FALSE;
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -77,4 +71,17 @@ private:
   void OnKeyCleared(int code);
   void SendWheelKey(BYTE key);
   void FirePressedButton();
+
+  // The tests see the screen's state through this one view of it.
+  friend class system_test::WheelProbe;
+
+  HBITMAP m_hBtnBmp3[WHEEL_BUTTONS][3] = {};  // up, down, selected
+  BOOL m_bLearning = FALSE;
+  BYTE m_KeyFrame[3] = {16, 0, 0};
+  HBITMAP m_hPanel = nullptr;
+  int m_nSelected = -1;
+  BYTE m_byLearned[WHEEL_FUNCTIONS] = {};
+  BOOL m_bUsedMarked = FALSE;
+  CBackgroundCopy m_back;
+  BOOL m_bSlideIn = FALSE;
 };

@@ -52,8 +52,8 @@ TEST_F(HomeFixture, SavedOrderPutsTheIconItsCaptionAndItsCommandInTheSlot) {
   EXPECT_EQ(Probe().EntryIcon(0), 2);
   EXPECT_EQ(Probe().EntryIcon(1), 1);
   EXPECT_EQ(Probe().EntryIcon(18), 19);
-  EXPECT_EQ(m_home->FindButtonForMode(7), HOME_NO_BUTTON) << "the iPod icon has no mode of its own";
-  EXPECT_EQ(m_home->FindButtonForMode(6), 1) << "dvd now lives in slot 1";
+  EXPECT_EQ(Probe().FindButtonForMode(7), HOME_NO_BUTTON) << "the iPod icon has no mode of its own";
+  EXPECT_EQ(Probe().FindButtonForMode(6), 1) << "dvd now lives in slot 1";
 }
 
 TEST_F(HomeFixture, ClockDigitsBlinkingColonDateAndWeekday) {
@@ -67,8 +67,8 @@ TEST_F(HomeFixture, ClockDigitsBlinkingColonDateAndWeekday) {
   status.bMinute = 47;
   status.bSecond = 5;
   m_ui.Run([&] {
-    m_home->SetTimeFromMcu(nullptr);
-    m_home->SetTimeFromMcu(reinterpret_cast<const BYTE*>(&status));
+    Probe().SetTimeFromMcu(nullptr);
+    Probe().SetTimeFromMcu(reinterpret_cast<const BYTE*>(&status));
   });
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -78,7 +78,7 @@ TEST_F(HomeFixture, ClockDigitsBlinkingColonDateAndWeekday) {
   auto tick = [&] {
     m_ui.Run([&] {
       CClientDC dc(m_home);
-      m_home->DrawClock(&dc);
+      Probe().DrawClock(&dc);
     });
   };
   auto colonShows = [] { return At(85, 420) == Pixel(ClockDigit(10)); };
@@ -112,7 +112,7 @@ TEST_F(HomeFixture, VolumeBarDigitsAndMute) {
     SCOPED_TRACE(c.volume);
     StoreVolume(c.volume);
     g_bMute = c.mute;
-    m_ui.Run([&] { m_home->DrawVolumeBar(TRUE); });
+    m_ui.Run([&] { Probe().DrawVolumeBar(TRUE); });
     EXPECT_EQ(At(205, 440) == Pixel(kVolumeIcon), !c.mute);
     EXPECT_EQ(At(226, 440) == Pixel(kMuteIcon), static_cast<bool>(c.mute));
     const uint32_t tens = At(238, 445), units = At(258, 445);
@@ -132,7 +132,7 @@ TEST_F(HomeFixture, VolumeBarDigitsAndMute) {
 TEST_F(HomeFixture, AWallpaperChangeKeepsTheVolumeIndicator) {
   Open();
   StoreVolume(25);
-  m_ui.Run([&] { m_home->DrawVolumeBar(TRUE); });
+  m_ui.Run([&] { Probe().DrawVolumeBar(TRUE); });
   ASSERT_EQ(At(258, 445), Pixel(VolumeDigit(5)));
   m_ui.Run([&] { m_home->SendMessage(WM_USER_SKINCHANGE, 3); });
   EXPECT_EQ(At(205, 440), Pixel(kVolumeIcon)) << "drawn again without waiting for a volume frame";
@@ -144,16 +144,16 @@ TEST_F(HomeFixture, HighlightMovesWithTheModeAndKeepsTheCaption) {
   Open();
   m_ui.Run([&] { m_home->Invalidate(); });
   const RECT radio = SlotRect(2), dvd = SlotRect(0);
-  m_ui.Run([&] { m_home->HighlightModeButton(2); });
+  m_ui.Run([&] { Probe().HighlightModeButton(2); });
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconDown(3)));
   EXPECT_EQ(At(radio.left + 10, radio.top + 160), Pixel(Caption(3)));
   Probe().SetHighlightMode(2);  // the mode switch records it
-  m_ui.Run([&] { m_home->HighlightModeButton(6); });
+  m_ui.Run([&] { Probe().HighlightModeButton(6); });
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconUp(3)));
   EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1)));
   Probe().SetHighlightMode(6);
   for (int mode : {0, 1, 18, 42, 43}) {
-    m_ui.Run([&] { m_home->HighlightModeButton(mode); });
+    m_ui.Run([&] { Probe().HighlightModeButton(mode); });
     EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1))) << mode;
   }
   // The page strip keeps the highlight: it is still there after a round trip to page 2.
@@ -174,14 +174,14 @@ TEST_F(HomeFixture, MediaBadgesShowAndHide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dev);
     const RECT r = SlotRect(c.slot);
-    m_ui.Run([&] { m_home->ShowMediaBadge(c.dev); });
+    m_ui.Run([&] { Probe().ShowMediaBadge(c.dev); });
     if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(kBadge)); }
-    m_ui.Run([&] { m_home->HideMediaBadge(c.dev); });
+    m_ui.Run([&] { Probe().HideMediaBadge(c.dev); });
     if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(IconUp(c.slot + 1))); }
   }
   const hu::Surface before = hu::screen::Compose();
   m_ui.Run([&] {
-    for (int dev : {5, 6, 9, -1}) m_home->ShowMediaBadge(dev);
+    for (int dev : {5, 6, 9, -1}) Probe().ShowMediaBadge(dev);
   });
   EXPECT_EQ(hu::screen::Compose().pixels, before.pixels) << "devices without an icon draw nothing";
 }
@@ -213,14 +213,14 @@ TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
   EXPECT_EQ(Probe().Entries().GetSize(), 0);
   EXPECT_EQ(At(40, 40), Pixel(kWallpaper));
   EXPECT_EQ(At(40, 190), Pixel(kWallpaper)) << "no caption either";
-  EXPECT_EQ(m_home->FindButtonForMode(2), HOME_NO_BUTTON);
+  EXPECT_EQ(Probe().FindButtonForMode(2), HOME_NO_BUTTON);
   Probe().SetMode(1);
   m_line.Drain();
   m_ui.Run([&] {
-    m_home->ShowMediaBadge(0);
-    m_home->HighlightModeButton(2);
-    m_home->RebuildStrips();
-    for (int i = 0; i < HOME_ENTRY_COUNT; ++i) m_home->DrawIcon(i);
+    Probe().ShowMediaBadge(0);
+    Probe().HighlightModeButton(2);
+    Probe().RebuildStrips();
+    for (int i = 0; i < HOME_ENTRY_COUNT; ++i) Probe().DrawIcon(i);
   });
   Command(10021);
   EXPECT_EQ(Probe().Page(), 0);

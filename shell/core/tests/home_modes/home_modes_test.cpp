@@ -163,7 +163,7 @@ TEST_F(HomeModes, ShowingTheNavigationWindowStartsItsTimerInEveryMode) {
     m_ui.Run([&] {
       Probe().SetMode(mode);
       m_home->m_timers.clear();
-      m_home->ShowNavigationWindow();
+      Probe().ShowNavigationWindow();
     });
     m_ui.Advance(500);
     EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{7});

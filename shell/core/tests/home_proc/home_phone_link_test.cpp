@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "shell/messages/BtToHome.h"
-#include "HomeFixture.h"
+#include "home_proc_fixture.h"
 
 namespace home_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "shell/screens/sources/BacklightoffDlg.h"
 #include "shell/screens/sources/DvdDlg.h"
 #include "shell/screens/sources/FunctionDlg.h"
-#include "HomeFixture.h"
+#include "home_proc_fixture.h"
 #include "shell/screens/media/UsbDlg.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/screens/common/ModelessScreen.h"
@@ -17,6 +17,7 @@
 #include "shell/core/home/RegisteredMessages.h"
 #include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/testing/system_probes.h"
 
 namespace home_test {
 namespace {
@@ -229,7 +230,7 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
     Probe().SetMode(c.mode);
     Probe().SetBtState(c.btState);
     SendData(WM_MCU_EQKEY, {c.key});
-    EXPECT_EQ(m_home->VisibleAudioScreen() != nullptr, c.opens);
+    EXPECT_EQ(Probe().VisibleAudioScreen() != nullptr, c.opens);
     if (Probe().FunctionScreen()) m_ui.Run([&] { Probe().FunctionScreen()->SendMessage(WM_USER_HIDEWINDOW); });
   }
 }
@@ -279,11 +280,11 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    m_ui.Run([&] { m_home->ShowNaviPreloadDlg(TRUE); });
+    m_ui.Run([&] { Probe().ShowNaviPreloadDlg(TRUE); });
     Post(c.message);
     EXPECT_EQ(Line(), c.line);
     EXPECT_EQ(Probe().NaviSplash() == nullptr, c.splashGoes);
-    m_ui.Run([&] { m_home->DestroyNaviSplash(); });
+    m_ui.Run([&] { Probe().DestroyNaviSplash(); });
   }
 }
 
@@ -315,7 +316,7 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   ASSERT_NE(Probe().NaviSplash(), nullptr) << "the not-found splash";
   EXPECT_FALSE(Probe().NaviSplash()->GetFlag());
   EXPECT_TRUE(Probe().NaviSplash()->IsWindowVisible());
-  m_ui.Run([&] { m_home->DestroyNaviSplash(); });
+  m_ui.Run([&] { Probe().DestroyNaviSplash(); });
 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "x";
@@ -368,7 +369,7 @@ TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
     const HWND hwnd = ::GetForegroundWindow();
     const auto* calibration = dynamic_cast<CTouchCaliDlg*>(CWnd::FromHandlePermanent(hwnd));
     ASSERT_NE(calibration, nullptr);
-    EXPECT_EQ(calibration->m_nMode, c.mode);
+    EXPECT_EQ(system_test::CalibrationProbe(*calibration).Mode(), c.mode);
     ::PostMessageW(hwnd, WM_USER_HIDEWINDOW, 1, 0);  // the leave message ends it
     m_ui.Idle();
     EXPECT_FALSE(::IsWindow(hwnd));
@@ -385,7 +386,7 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
   ASSERT_NE(Probe().MediaBrowser(), nullptr) << "the media browser waits for the disc's list";
   EXPECT_FALSE(Probe().MediaBrowser()->IsWindowVisible());
   ASSERT_NE(Probe().LoadingScreen(), nullptr);
-  EXPECT_EQ(Probe().LoadingScreen()->m_nKind, 3);
+  EXPECT_EQ(system_test::LoadingProbe(*Probe().LoadingScreen()).Kind(), 3);
   EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible());
 
   Bytes ends{0, 0, 0};
@@ -399,7 +400,7 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
 }
 
 TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
-  m_ui.Run([&] { m_home->CreateMediaBrowser(); });
+  m_ui.Run([&] { Probe().CreateMediaBrowser(); });
   struct Case {
     int mode;
     int value;
@@ -424,7 +425,7 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
     Probe().SetMode(c.mode);
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
-    EXPECT_EQ(m_home->DvdScreenShown(), c.video);
+    EXPECT_EQ(Probe().DvdScreenShown(), c.video);
     EXPECT_STREQ(browserState(), c.browser);
   }
 }

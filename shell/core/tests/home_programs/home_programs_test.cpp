@@ -238,7 +238,7 @@ TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
 TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowingPauses) {
   std::ofstream(m_line.Root() / "phone-ends") << "";
   hu::trace::StartCapture();
-  m_ui.Run([&] { m_home->StartPhoneProgram(u"hide"); });
+  m_ui.Run([&] { Probe().StartPhoneProgram(u"hide"); });
   const DWORD pauses[] = {0, 500, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
   std::vector<std::string> expected;
   for (DWORD pause : pauses) {
@@ -286,7 +286,7 @@ TEST_F(HomePrograms, NoPhoneProgramIsStartedWhileAnotherCopyRuns) {
 TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
   const DWORD other = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
-  m_ui.Run([&] { m_home->CloseGames(); });
+  m_ui.Run([&] { Probe().CloseGames(); });
   EXPECT_NE(FindProcessWindow(other), nullptr) << "a chess program the shell did not start is left alone";
 }
 

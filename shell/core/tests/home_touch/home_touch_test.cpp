@@ -66,11 +66,11 @@ protected:
       return result;
     }
     if (message == WM_TIMER && wParam == 40) {
-      OnLongPressTimer();
+      HomeProbe(*this).OnLongPressTimer();
       return 0;
     }
     if (message == WM_TIMER && (wParam == 50 || wParam == 60)) {
-      OnEdgeTimer(static_cast<UINT>(wParam));
+      HomeProbe(*this).OnEdgeTimer(static_cast<UINT>(wParam));
       return 0;
     }
     if (message == WM_DESTROY) return DefWindowProc(message, wParam, lParam);

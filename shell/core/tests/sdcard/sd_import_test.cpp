@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/core/home/HomeDlg.h"
+#include "shell/testing/home_probe.h"
 #include "bmp_builder.h"
 #include "shell/testing/logo_store.h"
 #include "shell/core/base/shell_config.h"
@@ -21,6 +22,7 @@ protected:
     EXPECT_EQ(g_nLogoIndex, 3);
   }
   CHomeDlg home;
+  home_test::HomeProbe probe{home};
 };
 
 // Top-left red, top-right green, bottom-left blue, bottom-right white; grey elsewhere.
@@ -34,7 +36,7 @@ TEST_F(SdImport, TwentyFourBitPictureLandsUprightAtTheLogoPlaceAndIsRecorded) {
   Bmp bmp;
   bmp.pixel = [](int x, int y) { return Corners(x, y, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080); };
   PutCard(bmp.File());
-  ASSERT_TRUE(home.ImportLogoFromSd());
+  ASSERT_TRUE(probe.ImportLogoFromSd());
   const std::string picture = root.Read(kDisk);
   ASSERT_EQ(picture.size(), kPictureBytes);
   EXPECT_EQ(PixelAt(picture, 200, 100), 0xF800);
@@ -94,7 +96,7 @@ TEST_F(SdImport, EveryPixelFormatBecomesRgb565) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutCard(c.bmp.File());
-    ASSERT_TRUE(home.ImportLogoFromSd());
+    ASSERT_TRUE(probe.ImportLogoFromSd());
     const std::string picture = root.Read(kDisk);
     EXPECT_EQ(PixelAt(picture, 200, 100), c.topLeft);
     EXPECT_EQ(PixelAt(picture, 599, 100), c.topRight);
@@ -138,18 +140,18 @@ TEST_F(SdImport, MalformedFilesChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutCard(c.file);
-    EXPECT_FALSE(home.ImportLogoFromSd());
+    EXPECT_FALSE(probe.ImportLogoFromSd());
     ExpectNothingChanged();
   }
 }
 
 TEST_F(SdImport, NoCardFileOrNoBackgroundChangesNothing) {
-  EXPECT_FALSE(home.ImportLogoFromSd());
+  EXPECT_FALSE(probe.ImportLogoFromSd());
   ExpectNothingChanged();
 
   PutCard(Bmp{}.File());
   std::filesystem::remove(root.Path() / (std::string(kStore) + "logobg.bin"));
-  EXPECT_FALSE(home.ImportLogoFromSd());
+  EXPECT_FALSE(probe.ImportLogoFromSd());
   ExpectNothingChanged();
 }
 
@@ -157,7 +159,7 @@ TEST_F(SdImport, NoCardFileOrNoBackgroundChangesNothing) {
 TEST_F(SdImport, RefusedDeviceWriteIsReportedAndNotRecorded) {
   PutCard(Bmp{}.File());
   root.Write("dev/DSK9.fault", "write");
-  EXPECT_FALSE(home.ImportLogoFromSd());
+  EXPECT_FALSE(probe.ImportLogoFromSd());
   ExpectNothingChanged();
 }
 

@@ -31,13 +31,13 @@ protected:
     spy::Create(first);
     spy::Create(second);
     hu::trace::StartCapture();
-    home.StartSdCardWatcher();
+    probe.StartSdCardWatcher();
     driver = CreateEventW(nullptr, TRUE, FALSE, u"HU_SD_CARD_PLUG_IN_OUT_EVENT");
     ASSERT_NE(driver, nullptr);
     WaitUntilIdle();
   }
   void TearDown() override {
-    home.StopSdCardWatcher();
+    probe.StopSdCardWatcher();
     CloseHandle(driver);
     hu::trace::StopCapture();
     spy::Fixture::TearDown();
@@ -178,7 +178,7 @@ TEST_F(SdWatcher, StopEndsTheSettlingWaitAtOnceWithoutImporting) {
   root.Write("SDMMC/logo.bmp", Bmp{}.File());
   Signal(1);
   WaitUntilSettling();
-  home.StopSdCardWatcher();  // joins the thread; the manual clock never moved
+  probe.StopSdCardWatcher();  // joins the thread; the manual clock never moved
   EXPECT_EQ(probe.SdThread(), nullptr);
   EXPECT_EQ(probe.SdEvent(), nullptr);
   EXPECT_EQ(probe.SdStop(), nullptr);
@@ -187,9 +187,9 @@ TEST_F(SdWatcher, StopEndsTheSettlingWaitAtOnceWithoutImporting) {
 }
 
 TEST_F(SdWatcher, StopOfAnIdleWatcherJoinsIt) {
-  home.StopSdCardWatcher();
+  probe.StopSdCardWatcher();
   EXPECT_EQ(probe.SdThread(), nullptr);
-  home.StopSdCardWatcher();  // a second stop has nothing left to do
+  probe.StopSdCardWatcher();  // a second stop has nothing left to do
 }
 
 }  // namespace

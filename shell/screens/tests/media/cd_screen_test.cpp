@@ -21,14 +21,16 @@ protected:
     return rows;
   }
 
+  PageOwnerProbe<CCdDlg> Probe() const { return PageOwnerProbe(*m_cd); }
+
   CCdDlg* m_cd = nullptr;
 };
 
 TEST_F(CdScreen, ItsNowPlayingPageIsMadeWithItButWaitsHidden) {
   OpenCd();
   EXPECT_TRUE(Visible(m_cd));
-  ASSERT_NE(m_cd->PlayDlg(), nullptr);
-  EXPECT_FALSE(Visible(m_cd->PlayDlg())) << "the page waits for a track";
+  ASSERT_NE(Probe().PlayDlg(), nullptr);
+  EXPECT_FALSE(Visible(Probe().PlayDlg())) << "the page waits for a track";
   EXPECT_EQ(At(kCdNumPad.x, kCdNumPad.y), Pixel(ButtonUp(0))) << "the list's buttons show, not the page's";
   EXPECT_EQ(Mcu(), Bytes{}) << "the page had its texts and asked the MCU for nothing";
 }
@@ -83,11 +85,11 @@ TEST_F(CdScreen, ARowPlaysOnlyWhenReleasedOverItself) {
   Release(row3.x, row3.y);
   EXPECT_FALSE(Shows(kCdRows[2], Pixel(kHighlight))) << "the highlight goes";
   EXPECT_EQ(Mcu(), Bytes{}) << "nothing plays";
-  EXPECT_FALSE(Visible(m_cd->PlayDlg()));
+  EXPECT_FALSE(Visible(Probe().PlayDlg()));
 
   Tap(row2.x, row2.y);
   EXPECT_EQ(Mcu(), Join({MediaKey({0x36, 0, 3}), KeyBeep()}));
-  EXPECT_TRUE(Visible(m_cd->PlayDlg())) << "the now-playing page comes up";
+  EXPECT_TRUE(Visible(Probe().PlayDlg())) << "the now-playing page comes up";
 }
 
 // The count is a 16-bit field of the track report: the list holds a disc's 99 tracks at most.
@@ -101,7 +103,7 @@ TEST_F(CdScreen, ACountBeyondADiscIsHeldToNinetyNineTracks) {
   Mcu();
   // The pad's maximum is the held count: 99 can be entered, 100 cannot.
   Tap(kCdNumPad.x, kCdNumPad.y);
-  ASSERT_NE(m_cd->NumDlg(), nullptr);
+  ASSERT_NE(Probe().NumDlg(), nullptr);
   for (int d : {1, 0, 0}) Tap(PadKey(d).x, PadKey(d).y);
   Tap(kPadEnter.x, kPadEnter.y);
   EXPECT_EQ(Mcu(), Join({KeyBeep(), KeyBeep(), KeyBeep(), KeyBeep(), KeyBeep(), MediaKey({0x36, 0, 10})}))
@@ -114,10 +116,10 @@ TEST_F(CdScreen, TenSecondsWithoutATouchBringThePlayingPageBack) {
   FromMcu({PlayState(8)});        // paused
   Tap(Middle(kCdRows[4]).x, 30);  // a touch on the title strip starts the wait
   Advance(10000);
-  EXPECT_FALSE(Visible(m_cd->PlayDlg())) << "not while paused";
+  EXPECT_FALSE(Visible(Probe().PlayDlg())) << "not while paused";
   FromMcu({PlayState(2)});
   Advance(10000);
-  EXPECT_TRUE(Visible(m_cd->PlayDlg())) << "while playing";
+  EXPECT_TRUE(Visible(Probe().PlayDlg())) << "while playing";
   EXPECT_EQ(Mcu(), Bytes{});
 }
 
@@ -125,11 +127,11 @@ TEST_F(CdScreen, TheLeaveMessageHidesTheScreenItsPageAndDestroysThePad) {
   OpenCd();
   Disc(3, 12);
   Tap(kCdNumPad.x, kCdNumPad.y);
-  ASSERT_NE(m_cd->NumDlg(), nullptr);
+  ASSERT_NE(Probe().NumDlg(), nullptr);
   Send(WM_USER_HIDEWINDOW, 1);
   EXPECT_FALSE(Visible(m_cd));
-  EXPECT_EQ(m_cd->NumDlg(), nullptr);
-  EXPECT_FALSE(Visible(m_cd->PlayDlg()));
+  EXPECT_EQ(Probe().NumDlg(), nullptr);
+  EXPECT_FALSE(Visible(Probe().PlayDlg()));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ protected:
   static constexpr BYTE kSong = 1, kPicture = 9;
   static Bytes RowKey(BYTE row) { return MediaKey({'9', row}); }
 
+  PageOwnerProbe<CUSBDlg> Probe() const { return PageOwnerProbe(*m_usb); }
+
   CUSBDlg* m_usb = nullptr;
 };
 
@@ -175,7 +177,7 @@ TEST_F(MediaBrowser, ATappedSongBringsUpThePageWhichComesBackWithTheSourceIcon) 
   Songs(3);
   TapRow(0);
   EXPECT_EQ(Mcu(), Join({RowKey(0), KeyBeep(), MediaKey({0x40})})) << "the new page asks for what plays";
-  CDvdPlayDlg* page = m_usb->PlayDlg();
+  CDvdPlayDlg* page = Probe().PlayDlg();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(Visible(page));
   Tap(740, 30);  // the page closes
@@ -183,7 +185,7 @@ TEST_F(MediaBrowser, ATappedSongBringsUpThePageWhichComesBackWithTheSourceIcon) 
   Mcu();
   m_ui.Run([&] { m_usb->SetSourceMode(27); });
   TapRow(1);
-  EXPECT_EQ(m_usb->PlayDlg(), page) << "the same page";
+  EXPECT_EQ(Probe().PlayDlg(), page) << "the same page";
   EXPECT_TRUE(Visible(page));
   EXPECT_EQ(At(3, 30), Pixel(kSourceSd)) << "with the source now shown";
   EXPECT_EQ(At(60, 30), Pixel(skin_test::kBackUp)) << "beside the title bar's back button";
@@ -211,13 +213,13 @@ TEST_F(MediaBrowser, IdleReturnsThePlayingPageOnlyOnceACategoryIsReported) {
   m_ui.Run([&] { m_usb->SetPlayState(2); });
   Tap(400, 30);  // a touch starts the wait
   Advance(10000);
-  EXPECT_EQ(m_usb->PlayDlg(), nullptr) << "no category yet";
+  EXPECT_EQ(Probe().PlayDlg(), nullptr) << "no category yet";
   FromMcu({Category(1)});
   Tap(400, 30);
   Mcu();
   Advance(10000);
-  ASSERT_NE(m_usb->PlayDlg(), nullptr);
-  EXPECT_TRUE(Visible(m_usb->PlayDlg()));
+  ASSERT_NE(Probe().PlayDlg(), nullptr);
+  EXPECT_TRUE(Visible(Probe().PlayDlg()));
   const Bytes sent = Mcu();
   const Bytes playPage = McuFrame(COM_CPU_TO_MCU_PLAYPAGE);
   EXPECT_EQ(Bytes(sent.end() - static_cast<long>(playPage.size()), sent.end()), playPage);
@@ -256,12 +258,12 @@ TEST_F(MediaBrowser, TheLeaveMessageHidesItAndDestroysItsPageAndPad) {
   Songs(1);
   TapRow(0);
   TapButton(kUsbNumber);
-  ASSERT_NE(m_usb->PlayDlg(), nullptr);
+  ASSERT_NE(Probe().PlayDlg(), nullptr);
   Send(WM_USER_HIDEWINDOW, 1);
   m_ui.Idle();
   EXPECT_FALSE(Visible(m_usb));
-  EXPECT_EQ(m_usb->PlayDlg(), nullptr);
-  EXPECT_EQ(m_usb->NumDlg(), nullptr);
+  EXPECT_EQ(Probe().PlayDlg(), nullptr);
+  EXPECT_EQ(Probe().NumDlg(), nullptr);
 }
 
 }  // namespace

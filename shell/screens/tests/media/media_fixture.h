@@ -9,6 +9,7 @@
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"
+#include "shell/testing/media_probes.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
 

@@ -17,7 +17,7 @@ protected:
     m_cd = Open<CCdDlg>(IDD_CD);
     FromMcu({TrackInfo(1, 1, 0, 12, 0xA5, 0xA5, 0xA5)});
     Tap(Middle(kCdRows[2]).x, Middle(kCdRows[2]).y);
-    m_page = m_cd->PlayDlg();
+    m_page = PageOwnerProbe(*m_cd).PlayDlg();
     ASSERT_TRUE(Visible(m_page));
     Mcu();
   }

@@ -117,15 +117,15 @@ TEST_F(NumberPad, TheOpenersButtonTogglesAFreshPad) {
   CCdDlg* cd = Open<CCdDlg>(IDD_CD);
   FromMcu({TrackInfo(1, 1, 0, 12, 0, 3, 0)});
   Tap(kCdNumPad.x, kCdNumPad.y);
-  ASSERT_NE(cd->NumDlg(), nullptr);
-  EXPECT_TRUE(Visible(cd->NumDlg()));
+  ASSERT_NE(PageOwnerProbe(*cd).NumDlg(), nullptr);
+  EXPECT_TRUE(Visible(PageOwnerProbe(*cd).NumDlg()));
   Type({1});
   Advance(5000);  // hidden, not gone
-  ASSERT_NE(cd->NumDlg(), nullptr);
-  EXPECT_FALSE(Visible(cd->NumDlg()));
+  ASSERT_NE(PageOwnerProbe(*cd).NumDlg(), nullptr);
+  EXPECT_FALSE(Visible(PageOwnerProbe(*cd).NumDlg()));
   Tap(kCdNumPad.x, kCdNumPad.y);
-  ASSERT_NE(cd->NumDlg(), nullptr) << "a hidden pad makes way for a fresh one";
-  EXPECT_TRUE(Visible(cd->NumDlg()));
+  ASSERT_NE(PageOwnerProbe(*cd).NumDlg(), nullptr) << "a hidden pad makes way for a fresh one";
+  EXPECT_TRUE(Visible(PageOwnerProbe(*cd).NumDlg()));
   Type({2});
   Tap(kPadEnter.x, kPadEnter.y);
   const Bytes sent = Mcu();
@@ -133,7 +133,7 @@ TEST_F(NumberPad, TheOpenersButtonTogglesAFreshPad) {
   EXPECT_EQ(Bytes(sent.end() - static_cast<long>(two.size()), sent.end()), two) << "the fresh pad typed 2 alone";
   Tap(kCdNumPad.x, kCdNumPad.y);
   Tap(kCdNumPad.x, kCdNumPad.y);
-  EXPECT_EQ(cd->NumDlg(), nullptr) << "a shown pad goes on the second tap";
+  EXPECT_EQ(PageOwnerProbe(*cd).NumDlg(), nullptr) << "a shown pad goes on the second tap";
 }
 
 }  // namespace

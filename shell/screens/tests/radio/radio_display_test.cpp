@@ -53,7 +53,7 @@ TEST_F(RadioDisplay, ALongReportShowsBandPresetsAndTheCurrentPreset) {
   FromMcu({Report(2, 3, 0, {603, 531, 603, 801, 1008, 1215, 1440})});
   EXPECT_TRUE(WaitForScreen([&] { return ShowsLarge({{270, 6}, {336, 0}, {402, 3}}, kKhz); }));
   EXPECT_EQ(At(100, 140), Pixel(BandColor(3)));
-  EXPECT_EQ(m_radio->m_nBand, 3);
+  EXPECT_EQ(Probe().Band(), 3);
   // Preset digits: three at 50, 70, 90 from the text's start, the unit after them.
   const RECT second = PresetCell(1), fourth = PresetCell(3);
   EXPECT_EQ(At(second.left + 1, second.top + 1), Pixel(kFreqBar)) << "the current preset is highlighted";
@@ -142,8 +142,8 @@ TEST_F(RadioDisplay, IndicatorsShowOnlyTheValuesTheirPicturesHave) {
     FromMcu({Indicator(c.sub, c.value)});
     EXPECT_EQ(At(c.cell.left + 20, c.cell.top + 10), c.shown);
   }
-  EXPECT_EQ(m_radio->m_bySt, 2);
-  EXPECT_EQ(m_radio->m_byLoc, 7);
+  EXPECT_EQ(Probe().Stereo(), 2);
+  EXPECT_EQ(Probe().Local(), 7);
 }
 
 TEST_F(RadioDisplay, AStoredPresetComesOnlyForPresetsOneToSix) {
@@ -207,7 +207,7 @@ TEST_F(RadioDisplay, ABandPostedAloneShowsTheBandAndStopsTheBlinking) {
   FromMcu({Tuning(2, 8760)});
   Post(WM_MCU_RADIO, 0, 0x0484);
   EXPECT_EQ(At(100, 140), Pixel(BandColor(4)));
-  EXPECT_FALSE(m_radio->m_bBlinking);
+  EXPECT_FALSE(Probe().Blinking());
   EXPECT_EQ(At(PresetCell(0).left + 1, PresetCell(0).top + 1), BarPixel()) << "no preset is current";
 }
 

@@ -10,6 +10,7 @@
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"
+#include "shell/testing/radio_probe.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
 
@@ -90,6 +91,7 @@ protected:
   bool ShowsLarge(const std::vector<std::pair<int, int>>& glyphs, COLORREF unit);
   bool DigitAreaBare();
   void Touch(POINT p) { Tap(p.x, p.y); }
+  RadioProbe Probe() const { return RadioProbe(*m_radio); }
 
   CDlgRadio* m_radio = nullptr;
 };

@@ -52,7 +52,7 @@ TEST_F(RadioLife, EachShowingSlidesTheBandInFromTheRightFiveMillisecondsAWidth) 
   };
   std::vector<Frame> frames;
   const int listener = hu::clock::AddAdvanceListener([&] {
-    if (m_radio->m_bSlideIn) frames.push_back({hu::clock::NowMs(), PanelLeftEdge()});
+    if (Probe().Sliding()) frames.push_back({hu::clock::NowMs(), PanelLeftEdge()});
   });
   Show();
   hu::clock::RemoveAdvanceListener(listener);
@@ -69,7 +69,7 @@ TEST_F(RadioLife, EachShowingSlidesTheBandInFromTheRightFiveMillisecondsAWidth) 
   }
   EXPECT_EQ(PanelLeftEdge(), 38) << "the band in place at the end";
   EXPECT_EQ(At(PresetCell(0).left + 1, PresetCell(0).top + 1), Pixel(kFreqBar));
-  EXPECT_EQ(m_radio->m_nSlideCount, 1);
+  EXPECT_EQ(Probe().Slides(), 1);
 
   // Activated again without a hide between (another window went), it only paints.
   frames.clear();
@@ -82,7 +82,7 @@ TEST_F(RadioLife, EachShowingSlidesTheBandInFromTheRightFiveMillisecondsAWidth) 
   });
   hu::clock::RemoveAdvanceListener(again);
   EXPECT_TRUE(frames.empty());
-  EXPECT_FALSE(m_radio->m_bSlideIn);
+  EXPECT_FALSE(Probe().Sliding());
 }
 
 // Entry after entry, a display refresh that falls between the showing and the slide's first paint
@@ -121,7 +121,7 @@ TEST_F(RadioLife, TouchesBetweenAShowingAndItsFirstPaintDoNothing) {
     m_radio->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
     m_radio->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   });
-  EXPECT_TRUE(m_radio->m_bReady) << "painted since";
+  EXPECT_TRUE(Probe().Ready()) << "painted since";
   EXPECT_TRUE(Mcu().empty());
   Touch(p);
   EXPECT_EQ(Mcu(), Join({RadioKey(5), KeyBeep()}));
@@ -193,7 +193,7 @@ TEST_F(RadioMode, TheFirstEntryMakesTheScreenLaterOnesShowItAgainAndOnlyTheMainW
   CDlgRadio* radio = g_pRadioDlg;
   EXPECT_NE(g_pRadioSkin, nullptr) << "its record is built for it";
   EXPECT_TRUE(radio->IsWindowVisible());
-  EXPECT_TRUE(radio->m_bReady) << "slid in";
+  EXPECT_TRUE(RadioProbe(*radio).Ready()) << "slid in";
   EXPECT_EQ(::GetForegroundWindow(), radio->m_hWnd);
   EXPECT_EQ(m_line.Drain(), ModeReport(2)) << "reported once it shows";
   EXPECT_EQ(GetMcuRadioWindow(), radio->m_hWnd);
@@ -207,7 +207,7 @@ TEST_F(RadioMode, TheFirstEntryMakesTheScreenLaterOnesShowItAgainAndOnlyTheMainW
   Menu(2);
   EXPECT_EQ(g_pRadioDlg, radio);
   EXPECT_TRUE(radio->IsWindowVisible());
-  EXPECT_EQ(radio->m_nSlideCount, 1) << "slid in again";
+  EXPECT_EQ(RadioProbe(*radio).Slides(), 1) << "slid in again";
   EXPECT_EQ(::GetForegroundWindow(), radio->m_hWnd);
 
   Close();

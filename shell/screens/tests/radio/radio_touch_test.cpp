@@ -137,13 +137,13 @@ TEST_F(RadioTouch, TheBandButtonCyclesAtOnceAndSendsTheNewBand) {
     Touch(ButtonPoint(kBandButton));
     EXPECT_EQ(Mcu(), Join({KeyBeep(), RadioKey(key)}));
   }
-  EXPECT_EQ(m_radio->m_nBand, 1);
+  EXPECT_EQ(Probe().Band(), 1);
 }
 
 // With no band reported yet the band button repeats the last key, zero before any: a key frame
 // of two bytes whatever their values.
 TEST_F(RadioTouch, BeforeAnyBandTheBandButtonRepeatsTheLastKey) {
-  m_ui.Run([&] { m_radio->m_nBand = -1; });
+  m_ui.Run([&] { Probe().SetBand(-1); });
   Touch(ButtonPoint(kBandButton));
   EXPECT_EQ(Mcu(), Join({KeyBeep(), RadioKey(0)}));
   Touch(ButtonPoint(kLocButton));

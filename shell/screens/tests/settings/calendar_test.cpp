@@ -71,6 +71,8 @@ protected:
     return cells;
   }
 
+  CalendarProbe Probe() const { return CalendarProbe(*m_date); }
+
   CDateTimeDlg* m_date = nullptr;
 };
 
@@ -113,8 +115,8 @@ TEST_F(CalendarTest, MonthsAndYearsPageWithinTheirEnds) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
     OpenAt(c.year, c.month, 10);
     Touch(c.button);
-    EXPECT_EQ(m_date->m_nYear, c.toYear);
-    EXPECT_EQ(m_date->m_nMonth, c.toMonth);
+    EXPECT_EQ(Probe().Year(), c.toYear);
+    EXPECT_EQ(Probe().Month(), c.toMonth);
     EXPECT_EQ(Mcu(), Beep());
     EXPECT_EQ(Clock().wYear, c.year) << "the clock waits for the screen to close";
     Close();
@@ -125,7 +127,7 @@ TEST_F(CalendarTest, TheDayStaysWhenTheMonthChangesAndIsWrittenAsTheShorterMonth
   OpenAt(2024, 1, 31, 8, 5);
   EXPECT_EQ(MarkedCells(), std::vector<int>{3 * 10 + 4});
   Touch(kMonthUp);
-  EXPECT_EQ(m_date->m_nDay, 31);
+  EXPECT_EQ(Probe().Day(), 31);
   EXPECT_TRUE(MarkedCells().empty()) << "February has no 31st";
   Touch(kMonthUp);
   EXPECT_EQ(MarkedCells(), std::vector<int>{0 * 10 + 5}) << "the 31st of March";
@@ -145,11 +147,11 @@ TEST_F(CalendarTest, TappingADayMarksItButTheMarkedDayAndEmptyCellsChangeNothing
   Touch(Cell(2, 5));    // no day
   Touch(Cell(6, 4));    // past the 30th
   EXPECT_TRUE(Mcu().empty()) << "no beep";
-  EXPECT_EQ(m_date->m_nDay, 10);
+  EXPECT_EQ(Probe().Day(), 10);
   EXPECT_EQ(MarkedCells(), std::vector<int>{2 * 10 + 1});
   Touch(Cell(5, 3));  // the 27th
   EXPECT_EQ(Mcu(), Beep());
-  EXPECT_EQ(m_date->m_nDay, 27);
+  EXPECT_EQ(Probe().Day(), 27);
   EXPECT_EQ(MarkedCells(), std::vector<int>{5 * 10 + 3});
   EXPECT_EQ(Clock().wDay, 10) << "the clock waits for the screen to close";
 }
@@ -175,11 +177,11 @@ TEST_F(CalendarTest, TheTimeAnnouncementReloadsEveryField) {
   Touch(Cell(5, 3));
   SetClock(2025, 3, 4, 18, 2);
   Send(WM_USER_TIMESET);
-  EXPECT_EQ(m_date->m_nYear, 2025);
-  EXPECT_EQ(m_date->m_nMonth, 3);
-  EXPECT_EQ(m_date->m_nDay, 4);
-  EXPECT_EQ(m_date->m_nHour, 18);
-  EXPECT_EQ(m_date->m_nMinute, 2);
+  EXPECT_EQ(Probe().Year(), 2025);
+  EXPECT_EQ(Probe().Month(), 3);
+  EXPECT_EQ(Probe().Day(), 4);
+  EXPECT_EQ(Probe().Hour(), 18);
+  EXPECT_EQ(Probe().Minute(), 2);
   EXPECT_EQ(MarkedCells(), std::vector<int>{2 * 10 + 1}) << "the 4th of March 2025, a Tuesday";
 }
 
@@ -197,8 +199,8 @@ TEST_F(CalendarTest, TheTimeSetOverTheCalendarIsWhatTheCalendarWrites) {
   ::PostMessageW(time->GetSafeHwnd(), WM_USER_CLOSEPOPUP, 0, 0);
   m_ui.Idle();
   ASSERT_EQ(InFront<CDateTimeDlg>(), m_date);
-  EXPECT_EQ(m_date->m_nHour, 11);
-  EXPECT_EQ(m_date->m_nDay, 11);
+  EXPECT_EQ(Probe().Hour(), 11);
+  EXPECT_EQ(Probe().Day(), 11);
   EXPECT_EQ(MarkedCells(), std::vector<int>{6 * 10 + 1}) << "the 11th of May 2024, a Saturday";
   Mcu();
   Send(WM_USER_HIDEWINDOW);

@@ -68,6 +68,8 @@ protected:
     return McuFrame(COM_MCU_TO_CPU_AUDIO, block);
   }
 
+  SettingsPageProbe Probe() const { return SettingsPageProbe(*m_page); }
+
   CGeneralSettings* m_page = nullptr;
 };
 
@@ -141,7 +143,7 @@ TEST_F(GeneralSettingsTest, TheMcusSettingsBlockSetsTheSwitchesAndAnnouncesOnlyA
   FromMcu({SettingsBlock(20, {{27, 1}, {16, 1}})});
   EXPECT_TRUE(ShowsOn("set1"));
   EXPECT_TRUE(ShowsOn("loud"));
-  EXPECT_EQ(m_page->m_byLoud, 1);
+  EXPECT_EQ(Probe().Loudness(), 1);
   EXPECT_EQ(g_nVolume, 20);
   EXPECT_EQ(m_spy.Take(WM_USER_VOLUME).size(), 1u);
 

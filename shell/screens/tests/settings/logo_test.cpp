@@ -69,6 +69,8 @@ protected:
   static bool PanelShown() { return Shows(400, 300, kPage1); }
   std::string Disk() const { return ReadFile(Root() / "dev/DSK9"); }
 
+  LogoProbe Probe() const { return LogoProbe(*m_logo); }
+
   CLogoDlg* m_logo = nullptr;
   const std::string m_background = Pattern(800 * 480 * 2, 1);
 };
@@ -93,7 +95,7 @@ TEST_F(LogoTest, TheStoredNumberGivesTheGroupAndTheMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     OpenWithStored(c.stored);
-    EXPECT_EQ(m_logo->m_nGroup, c.group);
+    EXPECT_EQ(Probe().Group(), c.group);
     EXPECT_EQ(MarkedSlots(), c.marked);
     EXPECT_EQ(PanelShown(), c.group == 0) << "only group 0 draws the panel";
     Close();
@@ -131,7 +133,7 @@ TEST_F(LogoTest, AWriteTheDeviceRefusesShowsTheFailureAndKeepsTheStoredNumber) {
   EXPECT_TRUE(Shows(kTipAt.x, kTipAt.y, kTip2));
   EXPECT_EQ(g_nLogoIndex, 3);
   EXPECT_EQ(ConfigInt("logo"), 3);
-  EXPECT_EQ(m_logo->m_nApplied, 3);
+  EXPECT_EQ(Probe().Applied(), 3);
 
   std::filesystem::remove(Root() / "dev/DSK9.fault");
   Touch(kApply);
@@ -143,11 +145,11 @@ TEST_F(LogoTest, AWriteTheDeviceRefusesShowsTheFailureAndKeepsTheStoredNumber) {
 TEST_F(LogoTest, GroupsStepAroundAndOnlyGroupZeroClearsTheMarks) {
   OpenWithStored(100);
   Touch(kNextGroup);
-  EXPECT_EQ(m_logo->m_nGroup, 1);
+  EXPECT_EQ(Probe().Group(), 1);
   Touch(Slot(2));
   Touch(Slot(4));
   EXPECT_EQ(MarkedSlots(), (std::vector<int>{2, 4})) << "a tap in group 1 keeps the earlier mark";
-  EXPECT_EQ(m_logo->m_nSelected, 17 + 4);
+  EXPECT_EQ(Probe().Selected(), 17 + 4);
   Touch(kApply);
   EXPECT_EQ(Disk(), "") << "logo 22 is not in the store: nothing written";
   EXPECT_TRUE(Shows(kTipAt.x, kTipAt.y, kTip2));
@@ -157,9 +159,9 @@ TEST_F(LogoTest, GroupsStepAroundAndOnlyGroupZeroClearsTheMarks) {
   EXPECT_EQ(Disk(), Composed(m_background, Logo(20)));
   EXPECT_EQ(ConfigInt("logo"), 19);
   Touch(kNextGroup);
-  EXPECT_EQ(m_logo->m_nGroup, 2);
+  EXPECT_EQ(Probe().Group(), 2);
   Touch(kNextGroup);
-  EXPECT_EQ(m_logo->m_nGroup, 0);
+  EXPECT_EQ(Probe().Group(), 0);
   EXPECT_TRUE(PanelShown());
   EXPECT_TRUE(MarkedSlots().empty()) << "the panel drawn again over the marks";
 }

@@ -8,6 +8,7 @@
 
 #include "shell/messages/ShellMessages.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/testing/settings_probes.h"
 #include "shell/testing/system_fixture.h"
 
 namespace settings_test {

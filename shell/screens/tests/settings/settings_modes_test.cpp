@@ -13,6 +13,7 @@
 #include "shell/testing/home_fixture.h"
 #include "hu/input.h"
 #include "shell/testing/mcu_line.h"
+#include "shell/testing/settings_probes.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(SettingsModes, SettingsAndWallpaperAreMadeOnTheirModesHiddenByHomeAndDest
   Menu(1);
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_FALSE(settings->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { m_home->SwitchMode(11); });
+  m_ui.Run([&] { Probe().SwitchMode(11); });
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_TRUE(settings->IsWindowVisible());
 
@@ -126,7 +127,7 @@ TEST_F(SettingsModes, ADiscModeKeepsTheWallpaperShownOnTheWallpaperScreen) {
   hu::input::Release(380, 145);
   m_ui.Idle();
   m_ui.Advance(500);
-  ASSERT_EQ(Probe().SkinScreen()->m_nWallpaper, 1);
+  ASSERT_EQ(WallpaperProbe(*Probe().SkinScreen()).Wallpaper(), 1);
   Menu(42);
   EXPECT_EQ(Probe().SkinScreen(), nullptr);
   EXPECT_EQ(g_nWallpaper, 1);

@@ -63,6 +63,8 @@ protected:
   }
   static bool WallpaperShown(COLORREF c) { return Shows(kBareWallpaper.x, kBareWallpaper.y, c); }
 
+  WallpaperProbe Probe() const { return WallpaperProbe(*m_skin); }
+
   CSkinDlg* m_skin = nullptr;
 };
 
@@ -79,7 +81,7 @@ TEST_F(WallpaperTest, AThumbnailReleasedOverItselfShowsItsWallpaperHalfASecondLa
   EXPECT_TRUE(WallpaperShown(WallpaperColor(2)));
   EXPECT_TRUE(Shows(Place(2).left + 5, Place(2).top + 5, Thumb(2))) << "the thumbnails over it";
   EXPECT_EQ(Mcu(), Beep());
-  EXPECT_EQ(m_skin->m_nWallpaper, 2);
+  EXPECT_EQ(Probe().Wallpaper(), 2);
   EXPECT_EQ(ConfigInt("mainbmpindex"), 0) << "nothing stored yet";
   EXPECT_TRUE(m_spy.Take(WM_USER_SKINCHANGE).empty());
 }
@@ -140,8 +142,8 @@ TEST_F(WallpaperTest, LeavingMakesThePreviewTheShellsUnderTheLoadingScreen) {
   EXPECT_EQ(storedThen, 2) << "stored before it was announced";
   EXPECT_EQ(g_nWallpaper, 2);
   EXPECT_FALSE(m_skin->IsWindowVisible());
-  ASSERT_NE(m_skin->m_pLoading, nullptr);
-  EXPECT_FALSE(m_skin->m_pLoading->IsWindowVisible());
+  ASSERT_NE(Probe().Loading(), nullptr);
+  EXPECT_FALSE(Probe().Loading()->IsWindowVisible());
   Send(WM_USER_HIDEWINDOW);
   EXPECT_TRUE(m_spy.Take(WM_USER_SKINCHANGE).empty()) << "only while shown";
 
@@ -149,28 +151,28 @@ TEST_F(WallpaperTest, LeavingMakesThePreviewTheShellsUnderTheLoadingScreen) {
   OpenSkin();
   Send(WM_USER_HIDEWINDOW);
   EXPECT_TRUE(m_spy.Take(WM_USER_SKINCHANGE).empty()) << "the wallpaper in use: nothing to do";
-  EXPECT_EQ(m_skin->m_pLoading, nullptr);
+  EXPECT_EQ(Probe().Loading(), nullptr);
 }
 
 TEST_F(WallpaperTest, ThePagesSlideAndOnlyThePageShownAnswers) {
   OpenSkin();
   Touch(kPrev);
-  EXPECT_EQ(m_skin->m_nPage, 1);
+  EXPECT_EQ(Probe().Page(), 1);
   EXPECT_EQ(Mcu(), Beep());
   Touch(kNext);
-  EXPECT_EQ(m_skin->m_nPage, 2);
+  EXPECT_EQ(Probe().Page(), 2);
   EXPECT_TRUE(Shows(Place(0).left + 5, Place(0).top + 5, Thumb(6)));
   EXPECT_TRUE(Shows(Place(5).left + 5, Place(5).top + 5, Thumb(11)));
   EXPECT_TRUE(Shows(10, 420, kBar)) << "the bar again after the press";
   Preview(2);
-  EXPECT_EQ(m_skin->m_nSelected, 8);
+  EXPECT_EQ(Probe().Selected(), 8);
   EXPECT_TRUE(WallpaperShown(WallpaperColor(8)));
   Touch(kNext);
   Touch(kNext);
-  EXPECT_EQ(m_skin->m_nPage, 3);
+  EXPECT_EQ(Probe().Page(), 3);
   EXPECT_TRUE(Shows(Place(0).left + 5, Place(0).top + 5, Thumb(12)));
   Touch(kPrev);
-  EXPECT_EQ(m_skin->m_nPage, 2);
+  EXPECT_EQ(Probe().Page(), 2);
   EXPECT_TRUE(Shows(Place(3).left + 5, Place(3).top + 5, Thumb(9)));
 }
 
@@ -190,9 +192,9 @@ TEST_F(WallpaperTest, BackAppliesTheChoiceAndGoesHomeAndReverseGearTakesTheLoadi
   Send(WM_COMMAND, 10200);
   EXPECT_EQ(m_spy.Take(WM_USER_SKINCHANGE).size(), 1u);
   EXPECT_EQ(Mcu(), McuFrame(COM_CPU_TO_MCU_KEY, {1, 13}));
-  ASSERT_NE(m_skin->m_pLoading, nullptr);
+  ASSERT_NE(Probe().Loading(), nullptr);
   Send(WM_USER_BACKSIGHT);
-  EXPECT_EQ(m_skin->m_pLoading, nullptr);
+  EXPECT_EQ(Probe().Loading(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
 
 namespace system_test {
 namespace {
@@ -67,8 +68,9 @@ protected:
   }
   void TapCell(int k) { Tap(Cell(k).x + 45, Cell(k).y + 35); }
   void TapButton(const RECT& r) { Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-  std::vector<std::u16string> Entries() const { return m_browser->m_arrItems; }
-  std::u16string Path() const { return m_browser->m_szPath; }
+  BrowserProbe Probe() const { return BrowserProbe(*m_browser); }
+  std::vector<std::u16string> Entries() const { return Probe().Entries(); }
+  std::u16string Path() const { return Probe().Path(); }
   bool CellShows(int k, COLORREF icon) { return Shows(Cell(k).x + 45, Cell(k).y + 35, icon); }
   // A selected entry: its icon half over the wallpaper, its label on the selection's fill.
   bool CellSelected(int k, COLORREF icon) {
@@ -100,7 +102,7 @@ TEST_F(Browser, ListsTheFoldersAndProgramsOfTheCard) {
 TEST_F(Browser, ATapSelectsASecondWithin300msOpens) {
   OpenBrowser();
   TapCell(2);
-  EXPECT_EQ(m_browser->m_nSel, 2);
+  EXPECT_EQ(Probe().Selected(), 2);
   EXPECT_TRUE(CellSelected(2, kDirIcon));
   EXPECT_TRUE(CellShows(0, kUpIcon)) << "the earlier selection is drawn plain again";
   Advance(300);
@@ -114,7 +116,7 @@ TEST_F(Browser, ATapSelectsASecondWithin300msOpens) {
   TapCell(2);
   EXPECT_EQ(Path(), u"\\SDMMC\\Navi");
   EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"[..]", u"navi.exe", u"Sub"})) << "readme.Exe is no program";
-  EXPECT_EQ(m_browser->m_nSel, 0);
+  EXPECT_EQ(Probe().Selected(), 0);
   EXPECT_TRUE(CellShows(1, kExeIcon));
 }
 
@@ -146,7 +148,7 @@ TEST_F(Browser, ATapWhereTheEntriesRanOutNeitherSelectsNorRestartsTheDoubleTap) 
   TapCell(2);
   Advance(150);
   TapCell(9);
-  EXPECT_EQ(m_browser->m_nSel, 2);
+  EXPECT_EQ(Probe().Selected(), 2);
   Advance(149);
   TapCell(2);
   EXPECT_EQ(Path(), u"\\SDMMC\\Navi") << "299 ms after the first tap on it";
@@ -160,18 +162,18 @@ TEST_F(Browser, FifteenCellsShowTheUpEntryAndTheFirstFourteen) {
   ASSERT_EQ(Path(), u"\\SDMMC\\Many");
   EXPECT_EQ(Entries().size(), 21u);
   for (int k = 1; k < 15; ++k) EXPECT_TRUE(CellShows(k, kDirIcon)) << k;
-  EXPECT_EQ(m_browser->m_nFirst, 0);
+  EXPECT_EQ(Probe().First(), 0);
 }
 
 TEST_F(Browser, TheCardComingAndGoingListsTheFolderAgainWithTheSelectionWithinIt) {
   OpenBrowser();
   TapCell(3);
-  ASSERT_EQ(m_browser->m_nSel, 3);
+  ASSERT_EQ(Probe().Selected(), 3);
   fs::remove(Root() / "SDMMC/tool.EXE");
   fs::remove_all(Root() / "SDMMC/Music");
   Post(WM_USER_SDCARD_OUT);
   EXPECT_EQ(Entries(), (std::vector<std::u16string>{u"[..]", u"Navi"}));
-  EXPECT_EQ(m_browser->m_nSel, 1) << "within the entries";
+  EXPECT_EQ(Probe().Selected(), 1) << "within the entries";
   EXPECT_FALSE(CellShows(3, kExeIcon));
   TapButton(kOpenButton);
   EXPECT_EQ(Path(), u"\\SDMMC\\Navi");

@@ -12,6 +12,7 @@
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
 #include <touch.h>
 
 namespace system_test {
@@ -86,6 +87,8 @@ protected:
     return AnyPixel(r, [](uint32_t p) { return p != Pixel(kBlack); });
   }
 
+  CalibrationProbe Probe() const { return CalibrationProbe(*m_cali); }
+
   CTouchCaliDlg* m_cali = nullptr;
 };
 
@@ -142,9 +145,9 @@ TEST_F(Calibration, APressWithoutASteadyPointGivesUpAfterTwoHundredPolls) {
   OpenCalibration(0);
   Tap(400, 300);  // nothing comes from the panel
   Polls(199);
-  EXPECT_TRUE(m_cali->m_bSampling);
+  EXPECT_TRUE(Probe().Sampling());
   Polls(1);
-  EXPECT_FALSE(m_cali->m_bSampling) << "about ten seconds";
+  EXPECT_FALSE(Probe().Sampling()) << "about ten seconds";
   EXPECT_TRUE(CrossAt(0));
   Hold(kRaw[0]);
   Polls(16);
@@ -155,7 +158,7 @@ TEST_F(Calibration, CheckedAgainstTheStoredCalibrationAPointFarFromItIsRefused) 
   OpenCalibration(1);
   Hold(POINT{2048 + 81, 2048});
   Polls(16);
-  EXPECT_FALSE(m_cali->m_bSampling);
+  EXPECT_FALSE(Probe().Sampling());
   EXPECT_TRUE(CrossAt(0)) << "refused: 81 from the stored point";
   Hold(POINT{2048 + 80, 2048 - 80});
   Polls(16);
@@ -175,7 +178,7 @@ TEST_F(Calibration, CheckedWithNothingUsableStoredEveryPointIsTaken) {
       Hold(kRaw[t]);
       Polls(16);
     }
-    EXPECT_EQ(m_cali->m_nTarget, 5) << "all five taken";
+    EXPECT_EQ(Probe().Target(), 5) << "all five taken";
     EXPECT_EQ(hu::device::InstalledTouchCalibration()->size(), 5u);
     CloseCalibration();
   }

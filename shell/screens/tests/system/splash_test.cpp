@@ -11,6 +11,7 @@
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
 
 namespace system_test {
 namespace {
@@ -100,6 +101,8 @@ protected:
   }
   bool SpinnerShows(int frame) { return Shows(kSpinner.x, kSpinner.y, Frame(frame)); }
 
+  LoadingProbe Probe() const { return LoadingProbe(*m_loading); }
+
   CLoadingDlg* m_loading = nullptr;
 };
 
@@ -127,7 +130,7 @@ TEST_F(Loading, AFurtherEventShowsItsHeaderAndAnUnknownKindKeepsThePrevious) {
   EXPECT_TRUE(Shows(5, 5, kDisc));
   m_ui.Run([&] { m_loading->SetMode(7); });
   EXPECT_TRUE(Shows(5, 5, kDisc));
-  EXPECT_EQ(m_loading->m_nKind, 7);
+  EXPECT_EQ(Probe().Kind(), 7);
 }
 
 TEST_F(Loading, TheMediaModesKeepItAnyOtherLeaveMessageHidesItAndHiddenItIgnoresAll) {
@@ -146,9 +149,9 @@ TEST_F(Loading, TheMediaModesKeepItAnyOtherLeaveMessageHidesItAndHiddenItIgnores
   Send(WM_USER_HIDEWINDOW, 1);
   Advance(LOADING_FRAME_MS);
   EXPECT_EQ(g_nLoadingFrame, 2) << "hidden, it did not hear the leave message";
-  const BOOL bActive = m_loading->m_bActive;
+  const BOOL bActive = Probe().Active();
   Send(WM_ACTIVATE, bActive ? WA_INACTIVE : WA_ACTIVE);
-  EXPECT_EQ(m_loading->m_bActive, bActive);
+  EXPECT_EQ(Probe().Active(), bActive);
 }
 
 TEST_F(Loading, ATitleButtonFiresOnThePressAndIsNotLeftDown) {

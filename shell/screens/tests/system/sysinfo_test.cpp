@@ -11,6 +11,7 @@
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
 
 namespace system_test {
 namespace {
@@ -94,7 +95,7 @@ protected:
   void Unlock() {
     Type("2580");
     Touch(kEnterKey);
-    ASSERT_EQ(m_info->m_nMode, 2);
+    ASSERT_EQ(Probe().Mode(), 2);
   }
   bool CodeBarShowsOnly(int stars) {
     // The stars stand at 150 + 20 i; nothing but the panel lies to the right of the last.
@@ -108,6 +109,8 @@ protected:
     return out;
   }
 
+  SysInfoProbe Probe() const { return SysInfoProbe(*m_info); }
+
   CSysInfoDlg* m_info = nullptr;
 };
 
@@ -116,13 +119,13 @@ TEST_F(SysInfo, TheUnitsCodeUnlocksTheVersionPage) {
   EXPECT_TRUE(Shows(80, 190, kPanel)) << "the keypad panel";
   EXPECT_TRUE(Shows(45, 80, kInfobg));
   Type("258");
-  EXPECT_EQ(m_info->m_nCode, 258u);
+  EXPECT_EQ(Probe().Code(), 258u);
   EXPECT_TRUE(CodeBarShowsOnly(3));
   EXPECT_TRUE(Shows(Centre(DigitKey(5)).x, Centre(DigitKey(5)).y, kPanel)) << "a key's released look is the panel";
   Type("0");
   Touch(kEnterKey);
   EXPECT_EQ(Mcu(), Beeps(5));
-  EXPECT_EQ(m_info->m_nMode, 2);
+  EXPECT_EQ(Probe().Mode(), 2);
   EXPECT_TRUE(Shows(Centre(OnScreen(kPage0Item)).x, Centre(OnScreen(kPage0Item)).y, kPage0)) << "the page items";
   EXPECT_FALSE(Shows(Centre(OnScreen(kTestModeItem)).x, Centre(OnScreen(kTestModeItem)).y, kTestModeOn));
   EXPECT_GE(SkinButtonAt(g_pSysInfoSkin->m_lstButtons, 0)->rc.left, 800) << "the keypad leaves the screen";
@@ -132,7 +135,7 @@ TEST_F(SysInfo, TheUnitsCodeUnlocksTheVersionPage) {
     SCOPED_TRACE(y);
     EXPECT_TRUE(AnyPixel(RECT{80, y, 300, y + 30}, [](uint32_t p) { return p != Pixel(kInfobg); }));
   }
-  EXPECT_EQ(std::u16string(m_info->m_szDesc), u"Board X");
+  EXPECT_EQ(Probe().Description(), u"Board X");
   EXPECT_EQ(hu::device::TakeDriverCalls(),
             (std::vector<std::string>{"KernelIoControl(0x101206c, 0, 2)", "KernelIoControl(0x1012070, 0, 2)"}));
 }
@@ -140,22 +143,22 @@ TEST_F(SysInfo, TheUnitsCodeUnlocksTheVersionPage) {
 TEST_F(SysInfo, ShortWrongAndLongCodesAndTheBackKey) {
   OpenInfo();
   Touch(kBackKey);
-  EXPECT_EQ(m_info->m_nDigits, 0) << "back with no digit does nothing";
+  EXPECT_EQ(Probe().Digits(), 0) << "back with no digit does nothing";
   Type("25801");
-  EXPECT_EQ(m_info->m_nCode, 2580u) << "a fifth digit is ignored";
+  EXPECT_EQ(Probe().Code(), 2580u) << "a fifth digit is ignored";
   Touch(kBackKey);
   Touch(kBackKey);
-  EXPECT_EQ(m_info->m_nCode, 25u);
+  EXPECT_EQ(Probe().Code(), 25u);
   EXPECT_TRUE(CodeBarShowsOnly(2));
   Touch(kEnterKey);
-  EXPECT_EQ(m_info->m_nMode, 0) << "two digits: the error, then entry again";
-  EXPECT_EQ(m_info->m_nDigits, 0);
+  EXPECT_EQ(Probe().Mode(), 0) << "two digits: the error, then entry again";
+  EXPECT_EQ(Probe().Digits(), 0);
   EXPECT_TRUE(AnyPixel(RECT{150, 125, 456, 183}, [](uint32_t p) { return p != Pixel(kPanel); })) << "the error";
   Type("1");
   EXPECT_TRUE(CodeBarShowsOnly(1)) << "the next digit starts a new code and clears the error";
   Type("111");
   Touch(kEnterKey);
-  EXPECT_EQ(m_info->m_nMode, 0);
+  EXPECT_EQ(Probe().Mode(), 0);
   Unlock();
 }
 
@@ -177,7 +180,7 @@ TEST_F(SysInfo, TheCodeIsTheUnitsSettingAndNeverTraced) {
     OpenInfo();
     Type(c.typed);
     Touch(kEnterKey);
-    EXPECT_EQ(m_info->m_nMode == 2, c.unlocks);
+    EXPECT_EQ(Probe().Mode() == 2, c.unlocks);
     Close();
     for (const std::u16string& trace : hu::trace::TakeCaptured()) {
       EXPECT_EQ(trace.find(u"2580"), std::u16string::npos);
@@ -193,9 +196,9 @@ TEST_F(SysInfo, TheTestModeAnswersOnlyOnItsPageAndIsStoredAndAnnounced) {
   Touch(testMode);
   EXPECT_FALSE(g_bBtTestMode) << "not on page 0";
   Touch(OnScreen(kPage0Item));
-  EXPECT_EQ(m_info->m_nPage, 0) << "page 0 from page 0 does nothing";
+  EXPECT_EQ(Probe().Page(), 0) << "page 0 from page 0 does nothing";
   Touch(OnScreen(kPage1Item));
-  EXPECT_EQ(m_info->m_nPage, 1);
+  EXPECT_EQ(Probe().Page(), 1);
   EXPECT_TRUE(Shows(70, 110, kBtbar));
   m_spy.Take();
   for (bool on : {true, false}) {
@@ -211,7 +214,7 @@ TEST_F(SysInfo, TheTestModeAnswersOnlyOnItsPageAndIsStoredAndAnnounced) {
   }
   Touch(testMode);
   Touch(OnScreen(kPage0Item));
-  EXPECT_EQ(m_info->m_nPage, 0);
+  EXPECT_EQ(Probe().Page(), 0);
   EXPECT_GE(SkinButtonAt(g_pSysInfoSkin->m_lstButtons, 14)->rc.left, 800) << "the test mode leaves page 0";
   m_spy.Take();
   Touch(testMode);
@@ -227,7 +230,7 @@ TEST_F(SysInfo, ReopeningStartsAtTheKeypadWithTheTestModeFromTheRegistry) {
   EXPECT_TRUE(Shows(Centre(OnScreen(kTestModeItem)).x, Centre(OnScreen(kTestModeItem)).y, kTestModeOn));
   Close();
   OpenInfo();
-  EXPECT_EQ(m_info->m_nMode, 0);
+  EXPECT_EQ(Probe().Mode(), 0);
   EXPECT_EQ(SkinButtonAt(g_pSysInfoSkin->m_lstButtons, 0)->rc.left, DigitKey(0).left);
   EXPECT_EQ(SkinButtonAt(g_pSysInfoSkin->m_lstButtons, 12)->rc.left, kPage0Item.left);
   EXPECT_EQ(SkinButtonAt(g_pSysInfoSkin->m_lstButtons, 14)->rc.left, kTestModeItem.left);
@@ -248,7 +251,7 @@ TEST_F(SysInfo, TheBoardDescriptionIsCutToFortyNineCharactersAndEnded) {
   for (const auto& c : cases) {
     WriteSettings("\"AccessCode\"=\"2580\"\n", c.value);
     OpenInfo();
-    EXPECT_EQ(std::u16string(m_info->m_szDesc), c.shown) << c.value;
+    EXPECT_EQ(Probe().Description(), c.shown) << c.value;
     Close();
   }
 }
@@ -256,7 +259,7 @@ TEST_F(SysInfo, TheBoardDescriptionIsCutToFortyNineCharactersAndEnded) {
 TEST_F(SysInfo, ASeventeenthItemIsLeftOut) {
   OpenInfo();
   Tap(745, 435);
-  EXPECT_EQ(m_info->m_nDigits, 0);
+  EXPECT_EQ(Probe().Digits(), 0);
   EXPECT_TRUE(Mcu().empty());
 }
 

@@ -14,6 +14,7 @@
 #include "shell/testing/home_fixture.h"
 #include "hu/input.h"
 #include "shell/testing/mcu_line.h"
+#include "shell/testing/system_probes.h"
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 
@@ -57,7 +58,7 @@ TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByA
   Menu(1);
   EXPECT_EQ(Probe().WheelScreen(), wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { m_home->SwitchMode(16); });
+  m_ui.Run([&] { Probe().SwitchMode(16); });
   EXPECT_EQ(Probe().WheelScreen(), wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
@@ -93,7 +94,7 @@ TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
   m_ui.Idle();
   CTouchCaliDlg* calibration = InFront<CTouchCaliDlg>();
   ASSERT_NE(calibration, nullptr);
-  EXPECT_EQ(calibration->m_nMode, 1);
+  EXPECT_EQ(CalibrationProbe(*calibration).Mode(), 1);
   const HWND hwnd = calibration->GetSafeHwnd();
   ::PostMessageW(hwnd, WM_USER_BACKSIGHT, 0, 0);  // reverse gear ends it
   m_ui.Idle();
@@ -128,7 +129,7 @@ TEST_F(SystemModes, RequestsWhileTheCalibrationShowsAreTakenByIt) {
   }
   m_ui.Idle();
   EXPECT_EQ(calibrations(), 1);
-  EXPECT_EQ(InFront<CTouchCaliDlg>()->m_nMode, 0) << "the first request's calibration goes on";
+  EXPECT_EQ(CalibrationProbe(*InFront<CTouchCaliDlg>()).Mode(), 0) << "the first request's calibration goes on";
   ::PostMessageW(InFront<CTouchCaliDlg>()->GetSafeHwnd(), WM_USER_HIDEWINDOW, 0, 0);
   m_ui.Idle();
   EXPECT_EQ(calibrations(), 0);

@@ -10,6 +10,7 @@
 #include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
 
 namespace system_test {
 namespace {
@@ -95,6 +96,8 @@ protected:
     return AnyPixel(kTipBand, [](uint32_t p) { return p == 0xFFFFFF; });
   }
 
+  WheelProbe Probe() const { return WheelProbe(*m_wheel); }
+
   CWheelDlg* m_wheel = nullptr;
 };
 
@@ -104,7 +107,7 @@ TEST_F(WheelKeys, OpeningReportsTheModeAndSlidesTheScreenIn) {
   // Widths 0 to 720 by 60, then to 800 by 20, each shown for 10 ms.
   EXPECT_EQ(hu::clock::NowMs() - before, 17u * 10u);
   EXPECT_EQ(Mcu(), McuFrame(COM_CPU_TO_MCU_MODE, {16}));
-  EXPECT_FALSE(m_wheel->m_bSlideIn);
+  EXPECT_FALSE(Probe().Sliding());
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(Looks(i, Up(i))) << i;
   EXPECT_FALSE(Shows(602, 422, Up(15))) << "a sixteenth button is left out";
 }
@@ -121,10 +124,10 @@ TEST_F(WheelKeys, BeforeStartTheFunctionsCannotBePickedStartAndStopSendOnRelease
   EXPECT_TRUE(Mcu().empty()) << "not on the press";
   Release(start.x, start.y);
   EXPECT_EQ(Mcu(), Join({Beep(), WheelKey(0x0B)}));
-  EXPECT_TRUE(m_wheel->m_bLearning);
+  EXPECT_TRUE(Probe().Learning());
   Touch(1);
   EXPECT_EQ(Mcu(), Join({Beep(), WheelKey(0x0C)}));
-  EXPECT_FALSE(m_wheel->m_bLearning);
+  EXPECT_FALSE(Probe().Learning());
   Touch(14);
   EXPECT_EQ(Mcu(), Join({Beep(), McuFrame(COM_CPU_TO_MCU_KEY, {1, 13})})) << "back goes home";
 }

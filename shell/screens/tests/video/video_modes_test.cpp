@@ -75,7 +75,7 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
   ASSERT_NE(dvd, nullptr);
   EXPECT_TRUE(dvd->IsWindowVisible());
   EXPECT_EQ(InFront(), dvd);
-  m_ui.Run([&] { m_home->HideDvdScreen(); });
+  m_ui.Run([&] { Probe().HideDvdScreen(); });
   EXPECT_FALSE(dvd->IsWindowVisible());
   m_home->PostMessage(WM_MCU_MEDIA, 6, 1);
   m_ui.Idle();
