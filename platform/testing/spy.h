@@ -1,5 +1,6 @@
-// Test helpers: spy windows that log what reaches them, and a fixture that puts the process on the
-// manual clock and cleans up its windows (the UI threads of these tests leave the clock to it:
+// Test helpers: spy windows that log what reaches them (checked against expected sequences,
+// message_sequence.h), and a fixture that puts the process on the manual clock and cleans up its
+// windows (the UI threads of these tests leave the clock to it:
 // UiThread::Clock::Untouched, ui_thread.h).
 #pragma once
 
@@ -12,51 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "hu/clock.h"
+#include "platform/testing/message_sequence.h"
 #include <windows.h>
 
 namespace spy {
-
-struct Event {
-  std::string window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-// A message by its name as the tests write it ("WM_SHOWWINDOW", "WM_USER+2"); else its number.
-inline std::string MessageName(UINT m) {
-  switch (m) {
-    case WM_CREATE: return "WM_CREATE";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_NCDESTROY: return "WM_NCDESTROY";
-    case WM_ACTIVATE: return "WM_ACTIVATE";
-    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_ERASEBKGND: return "WM_ERASEBKGND";
-    case WM_TIMER: return "WM_TIMER";
-    case WM_COPYDATA: return "WM_COPYDATA";
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_INITDIALOG: return "WM_INITDIALOG";
-    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-  }
-  if (m >= WM_APP && m <= 0xBFFF) return "WM_APP+" + std::to_string(m - WM_APP);
-  if (m >= WM_USER && m < WM_APP) return "WM_USER+" + std::to_string(m - WM_USER);
-  return std::to_string(m);
-}
-
-// What an expected entry compares besides its window and message, and whether it may be missing.
-enum Check : unsigned { kWParam = 1, kOptional = 2 };
-
-// One entry of an expected message sequence, written as data: {"b", WM_USER + 2, kWParam, 0}.
-struct Expected {
-  std::string window;
-  UINT message;
-  unsigned check = 0;
-  WPARAM wParam = 0;
-};
-using Sequence = std::vector<Expected>;
 
 // One log shared by all spies of a test, so the order across windows and threads shows.
 class Log {
@@ -74,28 +34,10 @@ public:
         if (e.message == m) out.push_back(e.window + ":" + Name(m, e.wParam));
     return out;
   }
-  // The logged events of the sequence's messages, in order, entry by entry; an optional entry
-  // that the next event does not match is passed over. Says both sequences, by name, when not.
+  // Whether the log holds the sequence (message_sequence.h: CheckSequence).
   ::testing::AssertionResult Follows(const Sequence& expected) const {
-    std::vector<Event> seen;
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      for (const Event& e : events_)
-        for (const Expected& x : expected)
-          if (e.message == x.message) {
-            seen.push_back(e);
-            break;
-          }
-    }
-    size_t next = 0;
-    for (const Expected& x : expected) {
-      if (next < seen.size() && Fits(x, seen[next]))
-        ++next;
-      else if (!(x.check & kOptional))
-        return Mismatch(expected, seen);
-    }
-    if (next < seen.size()) return Mismatch(expected, seen);
-    return ::testing::AssertionSuccess();
+    std::lock_guard<std::mutex> g(lock_);
+    return CheckSequence(expected, events_);
   }
   std::vector<Event> Events(UINT message) const {
     std::lock_guard<std::mutex> g(lock_);
@@ -110,20 +52,6 @@ public:
   }
 
 private:
-  static bool Fits(const Expected& x, const Event& e) {
-    return e.window == x.window && e.message == x.message && (!(x.check & kWParam) || e.wParam == x.wParam);
-  }
-  static ::testing::AssertionResult Mismatch(const Sequence& expected, const std::vector<Event>& seen) {
-    std::string text = "expected:";
-    for (const Expected& x : expected) {
-      text += " " + x.window + ":" + MessageName(x.message);
-      if (x.check & kWParam) text += "/" + std::to_string(x.wParam);
-      if (x.check & kOptional) text += "?";
-    }
-    text += "\n  logged:";
-    for (const Event& e : seen) text += " " + e.window + ":" + MessageName(e.message) + "/" + std::to_string(e.wParam);
-    return ::testing::AssertionFailure() << text;
-  }
   static std::string Name(UINT m, WPARAM w) {
     switch (m) {
       case WM_ACTIVATE:

@@ -43,23 +43,18 @@ struct Case {
 
 inline constexpr RECT kAllOfF{0, 0, 200, 200};
 inline constexpr RECT kLeftOfP{0, 100, 100, 300};
+inline constexpr std::nullopt_t kNone = std::nullopt;  // no paint
 
 inline const Case kCases[] = {
-    {"hidden", Change::Hide, {}, {kAllOfF, std::nullopt, std::nullopt, kLeftOfP}},
-    {"destroyed", Change::Destroy, {}, {kAllOfF, std::nullopt, std::nullopt, kLeftOfP}},
-    {"its maker ends", Change::OwnerEnds, {}, {kAllOfF, std::nullopt, std::nullopt, kLeftOfP}},
+    {"hidden", Change::Hide, {}, {kAllOfF, kNone, kNone, kLeftOfP}},
+    {"destroyed", Change::Destroy, {}, {kAllOfF, kNone, kNone, kLeftOfP}},
+    {"its maker ends", Change::OwnerEnds, {}, {kAllOfF, kNone, kNone, kLeftOfP}},
     // Still over all of P's part and the right of F.
-    {"moved right",
-     Change::Move,
-     {300, 100, 700, 400},
-     {RECT{0, 0, 150, 200}, std::nullopt, std::nullopt, std::nullopt}},
-    {"shrunk to its left",
-     Change::Shrink,
-     {100, 100, 200, 400},
-     {RECT{50, 0, 200, 200}, std::nullopt, std::nullopt, kLeftOfP}},
+    {"moved right", Change::Move, {300, 100, 700, 400}, {RECT{0, 0, 150, 200}, kNone, kNone, kNone}},
+    {"shrunk to its left", Change::Shrink, {100, 100, 200, 400}, {RECT{50, 0, 200, 200}, kNone, kNone, kLeftOfP}},
     // Still above P.
-    {"sent below F", Change::BelowF, {}, {kAllOfF, std::nullopt, std::nullopt, std::nullopt}},
-    {"P raised", Change::RaiseP, {}, {std::nullopt, std::nullopt, std::nullopt, kLeftOfP}},
+    {"sent below F", Change::BelowF, {}, {kAllOfF, kNone, kNone, kNone}},
+    {"P raised", Change::RaiseP, {}, {kNone, kNone, kNone, kLeftOfP}},
 };
 
 }  // namespace hu::testing::uncovering

@@ -850,44 +850,48 @@ struct Protocol : Entries... {
 };
 
 // What a program asks of its window server, one line a request: its arguments and its answer.
+// clang-format off
 using ServerProtocol = Protocol<
     //      request          answer             arguments
-    Request<Hello, Ack>,                     // version, processId; refused (ok 0) for another version
-    Request<NewHandle, HandleAnswer>,        // topLevel
-    Request<AddWindow, Notice>,              // window
-    Request<RemoveWindow, Notice>,           // hwnd
-    Request<UpdateWindow, Notice>,           // window
-    Request<GetWindow, WindowAnswer>,        // hwnd
-    Request<PlaceWindow, WindowOrder>,       // hwnd, insertAfter; answered with the program's own windows
-    Request<ListWindows, WindowList>,        // none
-    Request<ListOrder, WindowOrder>,         // none; the program hears of every change after (OrderNotice)
-    Request<WindowAt, HandleAnswer>,         // x, y
-    Request<GetActive, HandleAnswer>,        // none
-    Request<SetActive, HandleAnswer>,        // hwnd
-    Request<RegisterMessage, NumberAnswer>,  // name
-    Request<OpenObject, ObjectAnswer>,       // name, kind, create, manualReset, initialState, count, maximum
-    Request<CloseObject, Notice>,            // object
-    Request<ObjectCall, ObjectCallAnswer>,   // object, function, value
-    Request<ObjectReport, Notice>,           // object, function, value
-    Request<GetClockOffset, ClockAnswer>,    // none; the program hears of every change after (ClockNotice)
-    Request<SetClockOffset, Ack>,            // offsetMs; every program that hears of it is told first
-    Request<Introduce, Introduction>,        // hwnd; a socket travels with the answer when it is a new link
-    Request<AttachSurface, NoticeWithFile>,  // hwnd, width, height; the pixels' file
-    Request<SurfaceChanged, Notice>,         // hwnd
-    Request<AttachOverlay, NoticeWithFile>,  // buffer, width, height; the buffer's file
-    Request<SetOverlay, Notice>,             // shown, front, key
-    Request<FlipOverlay, Ack>,               // shown, front, key; answered at the refresh that shows it
-    Request<Input, Ack>,                     // touch, x, y; answered once routed
-    Request<PostInput, Notice>,              // touch, x, y
-    Request<Shot, ShotAnswer>,               // none
-    Request<ReportHung, Notice>>;            // processId, hung
+    Request<Hello,           Ack>,              // version, processId; refused (ok 0) for another version
+    Request<NewHandle,       HandleAnswer>,     // topLevel
+    Request<AddWindow,       Notice>,           // window
+    Request<RemoveWindow,    Notice>,           // hwnd
+    Request<UpdateWindow,    Notice>,           // window
+    Request<GetWindow,       WindowAnswer>,     // hwnd
+    Request<PlaceWindow,     WindowOrder>,      // hwnd, insertAfter; answered with the program's own windows
+    Request<ListWindows,     WindowList>,       // none
+    Request<ListOrder,       WindowOrder>,      // none; the program hears of every change after (OrderNotice)
+    Request<WindowAt,        HandleAnswer>,     // x, y
+    Request<GetActive,       HandleAnswer>,     // none
+    Request<SetActive,       HandleAnswer>,     // hwnd
+    Request<RegisterMessage, NumberAnswer>,     // name
+    Request<OpenObject,      ObjectAnswer>,     // name, kind, create, manualReset, initialState, count, maximum
+    Request<CloseObject,     Notice>,           // object
+    Request<ObjectCall,      ObjectCallAnswer>, // object, function, value
+    Request<ObjectReport,    Notice>,           // object, function, value
+    Request<GetClockOffset,  ClockAnswer>,      // none; the program hears of every change after (ClockNotice)
+    Request<SetClockOffset,  Ack>,              // offsetMs; every program that hears of it is told first
+    Request<Introduce,       Introduction>,     // hwnd; a socket travels with the answer when it is a new link
+    Request<AttachSurface,   NoticeWithFile>,   // hwnd, width, height; the pixels' file
+    Request<SurfaceChanged,  Notice>,           // hwnd
+    Request<AttachOverlay,   NoticeWithFile>,   // buffer, width, height; the buffer's file
+    Request<SetOverlay,      Notice>,           // shown, front, key
+    Request<FlipOverlay,     Ack>,              // shown, front, key; answered at the refresh that shows it
+    Request<Input,           Ack>,              // touch, x, y; answered once routed
+    Request<PostInput,       Notice>,           // touch, x, y
+    Request<Shot,            ShotAnswer>,       // none
+    Request<ReportHung,      Notice>>;          // processId, hung
+// clang-format on
 
 // What a program asks of another one, on the link the server gave them.
+// clang-format off
 using PeerProtocol = Protocol<
     //      request          answer             arguments
-    Request<PeerSend, PeerReply>,     // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<PeerPost, Notice>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<StillHandling, Notice>>;  // id, hwnd
+    Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<PeerPost,        Notice>,           // message, wParam, lParam, copyDataTag, copyData, hwnds
+    Request<StillHandling,   Notice>>;          // id, hwnd
+// clang-format on
 
 // Both tables, for AnswerOf.
 struct AnyProtocol : ServerProtocol, PeerProtocol {

@@ -22,15 +22,16 @@ namespace {
 // Win32's rule: a thread that is busy and has not looked at its queue for 5 s is hung (on the
 // platform clock). Another program is judged by its link (hu::desk::HungFromMs).
 constexpr uint64_t kHungMs = hu::desk::kHungMs;
-constexpr uint64_t kNever = UINT64_MAX;
-
 // A send to another process without a time-out of its own is given up after this long, so that
 // a program that stopped reading hangs no one for ever. HU_SEND_TIMEOUT_MS sets another limit.
+constexpr UINT kGiveUpMs = 10000;
+constexpr uint64_t kNever = UINT64_MAX;
+
 UINT RemoteGiveUpMs() {
   static const UINT limit = [] {
     const char* value = std::getenv("HU_SEND_TIMEOUT_MS");
     unsigned long ms = value ? std::strtoul(value, nullptr, 10) : 0;
-    return ms > 0 && ms < INFINITE ? static_cast<UINT>(ms) : 10000u;
+    return ms > 0 && ms < INFINITE ? static_cast<UINT>(ms) : kGiveUpMs;
   }();
   return limit;
 }

@@ -134,7 +134,7 @@ struct Window {
 };
 
 struct UserState {
-  std::mutex lock;
+  std::mutex lock;  // the user lock: first in the order of the links' locks (desktop/program_links.h)
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
   std::vector<std::shared_ptr<const WindowClass>> classes;

@@ -10,7 +10,6 @@
 namespace {
 
 using hu::testing::UiThread;
-using Strings = std::vector<std::string>;
 
 class TimersAndDialogs : public spy::Fixture {};
 
@@ -166,7 +165,7 @@ TEST_F(TimersAndDialogs, TemplatesGiveRectangleStyleAndClass) {
   EXPECT_EQ(r.right, 800);
   EXPECT_EQ(r.bottom, 480);
   EXPECT_FALSE(IsWindowVisible(plain));
-  EXPECT_EQ(log.Of({WM_INITDIALOG}).size(), 2u);
+  EXPECT_EQ(log.Events(WM_INITDIALOG).size(), 2u);
   DestroyWindow(plain);
   EXPECT_TRUE(UnregisterClassW(u"home", nullptr));
 }

@@ -10,7 +10,8 @@
 namespace {
 
 using hu::testing::UiThread;
-using Strings = std::vector<std::string>;
+using spy::ActivationMoves;
+using spy::kWParam;
 
 class Windows : public spy::Fixture {};
 
@@ -52,7 +53,7 @@ TEST_F(Windows, ZOrderKeepsTheTopmostBandAndOwnedWindowsAboveTheirOwner) {
   EXPECT_EQ(pid, GetCurrentProcessId());
 
   DestroyWindow(ha);  // owned windows go first
-  EXPECT_EQ(log.Of({WM_DESTROY}), (Strings{"owned:destroy", "a:destroy"}));
+  EXPECT_TRUE(log.Follows({{"owned", WM_DESTROY}, {"a", WM_DESTROY}}));
   EXPECT_FALSE(IsWindow(howned));
 }
 
@@ -69,7 +70,10 @@ TEST_F(Windows, ShowWindowChangesVisibilityBeforeItNotifiesSoHandlersDoNotRecurs
   // Owners show a screen by sending it WM_SHOWWINDOW themselves.
   SendMessageW(h, WM_SHOWWINDOW, SW_SHOW, 0);
   EXPECT_TRUE(IsWindowVisible(h));
-  EXPECT_EQ(log.Of({WM_SHOWWINDOW}), (Strings{"w:show", "w:hide", "w:show", "w:show"}));
+  EXPECT_TRUE(log.Follows({{"w", WM_SHOWWINDOW, kWParam, TRUE},
+                           {"w", WM_SHOWWINDOW, kWParam, FALSE},
+                           {"w", WM_SHOWWINDOW, kWParam, SW_SHOW},
+                           {"w", WM_SHOWWINDOW, kWParam, TRUE}}));
 }
 
 TEST_F(Windows, ActivationTellsBothSidesAcrossThreads) {
@@ -85,7 +89,7 @@ TEST_F(Windows, ActivationTellsBothSidesAcrossThreads) {
   SetForegroundWindow(hb);
   EXPECT_EQ(GetForegroundWindow(), hb);
   EXPECT_EQ(GetActiveWindow(), nullptr);  // not one of this thread's windows
-  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"a:inactive", "b:active"}));
+  EXPECT_TRUE(log.Follows(ActivationMoves("a", "b")));
   auto events = log.Events(WM_ACTIVATE);
   EXPECT_EQ(reinterpret_cast<HWND>(events[0].lParam), hb);
   EXPECT_EQ(reinterpret_cast<HWND>(events[1].lParam), ha);
@@ -94,7 +98,7 @@ TEST_F(Windows, ActivationTellsBothSidesAcrossThreads) {
   log.Clear();
   ShowWindow(hb, SW_HIDE);
   EXPECT_EQ(GetForegroundWindow(), ha);
-  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"b:inactive", "a:active"}));
+  EXPECT_TRUE(log.Follows(ActivationMoves("b", "a")));
 }
 
 TEST_F(Windows, AWindowThatTakesTheForegroundBackDoesNotLoop) {
@@ -109,7 +113,9 @@ TEST_F(Windows, AWindowThatTakesTheForegroundBackDoesNotLoop) {
   log.Clear();
   SetForegroundWindow(hother);
   EXPECT_EQ(GetForegroundWindow(), hguard);
-  EXPECT_EQ(log.Of({WM_ACTIVATE}), (Strings{"guard:inactive", "other:inactive", "guard:active"}));
+  EXPECT_TRUE(log.Follows({{"guard", WM_ACTIVATE, kWParam, WA_INACTIVE},
+                           {"other", WM_ACTIVATE, kWParam, WA_INACTIVE},
+                           {"guard", WM_ACTIVATE, kWParam, WA_ACTIVE}}));
 }
 
 TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
@@ -125,8 +131,8 @@ TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
   hu::input::Move(450, 70);
   hu::input::Release(500, 100);
   hu::WaitThreadIdle(t.Id());
-  EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_ACTIVATE}),
-            (Strings{"blocked:inactive", "low:clickactive", "low:down", "right:move", "right:up"}));
+  EXPECT_TRUE(log.Follows(ActivationMoves("blocked", "low", WA_CLICKACTIVE) +
+                          spy::Sequence{{"low", WM_LBUTTONDOWN}, {"right", WM_MOUSEMOVE}, {"right", WM_LBUTTONUP}}));
   auto down = log.Events(WM_LBUTTONDOWN).at(0);
   EXPECT_EQ(down.wParam, static_cast<WPARAM>(MK_LBUTTON));
   EXPECT_EQ(down.lParam, MAKELPARAM(50, 60));
@@ -140,7 +146,7 @@ TEST_F(Windows, TouchesGoToTheTopmostVisibleEnabledWindowInClientCoordinates) {
   hu::input::Press(10, 10);
   hu::input::Release(20, 10);
   hu::WaitThreadIdle(t.Id());
-  EXPECT_EQ(log.Of({WM_LBUTTONDOWN, WM_LBUTTONUP}), (Strings{"right:down", "right:up"}));
+  EXPECT_TRUE(log.Follows({{"right", WM_LBUTTONDOWN}, {"right", WM_LBUTTONUP}}));
   EXPECT_EQ(GET_X_LPARAM(log.Events(WM_LBUTTONUP).at(0).lParam), -380);
   t.Call([] { return ReleaseCapture(); });
 }
@@ -158,7 +164,7 @@ TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
   HWND h = spy::Create(w, WS_POPUP);
   InvalidateRect(h, nullptr, TRUE);
   Pump();
-  EXPECT_TRUE(log.Of({WM_PAINT}).empty());  // hidden windows do not paint
+  EXPECT_TRUE(log.Events(WM_PAINT).empty());  // hidden windows do not paint
   ShowWindow(h, SW_SHOW);
   Pump();
   log.Clear();
@@ -170,7 +176,7 @@ TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
   EXPECT_TRUE(GetUpdateRect(h, &pending, FALSE));
   PostMessageW(h, WM_USER, 0, 0);
   Pump();
-  EXPECT_TRUE(log.Follows({{"w", WM_USER, spy::kWParam, 0}, {"w", WM_PAINT}, {"w", WM_ERASEBKGND}}));
+  EXPECT_TRUE(log.Follows({{"w", WM_USER, kWParam, 0}, {"w", WM_PAINT}, {"w", WM_ERASEBKGND}}));
   EXPECT_EQ(painted.left, 10);
   EXPECT_EQ(painted.right, 120);
   EXPECT_EQ(painted.bottom, 60);
@@ -180,7 +186,7 @@ TEST_F(Windows, InvalidationGivesOneEraseAndOneCoalescedPaint) {
   InvalidateRect(h, &a, FALSE);
   ValidateRect(h, nullptr);
   Pump();
-  EXPECT_TRUE(log.Of({WM_PAINT}).empty());
+  EXPECT_TRUE(log.Events(WM_PAINT).empty());
 }
 
 }  // namespace
