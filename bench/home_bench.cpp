@@ -231,6 +231,4 @@ BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return bench::RunBenchmarks(&argc, argv);
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(&argc, argv); }

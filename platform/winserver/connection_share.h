@@ -34,7 +34,6 @@ public:
   bool OfTheUnit(const std::string& program) const { return FolderOf(program) == m_unitFolder && !program.empty(); }
 
 private:
-
   const std::string m_unitFolder;
   std::unordered_map<std::string, uint32_t> m_held;  // connections, by program
   uint32_t m_total = 0;

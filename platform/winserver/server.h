@@ -135,7 +135,7 @@ private:
     return &a < &b ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
   }
   std::set<std::pair<Session*, Session*>> m_introduced;  // each pair once, lower first
-  Session* m_overlayOwner = nullptr;                                 // the program whose overlay plane is on the screen
+  Session* m_overlayOwner = nullptr;                     // the program whose overlay plane is on the screen
   Session* m_touchTarget = nullptr;  // the program that got the press keeps the finger until release
   struct AtRefresh {                 // a request answered at the next refresh
     Session* session;

@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
   }
   auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
-  const bool touch = command == "tap" || command == "double-tap" || command == "press" || command == "move" ||
-                     command == "release";
+  const bool touch =
+      command == "tap" || command == "double-tap" || command == "press" || command == "move" || command == "release";
   // A command the tool does not know, or its arguments wrong, is told its usage whether or not a
   // server runs.
   const bool known = (touch && args(2)) || (command == "swipe" && args(5)) || (command == "shot" && argc == 3) ||

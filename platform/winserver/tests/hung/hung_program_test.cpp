@@ -330,7 +330,8 @@ TEST_F(HungProgram, ALateAnswererThatCatchesUpStaysHungUntilItAnswersAProbeInTim
   ASSERT_TRUE(ReleaseSemaphore(cue, 2, nullptr));  // the send, then the probe, in time
   ASSERT_TRUE(WaitFor([&] { return !Probing(late); }));
   auto keptUp = sendFromAThread();
-  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; })) << "a program that answered a probe in time is waited for";
+  ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; }))
+      << "a program that answered a probe in time is waited for";
   ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
   ASSERT_EQ(keptUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(keptUp.get(), std::pair(LRESULT{5}, DWORD{0})) << "every send left to it was handled, in order";
