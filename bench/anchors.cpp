@@ -1,11 +1,6 @@
 #include "anchors.h"
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sched.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {

@@ -12,10 +12,9 @@
 // pinned to one CPU.
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace benchmark {

@@ -8,9 +8,15 @@
 //   ShotRoundTrip            a screenshot asked of the server (its single thread's work in it)
 //   DrawingToComposedFrame   a window fills itself, then a screenshot shows it
 // The benchmark runs its own server and helper programs on a private desktop.
-#include <benchmark/benchmark.h>
+#include <windows.h>
+#include "anchors.h"
+#include "bench_run.h"
+#include "desktop_clients.h"
+#include "hu/desktop_link.h"
+#include "hu/window_record.h"
+#include "platform/testing/private_desktop.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,16 +24,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-
-#include "anchors.h"
-#include "bench_run.h"
-#include "hu/desktop_link.h"
-#include "hu/window_record.h"
-#include "desktop_clients.h"
-#include "platform/testing/private_desktop.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "desktop_clients.h"
 
+#include "hu/socket_io.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,8 +10,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include "hu/socket_io.h"
 
 namespace bench {
 

@@ -2,14 +2,13 @@
 // PrivateDesktop): a raw one that speaks the protocol as winctl does, and winctl's finger.
 #pragma once
 
-#include <sys/types.h>
+#include "hu/desktop_protocol.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
-
-#include "hu/desktop_protocol.h"
 
 namespace bench {
 

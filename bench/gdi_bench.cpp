@@ -1,11 +1,11 @@
 // The screen's hot paths: composing a frame, and full-screen blits between memory bitmaps.
+#include <windows.h>
+#include "hu/screen.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
-
-#include "hu/screen.h"
-#include <windows.h>
 
 namespace {
 

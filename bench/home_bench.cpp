@@ -3,10 +3,22 @@
 // waits for the first status request, how a page slide meets the display's refreshes (its
 // frames, its time, and the refreshes that passed without a new frame), and a mode switch while
 // another program is stopped.
-#include <benchmark/benchmark.h>
+#include "anchors.h"
+#include "bench_run.h"
+#include "desktop_clients.h"
+#include "hu/ddraw_device.h"
+#include "hu/device_path.h"
+#include "hu/screen.h"
+#include "libs/plavex/Plavex.h"
+#include "platform/testing/private_desktop.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
+#include "shell/testing/home_probe.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,24 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <signal.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "shell/core/home/HomeDlg.h"
-#include "shell/testing/home_probe.h"
-#include "libs/plavex/Plavex.h"
-#include "hu/ddraw_device.h"
-#include "hu/device_path.h"
-#include "hu/screen.h"
-#include "skin/main_skin.h"
-#include "anchors.h"
-#include "bench_run.h"
-#include "desktop_clients.h"
-#include "platform/testing/private_desktop.h"
-#include "skin/skin_doc.h"
-#include "shell/testing/device_processes.h"
-#include "shell/testing/device_programs.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 // each second once the home screen stands and nothing happens, counted as the context switches
 // of all their threads (/proc/PID/task/*/status) over a few seconds. The programs' own timers
 // wake them as on the device; the rest is the platform's.
-#include <benchmark/benchmark.h>
+#include "anchors.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,11 +14,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "anchors.h"
-#include "shell/testing/device_processes.h"
-#include "shell/testing/device_programs.h"
 
 namespace {
 

@@ -2,24 +2,23 @@
 // to the frame callback on the reader thread, and to its notification handled by a window on the
 // UI thread, with a window server running as on the device (the median against a raw stream
 // ping-pong in alternating blocks, anchors.h; the p99 against one display refresh).
-#include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <vector>
-
-#include "shell/core/mcu/ComPort.h"
 #include "anchors.h"
 #include "bench_run.h"
 #include "platform/testing/private_desktop.h"
+#include "platform/testing/pty_pair.h"
+#include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuPostedData.h"
 #include "shell/core/mcu/McuReassembler.h"
 #include "shell/messages/ShellMessages.h"
-#include "platform/testing/pty_pair.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,16 +1,15 @@
 #include "phone_bench_device.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "shell/testing/device_programs.h"
+#include "sim/bt/common/ControlSocket.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "shell/testing/device_programs.h"
-#include "sim/bt/common/ControlSocket.h"
 
 namespace bench {
 

@@ -4,13 +4,13 @@
 // `btsim ctl` sends them.
 #pragma once
 
+#include "shell/testing/device_processes.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "shell/testing/device_processes.h"
 
 namespace bench {
 

@@ -3,6 +3,19 @@
 // fetched, then the list written when the stack is done. With the phone's own pacing between
 // batches and without it, beside an anchor measured in the same run (a condition-variable
 // ping-pong between two threads) that the figures are read against.
+#include <windows.h>
+#include "anchors.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtRouting.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
+#include "hu/device_path.h"
+#include "platform/testing/ui_thread.h"
+#include "sim/bt/include/btsim_control.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,19 +28,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include "bt/include/BtAppPacket.h"
-#include "bt/include/BtMessages.h"
-#include "bt/include/BtRouting.h"
-#include "bt/include/BtSettings.h"
-#include "bt/include/GCallApp.h"
-#include "bt/include/GPBMgr.h"
-#include "bt/include/PBGlobals.h"
-#include "anchors.h"
-#include "sim/bt/include/btsim_control.h"
-#include "hu/device_path.h"
-#include "platform/testing/ui_thread.h"
-#include <windows.h>
 
 namespace {
 

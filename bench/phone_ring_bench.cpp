@@ -4,14 +4,14 @@
 // real programs (window server, MCU simulator, shell, phone program with the stand-in stack). The
 // MCU simulator's frame log is read as it grows. x_condvar: the median over one condition-variable
 // round trip between two threads (anchors.h), measured in the same run.
+#include "anchors.h"
+#include "phone_bench_device.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
-
-#include "anchors.h"
-#include "phone_bench_device.h"
 
 namespace {
 

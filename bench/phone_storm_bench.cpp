@@ -3,14 +3,14 @@
 // hang-up), over the real programs. Then one more call rings: `catch_up_ms` is the time from the storm's last line to
 // that call's number on the MCU's line, `quiet_ring_ms` the same for a call on a quiet phone, and `frames` the shell's
 // frames to the MCU from the storm's start to that number.
+#include "phone_bench_device.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "phone_bench_device.h"
 
 namespace {
 

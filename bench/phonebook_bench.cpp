@@ -1,17 +1,17 @@
 // The phone book through its local files: 5,000 contacts of two numbers written, read back, and
 // the last of them looked up by number (the walk a caller's name takes when the phone rings).
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardIndex.h"
 #include "bt/include/GVCardParser.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "hu/device_path.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -4,24 +4,24 @@
 // (0x41, posted to the screen alone). The screen runs on this thread with the device image's radio
 // skin, its painter on its own; the anchor is a condition-variable ping-pong between two threads
 // in the same run, the cheapest hand-over that the path (reader, UI thread, painter) makes twice.
+#include "anchors.h"
+#include "hu/screen.h"
+#include "hu/window_surface.h"
+#include "platform/testing/pty_pair.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/screens/radio/DlgRadio.h"
+#include "skin/skin_doc.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "shell/core/mcu/ComPort.h"
-#include "shell/screens/radio/DlgRadio.h"
-#include "anchors.h"
-#include "hu/screen.h"
-#include "hu/window_surface.h"
-#include "platform/testing/pty_pair.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

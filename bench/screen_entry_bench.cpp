@@ -7,9 +7,12 @@
 //   in the same run (`frames_per_refresh`: 1 when every refresh of the entry shows a new frame).
 // - settings entry (mode 11), 8 entries: the frames wholly black (a window composed before its
 //   first paint), against all the frames the entries showed.
-#include <benchmark/benchmark.h>
+#include "desktop_clients.h"
+#include "hu/screen.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/device_programs.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,12 +21,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "desktop_clients.h"
-#include "hu/screen.h"
-#include "shell/testing/device_processes.h"
-#include "shell/testing/device_programs.h"
 
 namespace {
 

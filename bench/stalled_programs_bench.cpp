@@ -22,22 +22,21 @@
 // Each figure of a wait stands beside the hung time (`hung_ms`). HU_BENCH_BUILD names another
 // build folder whose programs to measure (its winctl, hu_winapp and hu_stalling too); -1 stands for
 // a figure that never came (within 60 s).
-#include <benchmark/benchmark.h>
+#include "bench_run.h"
+#include "hu/desktop_link.h"
+#include "phone_bench_device.h"
 
-#include <signal.h>
-#include <spawn.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "bench_run.h"
-#include "hu/desktop_link.h"
-#include "phone_bench_device.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 // one CPU (a block's helper thread of the condition variable starts pinned with this one).
 // across_cpu counts the blocks whose window threads last ran on another CPU than this thread; the
 // condition variable's helper lives only for its block and is not counted.
+#include <windows.h>
+#include "anchors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <future>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "anchors.h"
-#include <windows.h>
 
 namespace {
 

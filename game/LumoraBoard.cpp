@@ -1,8 +1,8 @@
 #include "LumoraBoard.h"
 
-#include <vector>
-
 #include <windows.h>
+
+#include <vector>
 
 namespace {
 

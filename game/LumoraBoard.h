@@ -3,9 +3,9 @@
 // cells or the ring just outside the board.
 #pragma once
 
-#include <cstdint>
-
 #include "LumoraRandom.h"
+
+#include <cstdint>
 
 class CLumoraBoard {
 public:

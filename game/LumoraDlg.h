@@ -2,8 +2,8 @@
 // countdown from its bitmaps into an 800 x 480 back buffer, and plays the game on the presses.
 #pragma once
 
-#include "LumoraBoard.h"
 #include <afxwin.h>
+#include "LumoraBoard.h"
 
 class CLumoraDlg : public CDialog, public CLumoraBoard {
 public:

@@ -1,13 +1,13 @@
 #include "CeBasicDlg.h"
 
-#include <cstring>
-
 #include <Unziplib.h>
 #include <common.h>
 #include "main_skin.h"
 #include "screen_state.h"
 #include "shell_windows.h"
 #include "skin_host.h"
+
+#include <cstring>
 
 namespace {
 

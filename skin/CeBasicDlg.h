@@ -7,10 +7,10 @@
 // the settings it reads, go through the program's host (skin_host.h).
 #pragma once
 
-#include <initializer_list>
-
 #include <afxwin.h>
 #include "skin_button.h"
+
+#include <initializer_list>
 
 // The main skin's two title-bar buttons, the same ids on every screen: "top" (its right end) and
 // "back" (its left end). What each does is the screen's own choice.

@@ -1,9 +1,9 @@
 #include "draw_text.h"
 
-#include <algorithm>
-
 #include "skin_font.h"
 #include "skin_host.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "main_skin.h"
 
-#include <cstdio>
+#include "libs/ini/program_settings.h"
+#include "skin_font.h"
 
 #include <tinyxml.h>
 
-#include "libs/ini/program_settings.h"
-#include "skin_font.h"
+#include <cstdio>
 
 CMainSkin* g_pMainSkin = nullptr;
 

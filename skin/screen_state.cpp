@@ -1,12 +1,12 @@
 #include "screen_state.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "main_skin.h"
 #include "skin_button.h"
 #include "skin_font.h"
 #include "skin_host.h"
+
+#include <algorithm>
+#include <cstring>
 
 int g_nVolume = 0;
 BOOL g_bMute = FALSE;

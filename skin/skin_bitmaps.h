@@ -1,10 +1,10 @@
 // A screen's pictures from its skin record's paths, loaded in runs and freed in runs.
 #pragma once
 
-#include <cstddef>
-
 #include "screen_state.h"
 #include "skin_record.h"
+
+#include <cstddef>
 
 // Each picture of a run of numbered paths; an empty path or a missing file leaves its slot NULL.
 template <size_t N>

@@ -1,9 +1,9 @@
 #include "skin_button.h"
 
-#include <tinyxml.h>
-
 #include "skin_text.h"
 #include "win/user.h"
+
+#include <tinyxml.h>
 
 void ParseSkinButton(const TiXmlElement* button, SkinButton* rec) {
   if (!button) return;

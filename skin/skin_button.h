@@ -5,10 +5,10 @@
 // the drawing and hit-test order of every screen, and owns its records.
 #pragma once
 
-#include <limits>
-
 #include "afx/coll.h"
 #include "win/types.h"
+
+#include <limits>
 
 class TiXmlElement;
 

@@ -1,13 +1,13 @@
 #include "skin_doc.h"
 
-#include <cstdio>
-#include <string>
+#include <windows.h>
+#include "hu/device_path.h"
+#include "xml_nesting.h"
 
 #include <tinyxml.h>
 
-#include "hu/device_path.h"
-#include <windows.h>
-#include "xml_nesting.h"
+#include <cstdio>
+#include <string>
 
 TiXmlDocument* g_pSkinDoc = nullptr;
 

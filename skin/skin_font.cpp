@@ -1,10 +1,10 @@
 #include "skin_font.h"
 
-#include <limits>
+#include "skin_text.h"
 
 #include <tinyxml.h>
 
-#include "skin_text.h"
+#include <limits>
 
 SHORT g_nTitleSize = 0;
 SHORT g_nButtonSize = 0;

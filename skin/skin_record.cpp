@@ -1,12 +1,12 @@
 #include "skin_record.h"
 
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include "skin_text.h"
 
 #include <tinyxml.h>
 
-#include "skin_text.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 const TiXmlElement* SkinSectionReader::Find(const char* name) const {
   const char* slash = strchr(name, '/');

@@ -10,11 +10,11 @@
 // device image) runs it with a visitor of its own.
 #pragma once
 
-#include <cstddef>
-
 #include "skin_button.h"
 #include "skin_doc.h"
 #include "win/types.h"
+
+#include <cstddef>
 
 class TiXmlElement;
 

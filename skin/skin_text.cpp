@@ -1,8 +1,8 @@
 #include "skin_text.h"
 
-#include <cstring>
-
 #include <tinyxml.h>
+
+#include <cstring>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Fuzz entry of the paired-device file: the bytes are HU_BlueDevice.ini of a device of their own.
-#include <unistd.h>
+#include "bt/include/BtDeviceList.h"
+#include "bt/include/GPhoneApp.h"
+#include "hu/device_path.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,10 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "bt/include/BtDeviceList.h"
-#include "bt/include/GPhoneApp.h"
-#include "hu/device_path.h"
+#include <unistd.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Fuzz entry of the .vct index reader: the first byte picks the list, the rest is the file.
+#include "bt/include/GVCardIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "bt/include/GVCardIndex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
   if (size == 0) return 0;

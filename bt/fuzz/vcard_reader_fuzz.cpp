@@ -1,10 +1,10 @@
 // Fuzz entry of the vCard reader: any bytes as the text of a .vcf range, into a contacts list.
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardParser.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "bt/include/GPBMgr.h"
-#include "bt/include/GVCardParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size) {
   // A block of exactly the input's size, so that any read past it is caught.

@@ -4,12 +4,12 @@
 // copied into heap blocks that the handlers free.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
 #include "BtCommand.h"
 #include "GApp.h"
 #include "win/types.h"
+
+#include <atomic>
+#include <cstdint>
 
 // Profile bits of the core (m_u4ProfileMask).
 #define BT_PROFILE_PAIRED 1u

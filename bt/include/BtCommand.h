@@ -2,9 +2,9 @@
 // Results are handed back as the stack gave them.
 #pragma once
 
-#include <cstdint>
-
 #include <blueman.h>
+
+#include <cstdint>
 
 // What a remote-record read leaves in the record: on success its name always ends inside it (a
 // name of all 32 units has no room for its end); on failure the record is all zero, since what a

@@ -3,9 +3,9 @@
 // written before keep plain link key text, which is still taken as it stands.
 #pragma once
 
-#include <string>
-
 #include "BtDeviceList.h"
+
+#include <string>
 
 // The stored form of a key; empty for an empty key, and empty (with a trace naming no key) when
 // the key cannot be sealed: a key is never written in the clear.

@@ -1,10 +1,10 @@
 // How a stack event becomes a posted message: the rows of the translation tables.
 #pragma once
 
+#include "win/types.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "win/types.h"
 
 enum class BtPost : uint8_t {
   kAsGiven,    // param / data as the stack gave them

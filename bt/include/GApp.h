@@ -2,9 +2,9 @@
 // main window routes to it, and the phone and call applications translate stack events.
 #pragma once
 
-#include <cstdint>
-
 #include "win/types.h"
+
+#include <cstdint>
 
 #define GAPP_REPAINT 0u
 #define GAPP_PHONE 1u

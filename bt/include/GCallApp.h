@@ -5,15 +5,15 @@
 // loaders and serves the managers' loads with them.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
-
 #include "GApp.h"
 #include "GCallNews.h"
 #include "GCallState.h"
 #include "GPBBootLoader.h"
 #include "GPBLocalLoader.h"
 #include "GPBMgr.h"
+
+#include <cstdint>
+#include <initializer_list>
 
 // The call numbers the windows show: 8-bit, at most 32 characters and their end.
 #define CALL_NUMBER_BYTES 33

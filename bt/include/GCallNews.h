@@ -9,10 +9,10 @@
 // acted on.
 #pragma once
 
+#include "win/types.h"
+
 #include <atomic>
 #include <cstdint>
-
-#include "win/types.h"
 
 class GCallNews {
 public:

@@ -3,9 +3,9 @@
 // tells the windows and the shell what they must show.
 #pragma once
 
-#include <cstdint>
-
 #include <blueman.h>
+
+#include <cstdint>
 
 // Call states; a call is in progress in the outgoing, ringing-with-number and active states.
 #define CALL_STATE_NO_LINK 0u

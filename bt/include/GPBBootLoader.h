@@ -2,11 +2,11 @@
 // announces into the managers, and rewrites the lists' local files when a download ends.
 #pragma once
 
-#include <cstdint>
-
+#include <blueman.h>
 #include "GPBLoader.h"
 #include "GVCardWriter.h"
-#include <blueman.h>
+
+#include <cstdint>
 
 class GPBRecord;
 

@@ -1,9 +1,9 @@
 // Conversions between phone-book records and parsed vCards.
 #pragma once
 
-#include <cstdint>
-
 #include "PBTypes.h"
+
+#include <cstdint>
 
 class GPBMgrCommon;
 class GPBRecord;

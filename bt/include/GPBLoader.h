@@ -3,10 +3,10 @@
 // call lists one after the other for the combined history.
 #pragma once
 
-#include <cstdint>
-
 #include "PBTypes.h"
 #include "win/types.h"
+
+#include <cstdint>
 
 enum : uint32_t {
   PB_LOADER_KIND_BOOT = 1,

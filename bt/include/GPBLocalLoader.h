@@ -1,12 +1,12 @@
 // The local loader: reads a list back from its local files, the index first, then each card.
 #pragma once
 
-#include <cstdint>
-
-#include "Src/PAL/Win/include/GKal.h"
 #include "GPBLoader.h"
 #include "GVCardIndex.h"
 #include "GVCardParser.h"
+#include "Src/PAL/Win/include/GKal.h"
+
+#include <cstdint>
 
 class GPBLocalLoader : public GPBLoader {
 public:

@@ -2,11 +2,10 @@
 // Sections are recursive for the owning thread.
 #pragma once
 
-#include <cstdint>
-
 #include <windows.h>
-
 #include "Src/PAL/Win/include/GKal.h"
+
+#include <cstdint>
 
 class GPBCritSect {
 public:

@@ -2,12 +2,12 @@
 // list, handed out by GPBMgrContext.
 #pragma once
 
-#include <cstdint>
-
 #include "GPBLock.h"
 #include "GPBRecord.h"
 #include "GPtrList.h"
 #include "PBTypes.h"
+
+#include <cstdint>
 
 class GPBMgrCommon {
 public:

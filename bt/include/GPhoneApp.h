@@ -4,12 +4,12 @@
 // tells every window about changes.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
+#include <blueman.h>
 #include "BtDeviceList.h"
 #include "GApp.h"
-#include <blueman.h>
+
+#include <cstdint>
+#include <memory>
 
 class GPhoneApp : public GApp {
 public:

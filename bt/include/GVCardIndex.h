@@ -6,10 +6,10 @@
 // trailer is left; never more than VCT_MAX_ENTRIES of them.
 #pragma once
 
+#include "PBTypes.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "PBTypes.h"
 
 struct GVCardIndexEntry {
   uint16_t u2Seq;

@@ -2,10 +2,10 @@
 // phone-book manager. The text is the phone's own and is never trusted.
 #pragma once
 
+#include "GVCardObject.h"
+
 #include <cstdint>
 #include <string>
-
-#include "GVCardObject.h"
 
 class GPBMgrCommon;
 

@@ -1,11 +1,11 @@
 // Writes a list's cards to its .vcf in vCard 2.1 form and collects their index.
 #pragma once
 
+#include "GVCardIndex.h"
+#include "Src/PAL/Win/include/GKal.h"
+
 #include <cstdint>
 #include <string>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include "GVCardIndex.h"
 
 class GVCardObject;
 

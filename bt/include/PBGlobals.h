@@ -2,10 +2,10 @@
 // the marks of what has loaded, which the screens read.
 #pragma once
 
+#include "PBTypes.h"
+
 #include <atomic>
 #include <cstdint>
-
-#include "PBTypes.h"
 
 // The list type the screens work on; the stack's thread reads it at every indication.
 extern std::atomic<E_PB_TYPE> g_ePBCurType;

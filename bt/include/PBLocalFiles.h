@@ -2,10 +2,10 @@
 // for each of the received, dialed and missed calls and the contacts.
 #pragma once
 
-#include <cstdint>
-
-#include "Src/PAL/Win/include/GKal.h"
 #include "PBTypes.h"
+#include "Src/PAL/Win/include/GKal.h"
+
+#include <cstdint>
 
 class GPBMgrCommon;
 class GVCardIndex;

@@ -5,8 +5,8 @@
 // one pair beside the .vct of the other, nor one of them alone.
 #pragma once
 
-#include "Src/PAL/Win/include/GKal.h"
 #include "PBTypes.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 struct LocalPairPaths {
   char16_t szVcf[GKAL_MAX_PATH];

@@ -1,18 +1,18 @@
 #include "bt/include/BtAppPacket.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <iterator>
-#include <thread>
-
+#include <windows.h>
 #include "bt/include/BtEventTable.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/PBGlobals.h"
-#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <thread>
 
 BtAppPacket* g_pBtAppPacket = nullptr;
 uint32_t g_u4BtMode = 0;

@@ -1,10 +1,10 @@
 #include "bt/include/BtCommand.h"
 
-#include <cstring>
-#include <iterator>
-
 #include "bt/include/BtAddress.h"
 #include "bt/include/BtAppPacket.h"
+
+#include <cstring>
+#include <iterator>
 
 uint32_t BtCommand::BM_Init(BT_EVENT_CALLBACK pfnConfirm, BT_EVENT_CALLBACK pfnIndication) {
   return ::BM_Init(pfnConfirm, pfnIndication, 0xFFFFFFFFu, 0);

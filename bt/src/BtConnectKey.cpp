@@ -1,10 +1,10 @@
 #include "bt/include/BtConnectKey.h"
 
-#include <cstring>
-#include <vector>
-
 #include <common.h>
 #include <windows.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 

@@ -1,18 +1,18 @@
 #include "bt/include/BtDeviceList.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
+#include <common.h>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 #include "bt/include/BtAddress.h"
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtConnectKey.h"
 #include "bt/include/BtFiles.h"
-#include "Src/PAL/Win/include/GKal.h"
 #include "bt/include/GPhoneApp.h"
-#include <common.h>
 #include "libs/ini/ini_file.h"
-#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 

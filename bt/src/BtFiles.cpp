@@ -1,10 +1,10 @@
 #include "bt/include/BtFiles.h"
 
+#include "libs/ini/ini_file.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-
-#include "libs/ini/ini_file.h"
 
 void MakeIniValue(char* text) {
   for (; *text; ++text)

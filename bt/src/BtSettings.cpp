@@ -1,15 +1,15 @@
 #include "bt/include/BtSettings.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include <common.h>
+#include <windows.h>
 #include "bt/include/BtAddress.h"
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtFiles.h"
-#include <common.h>
 #include "libs/ini/ini_file.h"
-#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 BtSettings g_BtSettings;
 BtAutoConnect g_BtAutoConnect;

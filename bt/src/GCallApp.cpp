@@ -1,19 +1,19 @@
 #include "bt/include/GCallApp.h"
 
+#include <blueman.h>
+#include <mmsystem.h>
+#include <windows.h>
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtEventTable.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/GPhoneApp.h"
+#include "shell/messages/BtToHome.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
-
-#include "bt/include/BtAppPacket.h"
-#include "bt/include/BtEventTable.h"
-#include "bt/include/BtMessages.h"
-#include "shell/messages/BtToHome.h"
-#include "bt/include/GPhoneApp.h"
-#include <blueman.h>
-#include <mmsystem.h>
-#include <windows.h>
 
 GCallApp g_CallApp;
 CallList g_CallList{};

@@ -1,8 +1,8 @@
 #include "bt/include/GCallNews.h"
 
+#include <blueman.h>
 #include "bt/include/BtMessages.h"
 #include "bt/include/GCallApp.h"
-#include <blueman.h>
 
 namespace {
 

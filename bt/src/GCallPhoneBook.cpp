@@ -1,11 +1,11 @@
 // The call application's side of the phone book: the download's events, and the loads that the
 // managers hand to the two loaders.
+#include <windows.h>
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/PBGlobals.h"
-#include <windows.h>
 
 namespace {
 

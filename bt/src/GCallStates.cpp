@@ -1,11 +1,11 @@
 // The nine call states and what each does with the changes of the call list.
-#include <cstring>
-
+#include <windows.h>
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GCallState.h"
-#include <windows.h>
+
+#include <cstring>
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "bt/include/GPBBootLoader.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
-
+#include <windows.h>
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
@@ -11,7 +8,10 @@
 #include "bt/include/GVCardIndex.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
-#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "bt/include/GPBLoader.h"
 
+#include <windows.h>
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/GPBMgr.h"
-#include <windows.h>
 
 uint32_t GPBLoader::Load(E_PB_TYPE eList) {
   switch (eList) {

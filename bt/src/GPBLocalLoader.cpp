@@ -1,9 +1,9 @@
 #include "bt/include/GPBLocalLoader.h"
 
+#include <windows.h>
 #include "bt/include/BtMessages.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/PBLocalFiles.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include <windows.h>
+#include "bt/include/GPBMgr.h"
+
 #include <new>
 #include <string_view>
-#include <windows.h>
-
-#include "bt/include/GPBMgr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include <windows.h>
+#include "bt/include/GPBMgr.h"
+
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <windows.h>
-
-#include "bt/include/GPBMgr.h"
 
 namespace {
 

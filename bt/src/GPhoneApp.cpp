@@ -1,20 +1,20 @@
 #include "bt/include/GPhoneApp.h"
 
-#include <cstdlib>
-#include <cstring>
-
+#include <common.h>
+#include <windows.h>
 #include "bt/include/BtAddress.h"
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
-#include "shell/messages/BtToHome.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
-#include <common.h>
-#include <windows.h>
+#include "shell/messages/BtToHome.h"
+
+#include <cstdlib>
+#include <cstring>
 
 GPhoneApp g_PhoneApp;
 uint8_t g_fgMusicReconnect = 0;

@@ -1,9 +1,9 @@
 #include "bt/include/GVCardCodec.h"
 
-#include <vector>
 #include <windows.h>
-
 #include "Src/PAL/Win/include/GKal.h"
+
+#include <vector>
 
 namespace {
 

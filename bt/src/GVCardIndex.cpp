@@ -1,11 +1,11 @@
 #include "bt/include/GVCardIndex.h"
 
+#include "Src/PAL/Win/include/GKal.h"
+#include "bt/include/PBLocalFiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include "bt/include/PBLocalFiles.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "bt/include/GVCardParser.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "Src/PAL/Win/include/GKal.h"
 #include "bt/include/GPBCardConvert.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 

@@ -1,11 +1,5 @@
 #include "bt/include/PBLocalFiles.h"
 
-#include <algorithm>
-#include <string_view>
-
-#include <new>
-#include <vector>
-
 #include "bt/include/GPBCardConvert.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardIndex.h"
@@ -13,6 +7,11 @@
 #include "bt/include/GVCardParser.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalPair.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+#include <vector>
 
 namespace {
 

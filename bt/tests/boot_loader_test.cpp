@@ -1,14 +1,14 @@
 // The boot loader's parts that need no phone: a downloaded record as the lists keep it, and the
 // contacts written back when the phone-book screen closes.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "pb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "bt/include/GVCardCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "bt/include/GVCardCodec.h"
 
 namespace {
 

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardIndex.h"
 #include "bt/include/GVCardObject.h"
@@ -10,6 +5,11 @@
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "pb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 

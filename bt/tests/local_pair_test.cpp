@@ -1,22 +1,21 @@
 // The contacts' .vcf and .vct under kill -9: a child process rewrites the list and is killed at
 // each stop of its system calls in turn (it runs traced, stopping as each call begins and ends);
 // after every kill the program reads back the old list or the new one, whole.
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/ptrace.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardIndex.h"
 #include "bt/include/GVCardParser.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "pb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <signal.h>
+#include <string>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 

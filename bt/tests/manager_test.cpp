@@ -1,12 +1,12 @@
+#include "bt/include/GPBMgr.h"
+#include "pb_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include "bt/include/GPBMgr.h"
-#include "pb_test_util.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardParser.h"
 #include "pb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 

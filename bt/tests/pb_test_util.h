@@ -2,6 +2,10 @@
 // sanitizers see any read past a card, and managers emptied between tests.
 #pragma once
 
+#include "bt/include/GPBMgr.h"
+#include "bt/include/GVCardParser.h"
+#include "hu/device_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,10 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "bt/include/GPBMgr.h"
-#include "bt/include/GVCardParser.h"
-#include "hu/device_path.h"
 
 namespace pbtest {
 

@@ -1,9 +1,9 @@
 // The linked pointer list under the phone-book lists.
+#include "bt/include/GPtrList.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "bt/include/GPtrList.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "bt/include/GPBCardConvert.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GPBRecord.h"
 #include "bt/include/GVCardObject.h"
 #include "pb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 

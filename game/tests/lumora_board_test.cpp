@@ -1,11 +1,11 @@
+#include "game/LumoraBoard.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "game/LumoraBoard.h"
 
 namespace {
 

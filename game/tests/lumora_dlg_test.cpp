@@ -1,10 +1,5 @@
 // The game window as the player and the shell see it: touches in, pixels of the screen and the
 // registered broadcasts out, on the manual clock.
-#include <string>
-#include <thread>
-
-#include <gtest/gtest.h>
-
 #include "game/LumoraDlg.h"
 #include "game/LumoraMessages.h"
 #include "game/LumoraRes.h"
@@ -13,6 +8,11 @@
 #include "hu/input.h"
 #include "hu/screen.h"
 #include "hu/thread_idle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 namespace {
 

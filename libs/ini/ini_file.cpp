@@ -1,13 +1,13 @@
 #include "ini_file.h"
 
+#include "hu/device_path.h"
+#include "hu/file_rewrite.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "hu/device_path.h"
-#include "hu/file_rewrite.h"
 
 namespace {
 

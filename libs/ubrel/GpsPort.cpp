@@ -1,8 +1,8 @@
 #include "GpsPort.h"
 
-#include <cstring>
-
 #include "libs/ubrel/include/Ubrel.h"
+
+#include <cstring>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The library's one record: the GPS port and its reader thread.
 #pragma once
 
-#include <atomic>
-
-#include "libs/serial/SerialLine.h"
 #include <windows.h>
+#include "libs/serial/SerialLine.h"
+
+#include <atomic>
 
 class GpsPort {
 public:

@@ -1,8 +1,9 @@
 // The library's exports over its one GpsPort record, which lives as long as the library is loaded.
-#include <memory>
+#include "libs/ubrel/include/Ubrel.h"
 
 #include "GpsPort.h"
-#include "libs/ubrel/include/Ubrel.h"
+
+#include <memory>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "KestromApp.h"
 
+#include <Unziplib.h>
+#include "KestromDlg.h"
+#include "PhoneMainSkin.h"
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
-#include "phone/common/BtSkin.h"
-#include "KestromDlg.h"
-#include "phone/host/PhoneSkinHost.h"
-#include "PhoneMainSkin.h"
-#include <Unziplib.h>
 #include "libs/ini/ini_file.h"
 #include "libs/ini/program_settings.h"
+#include "phone/common/BtSkin.h"
+#include "phone/host/PhoneSkinHost.h"
 #include "skin/skin_doc.h"
 
 BOOL g_bStartShow = FALSE;

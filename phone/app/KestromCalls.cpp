@@ -1,15 +1,15 @@
 // The call screen: what the main window shows and tells the shell as a call rings, goes out,
 // becomes active and ends.
-#include <iterator>
-
-#include "bt/include/BtSettings.h"
-#include "shell/messages/BtToHome.h"
-#include "bt/include/GCallApp.h"
-#include "bt/include/GPBMgr.h"
 #include "KestromDlg.h"
 #include "KestromLayout.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
 #include "phone/host/SendToHome.h"
+#include "shell/messages/BtToHome.h"
 #include "skin/screen_state.h"
+
+#include <iterator>
 
 BOOL g_fgAutoAnswerPending = FALSE;
 

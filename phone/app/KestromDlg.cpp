@@ -1,30 +1,30 @@
 #include "KestromDlg.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "skin/BackgroundCopy.h"
+#include <common.h>
+#include "KestromApp.h"
+#include "KestromLayout.h"
 #include "bt/include/BtAppPacket.h"
-#include "phone/screens/BtCallRecdDlg.h"
-#include "phone/common/BtLinks.h"
-#include "phone/common/BtMenuBar.h"
 #include "bt/include/BtMessages.h"
-#include "phone/screens/BtPhoneBookDlg.h"
 #include "bt/include/BtRouting.h"
 #include "bt/include/BtSettings.h"
-#include "phone/common/BtSkin.h"
-#include "shell/messages/BtToHome.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GPhoneApp.h"
-#include "KestromLayout.h"
-#include "KestromApp.h"
+#include "phone/common/BtLinks.h"
+#include "phone/common/BtMenuBar.h"
+#include "phone/common/BtSkin.h"
 #include "phone/common/PhoneScreenNews.h"
 #include "phone/host/SendToHome.h"
+#include "phone/screens/BtCallRecdDlg.h"
+#include "phone/screens/BtPhoneBookDlg.h"
+#include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
-#include <common.h>
+#include "skin/BackgroundCopy.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/volume_skin.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 

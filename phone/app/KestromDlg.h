@@ -8,10 +8,10 @@
 // the overlay; KestromTouch.cpp: touches, painting and the slide-in.
 #pragma once
 
-#include "bt/include/BtMessages.h"
-#include "skin/CeBasicDlg.h"
 #include "KestromState.h"
+#include "bt/include/BtMessages.h"
 #include "phone/screens/NumberDialer.h"
+#include "skin/CeBasicDlg.h"
 
 // The dial pad's keys past its twelve digits and signs (BT_DIAL_FIRST_ID on).
 #define IDC_BTDIAL_DIAL 12113

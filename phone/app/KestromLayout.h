@@ -3,7 +3,6 @@
 #pragma once
 
 #include <windows.h>
-
 #include "phone/common/PhoneLayout.h"
 
 namespace kestrom {

@@ -1,20 +1,20 @@
 // The dial pad: its pictures, its keys, the number line, the connection status and the call clock.
-#include <iterator>
-#include <string_view>
-
-#include "skin/BackgroundCopy.h"
-#include "bt/include/BtAppPacket.h"
-#include "phone/common/BtMenuBar.h"
-#include "phone/common/BtSkin.h"
-#include "shell/messages/BtToHome.h"
-#include "bt/include/GCallApp.h"
+#include <common.h>
+#include <language.h>
 #include "KestromDlg.h"
 #include "KestromLayout.h"
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/GCallApp.h"
+#include "phone/common/BtMenuBar.h"
+#include "phone/common/BtSkin.h"
 #include "phone/host/SendToHome.h"
-#include <common.h>
+#include "shell/messages/BtToHome.h"
+#include "skin/BackgroundCopy.h"
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
+
+#include <iterator>
+#include <string_view>
 
 using namespace kestrom;
 

@@ -1,20 +1,20 @@
 // The main window as owner of the phone's other screens and of the reverse-camera overlay, and
 // its answers to the shell's leave rule, the wallpaper change and the steering-wheel phone keys.
-#include "phone/screens/A2DPDlg.h"
-#include "skin/BackgroundCopy.h"
+#include <Unziplib.h>
+#include "KestromDlg.h"
 #include "bt/include/BtAppPacket.h"
-#include "phone/screens/BtCallRecdDlg.h"
-#include "phone/common/BtLinks.h"
-#include "phone/screens/BtPhoneBookDlg.h"
-#include "phone/screens/BtSetting.h"
 #include "bt/include/BtSettings.h"
-#include "phone/common/BtSkin.h"
 #include "bt/include/GCallApp.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GPhoneApp.h"
-#include "KestromDlg.h"
 #include "bt/include/PBGlobals.h"
-#include <Unziplib.h>
+#include "phone/common/BtLinks.h"
+#include "phone/common/BtSkin.h"
+#include "phone/screens/A2DPDlg.h"
+#include "phone/screens/BtCallRecdDlg.h"
+#include "phone/screens/BtPhoneBookDlg.h"
+#include "phone/screens/BtSetting.h"
+#include "skin/BackgroundCopy.h"
 #include "skin/screen_state.h"
 
 namespace {

@@ -2,13 +2,12 @@
 // one of each, privately).
 #pragma once
 
-#include <memory>
-
 #include <afxwin.h>
-
 #include "BacksightDlg.h"
 #include "phone/common/BtSkin.h"
 #include "phone/common/ScreenSwitch.h"
+
+#include <memory>
 
 class CBtPhoneBookDlg;
 class CBtCallRecdDlg;

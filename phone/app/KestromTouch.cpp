@@ -1,11 +1,11 @@
 // The main window's touches, painting and slide-in.
+#include "KestromApp.h"
+#include "KestromDlg.h"
+#include "bt/include/GCallApp.h"
 #include "phone/common/BandSlide.h"
 #include "phone/common/BtMenuBar.h"
 #include "phone/common/BtSkin.h"
 #include "phone/common/ButtonPress.h"
-#include "bt/include/GCallApp.h"
-#include "KestromApp.h"
-#include "KestromDlg.h"
 #include "phone/host/SendToHome.h"
 #include "skin/screen_state.h"
 

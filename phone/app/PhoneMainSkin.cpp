@@ -1,9 +1,9 @@
 #include "PhoneMainSkin.h"
 
-#include <cstring>
-
 #include "skin/main_skin.h"
 #include "skin/skin_font.h"
+
+#include <cstring>
 
 void CreatePhoneMainSkin() {
   if (g_pMainSkin) return;

@@ -3,10 +3,10 @@
 // before the stack's indication comes.
 #pragma once
 
-#include <cstdint>
-
 #include "bt/include/BtSettings.h"  // AutoConnectAddress: the phone the remote-control link uses
 #include "win/types.h"
+
+#include <cstdint>
 
 // The hands-free profile is connected (and the core object exists).
 BOOL HfpConnected();

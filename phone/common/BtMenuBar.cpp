@@ -1,12 +1,12 @@
 #include "BtMenuBar.h"
 
-#include <cstring>
-
-#include "skin/BackgroundCopy.h"
+#include <common.h>
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "PhoneLayout.h"
-#include <common.h>
+#include "skin/BackgroundCopy.h"
+
+#include <cstring>
 
 HBITMAP g_ahMenuBmp[BT_MENU_MAX_BUTTONS][2] = {};
 HBITMAP g_hMenubarBmp = nullptr;

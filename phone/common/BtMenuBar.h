@@ -3,9 +3,9 @@
 // own entry down and takes no touch on it.
 #pragma once
 
+#include <afxwin.h>
 #include "BtSkin.h"
 #include "skin/CeBasicDlg.h"
-#include <afxwin.h>
 #include "skin/skin_button.h"
 
 // The entries' commands, as bt.xml gives them to its bt buttons.

@@ -1,10 +1,10 @@
 #include "BtSkin.h"
 
-#include <cstring>
+#include <windows.h>
 
 #include <tinyxml.h>
 
-#include <windows.h>
+#include <cstring>
 
 CBtSkin* g_pBtSkin = nullptr;
 CAvrcpSkin* g_pAvrcpSkin = nullptr;

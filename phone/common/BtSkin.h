@@ -4,8 +4,8 @@
 // and dial-pad keys whose ids have no place, are left out with a trace.
 #pragma once
 
-#include "skin/skin_record.h"
 #include <windows.h>
+#include "skin/skin_record.h"
 
 #define HU_PHONE_SKIN_FILE(name) "\\ResidentFlash2\\app\\UI800480\\" name
 

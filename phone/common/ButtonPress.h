@@ -3,8 +3,8 @@
 // draws the button as its flags say and puts it on the window.
 #pragma once
 
-#include "skin/skin_button.h"
 #include <windows.h>
+#include "skin/skin_button.h"
 
 template <class Draw>
 void ShowPress(SkinButton& button, DWORD showMs, BOOL& bPressPending, Draw draw) {

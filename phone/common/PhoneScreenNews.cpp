@@ -1,8 +1,8 @@
 #include "PhoneScreenNews.h"
 
 #include "BtLinks.h"
-#include "shell/messages/ShellMessages.h"
 #include "ShellVolume.h"
+#include "shell/messages/ShellMessages.h"
 
 namespace {
 

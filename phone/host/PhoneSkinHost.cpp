@@ -1,7 +1,7 @@
 #include "PhoneSkinHost.h"
 
-#include "shell/messages/BtToHome.h"
 #include "SendToHome.h"
+#include "shell/messages/BtToHome.h"
 #include "skin/screen_state.h"
 #include "skin/skin_host.h"
 

@@ -1,8 +1,8 @@
 #include "SendToHome.h"
 
-#include <algorithm>
-
 #include "shell/messages/BtToHome.h"
+
+#include <algorithm>
 
 LRESULT SendToHome(BYTE* rec) {
   rec[0] = BT_TO_HOME_MARKER;

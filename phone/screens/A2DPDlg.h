@@ -5,8 +5,8 @@
 // because the shell chose the Bluetooth music source; it tells the shell as music starts and ends.
 #pragma once
 
-#include "skin/BackgroundCopy.h"
 #include "phone/common/BtSkin.h"
+#include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
 
 #define IDC_AVRCP_PREV 15000

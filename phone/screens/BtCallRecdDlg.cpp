@@ -2,12 +2,12 @@
 
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
-#include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
 #include "phone/common/BtLinks.h"
+#include "phone/common/BtSkin.h"
 #include "skin/screen_state.h"
 
 GPBMgrCommon* g_pHistoryMgr = nullptr;

@@ -4,10 +4,10 @@
 // read back from the local files afterwards, with a download's progress and outcome as text.
 #pragma once
 
-#include <cstdint>
-
 #include "BtListScreen.h"
 #include "bt/include/PBTypes.h"
+
+#include <cstdint>
 
 #define IDC_BTHISTORY_DIAL 12310  // the skin's "dialrecord": dials the chosen entry
 #define IDC_BTHISTORY_DIALED 12311

@@ -1,14 +1,14 @@
 #include "BtListScreen.h"
 
-#include <algorithm>
-
+#include <language.h>
 #include "bt/include/GPBMgr.h"
 #include "phone/common/PhoneLayout.h"
 #include "phone/host/SendToHome.h"
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
 #include "skin/skin_font.h"
+
+#include <algorithm>
 
 using kestrom::kWhite;
 

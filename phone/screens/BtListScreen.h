@@ -3,12 +3,12 @@
 // download over the list: the base of the phone book and of the call history.
 #pragma once
 
+#include "BtSubScreen.h"
+#include "NumberDialer.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
-
-#include "BtSubScreen.h"
-#include "NumberDialer.h"
 
 class GPBMgrCommon;
 class GPBRecord;

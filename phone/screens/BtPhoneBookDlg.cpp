@@ -3,13 +3,13 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/BtSettings.h"
-#include "phone/common/BtSkin.h"
 #include "bt/include/GPBBootLoader.h"
 #include "bt/include/GPBMgr.h"
-#include "phone/common/PhoneLayout.h"
 #include "bt/include/PBGlobals.h"
 #include "bt/include/PBLocalFiles.h"
 #include "phone/common/BtLinks.h"
+#include "phone/common/BtSkin.h"
+#include "phone/common/PhoneLayout.h"
 #include "skin/screen_state.h"
 
 uint32_t g_nContactsFetched = 0;

@@ -4,9 +4,9 @@
 // Delete and download ask first: a second press within six seconds acts.
 #pragma once
 
-#include <cstdint>
-
 #include "BtListScreen.h"
+
+#include <cstdint>
 
 // The btbook buttons' ids: the screen keeps their images by id, one pair each.
 #define BT_BOOK_FIRST_ID 12400

@@ -1,25 +1,25 @@
 #include "BtSetting.h"
 
-#include <cstring>
-#include <iterator>
-
-#include "skin/BackgroundCopy.h"
+#include <common.h>
+#include <language.h>
+#include "BtSettingLayout.h"
+#include "bt/include/BtMessages.h"
 #include "phone/common/BandSlide.h"
 #include "phone/common/BtLinks.h"
 #include "phone/common/BtMenuBar.h"
-#include "bt/include/BtMessages.h"
-#include "BtSettingLayout.h"
 #include "phone/common/ButtonPress.h"
 #include "phone/common/PhoneLayout.h"
 #include "phone/common/PhoneScreenNews.h"
-#include "phone/host/SendToHome.h"
-#include <common.h>
 #include "phone/common/ScreenSwitch.h"
+#include "phone/host/SendToHome.h"
+#include "skin/BackgroundCopy.h"
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_font.h"
+
+#include <cstring>
+#include <iterator>
 
 using namespace btsetting;
 using kestrom::kWhite;

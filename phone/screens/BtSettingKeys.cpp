@@ -1,15 +1,15 @@
 // What the settings screen's keys do: the connect window, the last phone, the links dropped and the
 // auto-answer switch; and the unit's own address that test mode shows.
-#include <cstring>
-#include <iterator>
-
-#include "bt/include/BtAppPacket.h"
-#include "phone/common/BtLinks.h"
 #include "BtSetting.h"
 #include "BtSettingLayout.h"
+#include "bt/include/BtAppPacket.h"
 #include "bt/include/GPhoneApp.h"
+#include "phone/common/BtLinks.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
+
+#include <cstring>
+#include <iterator>
 
 using namespace btsetting;
 

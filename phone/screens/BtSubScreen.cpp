@@ -1,18 +1,18 @@
 #include "BtSubScreen.h"
 
+#include <common.h>
+#include <language.h>
+#include "bt/include/BtMessages.h"
 #include "phone/common/BandSlide.h"
 #include "phone/common/BtLinks.h"
 #include "phone/common/BtMenuBar.h"
-#include "bt/include/BtMessages.h"
 #include "phone/common/BtSkin.h"
 #include "phone/common/ButtonPress.h"
 #include "phone/common/PhoneLayout.h"
 #include "phone/common/PhoneScreenNews.h"
-#include "phone/host/SendToHome.h"
-#include <common.h>
 #include "phone/common/ScreenSwitch.h"
+#include "phone/host/SendToHome.h"
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 

@@ -8,10 +8,10 @@
 // activation, and the messages every such screen answers alike.
 #pragma once
 
-#include "skin/BackgroundCopy.h"
-#include "phone/common/BtSkin.h"
-#include "skin/CeBasicDlg.h"
 #include <windows.h>
+#include "phone/common/BtSkin.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define BT_SUBSCREEN_TEMPLATE 129
 // The most own buttons a sub-screen keeps images of.

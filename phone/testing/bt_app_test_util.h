@@ -2,13 +2,13 @@
 // settings folder, wide texts for messages, and the phone application's state cleared.
 #pragma once
 
+#include "bt/include/GPhoneApp.h"
+#include "hu/text.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/testing/temp_device_root.h"
-#include "bt/include/GPhoneApp.h"
-#include "hu/text.h"
 
 namespace bttest {
 

@@ -3,12 +3,12 @@
 // meets the tests here rather than in every test that watches it.
 #pragma once
 
-#include <iterator>
-
 #include "phone/app/KestromDlg.h"
 #include "phone/screens/BtCallRecdDlg.h"
 #include "phone/screens/BtPhoneBookDlg.h"
 #include "phone/screens/BtSetting.h"
+
+#include <iterator>
 
 namespace kestrom::testing {
 

@@ -2,9 +2,9 @@
 // and whether a picture of the screen shows it.
 #pragma once
 
-#include "phone/app/KestromLayout.h"
-#include "hu/screen.h"
 #include <windows.h>
+#include "hu/screen.h"
+#include "phone/app/KestromLayout.h"
 
 namespace kestrom::testing {
 

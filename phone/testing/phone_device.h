@@ -4,11 +4,11 @@
 // `btsim ctl`), watched through the MCU's frame log and the stand-in's.
 #pragma once
 
+#include "shell/testing/device_processes.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "shell/testing/device_processes.h"
 
 namespace e2e {
 

@@ -3,18 +3,18 @@
 // driver and the local files see of it.
 #pragma once
 
+#include "bt/include/GCallApp.h"
+#include "bt/include/GPBMgr.h"
+#include "bt/include/PBGlobals.h"
+#include "hu/device_log.h"
+#include "shell/messages/BtToHome.h"
+#include "stack_fixture.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "shell/messages/BtToHome.h"
-#include "bt/include/GCallApp.h"
-#include "bt/include/GPBMgr.h"
-#include "bt/include/PBGlobals.h"
-#include "hu/device_log.h"
-#include "stack_fixture.h"
 
 namespace bttest {
 

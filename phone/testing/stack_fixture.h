@@ -3,6 +3,16 @@
 // and the simulated phone driven with the stand-in's control verbs.
 #pragma once
 
+#include <windows.h>
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/BtRouting.h"
+#include "bt/include/BtSettings.h"
+#include "bt/include/GCallApp.h"
+#include "bt_app_test_util.h"
+#include "platform/testing/ui_thread.h"
+#include "sim/bt/include/btsim_control.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,16 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/testing/ui_thread.h"
-#include "bt/include/BtAppPacket.h"
-#include "bt/include/BtMessages.h"
-#include "bt/include/BtRouting.h"
-#include "bt/include/BtSettings.h"
-#include "bt/include/GCallApp.h"
-#include "bt_app_test_util.h"
-#include "sim/bt/include/btsim_control.h"
-#include <windows.h>
 
 namespace bttest {
 

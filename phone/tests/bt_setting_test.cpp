@@ -2,18 +2,18 @@
 // clock: the 60-second connect window and every way it ends, connecting the last phone and
 // dropping the links, the auto-answer switch in BlueTooth.ini, and the unit's own address in test
 // mode.
+#include "bt/include/BtAppPacket.h"
+#include "hu/screen.h"
+#include "kestrom_fixture.h"
+#include "phone/screens/BtSetting.h"
+#include "phone/screens/BtSettingLayout.h"
+#include "phone/testing/screen_probes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "bt/include/BtAppPacket.h"
-#include "phone/screens/BtSetting.h"
-#include "phone/screens/BtSettingLayout.h"
-#include "hu/screen.h"
-#include "kestrom_fixture.h"
-#include "phone/testing/screen_probes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The call history over the stand-in phone, opened from the main window's menu, on the manual
 // clock: the download as it opens, its pages and list keys, the names it shows, when it loads
 // again, and dialling.
+#include "list_screen_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "list_screen_fixture.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // The call screen's texts as a driver reads them: the call clock stands in its own place in the
 // title strip, over no label of the picture under it and cut nowhere.
+#include "kestrom_fixture.h"
+#include "platform/testing/text_check.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "kestrom_fixture.h"
-#include "platform/testing/text_check.h"
 
 namespace {
 

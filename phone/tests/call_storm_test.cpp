@@ -2,12 +2,12 @@
 // the main window all at once, as it does when the window was busy while the calls came and went.
 // What the window draws, announces and tells the shell is the phone's state at the storm's end,
 // not the calls that no longer exist.
+#include "kestrom_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "kestrom_fixture.h"
 
 namespace {
 

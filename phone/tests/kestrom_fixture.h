@@ -3,6 +3,19 @@
 // records.
 #pragma once
 
+#include "hu/clock.h"
+#include "hu/input.h"
+#include "phone/app/KestromApp.h"
+#include "phone/app/KestromDlg.h"
+#include "phone/app/PhoneMainSkin.h"
+#include "phone/common/BtSkin.h"
+#include "phone/host/PhoneSkinHost.h"
+#include "phone/testing/kestrom_probe.h"
+#include "phone/testing/phone_fixture.h"
+#include "shell/messages/BtToHome.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/screen_state.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,19 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "phone/common/BtSkin.h"
-#include "shell/messages/BtToHome.h"
-#include "phone/app/KestromApp.h"
-#include "phone/app/KestromDlg.h"
-#include "phone/app/PhoneMainSkin.h"
-#include "phone/host/PhoneSkinHost.h"
-#include "shell/messages/ShellMessages.h"
-#include "hu/clock.h"
-#include "hu/input.h"
-#include "phone/testing/kestrom_probe.h"
-#include "phone/testing/phone_fixture.h"
-#include "skin/screen_state.h"
 
 namespace kestrom::testing {
 

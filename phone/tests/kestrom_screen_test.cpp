@@ -2,14 +2,14 @@
 // clock: the number line, the leave rule, the end of a call with the shell answering inside it,
 // the automatic answer, the volume and wallpaper from the shell, the reverse-camera overlay, and
 // a call whose phone's link is lost.
+#include "hu/screen.h"
+#include "kestrom_fixture.h"
+#include "phone/testing/number_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "hu/screen.h"
-#include "kestrom_fixture.h"
-#include "phone/testing/number_line.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 // and exactly which text stands in a place of the screen's image.
 #pragma once
 
+#include "hu/screen.h"
+#include "kestrom_fixture.h"
+#include "phone/screens/BtCallRecdDlg.h"
+#include "phone/screens/BtPhoneBookDlg.h"
+#include "phone/testing/screen_probes.h"
+#include "skin/draw_text.h"
+#include "skin/skin_font.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "phone/screens/BtCallRecdDlg.h"
-#include "phone/screens/BtPhoneBookDlg.h"
-#include "skin/draw_text.h"
-#include "hu/screen.h"
-#include "kestrom_fixture.h"
-#include "phone/testing/screen_probes.h"
-#include "skin/skin_font.h"
 
 namespace kestrom::testing {
 

@@ -1,15 +1,15 @@
 // What the phone book and the call history do alike, and the faults their design must not have:
 // only the hands-free link going closes them (once), a list that shrank while hidden, the phone
 // book's own list whatever another screen worked on, and buttons of the skin without a place.
+#include <common.h>
+#include "list_screen_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <common.h>
-#include "list_screen_fixture.h"
 
 namespace {
 

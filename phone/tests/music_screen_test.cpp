@@ -2,17 +2,17 @@
 // from the phone's menu bar and for the shell's music source, its keys and the steering wheel's as
 // the stand-in's log shows them, whether the music is heard, a call in between, and avrcp.xml
 // missing or holding more keys than the screen has room for.
+#include "bt/include/BtAppPacket.h"
+#include "kestrom_fixture.h"
+#include "phone/screens/A2DPDlg.h"
+#include "skin/skin_doc.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "phone/screens/A2DPDlg.h"
-#include "bt/include/BtAppPacket.h"
-#include "kestrom_fixture.h"
-#include "skin/skin_doc.h"
 
 namespace {
 

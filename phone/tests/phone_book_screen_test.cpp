@@ -1,14 +1,14 @@
 // The phone book over the stand-in phone, opened from the main window's menu, on the manual clock:
 // its pages and panel, dialling, the questions before Delete and Download, the download's count
 // and outcome, and a phone of 600 contacts.
+#include "list_screen_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "list_screen_fixture.h"
 
 namespace {
 

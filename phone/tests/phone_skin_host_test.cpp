@@ -1,26 +1,26 @@
 // The phone program's host of the skinned screens: what a phone screen's presses, beeps and
 // touches send the shell, and the phone program's own form of fonts, texts, traces and INI saves.
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/messages/BtToHome.h"
-#include "skin/CeBasicDlg.h"
-#include "phone/host/PhoneSkinHost.h"
-#include "shell/messages/ShellMessages.h"
-#include "skin/draw_text.h"
 #include "hu/input.h"
 #include "hu/trace.h"
 #include "libs/ini/ini_file.h"
+#include "phone/host/PhoneSkinHost.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_bitmaps.h"
+#include "platform/testing/ui_thread.h"
+#include "shell/messages/BtToHome.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/CeBasicDlg.h"
+#include "skin/draw_text.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_font.h"
 #include "skin/skin_host.h"
-#include "platform/testing/temp_device_root.h"
-#include "platform/testing/test_bitmaps.h"
-#include "platform/testing/ui_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 

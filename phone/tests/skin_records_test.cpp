@@ -1,20 +1,20 @@
 // The phone program's skin records: from the device image, from files that hold more than the
 // screens can take, and without their files.
+#include "hu/trace.h"
+#include "phone/app/PhoneMainSkin.h"
+#include "phone/common/BtSkin.h"
+#include "platform/testing/temp_device_root.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
+#include "skin/skin_font.h"
+#include "skin/testing/skin_image_checker.h"
+#include "skin/volume_skin.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <string>
 #include <vector>
-
-#include "phone/common/BtSkin.h"
-#include "hu/trace.h"
-#include "phone/app/PhoneMainSkin.h"
-#include "skin/main_skin.h"
-#include "skin/skin_doc.h"
-#include "skin/skin_font.h"
-#include "skin/testing/skin_image_checker.h"
-#include "platform/testing/temp_device_root.h"
-#include "skin/volume_skin.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // What the phone program reads as it starts: the two settings it shares with the shell, and the
 // 64-bit values its INI helpers keep.
+#include "bt/include/BtFiles.h"
+#include "hu/trace.h"
+#include "libs/ini/program_settings.h"
+#include "phone/app/KestromApp.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "bt/include/BtFiles.h"
-#include "phone/app/KestromApp.h"
-#include "hu/trace.h"
-#include "libs/ini/program_settings.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -2,12 +2,11 @@
 // appears once it listens; a file left by a server that died refuses until a new one replaces it.
 #pragma once
 
+#include <cstring>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <string>
 
 namespace hu::testing {
 

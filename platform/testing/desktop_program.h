@@ -4,10 +4,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;

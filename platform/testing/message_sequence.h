@@ -3,12 +3,12 @@
 // log (spy.h), which checks itself against a sequence with Log::Follows.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <string>
+#include <vector>
 
 namespace spy {
 

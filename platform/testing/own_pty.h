@@ -3,20 +3,19 @@
 // one left behind by a line's maker that ended long ago.
 #pragma once
 
-#include <fcntl.h>
-#include <pty.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "pty_pair.h"
 
 #include <gtest/gtest.h>
 
-#include "pty_pair.h"
+#include <fcntl.h>
+#include <filesystem>
+#include <pty.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace hu::testing {
 

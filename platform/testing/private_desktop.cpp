@@ -1,17 +1,16 @@
 #include "private_desktop.h"
 
+#include "desktop_listening.h"
+#include "desktop_program.h"
+
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
+#include <sstream>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "desktop_listening.h"
-#include "desktop_program.h"
 
 namespace hu::testing {
 

@@ -2,9 +2,8 @@
 // programs started on it share, as the shell and its programs share the device's.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace hu::testing {

@@ -2,18 +2,17 @@
 // (hu/pty_line.h), so a test can open "\$device\COM<n>" and play the far end on the master.
 #pragma once
 
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "hu/device_path.h"
+#include "hu/pty_line.h"
 
 #include <gtest/gtest.h>
 
-#include "hu/device_path.h"
-#include "hu/pty_line.h"
+#include <filesystem>
+#include <poll.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace hu::testing {
 

@@ -4,17 +4,17 @@
 // UiThread::Clock::Untouched, ui_thread.h).
 #pragma once
 
+#include <windows.h>
+#include "hu/clock.h"
+#include "platform/testing/message_sequence.h"
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "hu/clock.h"
-#include "platform/testing/message_sequence.h"
-#include <windows.h>
 
 namespace spy {
 

@@ -3,22 +3,21 @@
 // pty, or another device's port line linked in that device's root.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
+#include "hu/pty_line.h"
 
 #include <gtest/gtest.h>
 
-#include "hu/pty_line.h"
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace hu::testing {
 

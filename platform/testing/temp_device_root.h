@@ -1,13 +1,12 @@
 // A fresh, empty device root for one test, removed afterwards.
 #pragma once
 
-#include <stdlib.h>
+#include "hu/device_path.h"
 
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
-
-#include "hu/device_path.h"
 
 namespace hu::testing {
 

@@ -1,13 +1,13 @@
 // Pictures of one colour for window tests: a BMP file on disk, or a bitmap in memory.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include <windows.h>
 
 namespace hu::testing {
 

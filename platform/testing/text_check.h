@@ -10,6 +10,8 @@
 // shorter.
 #pragma once
 
+#include "text_replay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,8 +20,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "text_replay.h"
 
 namespace hu::testing {
 

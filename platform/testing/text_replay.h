@@ -4,6 +4,8 @@
 // image generator's own record says they carry.
 #pragma once
 
+#include <windows.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <windows.h>
 
 namespace hu::testing {
 

@@ -3,16 +3,16 @@
 // is there (Call), or not at all (Post).
 #pragma once
 
+#include <windows.h>
+#include "hu/clock.h"
+#include "hu/thread_idle.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
-
-#include "hu/clock.h"
-#include "hu/thread_idle.h"
-#include <windows.h>
 
 namespace hu::testing {
 

@@ -3,10 +3,10 @@
 // it), S (under F as well, so it stays covered), N (never under it) and P (its left under Top).
 #pragma once
 
+#include "win/types.h"
+
 #include <array>
 #include <optional>
-
-#include "win/types.h"
 
 namespace hu::testing::uncovering {
 

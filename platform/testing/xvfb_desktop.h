@@ -3,10 +3,9 @@
 // desktop would. Where either is not installed there is no desktop, and such a test skips.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 namespace hu::testing {
 

@@ -1,9 +1,8 @@
 #include "connection_share.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
+#include <unistd.h>
 
 namespace winserver {
 

@@ -4,14 +4,13 @@
 // in the server's own folder; the others together hold no more than what leaves room for them.
 #pragma once
 
-#include <sys/types.h>
+#include "hu/desktop_protocol.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
-
-#include "hu/desktop_protocol.h"
 
 namespace winserver {
 

@@ -2,12 +2,12 @@
 // (sdl: the mouse is the finger) or nothing at all (none: headless, for tests and servers).
 #pragma once
 
+#include "hu/desktop_protocol.h"
+#include "hu/surface.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "hu/desktop_protocol.h"
-#include "hu/surface.h"
 
 namespace winserver {
 

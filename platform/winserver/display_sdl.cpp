@@ -1,20 +1,20 @@
 // The screen in an SDL window on the host's desktop, 800 x 480 times HU_SCALE, which a person
 // may resize (panel_view.h); what its events mean is sdl_events.h's.
-#include <SDL.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-
 #include "display.h"
 #include "hu/screen.h"
 #include "mcu_control.h"
 #include "panel_view.h"
 #include "sdl_events.h"
 #include "x11_window_loss.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <signal.h>
+#include <unistd.h>
 
 namespace winserver {
 namespace {

@@ -2,23 +2,22 @@
 // folder HU_DESKTOP. With --ready-fd, a line "ready" goes to descriptor N once it listens, and N
 // is closed: whoever starts it waits for that line (or the end of N, when it fails) instead of
 // looking for the socket file.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "display.h"
+#include "hu/desktop_link.h"
+#include "server.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <signal.h>
 #include <string>
-
-#include "display.h"
-#include "server.h"
-#include "hu/desktop_link.h"
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "mcu_control.h"
 
+#include "device_folder.h"
+
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
-
-#include "device_folder.h"
 
 namespace winserver {
 

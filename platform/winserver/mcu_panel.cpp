@@ -1,13 +1,12 @@
 #include "mcu_panel.h"
 
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <string_view>
-
 #include "device_folder.h"
 #include "hu/regular_file.h"
+
+#include <fcntl.h>
+#include <string_view>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace winserver {
 

@@ -6,10 +6,10 @@
 // without an MCU.
 #pragma once
 
+#include "video_picture.h"
+
 #include <filesystem>
 #include <string>
-
-#include "video_picture.h"
 
 namespace winserver {
 

@@ -5,6 +5,9 @@
 // both take the last unit; the other objects' states go to every holder as they change.
 #pragma once
 
+#include "hu/desktop_protocol.h"
+#include "session.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,9 +15,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "hu/desktop_protocol.h"
-#include "session.h"
 
 namespace winserver {
 

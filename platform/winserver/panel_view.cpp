@@ -1,11 +1,11 @@
 #include "panel_view.h"
 
+#include "hu/screen.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-
-#include "hu/screen.h"
 
 namespace winserver {
 

@@ -3,10 +3,10 @@
 // answers later itself, or that the call was malformed.
 #pragma once
 
+#include "hu/desktop_protocol.h"
+
 #include <optional>
 #include <utility>
-
-#include "hu/desktop_protocol.h"
 
 namespace winserver {
 

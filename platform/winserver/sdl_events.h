@@ -8,13 +8,13 @@
 //   R                reverse gear on/off
 #pragma once
 
-#include <SDL.h>
-
-#include <string>
-
 #include "hu/desktop_protocol.h"
 #include "hu/screen.h"
 #include "panel_view.h"
+
+#include <SDL.h>
+
+#include <string>
 
 namespace winserver {
 

@@ -1,12 +1,9 @@
 #include "server.h"
 
-#include <signal.h>
-#include <sys/epoll.h>
-#include <sys/signalfd.h>
-#include <sys/socket.h>
-#include <sys/timerfd.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include "display.h"
+#include "hu/clock.h"
+#include "hu/screen.h"
+#include "hu/socket_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-#include "display.h"
-#include "hu/clock.h"
-#include "hu/screen.h"
-#include "hu/socket_io.h"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace winserver {
 

@@ -4,18 +4,18 @@
 // each other, which then exchange their messages directly.
 #pragma once
 
-#include <memory>
-#include <set>
-#include <unordered_map>
-#include <utility>
-
-#include "hu/window_registry.h"
 #include "connection_share.h"
+#include "hu/window_registry.h"
+#include "mcu_panel.h"
 #include "named_object_table.h"
 #include "reply.h"
 #include "server_screen.h"
 #include "session.h"
-#include "mcu_panel.h"
+
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace winserver {
 

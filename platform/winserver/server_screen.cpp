@@ -1,10 +1,10 @@
 #include "server_screen.h"
 
-#include <algorithm>
-
 #include "hu/screen.h"
 #include "hu/shared_surface.h"
 #include "hu/window_registry.h"
+
+#include <algorithm>
 
 namespace winserver {
 

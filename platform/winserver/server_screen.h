@@ -6,12 +6,12 @@
 // backlight off, the panel is dark (docs/devices.md).
 #pragma once
 
+#include "hu/surface.h"
+#include "video_picture.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-
-#include "hu/surface.h"
-#include "video_picture.h"
 
 namespace winserver {
 

@@ -1,15 +1,14 @@
 // One connected program (or winctl) as the server sees it.
 #pragma once
 
-#include <sys/types.h>
+#include "hu/desktop_protocol.h"
+#include "hu/socket_io.h"
 
 #include <cstdint>
 #include <deque>
+#include <sys/types.h>
 #include <unordered_set>
 #include <vector>
-
-#include "hu/desktop_protocol.h"
-#include "hu/socket_io.h"
 
 namespace winserver {
 

@@ -1,7 +1,6 @@
 #include "video_picture.h"
 
 #include <windows.h>
-
 #include "hu/screen.h"
 
 namespace winserver {

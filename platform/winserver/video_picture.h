@@ -3,10 +3,10 @@
 // at a glance which source it is.
 #pragma once
 
+#include "hu/surface.h"
+
 #include <optional>
 #include <string_view>
-
-#include "hu/surface.h"
 
 namespace winserver {
 

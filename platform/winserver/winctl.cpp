@@ -1,7 +1,12 @@
 // winctl: drives the device's screen and windows from outside, as a person at the screen would
 // (`winctl help` lists its commands). The desktop is HU_DESKTOP, or build/run/desktop of the tree
 // that holds this program.
-#include <unistd.h>
+#include <windows.h>
+#include "hu/desktop_link.h"
+#include "hu/screen.h"
+#include "hu/text.h"
+#include "hu/window_record.h"
+#include "winctl_touchpanel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,14 +17,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "hu/screen.h"
-#include "hu/text.h"
-#include "hu/window_record.h"
-#include "winctl_touchpanel.h"
-#include <windows.h>
 
 using namespace hu::desk;
 

@@ -3,15 +3,15 @@
 // alone, so no window server is needed.
 #include "winctl_touchpanel.h"
 
+#include <touch.h>
+#include "hu/touch_panel.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "hu/touch_panel.h"
-#include <touch.h>
 
 namespace {
 

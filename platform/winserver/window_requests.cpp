@@ -1,15 +1,14 @@
 // The window registry's requests, answered from the one registry implementation of the layer
 // (the same that serves a program running on its own), and the routing of touches.
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <set>
-
 #include "hu/clock.h"
 #include "hu/screen.h"
 #include "hu/window_record.h"
 #include "server.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
 
 namespace winserver {
 

@@ -2,10 +2,10 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <signal.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 

@@ -1,15 +1,15 @@
 #include "ScreenFixture.h"
 
-#include <chrono>
-#include <thread>
-
+#include "hu/clock.h"
+#include "hu/input.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
-#include "hu/clock.h"
-#include "hu/input.h"
 #include "skin/testing/title_bar.h"
+
+#include <chrono>
+#include <thread>
 
 namespace screen_test {
 

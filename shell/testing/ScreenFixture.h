@@ -5,14 +5,14 @@
 // Each screen's tests write its skin record with one-colour pictures (TestSkin) and open the screen.
 #pragma once
 
-#include <functional>
-#include <initializer_list>
-
-#include "skin/CeBasicDlg.h"
 #include "TestSkin.h"
 #include "device_screen_fixture.h"
 #include "mcu_line.h"
+#include "skin/CeBasicDlg.h"
 #include "spy_window.h"
+
+#include <functional>
+#include <initializer_list>
 
 namespace screen_test {
 

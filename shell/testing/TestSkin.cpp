@@ -1,9 +1,9 @@
 #include "TestSkin.h"
 
+#include "platform/testing/test_bitmaps.h"
+
 #include <fstream>
 #include <utility>
-
-#include "platform/testing/test_bitmaps.h"
 
 namespace screen_test {
 

@@ -2,12 +2,12 @@
 // where the device skin keeps it (UI800480\<folder>\), and the language the screens read.
 #pragma once
 
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <windows.h>
 
 namespace screen_test {
 

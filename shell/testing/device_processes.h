@@ -4,32 +4,31 @@
 // lists and screenshots.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <Unziplib.h>
+#include <windows.h>
+#include "device_programs.h"
+#include "hu/device_path.h"
+#include "hu/screen.h"
+#include "platform/testing/desktop_listening.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "device_programs.h"
-#include <Unziplib.h>
-#include "platform/testing/desktop_listening.h"
-#include "hu/device_path.h"
-#include "hu/screen.h"
-#include <windows.h>
 
 namespace e2e {
 

@@ -3,13 +3,12 @@
 // test as well, found by the device root their environment names.
 #pragma once
 
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <string>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace hu::testing {

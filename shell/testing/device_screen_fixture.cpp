@@ -1,10 +1,10 @@
 #include "device_screen_fixture.h"
 
-#include "shell/core/base/ShellSkinHost.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
-#include "skin/screen_state.h"
 #include "shared_skin.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "skin/screen_state.h"
 
 namespace shell_test {
 

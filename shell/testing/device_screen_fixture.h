@@ -4,15 +4,15 @@
 // The main window's tests and every screen's tests build on it.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <afxwin.h>
+#include "platform/testing/pty_pair.h"
+#include "platform/testing/ui_thread.h"
+#include "skin/testing/title_bar.h"
 
 #include <gtest/gtest.h>
 
-#include <afxwin.h>
-#include "platform/testing/pty_pair.h"
-#include "skin/testing/title_bar.h"
-#include "platform/testing/ui_thread.h"
+#include <cstdint>
+#include <functional>
 
 namespace shell_test {
 

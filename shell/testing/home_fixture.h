@@ -4,28 +4,28 @@
 // without its pictures, for its modes and the programs it runs.)
 #pragma once
 
+#include "device_screen_fixture.h"
+#include "home_probe.h"
+#include "hu/clock.h"
+#include "hu/screen.h"
+#include "launcher_layout.h"
+#include "mcu_line.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+#include "skin/volume_skin.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/core/mcu/ComPort.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/messages/ShellMessages.h"
-#include "device_screen_fixture.h"
-#include "home_probe.h"
-#include "launcher_layout.h"
-#include "hu/clock.h"
-#include "hu/screen.h"
-#include "skin/main_skin.h"
-#include "mcu_line.h"
-#include "skin/screen_state.h"
-#include "shell/core/base/shell_config.h"
-#include "skin/skin_doc.h"
-#include "skin/volume_skin.h"
 
 namespace home_test {
 

@@ -3,18 +3,17 @@
 // there is, with odd parameters; and how much memory the process it aimed at holds.
 #pragma once
 
-#include <sys/types.h>
+#include "device_processes.h"
+#include "hu/desktop_protocol.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
-
-#include "device_processes.h"
-#include "hu/desktop_protocol.h"
 
 namespace e2e {
 

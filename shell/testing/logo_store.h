@@ -1,10 +1,10 @@
 // A device root with the boot-logo store's files, and the picture that the device should then hold.
 #pragma once
 
+#include "platform/testing/temp_device_root.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/testing/temp_device_root.h"
 
 namespace sdcard_test {
 

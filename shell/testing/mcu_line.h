@@ -1,10 +1,10 @@
 // Frames of the MCU's line as shell tests write and expect them.
 #pragma once
 
+#include "shell/core/mcu/McuFrame.h"
+
 #include <initializer_list>
 #include <vector>
-
-#include "shell/core/mcu/McuFrame.h"
 
 namespace shell_test {
 

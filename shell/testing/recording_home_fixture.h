@@ -4,22 +4,22 @@
 // (home_fixture.h has the main window with its pictures, for what it draws.)
 #pragma once
 
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include "shell/core/mcu/ComPort.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/core/home/HomeTimers.h"
-#include "shell/messages/ShellMessages.h"
 #include "device_screen_fixture.h"
 #include "home_probe.h"
 #include "mcu_line.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/core/home/HomeTimers.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/messages/ShellMessages.h"
 #include "skin/main_skin.h"
 #include "skin/skin_button.h"
 #include "skin/skin_doc.h"
 #include "spy_window.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace home_test {
 

@@ -2,10 +2,10 @@
 // MCU enters it, and the device image's pictures by their skin folder.
 #pragma once
 
-#include <string>
-
 #include "device_processes.h"
 #include "mcu_line.h"
+
+#include <string>
 
 namespace e2e {
 

@@ -2,12 +2,12 @@
 // skin records, the skin document), freed after each test so the next one starts from nothing.
 #pragma once
 
-#include <tinyxml.h>
-
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
 #include "skin/volume_skin.h"
+
+#include <tinyxml.h>
 
 namespace shell_test {
 

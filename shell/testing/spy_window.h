@@ -2,6 +2,10 @@
 // another screen or program would see them.
 #pragma once
 
+#include <windows.h>
+#include "hu/clock.h"
+#include "skin/screen_state.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,10 +13,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "hu/clock.h"
-#include "skin/screen_state.h"
-#include <windows.h>
 
 namespace shell_test {
 

@@ -1,9 +1,9 @@
 // The system screens alone, headless (ScreenFixture): the registry they read and write.
 #pragma once
 
-#include <string>
-
 #include "ScreenFixture.h"
+
+#include <string>
 
 namespace system_test {
 

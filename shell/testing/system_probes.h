@@ -2,14 +2,14 @@
 // pixels, frames and files (the screens' fields are their own).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "shell/screens/system/CeBrowserDlg.h"
 #include "shell/screens/system/LoadingDlg.h"
 #include "shell/screens/system/SysInfoDlg.h"
 #include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/screens/system/WheelDlg.h"
+
+#include <string>
+#include <vector>
 
 namespace system_test {
 

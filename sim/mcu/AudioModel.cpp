@@ -1,8 +1,8 @@
 #include "AudioModel.h"
 
-#include <algorithm>
-
 #include "McuWire.h"
+
+#include <algorithm>
 
 namespace mcusim {
 namespace {

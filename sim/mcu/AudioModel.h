@@ -3,12 +3,12 @@
 // the audio page is open.
 #pragma once
 
+#include "ControlWords.h"
+#include "McuFrames.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "ControlWords.h"
-#include "McuFrames.h"
 
 namespace mcusim {
 

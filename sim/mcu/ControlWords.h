@@ -1,11 +1,11 @@
 // One control command of `mcusim ctl`, its words and its answer.
 #pragma once
 
+#include "McuFrames.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "McuFrames.h"
 
 namespace mcusim {
 

@@ -1,10 +1,10 @@
 #include "DiscModel.h"
 
-#include <algorithm>
-
 #include "FileMedium.h"
 #include "McuWire.h"
 #include "MediaFrames.h"
+
+#include <algorithm>
 
 namespace mcusim {
 namespace {

@@ -2,13 +2,13 @@
 // takes two seconds on the MCU's clock, after which the MCU switches to the disc and plays it.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "ControlWords.h"
 #include "McuContext.h"
 #include "MediaBrowser.h"
 #include "Playback.h"
+
+#include <string>
+#include <vector>
 
 namespace mcusim {
 

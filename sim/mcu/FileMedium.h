@@ -1,12 +1,12 @@
 // A USB stick or an SD card: taken in and out, its files loaded from a scenario file.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "ControlWords.h"
 #include "McuContext.h"
 #include "MediaBrowser.h"
+
+#include <cstdint>
+#include <string>
 
 namespace mcusim {
 

@@ -1,9 +1,9 @@
 #include "IpodModel.h"
 
-#include <algorithm>
-
 #include "McuWire.h"
 #include "MediaFrames.h"
+
+#include <algorithm>
 
 namespace mcusim {
 namespace {

@@ -3,14 +3,14 @@
 // browse lists of the list page.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "ControlWords.h"
 #include "McuContext.h"
 #include "McuFrames.h"
 #include "MediaTree.h"
 #include "Playback.h"
+
+#include <string>
+#include <vector>
 
 namespace mcusim {
 

@@ -1,9 +1,9 @@
 #include "McuModel.h"
 
+#include "McuWire.h"
+
 #include <algorithm>
 #include <map>
-
-#include "McuWire.h"
 
 namespace mcusim {
 namespace {

@@ -4,11 +4,6 @@
 // It speaks only in frames (McuFrames.h); the pty, the control socket and the log are main.cpp's.
 #pragma once
 
-#include <cstdint>
-#include <ctime>
-#include <string>
-#include <vector>
-
 #include "AudioModel.h"
 #include "ControlWords.h"
 #include "DiscModel.h"
@@ -19,6 +14,11 @@
 #include "RadioModel.h"
 #include "VideoModel.h"
 #include "WheelModel.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace mcusim {
 

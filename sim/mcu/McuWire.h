@@ -2,10 +2,10 @@
 // double words high byte first, texts as a count byte and UTF-16 high byte first.
 #pragma once
 
+#include "McuFrames.h"
+
 #include <cstdint>
 #include <string>
-
-#include "McuFrames.h"
 
 namespace mcusim {
 

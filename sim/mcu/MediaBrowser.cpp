@@ -1,9 +1,9 @@
 #include "MediaBrowser.h"
 
-#include <algorithm>
-
-#include "MediaFrames.h"
 #include "McuWire.h"
+#include "MediaFrames.h"
+
+#include <algorithm>
 
 namespace mcusim {
 namespace {

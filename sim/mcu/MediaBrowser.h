@@ -3,13 +3,13 @@
 // data disc each have one.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "McuContext.h"
 #include "McuFrames.h"
 #include "MediaTree.h"
 #include "Playback.h"
+
+#include <string>
+#include <vector>
 
 namespace mcusim {
 

@@ -2,11 +2,11 @@
 // the disc, USB and SD.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "McuFrames.h"
 #include "Playback.h"
+
+#include <cstdint>
+#include <string>
 
 namespace mcusim::media {
 

@@ -3,11 +3,11 @@
 // the next track.
 #pragma once
 
+#include "McuContext.h"
+
 #include <cstdint>
 #include <optional>
 #include <random>
-
-#include "McuContext.h"
 
 namespace mcusim {
 

@@ -1,8 +1,8 @@
 #include "RadioModel.h"
 
-#include <algorithm>
-
 #include "McuWire.h"
+
+#include <algorithm>
 
 namespace mcusim {
 namespace {

@@ -6,14 +6,14 @@
 // Frequencies are in the shell's encoding: FM in 10 kHz units (8750 is 87.50 MHz), AM in kHz.
 #pragma once
 
+#include "ControlWords.h"
+#include "McuContext.h"
+#include "McuFrames.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "ControlWords.h"
-#include "McuContext.h"
-#include "McuFrames.h"
 
 namespace mcusim {
 

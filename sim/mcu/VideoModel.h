@@ -2,10 +2,10 @@
 // touch points the shell passes on.
 #pragma once
 
-#include <string>
-
 #include "ControlWords.h"
 #include "McuFrames.h"
+
+#include <string>
 
 namespace mcusim {
 

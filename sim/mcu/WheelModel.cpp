@@ -1,9 +1,9 @@
 #include "WheelModel.h"
 
+#include "McuWire.h"
+
 #include <algorithm>
 #include <iterator>
-
-#include "McuWire.h"
 
 namespace mcusim {
 namespace {

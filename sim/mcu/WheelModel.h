@@ -2,11 +2,11 @@
 // (the step its resistor ladder reads as); `mcusim ctl wheel press K` is a driver pressing it.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "ControlWords.h"
 #include "McuFrames.h"
+
+#include <map>
+#include <string>
 
 namespace mcusim {
 

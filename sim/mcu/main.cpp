@@ -12,12 +12,14 @@
 // folder `mcusim ctl` runs in. The log has one frame a line: the local time to the millisecond,
 // "> " for the MCU's frames to the shell or "< " for the shell's, and the bytes in hexadecimal;
 // each run begins with a mark.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "ControlHelp.h"
+#include "ControlWords.h"
+#include "McuFrames.h"
+#include "McuModel.h"
+#include "hu/log_stamp.h"
+#include "hu/pty_line.h"
+#include "hu/regular_file.h"
+#include "hu/run_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,23 +29,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
-
-#include "ControlHelp.h"
-#include "ControlWords.h"
-#include "hu/log_stamp.h"
-#include "hu/pty_line.h"
-#include "hu/regular_file.h"
-#include "hu/run_lock.h"
-#include "McuFrames.h"
-#include "McuModel.h"
 
 namespace fs = std::filesystem;
 using namespace mcusim;

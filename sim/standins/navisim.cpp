@@ -2,10 +2,10 @@
 // "DUV_NAVI_START", sends the other navigation messages when asked with WM_COMMAND (README.md),
 // and ends on WM_CLOSE. With NAVISIM_HOLD naming a file of the device, its window appears only
 // once that file exists: a navigation program that is slow to start.
-#include <cstdlib>
-
 #include "StandInWindow.h"
 #include "hu/text.h"
+
+#include <cstdlib>
 
 namespace {
 

@@ -2,12 +2,12 @@
 // buttons, must be a file of the image.
 #pragma once
 
+#include "hu/device_path.h"
+#include "skin/skin_record.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "hu/device_path.h"
-#include "skin/skin_record.h"
 
 namespace hu::testing {
 

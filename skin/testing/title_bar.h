@@ -3,16 +3,16 @@
 // indicator, and all of it freed again after the test.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-
-#include <tinyxml.h>
-
+#include "platform/testing/test_bitmaps.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
-#include "platform/testing/test_bitmaps.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 namespace skin_test {
 

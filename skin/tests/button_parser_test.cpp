@@ -1,11 +1,11 @@
-#include <cstring>
-#include <string>
+#include "skin/skin_button.h"
+#include "skin/skin_font.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "skin/skin_button.h"
-#include "skin/skin_font.h"
+#include <cstring>
+#include <string>
 
 namespace {
 

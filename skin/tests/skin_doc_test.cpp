@@ -1,12 +1,13 @@
-#include <string>
+#include "skin/skin_doc.h"
+
+#include "hu/trace.h"
+#include "platform/testing/temp_device_root.h"
+#include "skin/volume_skin.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "hu/trace.h"
-#include "skin/skin_doc.h"
-#include "platform/testing/temp_device_root.h"
-#include "skin/volume_skin.h"
+#include <string>
 
 namespace {
 

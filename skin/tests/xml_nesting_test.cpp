@@ -1,12 +1,12 @@
 // The nesting of a skin document as counted before the parser may walk it: never less than the
 // parser would nest, whatever the bytes.
-#include <random>
-#include <string>
+#include "skin/xml_nesting.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "skin/xml_nesting.h"
+#include <random>
+#include <string>
 
 namespace {
 

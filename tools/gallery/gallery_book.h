@@ -5,6 +5,9 @@
 // and including the topmost full screen.
 #pragma once
 
+#include "platform/testing/text_check.h"
+#include "tools/mkimage/label_table.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/testing/text_check.h"
-#include "tools/mkimage/label_table.h"
 
 namespace gallery {
 

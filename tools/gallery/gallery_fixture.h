@@ -2,6 +2,9 @@
 // program's text record kept, and the ways a person or the car reaches a state and photographs it.
 #pragma once
 
+#include "gallery_book.h"
+#include "phone/testing/phone_device.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "gallery_book.h"
-#include "phone/testing/phone_device.h"
 
 namespace gallery {
 

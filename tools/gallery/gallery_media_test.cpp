@@ -1,11 +1,11 @@
 // The sources in the gallery with their media, in English and in Chinese: the radio with stations
 // and presets, a CD from its loading to its number pad, a stick and a card with folders, an iPod,
 // and the video inputs and a DVD with a picture.
+#include "gallery_fixture.h"
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include "gallery_fixture.h"
 
 namespace gallery {
 

@@ -1,13 +1,13 @@
 // The phone's screens in the gallery, in English and in Chinese: from the dial pad through a call
 // of each kind to its lists, then with the phone's book downloaded, its music playing, the
 // reverse gear engaged during a call, and the phone gone.
+#include "gallery_fixture.h"
+
 #include <chrono>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
-
-#include "gallery_fixture.h"
 
 namespace gallery {
 

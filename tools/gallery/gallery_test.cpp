@@ -1,10 +1,10 @@
 // Every screen as a driver sees it: the unit's real processes, each screen reached as a person or
 // the car would reach it, photographed into the gallery and put to the text check. The launcher,
 // the shell's screens without their media, and the settings, in English and in Chinese.
+#include "gallery_fixture.h"
+
 #include <set>
 #include <string>
-
-#include "gallery_fixture.h"
 
 namespace gallery {
 

@@ -2,13 +2,12 @@
 // local time it came at ("12:00:01.234 "): the unit's supervisor puts its programs' standard error
 // through it into stderr.log. It reads in large blocks and writes each block at once, so that a
 // burst of traces never makes a program wait on its standard error.
-#include <signal.h>
-#include <unistd.h>
+#include "hu/log_stamp.h"
 
 #include <cerrno>
+#include <signal.h>
 #include <string>
-
-#include "hu/log_stamp.h"
+#include <unistd.h>
 
 namespace {
 

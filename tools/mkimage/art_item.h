@@ -1,11 +1,11 @@
 // One picture of the device image: where it goes and what the skin data says it shows.
 #pragma once
 
+#include "win/types.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "win/types.h"
 
 struct ArtItem {
   enum class Look { Plain, Up, Down, Selected };

@@ -1,13 +1,13 @@
 #include "boot_logos.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "hu/text.h"
 #include "painter.h"
 #include "picture_files.h"
 #include "unit_language.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace {
 

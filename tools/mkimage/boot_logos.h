@@ -3,9 +3,9 @@
 // slots, numbered group * 17 + slot + 1 ("%04d.bin", 400 x 250).
 #pragma once
 
-#include <string>
-
 #include "canvas.h"
+
+#include <string>
 
 bool WriteBootLogos(const std::string& hostFolder);
 // Logo `number` as its file holds it, on a 400 x 250 canvas (the boot-logo screen shows it small).

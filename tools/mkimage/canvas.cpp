@@ -1,8 +1,8 @@
 #include "canvas.h"
 
-#include <algorithm>
-
 #include "unit_language.h"
+
+#include <algorithm>
 
 COLORREF Mix(COLORREF a, COLORREF b, int n, int d) {
   auto ch = [&](int shift) {

@@ -1,9 +1,9 @@
 // A 32-bit picture drawn with the platform's GDI: a DIB section selected into a memory DC.
 #pragma once
 
-#include <string>
-
 #include <windows.h>
+
+#include <string>
 
 class Canvas {
 public:

@@ -1,14 +1,14 @@
 #include "game_art.h"
 
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <numbers>
-
 #include "canvas.h"
 #include "hu/device_path.h"
 #include "painter.h"
 #include "picture_files.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
 
 namespace fs = std::filesystem;
 

@@ -2,11 +2,6 @@
 // of that language (English unless told). Copies DATA_DIR/device into OUTPUT_DIR, sets the unit's
 // language, then draws every bitmap that the skin files name, the wallpapers, the boot logos and
 // the game's pictures, their labels in the unit's language.
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "boot_logos.h"
 #include "canvas.h"
 #include "game_art.h"
@@ -16,6 +11,11 @@
 #include "skin_art.h"
 #include "unit_language.h"
 #include "wallpapers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 

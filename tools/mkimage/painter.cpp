@@ -1,14 +1,14 @@
 #include "painter.h"
 
+#include "boot_logos.h"
+#include "wallpapers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "boot_logos.h"
-#include "wallpapers.h"
 
 using namespace palette;
 

@@ -1,10 +1,10 @@
 #include "picture_files.h"
 
+#include "hu/text_record.h"
+
 #include <cstdint>
 #include <fstream>
 #include <vector>
-
-#include "hu/text_record.h"
 
 namespace {
 

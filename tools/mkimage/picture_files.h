@@ -1,9 +1,9 @@
 // Writing a canvas as the device stores pictures: BMP files and boot-logo images.
 #pragma once
 
-#include <string>
-
 #include "canvas.h"
+
+#include <string>
 
 // 24-bit Windows bitmap, rows from the bottom. False when the file cannot be written.
 bool WriteBmp(const std::string& hostPath, const Canvas& canvas);

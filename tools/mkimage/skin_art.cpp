@@ -1,16 +1,16 @@
 #include "skin_art.h"
 
+#include "hu/text.h"
+#include "unit_language.h"
+
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <tinyxml.h>
-
-#include "hu/text.h"
-#include "unit_language.h"
 
 namespace {
 

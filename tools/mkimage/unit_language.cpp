@@ -1,11 +1,11 @@
 #include "unit_language.h"
 
+#include "hu/text.h"
+#include "label_table.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include "hu/text.h"
-#include "label_table.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The 18 wallpapers' colours, read from data/art/wallpapers.txt.
 #pragma once
 
-#include <string>
-
 #include "win/types.h"
+
+#include <string>
 
 struct Wallpaper {
   COLORREF from;

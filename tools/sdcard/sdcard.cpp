@@ -4,14 +4,14 @@
 //   sdcard remove          the card leaves \SDMMC (the host folder is kept); event data 2 (card out)
 // The device root is HU_ROOT and the desktop HU_DESKTOP, or build/run/device and build/run/desktop
 // of the tree that holds this program, as `make run` uses them.
+#include <windows.h>
+#include "hu/desktop_link.h"
+#include "hu/device_path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "hu/desktop_link.h"
-#include "hu/device_path.h"
-#include <windows.h>
 
 namespace fs = std::filesystem;
 

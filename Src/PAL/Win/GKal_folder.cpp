@@ -1,9 +1,9 @@
+#include <windows.h>
+#include "GKal_time.h"
+#include "Src/PAL/Win/include/GKal.h"
+
 #include <algorithm>
 #include <array>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include "GKal_time.h"
-#include <windows.h>
 
 namespace {
 

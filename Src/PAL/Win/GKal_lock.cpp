@@ -1,5 +1,5 @@
-#include "Src/PAL/Win/include/GKal.h"
 #include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 
 namespace {
 

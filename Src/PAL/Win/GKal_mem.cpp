@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "Src/PAL/Win/include/GKal.h"
+
+#include <cstring>
 
 void* GMemSet(void* dst, int32_t byte, uint32_t n) { return std::memset(dst, byte, n); }
 void* GMemCpy(void* dst, const void* src, uint32_t n) { return std::memcpy(dst, src, n); }

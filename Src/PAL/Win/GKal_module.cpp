@@ -1,5 +1,5 @@
-#include "Src/PAL/Win/include/GKal.h"
 #include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 
 int32_t GGetModulePath(char16_t* buffer, uint32_t size) {
   const DWORD length = GetModuleFileNameW(nullptr, buffer, size);

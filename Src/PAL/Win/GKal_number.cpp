@@ -1,13 +1,12 @@
+#include <windows.h>
+#include "GKal_text.h"
+#include "Src/PAL/Win/include/GKal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
 #include <string>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include "GKal_text.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include <cstring>
-
-#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_text.h"
+#include "Src/PAL/Win/include/GKal.h"
+
+#include <cstring>
 
 uint32_t GStrLenA(const char* s) { return s ? static_cast<uint32_t>(std::strlen(s)) : 0; }
 

@@ -1,5 +1,5 @@
-#include "Src/PAL/Win/include/GKal.h"
 #include "GKal_text.h"
+#include "Src/PAL/Win/include/GKal.h"
 
 uint32_t GStrLenW(const char16_t* s) {
   const char16_t* end = s;

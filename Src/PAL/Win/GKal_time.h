@@ -1,8 +1,8 @@
 // Calendar time as the layer's records hold it.
 #pragma once
 
-#include "Src/PAL/Win/include/GKal.h"
 #include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 
 namespace kal {
 

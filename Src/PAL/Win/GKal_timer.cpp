@@ -1,8 +1,8 @@
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
+
 #include <array>
 #include <mutex>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The call state machine fed call lists directly: the transitions between the states, the numbers
 // it keeps, and the broadcasts it sends.
+#include "phone/testing/phone_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "phone/testing/phone_fixture.h"
 
 namespace {
 

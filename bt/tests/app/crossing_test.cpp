@@ -1,14 +1,14 @@
 // What of another program's messages reaches the phone program's windows: the stack's events and
 // the call news come only from inside it, whatever their parameters; the shell's commands and
 // notifications to it still come in as the shell sent them.
+#include "bt/include/BtMessages.h"
+#include "hu/message_crossing.h"
+#include "shell/messages/BtToHome.h"
+#include "shell/messages/ShellMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
-
-#include "bt/include/BtMessages.h"
-#include "shell/messages/BtToHome.h"
-#include "shell/messages/ShellMessages.h"
-#include "hu/message_crossing.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // The paired-device list: its records and text functions, HU_BlueDevice.ini as it is written and
 // read back, link keys sealed at rest, and files that no program of ours wrote.
+#include "bt/include/BtDeviceList.h"
+#include "hu/trace.h"
+#include "phone/testing/bt_app_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,10 +12,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-
-#include "bt/include/BtDeviceList.h"
-#include "phone/testing/bt_app_test_util.h"
-#include "hu/trace.h"
 
 namespace {
 

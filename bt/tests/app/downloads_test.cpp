@@ -1,17 +1,17 @@
 // Phone-book downloads from the stand-in phone: the records fetched into the lists, the status the
 // screens hear, the marks the screens and the settings keep, and the local files rewritten.
-#include <gtest/gtest.h>
-
-#include <map>
-#include <string>
-#include <vector>
-
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtSettings.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "libs/ini/ini_file.h"
 #include "phone/testing/phone_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Lists read back from the local files: what the local loader reports to the main window, what
 // the call application keeps of it, and the stored contacts of the phone that connects again.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "bt/include/BtFiles.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
 #include "libs/ini/ini_file.h"
 #include "phone/testing/phone_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The phone application over the stand-in stack: the stack starting on the worker thread, a
 // phone pairing and connecting profile by profile, the reconnection at start and after a lost
 // link, and what each leaves in the lists, the files and the stack.
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <mutex>
-#include <string>
-#include <utility>
-
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GPhoneApp.h"
 #include "libs/ini/ini_file.h"
 #include "phone/testing/stack_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 

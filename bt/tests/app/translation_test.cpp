@@ -1,18 +1,18 @@
 // The two callbacks, called as the stack's thread calls them: every event of the translation
 // tables reaches the main window as its message, with its parameter and a heap copy of its data,
 // and the records are made safe to read on the way.
+#include <windows.h>
+#include "bt/include/BtAppPacket.h"
+#include "bt/include/BtMessages.h"
+#include "bt/include/GCallApp.h"
+#include "phone/testing/bt_app_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
-
-#include "bt/include/BtAppPacket.h"
-#include "bt/include/BtMessages.h"
-#include "bt/include/GCallApp.h"
-#include "phone/testing/bt_app_test_util.h"
-#include <windows.h>
 
 namespace {
 

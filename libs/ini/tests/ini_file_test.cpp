@@ -1,16 +1,16 @@
 #include "libs/ini/ini_file.h"
 
+#include "hu/trace.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/trace.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

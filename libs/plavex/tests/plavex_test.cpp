@@ -2,16 +2,17 @@
 // of the overlay as the shell's page animation draws, flips, shows and hides it.
 // The library keeps its objects for the process, so the cases run in this order: before set-up,
 // a failed set-up, then the working overlay.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "libs/plavex/Plavex.h"
+
 #include <ddraw.h>
 #include "hu/ddraw_device.h"
 #include "hu/screen.h"
 #include "hu/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The serial-line helper on a pty: what reaches the tty, what the port keeps, what is purged.
-#include <fcntl.h>
-#include <termios.h>
-
-#include <thread>
-#include <vector>
+#include "libs/serial/SerialLine.h"
+#include "platform/testing/pty_pair.h"
 
 #include <gtest/gtest.h>
 
-#include "libs/serial/SerialLine.h"
-#include "platform/testing/pty_pair.h"
+#include <fcntl.h>
+#include <termios.h>
+#include <thread>
+#include <vector>
 
 namespace {
 

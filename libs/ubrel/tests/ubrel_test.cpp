@@ -1,20 +1,19 @@
 // The GPS library through a real pty on COM16: what reaches the window, how many reader threads
 // run, and the library's exports.
-#include <dlfcn.h>
-#include <sched.h>
+#include "libs/ubrel/include/Ubrel.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include <filesystem>
-#include <set>
-#include <string>
-#include <vector>
+#include "platform/testing/pty_pair.h"
 
 #include <gtest/gtest.h>
 
-#include "libs/ubrel/include/Ubrel.h"
-#include "platform/testing/pty_pair.h"
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <sched.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The phone program run for real under the window server, on a copy of the device image with the
 // program linked in where the shell starts it, over the stand-in stack.
+#include "shell/testing/device_processes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "shell/testing/device_processes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Bluetooth music end to end: the shell's music source opens the phone program's music screen,
 // whose keys and the steering wheel's reach the phone through the stand-in stack, and whose
 // opening and closing the shell reports to the MCU.
+#include "phone/testing/phone_device.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "phone/testing/phone_device.h"
 
 namespace {
 

@@ -2,12 +2,6 @@
 // the stand-in stack as real processes, driven as a person and the phone would (winctl taps,
 // `mcusim ctl`, `btsim ctl`); the MCU's frame log shows what the shell reports. A call is dialled
 // on the pad or from the phone book.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "bt/include/BtFiles.h"
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GPBRecord.h"
@@ -15,6 +9,12 @@
 #include "bt/include/PBLocalFiles.h"
 #include "phone/testing/number_line.h"
 #include "phone/testing/phone_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the shell and the phone program it starts as real processes, and a program that speaks the
 // protocol itself to send the phone program every message number there is, with odd parameters,
 // after taking every window the server lets it.
+#include "phone/testing/phone_device.h"
+#include "shell/testing/hostile_program.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/testing/hostile_program.h"
-#include "phone/testing/phone_device.h"
 
 namespace {
 

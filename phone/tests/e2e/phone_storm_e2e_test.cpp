@@ -3,13 +3,13 @@
 // shell and the phone program as real processes. The car hears of the calls that no longer exist
 // only as far as the phone program had shown them, and the call after the storm reaches it as any
 // call does.
+#include "phone/testing/phone_device.h"
+#include "sim/bt/common/ControlSocket.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "phone/testing/phone_device.h"
-#include "sim/bt/common/ControlSocket.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The little of COM that the device's interfaces need: GUIDs and IUnknown.
 #pragma once
 
-#include <cstring>
-
 #include <windows.h>
+
+#include <cstring>
 
 struct GUID {
   DWORD Data1;

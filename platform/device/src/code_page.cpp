@@ -1,8 +1,8 @@
-#include <cstring>
-#include <string>
-
 #include <common.h>
 #include "hu/text.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ddraw_surface.h"
 
-#include <functional>
-#include <utility>
-
 #include "hu/ddraw_device.h"
 #include "hu/screen.h"
+
+#include <functional>
+#include <utility>
 
 namespace hu::ddraw {
 namespace {

@@ -2,9 +2,9 @@
 // it) and the overlay surface (the screen's overlay plane).
 #pragma once
 
-#include <atomic>
-
 #include <ddraw.h>
+
+#include <atomic>
 
 namespace hu::ddraw {
 

@@ -1,7 +1,7 @@
+#include <common.h>
+
 #include <cstdint>
 #include <cstring>
-
-#include <common.h>
 
 namespace {
 

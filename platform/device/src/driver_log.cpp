@@ -1,7 +1,7 @@
+#include "hu/device_log.h"
+
 #include <mutex>
 #include <utility>
-
-#include "hu/device_log.h"
 
 namespace hu::device {
 namespace {

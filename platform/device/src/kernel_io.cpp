@@ -1,13 +1,13 @@
+#include <pkfuncs.h>
+#include "hex.h"
+#include "hu/device_log.h"
+#include "text_file.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
-
-#include "hex.h"
-#include "hu/device_log.h"
-#include <pkfuncs.h>
-#include "text_file.h"
 
 namespace {
 

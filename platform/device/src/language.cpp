@@ -1,9 +1,8 @@
 #include <language.h>
-
-#include <cstring>
-
 #include "hu/text.h"
 #include "text_file.h"
+
+#include <cstring>
 
 namespace {
 

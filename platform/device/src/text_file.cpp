@@ -1,10 +1,10 @@
 #include "text_file.h"
 
+#include "hu/device_path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "hu/device_path.h"
 
 namespace hu::device {
 

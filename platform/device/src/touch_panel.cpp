@@ -1,14 +1,14 @@
 #include "hu/touch_panel.h"
 
+#include <touch.h>
+#include "hu/device_path.h"
+#include "hu/file_rewrite.h"
+#include "text_file.h"
+
 #include <charconv>
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "hu/device_path.h"
-#include "hu/file_rewrite.h"
-#include "text_file.h"
-#include <touch.h>
 
 namespace hu::device {
 namespace {

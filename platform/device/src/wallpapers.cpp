@@ -1,8 +1,7 @@
 #include <Unziplib.h>
+#include "text_file.h"
 
 #include <string>
-
-#include "text_file.h"
 
 HBITMAP UnZipFile(UINT index) {
   if (index >= kWallpaperCount) return nullptr;

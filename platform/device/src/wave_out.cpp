@@ -1,6 +1,6 @@
+#include <mmsystem.h>
 #include "hex.h"
 #include "hu/device_log.h"
-#include <mmsystem.h>
 
 using hu::device::Hex;
 

@@ -1,13 +1,13 @@
 // The DirectDraw stand-in: what the display accepts and refuses, that its objects free
 // themselves and the overlay with their last reference, and what a test's flip watcher sees.
+#include <ddraw.h>
+#include "hu/ddraw_device.h"
+#include "hu/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
-
-#include <ddraw.h>
-#include "hu/ddraw_device.h"
-#include "hu/screen.h"
 
 namespace {
 

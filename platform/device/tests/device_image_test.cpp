@@ -1,18 +1,18 @@
 // The language texts and wallpapers that the libraries take from the device image, and the
 // driver calls they record.
+#include <Unziplib.h>
+#include <language.h>
+#include <mmsystem.h>
+#include <pkfuncs.h>
+#include "hu/device_log.h"
+#include "hu/screen.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <Unziplib.h>
-#include "hu/device_log.h"
-#include "hu/screen.h"
-#include <language.h>
-#include <mmsystem.h>
-#include <pkfuncs.h>
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The drawing library: blits over a known background, background restore, the calendar and the
 // code-page conversions.
+#include <common.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
-
-#include <common.h>
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The touch panel stand-in: scripted raw samples come out one per read, in order, and the
 // calibration it is given can be read back.
+#include "hu/touch_panel.h"
+
+#include <touch.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "hu/touch_panel.h"
-#include "platform/testing/temp_device_root.h"
-#include <touch.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // CPtrArray and CPtrList: collections of untyped pointers, which they never own.
 #pragma once
 
+#include "win/types.h"
+
 #include <list>
 #include <vector>
-
-#include "win/types.h"
 
 struct __POSITION {};
 typedef __POSITION* POSITION;

@@ -1,9 +1,9 @@
 // CPoint, CSize and CRect: the Win32 structures with the usual members.
 #pragma once
 
-#include <utility>
-
 #include "win/user.h"
+
+#include <utility>
 
 class CSize : public SIZE {
 public:

@@ -2,10 +2,10 @@
 // Pass a CString to Format and the other variadic functions as (LPCTSTR)str.
 #pragma once
 
+#include "win/types.h"
+
 #include <cstdarg>
 #include <string>
-
-#include "win/types.h"
 
 class CString {
 public:

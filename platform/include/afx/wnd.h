@@ -2,11 +2,11 @@
 // On... handlers, then DefWindowProc (the window's original procedure).
 #pragma once
 
-#include <cstddef>
-
 #include "geometry.h"
 #include "msgmap.h"
 #include "string.h"
+
+#include <cstddef>
 
 class CWnd;
 // The framework's creation hook: binds the window that this thread is creating to its object.

@@ -9,10 +9,10 @@
 // refused), "read" (reads are refused) or "drop" (writes are acknowledged but not stored).
 #pragma once
 
-#include <memory>
-
 #include "io_control.h"
 #include "win/types.h"
+
+#include <memory>
 
 namespace hu {
 

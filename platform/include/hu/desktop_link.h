@@ -16,14 +16,14 @@
 // code kNoWindowServerExitCode, so that whoever started the set can start it again.
 #pragma once
 
+#include "desktop_protocol.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "desktop_protocol.h"
 
 namespace hu::desk {
 

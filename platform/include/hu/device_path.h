@@ -5,10 +5,10 @@
 // "ResidentFlash\config\config.ini" both resolve under the root; ".." never climbs above it.
 #pragma once
 
+#include "win/types.h"
+
 #include <cstdio>
 #include <string>
-
-#include "win/types.h"
 
 namespace hu {
 

@@ -3,9 +3,9 @@
 // default below: a full-screen 800 x 480 popup of the system "Dialog" class, hidden until shown.
 #pragma once
 
-#include <string>
-
 #include "win/user.h"
+
+#include <string>
 
 namespace hu {
 

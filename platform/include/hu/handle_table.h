@@ -3,9 +3,9 @@
 // is refused instead of dereferenced.
 #pragma once
 
-#include <memory>
-
 #include "win/types.h"
+
+#include <memory>
 
 namespace hu {
 

@@ -1,10 +1,10 @@
 // Message boxes are recorded instead of shown; tests take the record.
 #pragma once
 
+#include "win/types.h"
+
 #include <string>
 #include <vector>
-
-#include "win/types.h"
 
 namespace hu {
 

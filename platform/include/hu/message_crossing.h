@@ -4,9 +4,9 @@
 // theirs as they start.
 #pragma once
 
-#include <cstdint>
-
 #include "win/types.h"
+
+#include <cstdint>
 
 namespace hu {
 

@@ -5,10 +5,9 @@
 // programs open as devices (the serial ports, DSK9:) are opened by their own code.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace hu {
 

@@ -3,14 +3,14 @@
 // screenshot tool use.
 #pragma once
 
+#include "surface.h"
+#include "win/types.h"
+#include "window_surface.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "surface.h"
-#include "window_surface.h"
-#include "win/types.h"
 
 namespace hu {
 

@@ -2,10 +2,10 @@
 // a tty or a pty that a peer linked there (not a stale link, docs/serial.md), driven through termios.
 #pragma once
 
-#include <memory>
-
 #include "io_object.h"
 #include "win/types.h"
+
+#include <memory>
 
 namespace hu {
 

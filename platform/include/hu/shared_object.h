@@ -9,12 +9,12 @@
 // threads wait (GrantedUnits), so that two processes never both take the last one.
 #pragma once
 
+#include "desktop_protocol.h"
+#include "waitable.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-#include "desktop_protocol.h"
-#include "waitable.h"
 
 namespace hu {
 

@@ -1,9 +1,9 @@
 // Window surfaces in shared memory, drawn by their program and composed by the window server.
 #pragma once
 
-#include <memory>
-
 #include "surface.h"
+
+#include <memory>
 
 namespace hu {
 

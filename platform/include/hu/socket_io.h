@@ -3,12 +3,12 @@
 // the programs that speak the protocol themselves (tests, benchmarks) read and write with.
 #pragma once
 
+#include "hu/desktop_protocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "hu/desktop_protocol.h"
 
 namespace hu::desk {
 

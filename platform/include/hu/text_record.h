@@ -21,9 +21,9 @@
 // A name is a device path in lower case with '/' and no leading '/'.
 #pragma once
 
-#include <string_view>
-
 #include <windows.h>
+
+#include <string_view>
 
 namespace hu::text_record {
 

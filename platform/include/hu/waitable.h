@@ -13,6 +13,9 @@
 // Implementations must not take other locks inside IsSignalled or Consume.
 #pragma once
 
+#include "handle_table.h"
+#include "win/types.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,9 +23,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "handle_table.h"
-#include "win/types.h"
 
 namespace hu {
 

@@ -2,9 +2,9 @@
 // before the new window's first message (so the object can subclass it), and a slot per window.
 #pragma once
 
-#include <memory>
-
 #include "win/types.h"
+
+#include <memory>
 
 namespace hu {
 

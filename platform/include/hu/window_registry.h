@@ -7,10 +7,10 @@
 // and messages that carry pointers stay in each process (see docs/windows.md).
 #pragma once
 
+#include "win/types.h"
+
 #include <string>
 #include <vector>
-
-#include "win/types.h"
 
 namespace hu {
 

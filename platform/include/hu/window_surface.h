@@ -2,11 +2,11 @@
 // and place on the screen; GDI draws into it and composes the screen from it.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "surface.h"
 #include "win/types.h"
+
+#include <memory>
+#include <vector>
 
 namespace hu {
 

@@ -8,10 +8,10 @@
 // layer's, the INI library's) are ASCII-only as well, so case never depends on a locale here.
 #pragma once
 
+#include "types.h"
+
 #include <cstdarg>
 #include <cstddef>
-
-#include "types.h"
 
 // --- Windows string functions -----------------------------------------------------------------
 

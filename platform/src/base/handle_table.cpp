@@ -1,9 +1,9 @@
 #include "hu/handle_table.h"
 
+#include "win/errors.h"
+
 #include <mutex>
 #include <unordered_map>
-
-#include "win/errors.h"
 
 namespace hu {
 namespace {

@@ -1,7 +1,7 @@
+#include "win/ids.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include "win/ids.h"
 
 DWORD GetCurrentThreadId() {
   thread_local const DWORD id = static_cast<DWORD>(syscall(SYS_gettid));

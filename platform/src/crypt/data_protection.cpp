@@ -7,25 +7,24 @@
 //
 // Sealed form: "HUDP", version 1, a 12-byte nonce, the 16-byte tag, then the ciphertext. The
 // header and the caller's entropy are authenticated with it.
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "hu/device_path.h"
+#include "win/crypt.h"
+#include "win/errors.h"
 
 #include <openssl/evp.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <errno.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/device_path.h"
-#include "win/crypt.h"
-#include "win/errors.h"
 
 namespace {
 

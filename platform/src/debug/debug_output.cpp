@@ -1,9 +1,9 @@
-#include <cstdarg>
-
 #include "hu/text.h"
 #include "trace_sink.h"
 #include "win/debug.h"
 #include "win/strings.h"
+
+#include <cstdarg>
 
 void OutputDebugStringW(LPCWSTR text) {
   if (text) hu::trace::Write(text);

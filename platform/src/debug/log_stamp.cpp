@@ -1,10 +1,9 @@
 #include "hu/log_stamp.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace hu::logs {
 

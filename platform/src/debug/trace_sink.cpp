@@ -1,20 +1,19 @@
 #include "trace_sink.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <mutex>
-#include <new>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "hu/log_stamp.h"
 #include "hu/regular_file.h"
 #include "hu/text.h"
 #include "hu/trace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace hu::trace {
 

@@ -2,12 +2,12 @@
 // reading thread hands the answer in, or tells the caller that the read turn is free to take.
 #pragma once
 
+#include "hu/desktop_link.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-
-#include "hu/desktop_link.h"
 
 namespace hu::desk {
 

@@ -2,6 +2,10 @@
 // (program_links.h), made on first use when HU_DESKTOP names a desktop.
 #include "hu/desktop_link.h"
 
+#include "program_links.h"
+#include "win/debug.h"
+#include "win/strings.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -9,10 +13,6 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-
-#include "program_links.h"
-#include "win/debug.h"
-#include "win/strings.h"
 
 namespace hu::desk {
 namespace {

@@ -1,15 +1,14 @@
 #include "peer_socket.h"
 
-#include <sys/epoll.h>
-#include <fcntl.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <utility>
-
 #include "win/debug.h"
 #include "win/strings.h"
+
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace hu::desk {
 

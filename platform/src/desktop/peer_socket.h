@@ -2,6 +2,9 @@
 // another program, with what waits to be written to it while the socket is full.
 #pragma once
 
+#include "hu/desktop_link.h"
+#include "hu/socket_io.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -9,9 +12,6 @@
 #include <deque>
 #include <mutex>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "hu/socket_io.h"
 
 namespace hu::desk {
 

@@ -1,20 +1,19 @@
 // Making the link; calls to the server, sends to other programs, and their answers.
 #include "program_links.h"
 
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-#include <utility>
-
 #include "call_slot.h"
 #include "hu/clock.h"
 #include "win/debug.h"
 #include "win/ids.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace hu::desk {
 namespace {

@@ -24,6 +24,9 @@
 // none of the link's locks held, so they may take the user lock.
 #pragma once
 
+#include "hu/desktop_link.h"
+#include "peer_socket.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -34,9 +37,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "peer_socket.h"
 
 namespace hu::desk {
 

@@ -1,11 +1,10 @@
 // What this program holds for the programs that do not read what it writes them: bounded in all
 // (kMaxHeldForOthers), and for a hung program on its own (kMaxHeldForHung, peer_socket.cpp).
+#include "hu/clock.h"
 #include "program_links.h"
 
 #include <algorithm>
 #include <functional>
-
-#include "hu/clock.h"
 
 namespace hu::desk {
 

@@ -1,11 +1,10 @@
 // The hung rule and the probes that prove a program keeps up.
-#include "program_links.h"
-
-#include <algorithm>
-
 #include "hu/clock.h"
+#include "program_links.h"
 #include "win/debug.h"
 #include "win/strings.h"
+
+#include <algorithm>
 
 namespace hu::desk {
 namespace {

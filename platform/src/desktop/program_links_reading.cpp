@@ -1,17 +1,15 @@
 // The read turn, and what comes in on the links: answers to their requests, the rest to the
 // handlers subscribed to it.
+#include "hu/clock.h"
 #include "program_links.h"
-
-#include <sys/epoll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
-
-#include "hu/clock.h"
 
 namespace hu::desk {
 namespace {

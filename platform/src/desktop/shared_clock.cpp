@@ -1,11 +1,11 @@
 // The device's clock offset (SetLocalTime) lives in the window server when there is one, so
 // that every program of the device shows the same time. Each program keeps it as the server last
 // told it: reading the time asks the server only the first time.
-#include <atomic>
-#include <mutex>
-
 #include "hu/clock.h"
 #include "hu/desktop_link.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace hu::desk {
 namespace {

@@ -1,10 +1,10 @@
 // Names of events, mutexes and semaphores kept by the window server for the whole device.
+#include "hu/desktop_link.h"
+#include "hu/shared_object.h"
+
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#include "hu/desktop_link.h"
-#include "hu/shared_object.h"
 
 namespace hu {
 namespace {

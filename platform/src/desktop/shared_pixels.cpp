@@ -1,14 +1,13 @@
+#include "hu/shared_surface.h"
+#include "hu/surface.h"
+
+#include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <mutex>
 #include <unordered_map>
-
-#include "hu/shared_surface.h"
-#include "hu/surface.h"
 
 namespace hu {
 namespace {

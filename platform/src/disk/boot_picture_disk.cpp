@@ -1,20 +1,19 @@
 #include "hu/boot_picture_disk.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <string_view>
-
 #include <diskio.h>
 #include "hu/ascii_case.h"
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
 #include "hu/regular_file.h"
 #include "win/errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
 
 namespace hu {
 namespace {

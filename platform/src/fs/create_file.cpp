@@ -1,16 +1,15 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <memory>
-
 #include "file_object.h"
 #include "host_file.h"
 #include "hu/boot_picture_disk.h"
 #include "hu/regular_file.h"
 #include "hu/serial.h"
 #include "win/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

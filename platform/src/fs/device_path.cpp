@@ -1,18 +1,17 @@
 #include "hu/device_path.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include "hu/ascii_case.h"
+#include "hu/regular_file.h"
+#include "hu/text.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
-
-#include "hu/ascii_case.h"
-#include "hu/regular_file.h"
-#include "hu/text.h"
 
 namespace hu {
 namespace {

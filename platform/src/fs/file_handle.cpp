@@ -1,12 +1,11 @@
 // The calls on an open file handle. ReadFile and WriteFile take any IoObject (serial ports too).
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "file_object.h"
 #include "host_file.h"
 #include "win/errors.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hu {
 

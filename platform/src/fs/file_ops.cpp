@@ -1,16 +1,15 @@
 // Files and folders by name: delete, move, copy, folders, attributes.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <vector>
-
 #include "host_file.h"
 #include "hu/device_path.h"
 #include "hu/regular_file.h"
 #include "win/errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "hu/file_rewrite.h"
 
+#include "hu/regular_file.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-
-#include "hu/regular_file.h"
 
 namespace hu {
 namespace {

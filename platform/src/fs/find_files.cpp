@@ -1,20 +1,19 @@
 // Folder searches with the device's wildcards. The matching names are taken when the search
 // starts, in a fixed order (case-folded name), so a listing does not depend on the host's
 // directory order; each entry is looked at again when it is returned.
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <vector>
-
 #include "host_file.h"
 #include "hu/ascii_case.h"
 #include "hu/device_path.h"
 #include "hu/handle_table.h"
 #include "hu/text.h"
 #include "win/errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "host_file.h"
 
-#include <cerrno>
-
 #include "hu/clock.h"
 #include "hu/device_path.h"
 #include "win/errors.h"
+
+#include <cerrno>
 
 namespace hu {
 namespace {

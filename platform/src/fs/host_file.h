@@ -2,11 +2,10 @@
 // as Windows errors, and the Windows view (attributes, times) of a host file.
 #pragma once
 
-#include <sys/stat.h>
+#include "win/files.h"
 
 #include <string>
-
-#include "win/files.h"
+#include <sys/stat.h>
 
 namespace hu {
 

@@ -1,8 +1,8 @@
 // Bitmaps made by the program: compatible (32-bit, black), from bits, and DIB sections whose
 // storage the caller writes directly (16-bit ones keep their 5-6-5 or 5-5-5 pixels as such).
-#include <cstring>
-
 #include "device_context.h"
+
+#include <cstring>
 
 namespace hu::gdi {
 namespace {

@@ -1,12 +1,12 @@
 // Block transfers: BitBlt and PatBlt with any ternary raster operation, StretchBlt and the
 // colour-keyed TransparentBlt (nearest pixel), FillRect. Source and destination are clipped to
 // both pictures: destination pixels whose source lies outside the source stay as they are.
+#include "device_context.h"
+#include "text_log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include "device_context.h"
-#include "text_log.h"
 
 namespace hu::gdi {
 namespace {

@@ -1,10 +1,10 @@
 #include "bmp_decoder.h"
 
+#include "gdi_objects.h"
+
 #include <bit>
 #include <cstring>
 #include <new>
-
-#include "gdi_objects.h"
 
 namespace hu::gdi {
 namespace {

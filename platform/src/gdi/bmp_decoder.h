@@ -3,11 +3,11 @@
 // against the bytes present before a pixel is read.
 #pragma once
 
+#include "hu/surface.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-
-#include "hu/surface.h"
 
 namespace hu::gdi {
 

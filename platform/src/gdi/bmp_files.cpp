@@ -1,13 +1,13 @@
 // Bitmap files by device path: read whole through the device-path mapping, then decoded.
+#include "bmp_decoder.h"
+#include "device_context.h"
+#include "hu/device_path.h"
+#include "text_log.h"
+
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include "bmp_decoder.h"
-#include "device_context.h"
-#include "text_log.h"
-#include "hu/device_path.h"
 
 namespace hu::gdi {
 namespace {

@@ -1,9 +1,9 @@
 // The screen frame: the visible windows bottom up, then the overlay where it is not keyed out.
-#include <algorithm>
-#include <cstring>
-
 #include "hu/screen.h"
 #include "overlay.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace hu::screen {
 namespace {

@@ -2,12 +2,12 @@
 // or a picture of the screen) and the drawing state that SaveDC keeps.
 #pragma once
 
+#include "gdi_objects.h"
+#include "hu/surface.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "gdi_objects.h"
-#include "hu/surface.h"
 
 namespace hu::gdi {
 

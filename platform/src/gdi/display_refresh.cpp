@@ -1,8 +1,8 @@
 // The display's refresh rate, shared by the window server's composition and a program's
 // overlay flips when it runs on its own.
-#include <cstdlib>
-
 #include "hu/screen.h"
+
+#include <cstdlib>
 
 namespace hu::screen {
 namespace {

@@ -1,11 +1,11 @@
 // DrawText: text placed in a rectangle, on one line or broken into lines, aligned, ended with an
 // ellipsis when it does not fit, clipped to the rectangle unless asked not to.
+#include "text_log.h"
+#include "text_render.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
-
-#include "text_log.h"
-#include "text_render.h"
 
 namespace hu::gdi {
 namespace {

@@ -7,13 +7,13 @@
 // glyphs returned stay valid until the lock is released.
 #pragma once
 
+#include "win/gdi.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
-
-#include "win/gdi.h"
 
 namespace hu::gdi {
 

@@ -1,10 +1,10 @@
 #include "gdi_objects.h"
 
-#include <new>
-
 #include "object_table.h"
 #include "text_log.h"
 #include "win/errors.h"
+
+#include <new>
 
 namespace hu::gdi {
 namespace {

@@ -3,12 +3,12 @@
 // selected into them: deleting an object that is still selected frees it when the DC lets go.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "hu/surface.h"
 #include "pixels.h"
 #include "win/gdi.h"
+
+#include <memory>
+#include <vector>
 
 namespace hu::gdi {
 

@@ -1,11 +1,11 @@
 // Creating, selecting, describing and deleting GDI objects; the stock objects.
+#include "device_context.h"
+#include "win/errors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
-
-#include "device_context.h"
-#include "win/errors.h"
 
 namespace hu::gdi {
 namespace {

@@ -1,9 +1,9 @@
 // The overlay plane's state, shared by its public calls and the composition.
 #pragma once
 
-#include <mutex>
-
 #include "gdi_objects.h"
+
+#include <mutex>
 
 namespace hu::gdi {
 

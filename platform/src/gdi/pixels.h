@@ -3,13 +3,13 @@
 // converted row by row at the edges.
 #pragma once
 
+#include "hu/screen.h"
+#include "win/types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include "hu/screen.h"
-#include "win/types.h"
 
 namespace hu::gdi {
 

@@ -1,12 +1,12 @@
 // PNG files of frames, through libpng: 8-bit RGB, no alpha.
+#include "hu/screen.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include "hu/screen.h"
 
 namespace hu::screen {
 namespace {

@@ -1,9 +1,9 @@
 // Rectangles, ellipses, lines and single pixels, in the current pen and brush.
+#include "device_context.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-#include "device_context.h"
 
 namespace hu::gdi {
 namespace {

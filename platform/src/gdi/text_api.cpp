@@ -1,10 +1,10 @@
 // Fonts, text metrics and text at a point (ExtTextOut, TextOut).
+#include "text_log.h"
+#include "text_render.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
-
-#include "text_log.h"
-#include "text_render.h"
 
 using namespace hu::gdi;
 

@@ -1,20 +1,19 @@
 #include "text_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "hu/regular_file.h"
+#include "hu/text.h"
+#include "hu/text_record.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
-
-#include "hu/regular_file.h"
-#include "hu/text.h"
-#include "hu/text_record.h"
+#include <unistd.h>
 
 namespace hu::gdi::text_log {
 namespace {

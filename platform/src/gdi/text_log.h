@@ -1,12 +1,11 @@
 // The drawing's side of hu/text_record.h: the events, written when recording is on.
 #pragma once
 
-#include <string_view>
-
-#include <vector>
-
 #include "device_context.h"
 #include "fonts.h"
+
+#include <string_view>
+#include <vector>
 
 namespace hu::gdi::text_log {
 

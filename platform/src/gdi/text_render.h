@@ -3,11 +3,11 @@
 // Callers hold TextLock().
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include "device_context.h"
 #include "fonts.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace hu::gdi {
 

@@ -1,7 +1,7 @@
+#include "win/kernel.h"
+
 #include <mutex>
 #include <new>
-
-#include "win/kernel.h"
 
 namespace {
 

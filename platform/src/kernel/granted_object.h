@@ -3,10 +3,10 @@
 // otherwise the object's own state decides.
 #pragma once
 
-#include <memory>
-
 #include "hu/shared_object.h"
 #include "hu/waitable.h"
+
+#include <memory>
 
 namespace hu {
 

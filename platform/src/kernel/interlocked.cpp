@@ -1,6 +1,6 @@
-#include <atomic>
-
 #include "win/kernel.h"
+
+#include <atomic>
 
 namespace {
 

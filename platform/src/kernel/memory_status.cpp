@@ -1,6 +1,6 @@
-#include <sys/sysinfo.h>
-
 #include "win/kernel.h"
+
+#include <sys/sysinfo.h>
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
   if (!status) return;

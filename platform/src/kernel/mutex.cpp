@@ -1,9 +1,5 @@
 #include "mutex.h"
 
-#include <unordered_map>
-#include <utility>
-#include <vector>
-
 #include "hu/shared_object.h"
 #include "hu/waitable.h"
 #include "named_object.h"
@@ -11,6 +7,10 @@
 #include "win/errors.h"
 #include "win/ids.h"
 #include "win/kernel.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace hu {
 namespace {

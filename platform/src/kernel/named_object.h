@@ -2,10 +2,10 @@
 // Create and Open functions give.
 #pragma once
 
-#include <memory>
-
 #include "hu/waitable.h"
 #include "win/errors.h"
+
+#include <memory>
 
 namespace hu {
 

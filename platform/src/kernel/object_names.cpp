@@ -1,10 +1,10 @@
-#include <string>
-#include <unordered_map>
-
 #include "hu/desktop_link.h"
 #include "hu/shared_object.h"
 #include "hu/waitable.h"
 #include "named_object.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace hu {
 namespace {

@@ -1,14 +1,13 @@
 #include "thread.h"
 
-#include <pthread.h>
-
-#include <system_error>
-#include <thread>
-
 #include "mutex.h"
 #include "win/errors.h"
 #include "win/ids.h"
 #include "win/kernel.h"
+
+#include <pthread.h>
+#include <system_error>
+#include <thread>
 
 namespace hu {
 namespace {

@@ -1,12 +1,12 @@
 // The kernel's side of a thread: its waitable object and the record of the calling thread.
 #pragma once
 
+#include "hu/waitable.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-
-#include "hu/waitable.h"
 
 namespace hu {
 

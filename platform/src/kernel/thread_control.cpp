@@ -1,9 +1,9 @@
 // Suspend counts and priorities of threads.
-#include <algorithm>
-
 #include "thread.h"
 #include "win/errors.h"
 #include "win/kernel.h"
+
+#include <algorithm>
 
 namespace {
 

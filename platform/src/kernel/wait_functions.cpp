@@ -1,10 +1,10 @@
-#include <algorithm>
-#include <array>
-
 #include "hu/waitable.h"
 #include "thread.h"
 #include "win/errors.h"
 #include "win/kernel.h"
+
+#include <algorithm>
+#include <array>
 
 namespace hu {
 

@@ -1,14 +1,14 @@
 #include "hu/waitable.h"
 
+#include "thread.h"
+#include "win/ids.h"
+#include "win/kernel.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
 #include <utility>
-
-#include "thread.h"
-#include "win/ids.h"
-#include "win/kernel.h"
 
 namespace hu {
 

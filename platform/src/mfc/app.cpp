@@ -1,11 +1,9 @@
 #include <afxwin.h>
-
-#include <errno.h>
+#include "hu/device_path.h"
 
 #include <cstdio>
+#include <errno.h>
 #include <string>
-
-#include "hu/device_path.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "afx/string.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "hu/ascii_case.h"
 #include "win/strings.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Binding window objects to windows and routing messages through them.
+#include <afxwin.h>
+#include "hu/window_binding.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
-
-#include <afxwin.h>
-#include "hu/window_binding.h"
 
 namespace {
 

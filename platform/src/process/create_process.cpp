@@ -1,12 +1,3 @@
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "hu/device_path.h"
 #include "hu/text.h"
 #include "process_environment.h"
@@ -14,6 +5,14 @@
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/process.h"
+
+#include <cstring>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 

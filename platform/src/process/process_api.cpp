@@ -1,9 +1,3 @@
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include <cstring>
-
 #include "process_environment.h"
 #include "process_object.h"
 #include "win/errors.h"
@@ -11,6 +5,10 @@
 #include "win/ids.h"
 #include "win/kernel.h"
 #include "win/process.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
 // How a program learns, from the one that started it, its command line and its device path.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+#include <sys/types.h>
 
 namespace hu {
 

@@ -1,16 +1,15 @@
 #include "process_object.h"
 
+#include "win/kernel.h"
+
+#include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
-
-#include "win/kernel.h"
 
 namespace hu {
 namespace {

@@ -1,11 +1,10 @@
 // The kernel object of a process: waitable, signalled when the process has ended.
 #pragma once
 
-#include <sys/types.h>
+#include "hu/waitable.h"
 
 #include <memory>
-
-#include "hu/waitable.h"
+#include <sys/types.h>
 
 namespace hu {
 

@@ -1,5 +1,8 @@
 // What a program knows of itself: its command line and its device path.
-#include <unistd.h>
+#include "hu/text.h"
+#include "process_environment.h"
+#include "win/errors.h"
+#include "win/process.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,11 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include "hu/text.h"
-#include "process_environment.h"
-#include "win/errors.h"
-#include "win/process.h"
+#include <unistd.h>
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "hu/run_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "hu/regular_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
-
-#include "hu/regular_file.h"
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace hu {
 

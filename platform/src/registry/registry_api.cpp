@@ -1,12 +1,12 @@
 // The Reg* calls. An open key is a handle-table entry that remembers the key's path; the
 // predefined roots are fixed values, never closed.
-#include <cstring>
-#include <memory>
-
 #include "hu/handle_table.h"
 #include "registry_store.h"
 #include "win/errors.h"
 #include "win/registry.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 

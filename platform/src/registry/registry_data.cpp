@@ -1,12 +1,12 @@
 #include "registry_data.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <optional>
-
 #include "hu/ascii_case.h"
 #include "hu/text.h"
 #include "win/registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace hu::registry {
 namespace {

@@ -11,12 +11,12 @@
 // ASCII letter case. Lines that do not parse are dropped; a file never breaks the registry.
 #pragma once
 
+#include "win/types.h"
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "win/types.h"
 
 namespace hu::registry {
 

@@ -1,15 +1,14 @@
 #include "registry_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <mutex>
-
 #include "hu/device_path.h"
 #include "hu/file_rewrite.h"
 #include "hu/regular_file.h"
 #include "win/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 
 namespace hu::registry {
 namespace {

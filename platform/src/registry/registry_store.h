@@ -3,9 +3,9 @@
 // rewrite, so programs writing different values at once keep each other's.
 #pragma once
 
-#include <functional>
-
 #include "registry_data.h"
+
+#include <functional>
 
 namespace hu::registry {
 

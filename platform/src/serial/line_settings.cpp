@@ -1,11 +1,10 @@
 #include "line_settings.h"
 
-#include <termios.h>
+#include "win/errors.h"
 
 #include <array>
+#include <termios.h>
 #include <utility>
-
-#include "win/errors.h"
 
 namespace hu {
 namespace {

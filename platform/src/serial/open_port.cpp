@@ -1,12 +1,3 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <map>
-#include <mutex>
-#include <string>
-
 #include "hu/device_path.h"
 #include "hu/serial.h"
 #include "hu/text.h"
@@ -14,6 +5,14 @@
 #include "serial_port.h"
 #include "win/debug.h"
 #include "win/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace hu {
 

@@ -1,17 +1,16 @@
 #include "serial_port.h"
 
+#include "line_settings.h"
+#include "win/errors.h"
+
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-
-#include "line_settings.h"
-#include "win/errors.h"
 
 namespace hu {
 namespace {

@@ -2,12 +2,12 @@
 // state (DCB, time-outs, event mask) that termios does not hold.
 #pragma once
 
+#include "hu/io_object.h"
+#include "win/comm.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-
-#include "hu/io_object.h"
-#include "win/comm.h"
 
 namespace hu {
 

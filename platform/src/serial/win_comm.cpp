@@ -1,10 +1,10 @@
 // The Win32 serial-port calls, each on the port object behind the handle.
-#include <memory>
-
 #include "hu/handle_table.h"
 #include "serial_port.h"
 #include "win/comm.h"
 #include "win/errors.h"
+
+#include <memory>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include <cstring>
-#include <string>
-
 #include "transcoder.h"
 #include "win/errors.h"
 #include "win/strings.h"
+
+#include <cstring>
+#include <string>
 
 using hu::strings::Charset;
 

@@ -1,9 +1,9 @@
 // The wide C-runtime functions of Windows CE for WCHAR text.
+#include "win/strings.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-
-#include "win/strings.h"
 
 size_t wcslen(const WCHAR* s) {
   const WCHAR* end = s;

@@ -1,11 +1,11 @@
 #include "format_engine.h"
 
+#include "hu/text.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
-
-#include "hu/text.h"
 
 namespace hu::strings {
 

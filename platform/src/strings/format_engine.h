@@ -2,10 +2,10 @@
 // each entry point only decides its limit and how it terminates.
 #pragma once
 
+#include "win/types.h"
+
 #include <cstdarg>
 #include <cstddef>
-
-#include "win/types.h"
 
 namespace hu::strings {
 

@@ -1,9 +1,9 @@
 // The formatting entry points: each decides only its limit and its terminator.
-#include <algorithm>
-#include <climits>
-
 #include "format_engine.h"
 #include "win/strings.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "transcoder.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iconv.h>
 
 namespace hu::strings {
 

@@ -3,11 +3,11 @@
 // copied straight through since both code pages share it.
 #pragma once
 
+#include "win/types.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
-
-#include "win/types.h"
 
 namespace hu::strings {
 

@@ -1,8 +1,8 @@
-#include <ctime>
-
 #include "hu/clock.h"
 #include "win/errors.h"
 #include "win/time.h"
+
+#include <ctime>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The default handling every window procedure falls back to.
-#include <algorithm>
-
 #include "user_state.h"
 #include "win/gdi.h"
+
+#include <algorithm>
 
 using namespace hu::user;
 

@@ -1,11 +1,11 @@
 // Dialogs: windows made from a template number, with a dialog procedure behind DefDlgProcW, and
 // the modal loop that disables the owner until EndDialog.
+#include "hu/dialog_template.h"
+#include "win/errors.h"
+#include "window_lifetime.h"
+
 #include <mutex>
 #include <unordered_map>
-
-#include "hu/dialog_template.h"
-#include "window_lifetime.h"
-#include "win/errors.h"
 
 using namespace hu::user;
 

@@ -1,14 +1,14 @@
 // The registry held inside the process: embedded mode, where every window of the device lives here.
-#include <algorithm>
-#include <mutex>
-#include <unordered_map>
-
-#include "hu/window_registry.h"
 #include "hu/ascii_case.h"
 #include "hu/desktop_link.h"
+#include "hu/window_registry.h"
 #include "shared_registry.h"
 #include "uncovered.h"
 #include "win/user.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace hu {
 namespace {

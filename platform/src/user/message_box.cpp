@@ -1,9 +1,9 @@
 #include "hu/message_box.h"
 
+#include "win/user.h"
+
 #include <mutex>
 #include <utility>
-
-#include "win/user.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // unless the program marked it as it started.
 #include "hu/message_crossing.h"
 
-#include <array>
-#include <atomic>
-
 #include "remote_messages.h"
 #include "win/user.h"
+
+#include <array>
+#include <atomic>
 
 namespace hu {
 namespace {

@@ -1,13 +1,13 @@
 // Per-thread queues: what GetMessage and PeekMessage find, in the order the programs rely on:
 // sent messages, then posted ones (WM_QUIT after them), then WM_PAINT, then WM_TIMER.
 #include "message_queue.h"
-#include "remote_messages.h"
 
 #include "hu/clock.h"
 #include "hu/message_crossing.h"
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "hu/window_registry.h"
+#include "remote_messages.h"
 #include "win/errors.h"
 #include "win/ids.h"
 #include "win/time.h"

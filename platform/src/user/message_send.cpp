@@ -1,20 +1,20 @@
 // Sending: a direct call on the window's own thread; to another thread a record in its queue,
 // while the sender keeps serving the messages sent to its own windows (never posted ones).
-#include <algorithm>
-#include <cstdlib>
-#include <optional>
-
 #include "hu/clock.h"
 #include "hu/desktop_link.h"
 #include "hu/message_crossing.h"
 #include "hu/window_record.h"
-#include "remote_messages.h"
 #include "message_queue.h"
+#include "remote_messages.h"
 #include "shared_registry.h"
 #include "win/debug.h"
 #include "win/errors.h"
 #include "win/ids.h"
 #include "win/strings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace hu::user {
 namespace {

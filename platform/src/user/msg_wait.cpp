@@ -1,11 +1,11 @@
 // Waiting on kernel objects and on the thread's own message queue at once.
-#include <algorithm>
-#include <chrono>
-
 #include "hu/clock.h"
 #include "message_queue.h"
 #include "win/errors.h"
 #include "win/kernel.h"
+
+#include <algorithm>
+#include <chrono>
 
 using namespace hu::user;
 

@@ -1,11 +1,11 @@
 // Invalid regions and WM_PAINT. The region is kept as one bounding rectangle: a paint handler
 // redraws at most a little more than it must, never less.
-#include <algorithm>
-
 #include "hu/window_surface.h"
 #include "user_state.h"
 #include "win/errors.h"
 #include "win/gdi.h"
+
+#include <algorithm>
 
 namespace hu::user {
 namespace {

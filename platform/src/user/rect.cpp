@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "win/user.h"
+
+#include <algorithm>
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   if (!rect) return FALSE;

@@ -1,10 +1,5 @@
 #include "remote_messages.h"
 
-#include <algorithm>
-#include <cstring>
-#include <span>
-#include <string>
-
 #include "hu/clock.h"
 #include "hu/message_crossing.h"
 #include "hu/window_record.h"
@@ -13,6 +8,11 @@
 #include "shared_registry.h"
 #include "win/errors.h"
 #include "win/ids.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
 
 namespace hu::user {
 namespace {

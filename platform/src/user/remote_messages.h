@@ -3,12 +3,12 @@
 // process's queues, exactly like messages from another thread of the process.
 #pragma once
 
+#include "hu/desktop_link.h"
+#include "user_state.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "user_state.h"
 
 namespace hu::user {
 

@@ -1,11 +1,11 @@
 #include "shared_registry.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
 #include "win/ids.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace hu::user {
 namespace {

@@ -1,10 +1,10 @@
 // SetTimer / KillTimer on the platform clock. A timer belongs to the queue of its window's thread
 // (or, without a window, of the calling thread); the queue makes WM_TIMER when it is otherwise empty.
-#include <algorithm>
-
 #include "hu/clock.h"
 #include "user_state.h"
 #include "win/errors.h"
+
+#include <algorithm>
 
 using namespace hu::user;
 

@@ -1,8 +1,8 @@
 #include "uncovered.h"
 
-#include <algorithm>
-
 #include "win/user.h"
+
+#include <algorithm>
 
 namespace hu::user {
 namespace {

@@ -3,10 +3,10 @@
 // works it out on every change of a rectangle, a visibility or the order.
 #pragma once
 
+#include "hu/window_registry.h"
+
 #include <span>
 #include <vector>
-
-#include "hu/window_registry.h"
 
 namespace hu::user {
 

@@ -1,14 +1,14 @@
 #include "user_state.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "hu/clock.h"
 #include "hu/desktop_link.h"
 #include "hu/window_registry.h"
 #include "message_queue.h"
 #include "remote_messages.h"
 #include "win/ids.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace hu::user {
 void TellHungNewsLocked() {

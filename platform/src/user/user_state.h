@@ -3,6 +3,11 @@
 // always called with it released. The shared half (z-order, activation, ...) is hu::Registry().
 #pragma once
 
+#include "hu/surface.h"
+#include "hu/waitable.h"
+#include "hu/window_registry.h"
+#include "win/user.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,11 +17,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "hu/surface.h"
-#include "hu/waitable.h"
-#include "hu/window_registry.h"
-#include "win/user.h"
 
 namespace hu::desk {
 class TurnWanter;

@@ -2,10 +2,10 @@
 // classes by name only.
 #include "window_class.h"
 
-#include <algorithm>
-
 #include "hu/ascii_case.h"
 #include "win/errors.h"
+
+#include <algorithm>
 
 namespace hu::user {
 namespace {

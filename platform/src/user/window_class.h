@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "user_state.h"
+
+#include <memory>
 
 namespace hu::user {
 

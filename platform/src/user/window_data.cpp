@@ -1,12 +1,12 @@
 // What a window holds: its longs, text, relatives and identity, and the lookups over the device's
 // top-level windows.
-#include <algorithm>
-
-#include "hu/window_registry.h"
 #include "hu/ascii_case.h"
+#include "hu/window_registry.h"
 #include "user_state.h"
 #include "win/errors.h"
 #include "win/ids.h"
+
+#include <algorithm>
 
 using namespace hu::user;
 

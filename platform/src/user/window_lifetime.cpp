@@ -1,15 +1,15 @@
 // Creating and destroying windows, and the slots that tie framework objects to them.
 #include "window_lifetime.h"
 
-#include <algorithm>
-#include <atomic>
-
 #include "hu/window_binding.h"
 #include "hu/window_registry.h"
 #include "remote_messages.h"
-#include "window_class.h"
 #include "win/errors.h"
 #include "win/ids.h"
+#include "window_class.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace hu::user {
 namespace {

@@ -1,10 +1,10 @@
 // Visibility, place and z-order of windows.
-#include <algorithm>
-
 #include "hu/window_registry.h"
-#include "remote_messages.h"
 #include "message_queue.h"
+#include "remote_messages.h"
 #include "win/errors.h"
+
+#include <algorithm>
 
 using namespace hu::user;
 

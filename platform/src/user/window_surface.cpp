@@ -1,18 +1,17 @@
 // The window system's half of the seam with GDI: where each window draws and what the screen shows.
 #include "hu/window_surface.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
-
 #include "hu/clock.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
-#include "hu/window_record.h"
 #include "hu/shared_surface.h"
+#include "hu/window_record.h"
 #include "hu/window_registry.h"
 #include "user_state.h"
+
+#include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace hu {
 namespace user {

@@ -1,9 +1,9 @@
 // COM's start and end on a thread, as the programs bracket their lives with them.
-#include <thread>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <thread>
 
 namespace {
 

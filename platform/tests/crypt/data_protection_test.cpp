@@ -1,14 +1,14 @@
 // Sealed secrets: they open on the device that sealed them, with the same entropy, unchanged;
 // anything else is refused and gives nothing back.
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/testing/temp_device_root.h"
-#include <windows.h>
 
 namespace {
 

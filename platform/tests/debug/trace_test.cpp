@@ -1,19 +1,19 @@
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "hu/trace.h"
 
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "hu/trace.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // "DSK9:" as the shell uses it: a write request record with one buffer, a read-back into the
 // caller's buffer, the picture kept in the device root, and the faults a test can ask for.
+#include <diskio.h>
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/testing/temp_device_root.h"
-#include <diskio.h>
-#include <windows.h>
 
 namespace {
 

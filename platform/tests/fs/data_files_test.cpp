@@ -1,16 +1,16 @@
 // What the programs open as data is a regular file: a FIFO, a device or a folder at the path is
 // refused at once, as a missing file would be refused, and is left as it stands.
+#include <windows.h>
+#include "hu/device_path.h"
+#include "hu/file_rewrite.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
-
-#include "platform/testing/temp_device_root.h"
-#include "hu/device_path.h"
-#include "hu/file_rewrite.h"
-#include <windows.h>
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "hu/device_path.h"
 
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-
-#include "platform/testing/temp_device_root.h"
-#include <windows.h>
+#include <unistd.h>
 
 namespace {
 

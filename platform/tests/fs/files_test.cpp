@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include "platform/testing/temp_device_root.h"
-#include "hu/clock.h"
 #include <windows.h>
+#include "hu/clock.h"
+#include "platform/testing/temp_device_root.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/testing/temp_device_root.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Pictures of legal size that the memory left cannot hold: every way of making a bitmap fails
 // as any failed load or creation does, and the program goes on.
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_bitmaps.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
-
-#include "platform/testing/temp_device_root.h"
-#include "platform/testing/test_bitmaps.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "test_canvas.h"
+
+#include <gtest/gtest.h>
 
 using gdi_test::Canvas;
 using gdi_test::Px;

@@ -1,3 +1,6 @@
+#include "hu/device_path.h"
+#include "test_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,12 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
-
-#include "test_canvas.h"
-#include "hu/device_path.h"
+#include <vector>
 
 using gdi_test::Px;
 

@@ -1,3 +1,6 @@
+#include "hu/clock.h"
+#include "test_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,11 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
-
 #include <unistd.h>
-
-#include "test_canvas.h"
-#include "hu/clock.h"
 
 using gdi_test::Px;
 

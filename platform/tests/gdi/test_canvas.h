@@ -1,11 +1,11 @@
 // A memory DC with its own bitmap, for drawing tests, and pixel helpers.
 #pragma once
 
+#include <windows.h>
+#include "hu/screen.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "hu/screen.h"
-#include <windows.h>
 
 namespace gdi_test {
 

@@ -3,8 +3,12 @@
 // found; a text redrawn, repainted whole or ended with an ellipsis is not. A text too small or too
 // faint to read at a glance, a picture's label crowding its key's sides or in the wrong language
 // for the unit, and a value's digits smaller than their separators, are found too.
+#include "hu/text_record.h"
+
+#include <windows.h>
+#include "platform/testing/text_check.h"
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include "hu/text_record.h"
-#include "platform/testing/text_check.h"
-#include <windows.h>
+#include <sys/stat.h>
 
 namespace {
 

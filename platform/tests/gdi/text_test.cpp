@@ -1,8 +1,8 @@
+#include "test_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "test_canvas.h"
 
 using gdi_test::Canvas;
 using gdi_test::InkBox;

@@ -1,10 +1,10 @@
 // Device contexts of windows: where their drawing lands, and whether it reaches the screen.
+#include "hu/window_surface.h"
+#include "test_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "test_canvas.h"
-#include "hu/window_surface.h"
 
 using gdi_test::Px;
 

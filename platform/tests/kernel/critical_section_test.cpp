@@ -1,10 +1,10 @@
-#include <climits>
-#include <vector>
+#include <windows.h>
+#include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include "kernel_test_support.h"
-#include <windows.h>
+#include <climits>
+#include <vector>
 
 namespace {
 

@@ -2,14 +2,14 @@
 // and a way to see that threads are really blocked in a wait before the test acts.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <thread>
+#include <windows.h>
+#include "hu/waitable.h"
 
 #include <gtest/gtest.h>
 
-#include "hu/waitable.h"
-#include <windows.h>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace kernel_test {
 

@@ -1,7 +1,7 @@
 // The memory status reports the machine's physical memory, free never above total.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 TEST(MemoryStatus, FreeLiesWithinTotal) {
   MEMORYSTATUS status;

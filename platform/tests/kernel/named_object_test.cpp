@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
-#include "kernel_test_support.h"
 #include <windows.h>
+#include "kernel_test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

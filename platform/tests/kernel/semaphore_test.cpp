@@ -1,9 +1,9 @@
-#include <vector>
+#include <windows.h>
+#include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include "kernel_test_support.h"
-#include <windows.h>
+#include <vector>
 
 namespace {
 

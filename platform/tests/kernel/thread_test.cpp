@@ -1,10 +1,10 @@
-#include <atomic>
-#include <thread>
+#include <windows.h>
+#include "kernel_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include "kernel_test_support.h"
-#include <windows.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The window device-context classes and the CDC overloads the screens draw with.
-#include <gtest/gtest.h>
-
 #include <afxwin.h>
 #include "hu/window_surface.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

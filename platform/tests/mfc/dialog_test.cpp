@@ -1,14 +1,14 @@
 // Window objects: message tables, dialogs, deletion during a handler, the application object.
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include <afxwin.h>
 #include "hu/clock.h"
 #include "hu/device_path.h"
 #include "hu/input.h"
 #include "platform/testing/temp_device_root.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CString, the geometry classes and the pointer collections.
-#include <gtest/gtest.h>
-
 #include <afxwin.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 

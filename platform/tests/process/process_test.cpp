@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-
-#include <string>
-
+#include <windows.h>
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/test_programs.h"
-#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string>
 
 namespace {
 

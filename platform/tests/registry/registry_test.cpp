@@ -1,13 +1,13 @@
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/testing/temp_device_root.h"
-#include <windows.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <string>
-#include <thread>
-#include <vector>
+#include <windows.h>
+#include "hu/text.h"
 
 #include <gtest/gtest.h>
 
-#include "hu/text.h"
-#include <windows.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 

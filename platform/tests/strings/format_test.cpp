@@ -1,8 +1,8 @@
-#include <string>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <string>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <cwchar>
-#include <cwctype>
-#include <string>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <cwctype>
+#include <string>
 #include <tchar.h>  // with <cwchar> and <cwctype>: the WCHAR overloads sit beside the wchar_t ones
-#include <windows.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include <time.h>
+#include "hu/clock.h"
 
-#include <atomic>
-#include <thread>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "hu/clock.h"
-#include <windows.h>
+#include <atomic>
+#include <thread>
+#include <time.h>
 
 namespace {
 

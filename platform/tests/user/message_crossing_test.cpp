@@ -1,6 +1,7 @@
 // The one table of what a window message may carry between programs, message by message: what a
 // window is handed of it when another program sends or posts it, and whether it may be posted.
 #include "hu/message_crossing.h"
+
 #include "platform/testing/spy.h"
 
 namespace {

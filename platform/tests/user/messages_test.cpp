@@ -1,10 +1,10 @@
 // Sending, posting and broadcasting between threads.
-#include <cstring>
-
 #include "hu/message_sender.h"
 #include "hu/thread_idle.h"
 #include "platform/testing/spy.h"
 #include "platform/testing/ui_thread.h"
+
+#include <cstring>
 
 namespace {
 

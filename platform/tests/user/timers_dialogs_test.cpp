@@ -1,11 +1,11 @@
 // Timers on the manual clock, modal loops and dialogs.
-#include <atomic>
-
 #include "hu/dialog_template.h"
 #include "hu/message_box.h"
 #include "hu/thread_idle.h"
 #include "platform/testing/spy.h"
 #include "platform/testing/ui_thread.h"
+
+#include <atomic>
 
 namespace {
 

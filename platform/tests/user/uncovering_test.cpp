@@ -1,10 +1,10 @@
 // Windows that a change of the stacking uncovers paint what it uncovered, in one program: the
 // registry in the process works it out and the windows are invalidated (with erase) at once.
-#include <map>
-
-#include "platform/testing/uncovering_cases.h"
 #include "platform/testing/spy.h"
 #include "platform/testing/ui_thread.h"
+#include "platform/testing/uncovering_cases.h"
+
+#include <map>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Z-order, visibility, activation, input routing and painting.
-#include <cstdlib>
-
 #include "hu/input.h"
-#include "hu/window_surface.h"
 #include "hu/thread_idle.h"
+#include "hu/window_surface.h"
 #include "platform/testing/spy.h"
 #include "platform/testing/ui_thread.h"
+
+#include <cstdlib>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The share of the window server's connections, counted by program: a flood of processes of one
 // program, or of many programs from outside the unit, never keeps the unit's programs out.
+#include "platform/winserver/connection_share.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/winserver/connection_share.h"
 
 namespace {
 

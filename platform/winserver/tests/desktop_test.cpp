@@ -1,35 +1,35 @@
 // The window server with real programs: each test runs its own server on a private desktop and
 // device root, starts the test programs as a person would, and looks at the screen with winctl.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
+#include "hu/desktop_link.h"
+#include "hu/screen.h"
+#include "hu/socket_io.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/uncovering_cases.h"
 #include "platform/winserver/video_picture.h"
-#include "hu/desktop_link.h"
-#include "hu/screen.h"
-#include "hu/socket_io.h"
 #include "win/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 

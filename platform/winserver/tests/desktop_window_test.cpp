@@ -1,22 +1,22 @@
 // The server's window on an X desktop of the test's own (Xvfb), acted on with xdotool as a person
 // at the desktop would: taken away at any moment, the server ends as when the window is closed,
 // with 0; scaled and resized, a click is the touch at the panel's pixel under it.
+#include "platform/testing/desktop_program.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/xvfb_desktop.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/testing/desktop_program.h"
-#include "platform/testing/temp_device_root.h"
-#include "platform/testing/xvfb_desktop.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // A link whose reader lets the turn go tells its receiver thread of frames it left in a socket,
 // so the buffer must know whether a read took in all the socket held.
+#include "hu/socket_io.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstring>
 #include <vector>
-
-#include "hu/socket_io.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The panel's picture in the desktop window: the factors HU_SCALE names, where the picture lies
 // in a window of any size, and the panel's pixel under a point of the window.
+#include "platform/winserver/panel_view.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/winserver/panel_view.h"
 
 namespace {
 

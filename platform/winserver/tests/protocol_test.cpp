@@ -1,14 +1,14 @@
 // The protocol's table decides what each request is answered with: a program that asks with the
 // wrong kind of call, or a server handler that answers with the wrong struct, does not compile.
+#include "hu/desktop_link.h"
+#include "hu/desktop_protocol.h"
+#include "platform/winserver/reply.h"
+
 #include <gtest/gtest.h>
 
 #include <concepts>
 #include <optional>
 #include <type_traits>
-
-#include "hu/desktop_link.h"
-#include "hu/desktop_protocol.h"
-#include "platform/winserver/reply.h"
 
 namespace {
 

@@ -1,21 +1,22 @@
 // The desktop window's event layer without a display: mouse to finger, keys to the car's keys
 // as MCU control lines, the close button to the server's end; and the control line reaching the
 // MCU simulator's socket.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "platform/winserver/sdl_events.h"
 
 #include "platform/winserver/display.h"
 #include "platform/winserver/mcu_control.h"
-#include "platform/winserver/sdl_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <signal.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,11 @@
 // winctl's refusals come before it looks for a window server: a wrong command or argument gets
 // the usage (every command with what it does), a raw point off the panel or a shot name of another format is refused
 // with why.
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace {
 

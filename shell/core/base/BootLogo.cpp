@@ -1,10 +1,10 @@
 #include "BootLogo.h"
 
+#include <diskio.h>
+
 #include <cstring>
 #include <mutex>
 #include <new>
-
-#include <diskio.h>
 
 namespace {
 

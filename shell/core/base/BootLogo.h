@@ -4,9 +4,9 @@
 // default picture default.bin, written as it is.
 #pragma once
 
-#include <vector>
-
 #include <windows.h>
+
+#include <vector>
 
 #define BOOT_LOGO_WIDTH 400
 #define BOOT_LOGO_HEIGHT 250

@@ -1,10 +1,10 @@
 #include "McuAudio.h"
 
-#include <algorithm>
-
-#include "shell/core/mcu/McuRecords.h"
 #include "ShellState.h"
+#include "shell/core/mcu/McuRecords.h"
 #include "skin/screen_state.h"
+
+#include <algorithm>
 
 BOOL StoreMcuAudio(const BYTE* data, LPARAM count) {
   switch (data[0]) {

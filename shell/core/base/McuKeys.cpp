@@ -1,7 +1,7 @@
 #include "McuKeys.h"
 
-#include "shell/core/mcu/McuFrame.h"
 #include "ShellState.h"
+#include "shell/core/mcu/McuFrame.h"
 
 void SendKeyBeep() {
   if (g_McuSettings[MCU_SETTING_KEYBEEP]) SendToMcu(0, COM_CPU_TO_MCU_BEEP, nullptr);

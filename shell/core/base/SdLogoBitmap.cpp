@@ -1,8 +1,8 @@
 #include "SdLogoBitmap.h"
 
-#include <cstring>
-
 #include "BootLogo.h"
+
+#include <cstring>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ShellSkinHost.h"
 
-#include "shell/core/mcu/McuFrame.h"
 #include "McuKeys.h"
-#include "shell/messages/ShellMessages.h"
 #include "ShellState.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
 #include "skin/skin_host.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "shell_config.h"
 
+#include "libs/ini/ini_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "libs/ini/ini_file.h"
 
 WCHAR g_szAppDir[260] = {};
 int g_nLogoIndex = 100;

@@ -2,8 +2,8 @@
 // own path. Each setting is written back by the screen that changes it, at the moment it changes.
 #pragma once
 
-#include "libs/ini/program_settings.h"
 #include <windows.h>
+#include "libs/ini/program_settings.h"
 
 #define CONFIG_INI_PATH "ResidentFlash\\config\\config.ini"
 #define MAIN_INDEX_COUNT 19

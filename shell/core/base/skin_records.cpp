@@ -1,9 +1,9 @@
 #include "skin_records.h"
 
-#include <tinyxml.h>
-
 #include "skin/main_skin.h"
 #include "skin/volume_skin.h"
+
+#include <tinyxml.h>
 
 CRadioSkin* g_pRadioSkin = nullptr;
 CIpodSkin* g_pIpodSkin = nullptr;

@@ -1,12 +1,12 @@
 // Fuzz target: any byte stream from the MCU through the reassembler and the dispatcher with its
 // decoders, plus every accepted frame's fields and texts read at offsets of every kind, bounded
 // by the frame's own length.
-#include <cstddef>
-#include <cstdint>
-
 #include "shell/core/mcu/McuData.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuReassembler.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 

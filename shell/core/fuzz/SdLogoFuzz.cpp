@@ -1,11 +1,11 @@
 // Fuzz target: any file as the SD card's logo.bmp through the bitmap checks and the conversion.
 // The input is handed over in a buffer of exactly its size, so a read past the file shows.
+#include "shell/core/base/BootLogo.h"
+#include "shell/core/base/SdLogoBitmap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "shell/core/base/BootLogo.h"
-#include "shell/core/base/SdLogoBitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> file(data, data + size);

@@ -1,14 +1,14 @@
 #include "HomeDlg.h"
 
-#include "shell/core/mcu/ComPort.h"
+#include <Unziplib.h>
+#include <common.h>
+#include <mmsystem.h>
 #include "HomeDrawing.h"
 #include "HomeTimers.h"
 #include "libs/plavex/Plavex.h"
-#include <Unziplib.h>
-#include <common.h>
+#include "shell/core/mcu/ComPort.h"
 #include "skin/draw_text.h"
 #include "skin/main_skin.h"
-#include <mmsystem.h>
 #include "skin/screen_state.h"
 #include "skin/shell_windows.h"
 #include "skin/skin_bitmaps.h"

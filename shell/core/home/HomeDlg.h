@@ -14,13 +14,13 @@
 //   HomeMessageMap.cpp  the message table
 #pragma once
 
-#include "shell/messages/BtToHome.h"
-#include "skin/CeBasicDlg.h"
-#include "shell/core/mcu/McuRecords.h"
-#include "ProgramProcesses.h"
-#include "shell/core/base/ShellState.h"
 #include "HomeLayout.h"
 #include "HomeTouchState.h"
+#include "ProgramProcesses.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/messages/BtToHome.h"
+#include "skin/CeBasicDlg.h"
 
 // Shell state the main window writes and every screen reads.
 extern BOOL g_bHomeEntered;     // home or navigation has been entered once; never cleared

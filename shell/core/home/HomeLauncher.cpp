@@ -1,20 +1,20 @@
 // The launcher: 19 icons on three pages, the page buttons, the highlight of the current mode's
 // icon, the media badges, the page slide on the display overlay and the icons' commands.
-#include <cstring>
-#include <iterator>
-
+#include <common.h>
 #include "HomeCommands.h"
 #include "HomeDrawing.h"
-#include "shell/screens/settings/LogoDlg.h"
-#include "shell/core/mcu/McuFrame.h"
 #include "libs/plavex/Plavex.h"
-#include <common.h>
-#include "skin/main_skin.h"
-#include "skin/screen_state.h"
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/base/shell_config.h"
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/settings/LogoDlg.h"
+#include "skin/main_skin.h"
+#include "skin/screen_state.h"
+#include "skin/skin_doc.h"
+
+#include <cstring>
+#include <iterator>
 
 namespace {
 

@@ -3,14 +3,14 @@
 // the browser shows for the source that was entered; the CD screen (mode 43), made on its first
 // entry and destroyed when another source takes over; and the screens the media module's play
 // state brings up.
-#include "shell/screens/media/CdDlg.h"
 #include "HomeDlg.h"
-#include "shell/screens/common/ModelessScreen.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellModes.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ModelessScreen.h"
+#include "shell/screens/media/CdDlg.h"
 #include "shell/screens/media/UsbDlg.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

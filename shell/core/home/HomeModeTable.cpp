@@ -1,9 +1,9 @@
 #include "HomeModeTable.h"
 
-#include <iterator>
-
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_doc.h"
+
+#include <iterator>
 
 namespace {
 

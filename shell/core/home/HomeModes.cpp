@@ -3,12 +3,12 @@
 #include "HomeDlg.h"
 #include "HomeModeTable.h"
 #include "HomeTimers.h"
+#include "shell/core/base/ShellModes.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellModes.h"
 #include "shell/screens/media/UsbDlg.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

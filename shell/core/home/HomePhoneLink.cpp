@@ -1,18 +1,18 @@
 // The phone program's side of the MCU: its records become call states, numbers, beeps, keys and
 // touches on the MCU's line, and the call state is repeated until the MCU echoes it.
-#include <algorithm>
-#include <cstring>
-
-#include "shell/messages/BtToHome.h"
 #include "HomeDlg.h"
 #include "HomeTimers.h"
+#include "hu/message_sender.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/McuKeys.h"
+#include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellModes.h"
-#include "hu/message_sender.h"
 #include "skin/screen_state.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The programs the shell runs full screen beside its own screens: the phone program, the
 // navigation program and the two games. Each is at most one process known to the shell, found
 // through its process identifier.
-#include <algorithm>
-
+#include <mmsystem.h>
 #include "HomeDlg.h"
 #include "HomeTimers.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellModes.h"
-#include <mmsystem.h>
 #include "shell/core/base/shell_config.h"
+#include "shell/messages/ShellMessages.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The SD-card watcher of the main window and the boot logo it imports from a card.
-#include <vector>
-
-#include "shell/core/base/BootLogo.h"
 #include "HomeDlg.h"
-#include "shell/core/base/SdLogoBitmap.h"
-#include "shell/messages/ShellMessages.h"
 #include "libs/ini/ini_file.h"
+#include "shell/core/base/BootLogo.h"
+#include "shell/core/base/SdLogoBitmap.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/messages/ShellMessages.h"
+
+#include <vector>
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Touches on the launcher: a tap fires an icon or page button on release, the volume area
 // mutes, a horizontal swipe turns the page, and a long press lets the user drag an icon onto
 // another one to swap their places, the new order being saved at once.
-#include <algorithm>
-#include <cstdlib>
-#include <utility>
-
+#include <common.h>
 #include "HomeCommands.h"
 #include "HomeDlg.h"
 #include "HomeDrawing.h"
 #include "HomeTimers.h"
 #include "shell/core/base/McuKeys.h"
-#include <common.h>
-#include "skin/screen_state.h"
 #include "shell/core/base/shell_config.h"
+#include "skin/screen_state.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 

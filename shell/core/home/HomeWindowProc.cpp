@@ -1,20 +1,20 @@
 // The main window's notifications: the MCU's, the shell's own, the navigation program's and the
 // game's registered messages, the phone program's plain messages; and its timers.
-#include <algorithm>
-
-#include "shell/messages/BtToHome.h"
+#include <mmsystem.h>
 #include "HomeDlg.h"
 #include "HomeTimers.h"
-#include "shell/core/base/McuAudio.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "libs/plavex/Plavex.h"
 #include "RegisteredMessages.h"
-#include "shell/messages/ShellMessages.h"
+#include "libs/plavex/Plavex.h"
+#include "shell/core/base/McuAudio.h"
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/base/ShellState.h"
-#include <mmsystem.h>
-#include "skin/screen_state.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/BtToHome.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/screen_state.h"
+
+#include <algorithm>
 
 namespace {
 

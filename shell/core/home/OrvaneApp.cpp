@@ -1,16 +1,16 @@
 #include "OrvaneApp.h"
 
+#include <Unziplib.h>
+#include "HomeDlg.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "HomeDlg.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellSkinHost.h"
-#include <Unziplib.h>
-#include "skin/main_skin.h"
-#include "shell/core/base/shell_config.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // anew. (Opening a process is not free: the layer watches it until it ends.)
 #pragma once
 
-#include <map>
-
 #include <windows.h>
+
+#include <map>
 
 class CProgramProcesses {
 public:

@@ -1,9 +1,9 @@
 #include "ComPort.h"
 
-#include <algorithm>
-
 #include "McuPostedData.h"
 #include "McuReassembler.h"
+
+#include <algorithm>
 
 namespace {
 

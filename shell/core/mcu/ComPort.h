@@ -4,12 +4,12 @@
 // soon as it is back there.
 #pragma once
 
-#include <atomic>
-#include <mutex>
-
+#include <windows.h>
 #include "McuReassembler.h"
 #include "libs/serial/SerialLine.h"
-#include <windows.h>
+
+#include <atomic>
+#include <mutex>
 
 class CComPort {
 public:

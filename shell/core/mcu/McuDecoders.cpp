@@ -1,12 +1,12 @@
 // The commands whose data become records: status, radio, iPod, wheel and media.
-#include <cstring>
-#include <memory>
-
 #include "McuData.h"
 #include "McuDispatcher.h"
 #include "McuFrame.h"
 #include "McuRecords.h"
 #include "shell/messages/ShellMessages.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "McuDispatcher.h"
 
-#include <atomic>
-
 #include "McuCommands.h"
 #include "McuFrame.h"
 #include "McuPostedData.h"
 #include "McuReassembler.h"
 #include "shell/messages/ShellMessages.h"
+
+#include <atomic>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "McuFrame.h"
 
-#include <cstring>
-
 #include "ComPort.h"
 #include "McuDispatcher.h"
+
+#include <cstring>
 
 BYTE McuChecksum(const BYTE* afterStart, int count) {
   unsigned sum = 0;

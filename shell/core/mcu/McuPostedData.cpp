@@ -1,13 +1,13 @@
 #include "McuPostedData.h"
 
+#include "McuFrame.h"
+
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
-
-#include "McuFrame.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "McuReassembler.h"
 
-#include <cstring>
-
 #include "McuFrame.h"
+
+#include <cstring>
 
 void CMcuReassembler::Feed(const BYTE* bytes, DWORD count) {
   for (DWORD i = 0; i < count; ++i) {

@@ -1,9 +1,9 @@
 // The records that MCU notifications point to (layouts the receivers read).
 #pragma once
 
-#include <array>
-
 #include <windows.h>
+
+#include <array>
 
 // WM_MCU_STATUS: valid only during the send.
 struct McuStatusRecord {

@@ -1,12 +1,7 @@
 // MCU notifications as the windows receive them: every command's message reaching a spy window
 // with what a receiver reads through its parameters, the radio's fast path, a burst of posted
 // frames through the real port, and closing the port while the reader waits on the UI thread.
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
+#include "platform/testing/pty_pair.h"
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuFrame.h"
@@ -14,7 +9,12 @@
 #include "shell/core/mcu/McuReassembler.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/messages/ShellMessages.h"
-#include "platform/testing/pty_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

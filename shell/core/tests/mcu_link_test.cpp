@@ -1,21 +1,21 @@
 // The MCU link through a real pty: the exact bytes the senders write, and the frames the
 // reader hands on from the bytes the MCU sends.
+#include "platform/testing/pty_pair.h"
+#include "platform/testing/taken_pty.h"
+#include "platform/testing/temp_device_root.h"
+#include "shell/core/mcu/ComPort.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuReassembler.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/core/mcu/ComPort.h"
-#include "shell/core/mcu/McuDispatcher.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/core/mcu/McuReassembler.h"
-#include "platform/testing/pty_pair.h"
-#include "platform/testing/taken_pty.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <vector>
+#include "shell/core/mcu/McuReassembler.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/core/mcu/McuReassembler.h"
+#include <vector>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The shell's settings as config.ini gives them, and the launcher order written back.
-#include <sys/stat.h>
+#include "shell/core/base/shell_config.h"
+
+#include "platform/testing/temp_device_root.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "shell/core/base/shell_config.h"
-#include "platform/testing/temp_device_root.h"
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The shell's host of its skinned screens: the exact bytes their beeps, keys and touches put on
 // the MCU's line, the press announcement every window hears, and the MCU's settings it reads.
-#include <vector>
-
-#include <gtest/gtest.h>
-
+#include "platform/testing/pty_pair.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/ComPort.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellSkinHost.h"
-#include "shell/core/base/ShellState.h"
-#include "platform/testing/pty_pair.h"
 #include "skin/skin_host.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

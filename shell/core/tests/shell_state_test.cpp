@@ -1,7 +1,7 @@
 // The shell state the main window keeps for every screen, as the shell starts.
-#include <gtest/gtest.h>
-
 #include "shell/core/base/ShellState.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

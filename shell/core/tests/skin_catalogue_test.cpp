@@ -1,17 +1,17 @@
 // Every record of the catalogue against the generated device image.
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "hu/device_path.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/base/skin_records.h"
+#include "skin/main_skin.h"
+#include "skin/testing/skin_image_checker.h"
+#include "skin/volume_skin.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "hu/device_path.h"
-#include "skin/main_skin.h"
-#include "shell/core/base/shell_config.h"
-#include "skin/testing/skin_image_checker.h"
-#include "shell/core/base/skin_records.h"
-#include "skin/volume_skin.h"
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 

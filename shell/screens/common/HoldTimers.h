@@ -2,9 +2,9 @@
 // fires once, unless the release or the leave message comes first.
 #pragma once
 
-#include <bitset>
-
 #include <afxwin.h>
+
+#include <bitset>
 
 class CHoldTimers {
 public:

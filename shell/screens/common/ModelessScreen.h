@@ -3,9 +3,9 @@
 // with DestroyWindow when the window exists, then delete, then the pointer cleared.
 #pragma once
 
-#include <utility>
-
 #include <afxwin.h>
+
+#include <utility>
 
 template <class Screen, class... Args>
 Screen* CreateScreen(Screen*& slot, UINT nTemplate, CWnd* pParent, Args&&... args) {

@@ -3,9 +3,9 @@
 // is then pending (m_bReleasing) for the screen to fire the button.
 #pragma once
 
-#include <functional>
-
 #include "skin/CeBasicDlg.h"
+
+#include <functional>
 
 inline constexpr DWORD kPressShowMs = 50;
 

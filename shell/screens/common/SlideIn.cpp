@@ -1,9 +1,9 @@
 #include "SlideIn.h"
 
-#include <algorithm>
-
 #include <Unziplib.h>
 #include <common.h>
+
+#include <algorithm>
 
 namespace {
 

@@ -1,18 +1,18 @@
 #include "CdDlg.h"
 
-#include "shell/screens/common/ButtonFire.h"
+#include <common.h>
 #include "DvdManNumDlg.h"
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
-#include "shell/screens/common/ModelessScreen.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellModes.h"
-#include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/ModelessScreen.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

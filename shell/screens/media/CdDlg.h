@@ -5,13 +5,13 @@
 // over; the MCU reports the disc with WM_MCU_MEDIA.
 #pragma once
 
-#include "skin/BackgroundCopy.h"
-#include "shell/screens/media_rules/CdTrackList.h"
-#include "skin/CeBasicDlg.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
-#include "shell/screens/media_rules/MediaLabels.h"
 #include "shell/screens/common/ScreenButtons.h"
+#include "shell/screens/media_rules/CdTrackList.h"
+#include "shell/screens/media_rules/MediaLabels.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_CD 162
 #define CD_BTN_NUMPAD 24000

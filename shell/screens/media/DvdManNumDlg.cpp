@@ -1,16 +1,16 @@
 #include "DvdManNumDlg.h"
 
-#include "skin/CeBasicDlg.h"
+#include <common.h>
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/screens/common/ModelessScreen.h"
 #include "shell/screens/common/ScreenButtons.h"
-#include <common.h>
+#include "skin/CeBasicDlg.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_doc.h"
 #include "skin/skin_host.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

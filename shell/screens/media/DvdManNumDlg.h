@@ -3,9 +3,9 @@
 // itself after enter and 10 s after it opened or 5 s after the last press; its opener destroys it.
 #pragma once
 
-#include "shell/screens/media_rules/NumPadEntry.h"
-#include "shell/screens/common/ScreenButtons.h"
 #include <afxwin.h>
+#include "shell/screens/common/ScreenButtons.h"
+#include "shell/screens/media_rules/NumPadEntry.h"
 
 #define IDD_DVDMANNUM 162
 #define NUMPAD_FIRST_ID 22000  // the digits 0..9 are 22000..22009

@@ -2,18 +2,18 @@
 // media module reports is DvdPlayMedia.cpp.
 #include "DvdPlayDlg.h"
 
-#include "shell/screens/common/ButtonFire.h"
+#include <common.h>
+#include <language.h>
 #include "DvdPlayAreas.h"
 #include "MediaKeys.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/base/ShellState.h"
-#include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
 
 using namespace dvdplay;
 

@@ -5,16 +5,16 @@
 // its owner when it closes (WM_USER_PLAYCLOSED). Touches pass on to the MCU as touch points too.
 #pragma once
 
-#include <memory>
-
-#include "skin/BackgroundCopy.h"
-#include "skin/CeBasicDlg.h"
+#include "MediaKeys.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
-#include "MediaKeys.h"
+#include "shell/screens/common/ScreenButtons.h"
 #include "shell/screens/media_rules/MediaLabels.h"
 #include "shell/screens/media_rules/PlayRules.h"
-#include "shell/screens/common/ScreenButtons.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
+
+#include <memory>
 
 #define IDD_DVDPLAY 162
 #define DVDPLAY_BTN_PREV 19000

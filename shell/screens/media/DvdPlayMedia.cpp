@@ -1,10 +1,10 @@
 // The now-playing page's side of what the media module reports (WM_MCU_MEDIA) and of the main
 // window's notifications: play state, time, track, repeat and random, the playing item, the
 // texts, the remote's digits, the loudness and the track tips.
+#include <common.h>
 #include "DvdPlayAreas.h"
 #include "DvdPlayDlg.h"
 #include "shell/messages/ShellMessages.h"
-#include <common.h>
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 

@@ -2,20 +2,20 @@
 // window asks of it. What the media module reports is UsbMedia.cpp.
 #include "UsbDlg.h"
 
-#include "shell/screens/common/ButtonFire.h"
+#include <common.h>
 #include "DvdManNumDlg.h"
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
-#include "shell/screens/common/ModelessScreen.h"
+#include "UsbAreas.h"
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/base/ShellState.h"
-#include "UsbAreas.h"
-#include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/ModelessScreen.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 using namespace usb;
 

@@ -9,13 +9,13 @@
 // the shell.
 #pragma once
 
-#include "skin/BackgroundCopy.h"
-#include "skin/CeBasicDlg.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
+#include "shell/screens/common/ScreenButtons.h"
 #include "shell/screens/media_rules/MediaLabels.h"
 #include "shell/screens/media_rules/MediaPageList.h"
-#include "shell/screens/common/ScreenButtons.h"
+#include "skin/BackgroundCopy.h"
+#include "skin/CeBasicDlg.h"
 
 #define IDD_USB 162
 #define USB_BTN_MUSIC 18000  // the four category tabs 18000..18003, in the skin's order

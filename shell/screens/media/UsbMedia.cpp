@@ -4,10 +4,10 @@
 #include "DvdManNumDlg.h"
 #include "DvdPlayDlg.h"
 #include "MediaKeys.h"
-#include "shell/screens/common/ModelessScreen.h"
-#include "shell/messages/ShellMessages.h"
 #include "UsbAreas.h"
 #include "UsbDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ModelessScreen.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 

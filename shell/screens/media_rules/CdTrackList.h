@@ -5,9 +5,9 @@
 // tens of thousands of records.
 #pragma once
 
-#include <vector>
-
 #include "shell/core/mcu/McuRecords.h"
+
+#include <vector>
 
 #define CD_MAX_TRACKS 99
 #define CD_TRACK_TYPE 20

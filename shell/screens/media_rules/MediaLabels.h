@@ -8,10 +8,10 @@
 // terminator.
 #pragma once
 
-#include <memory>
-
-#include "shell/core/mcu/McuRecords.h"
 #include <windows.h>
+#include "shell/core/mcu/McuRecords.h"
+
+#include <memory>
 
 enum MediaLabel { MEDIA_LABEL_SONG, MEDIA_LABEL_ARTIST, MEDIA_LABEL_NONAME, MEDIA_LABEL_ALBUM, MEDIA_LABEL_COUNT };
 

@@ -3,10 +3,10 @@
 // twice), so the list keeps at most six items, the last one reported for each row.
 #pragma once
 
+#include "shell/core/mcu/McuRecords.h"
+
 #include <array>
 #include <memory>
-
-#include "shell/core/mcu/McuRecords.h"
 
 #define MEDIA_PAGE_ROWS 6
 

@@ -1,22 +1,22 @@
 #include "DlgRadio.h"
 
-#include <cstring>
-#include <memory>
-
+#include <common.h>
+#include <language.h>
+#include "RadioDigits.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/McuKeys.h"
 #include "shell/core/mcu/McuRecords.h"
-#include "RadioDigits.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
 #include "shell/screens/common/SlideIn.h"
-#include <common.h>
 #include "skin/draw_text.h"
-#include <language.h>
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
+
+#include <cstring>
+#include <memory>
 
 CDlgRadio* g_pRadioDlg = nullptr;
 unsigned int g_RadioFreq[RADIO_PRESET_COUNT + 1] = {};

@@ -9,11 +9,11 @@
 // draw into the same images only inside the screen's lock.
 #pragma once
 
-#include <atomic>
-
+#include "shell/screens/common/HoldTimers.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
-#include "shell/screens/common/HoldTimers.h"
+
+#include <atomic>
 
 #define IDD_RADIO 137
 #define IDC_RADIO_SEEK_DOWN 11001

@@ -1,8 +1,8 @@
 #include "DateFields.h"
 
-#include <algorithm>
-
 #include <common.h>
+
+#include <algorithm>
 
 int MonthDays(int year, int month) {
   UINT days = 0;

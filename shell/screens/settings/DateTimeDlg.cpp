@@ -1,18 +1,18 @@
 #include "DateTimeDlg.h"
 
-#include <cstring>
-
-#include "shell/screens/common/ButtonFire.h"
 #include <common.h>
-#include "DateFields.h"
 #include <language.h>
+#include "DateFields.h"
+#include "TimeSetDlg.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
 #include "shell/screens/common/PressFeedback.h"
 #include "shell/screens/common/ScreenButtons.h"
-#include "shell/messages/ShellMessages.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
-#include "TimeSetDlg.h"
+
+#include <cstring>
 
 namespace {
 

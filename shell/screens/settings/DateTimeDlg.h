@@ -6,10 +6,10 @@
 // Modal, on the main window's stack, for the calendar mode.
 #pragma once
 
-#include <initializer_list>
-
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
+
+#include <initializer_list>
 
 #define IDD_DATETIME 162
 #define IDC_DATE_TIME 10901  // the time-setting screen

@@ -1,21 +1,21 @@
 #include "GeneralSettings.h"
 
+#include <common.h>
+#include "ReSetDlg.h"
+#include "TimeSetDlg.h"
+#include "shell/core/base/McuAudio.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/PressFeedback.h"
+#include "shell/screens/common/ScreenButtons.h"
+#include "shell/screens/common/SlideIn.h"
+#include "skin/skin_bitmaps.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "shell/screens/common/ButtonFire.h"
-#include <common.h>
-#include "shell/core/base/McuAudio.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/common/PressFeedback.h"
-#include "ReSetDlg.h"
-#include "shell/screens/common/ScreenButtons.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
-#include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
-#include "shell/screens/common/SlideIn.h"
-#include "TimeSetDlg.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "LogoDlg.h"
 
-#include "shell/core/base/BootLogo.h"
-#include "shell/screens/common/ButtonFire.h"
 #include <common.h>
 #include "libs/ini/ini_file.h"
-#include "shell/screens/common/ScreenButtons.h"
+#include "shell/core/base/BootLogo.h"
 #include "shell/core/base/shell_config.h"
-#include "shell/messages/ShellMessages.h"
-#include "skin/skin_bitmaps.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/ScreenButtons.h"
+#include "skin/skin_bitmaps.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include "ReSetDlg.h"
 
-#include "shell/core/base/BootLogo.h"
-#include "shell/core/base/BtServices.h"
+#include <Unziplib.h>
 #include <common.h>
 #include "libs/ini/ini_file.h"
-#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/base/BootLogo.h"
+#include "shell/core/base/BtServices.h"
 #include "shell/core/base/McuKeys.h"
-#include "skin/screen_state.h"
-#include "shell/screens/common/ScreenButtons.h"
-#include "shell/core/base/shell_config.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/ShellState.h"
-#include "skin/skin_bitmaps.h"
+#include "shell/core/base/shell_config.h"
 #include "shell/core/base/skin_records.h"
-#include <Unziplib.h>
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ScreenButtons.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "SkinDlg.h"
 
-#include "shell/screens/common/ButtonFire.h"
-#include <common.h>
-#include "libs/ini/ini_file.h"
-#include "shell/screens/common/PressFeedback.h"
-#include "skin/screen_state.h"
-#include "shell/screens/common/ScreenButtons.h"
-#include "shell/core/base/shell_config.h"
-#include "shell/messages/ShellMessages.h"
-#include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
-#include "SkinLoading.h"
 #include <Unziplib.h>
+#include <common.h>
+#include "SkinLoading.h"
+#include "libs/ini/ini_file.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/PressFeedback.h"
+#include "shell/screens/common/ScreenButtons.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "SkinLoading.h"
 
 #include <common.h>
-#include "skin/skin_bitmaps.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_bitmaps.h"
 
 namespace {
 constexpr POINT kPictureAt{112, 160};

@@ -1,17 +1,17 @@
 #include "TimeSetDlg.h"
 
-#include <cstring>
-
-#include "shell/screens/common/ButtonFire.h"
 #include <common.h>
 #include "DateFields.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
 #include "shell/screens/common/PressFeedback.h"
 #include "shell/screens/common/ScreenButtons.h"
-#include "shell/messages/ShellMessages.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
+
+#include <cstring>
 
 BYTE g_b12Hour = 0;
 

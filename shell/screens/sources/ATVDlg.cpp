@@ -1,13 +1,13 @@
 #include "ATVDlg.h"
 
 #include "FunctionDlg.h"
+#include "libs/ini/program_settings.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "skin/draw_text.h"
-#include "libs/ini/program_settings.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

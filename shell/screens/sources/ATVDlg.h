@@ -3,9 +3,9 @@
 // picture on the TV input; and it can run the audio page over itself.
 #pragma once
 
-#include <memory>
-
 #include "VideoScreen.h"
+
+#include <memory>
 
 #define IDD_ATV IDD_VIDEO
 

@@ -1,8 +1,8 @@
 #include "AVInDlg.h"
 
 #include <common.h>
-#include "skin/skin_bitmaps.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_bitmaps.h"
 
 namespace {
 

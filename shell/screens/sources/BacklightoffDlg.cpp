@@ -1,7 +1,7 @@
 #include "BacklightoffDlg.h"
 
-#include "shell/core/mcu/McuFrame.h"
 #include "shell/core/base/ShellState.h"
+#include "shell/core/mcu/McuFrame.h"
 
 namespace {
 

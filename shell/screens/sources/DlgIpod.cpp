@@ -1,21 +1,21 @@
 #include "DlgIpod.h"
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/screens/media/DvdManNumDlg.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/McuKeys.h"
-#include "shell/core/mcu/McuRecords.h"
-#include "shell/screens/common/ModelessScreen.h"
-#include "shell/messages/ShellMessages.h"
 #include <common.h>
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/ModelessScreen.h"
+#include "shell/screens/media/DvdManNumDlg.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 

@@ -7,11 +7,11 @@
 // its page with WM_USER_IPODPLAY and WM_USER_IPODLIST; another mode only hides it.
 #pragma once
 
-#include <vector>
-
+#include "shell/screens/common/HoldTimers.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
-#include "shell/screens/common/HoldTimers.h"
+
+#include <vector>
 
 #define IDD_IPOD 161
 #define IDC_IPOD_PLAYPAUSE 13000

@@ -1,19 +1,19 @@
 #include "FunctionDlg.h"
 
-#include <algorithm>
-#include <cstdlib>
-
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/core/base/McuAudio.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/McuKeys.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
-#include "shell/screens/common/SlideIn.h"
 #include <common.h>
+#include "shell/core/base/McuAudio.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/SlideIn.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 

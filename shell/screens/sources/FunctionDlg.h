@@ -8,11 +8,11 @@
 // closing gives the audio back to the source). The TV screen runs one of its own modally.
 #pragma once
 
-#include <memory>
-
+#include "SkinSlider.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
-#include "SkinSlider.h"
+
+#include <memory>
 
 #define IDD_FUNCTION 170
 #define IDC_FUNCTION_EQ1 18001

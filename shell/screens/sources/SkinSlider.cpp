@@ -1,8 +1,8 @@
 #include "SkinSlider.h"
 
-#include <algorithm>
-
 #include <common.h>
+
+#include <algorithm>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "CeBrowserDlg.h"
 
-#include <algorithm>
-
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/messages/ShellMessages.h"
 #include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
 #include "skin/skin_font.h"
-#include "shell/core/base/skin_records.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -3,11 +3,11 @@
 // chooses a program, whose path becomes the navigation program's. Run modally by the main window.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "BrowserPath.h"
 #include "skin/CeBasicDlg.h"
+
+#include <string>
+#include <vector>
 
 #define IDD_BROWSER 162
 #define BROWSER_BUTTONS 3

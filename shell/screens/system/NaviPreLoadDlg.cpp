@@ -1,10 +1,10 @@
 #include "NaviPreLoadDlg.h"
 
-#include "shell/messages/ShellMessages.h"
 #include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
 
 BEGIN_MESSAGE_MAP(CNaviPreLoadDlg, CCeBasicDlg)
 ON_WM_LBUTTONDOWN()

@@ -1,23 +1,23 @@
 #include "SysInfoDlg.h"
 
+#include <common.h>
+#include <language.h>
+#include <pkfuncs.h>
+#include "AccessCode.h"
+#include "shell/core/base/BtServices.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "skin/draw_text.h"
+#include "skin/screen_state.h"
+#include "skin/skin_bitmaps.h"
+#include "skin/skin_font.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
-
-#include "AccessCode.h"
-#include "shell/core/base/BtServices.h"
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
-#include <common.h>
-#include "skin/draw_text.h"
-#include <language.h>
-#include <pkfuncs.h>
-#include "skin/screen_state.h"
-#include "skin/skin_bitmaps.h"
-#include "skin/skin_font.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // and memory, and the Bluetooth test mode. Run modally by the main window.
 #pragma once
 
-#include <memory>
-
 #include "skin/CeBasicDlg.h"
+
+#include <memory>
 
 #define IDD_SYSINFO 162
 #define SYSINFO_ITEMS 16  // picture slots; a longer skin list is left at that

@@ -1,13 +1,13 @@
 #include "TouchCaliDlg.h"
 
-#include <memory>
-
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/McuKeys.h"
-#include "shell/messages/ShellMessages.h"
-#include "TouchCalibration.h"
 #include <language.h>
 #include <touch.h>
+#include "TouchCalibration.h"
+#include "shell/core/base/McuKeys.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+
+#include <memory>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "TouchCalibration.h"
 
-#include <cstdint>
-
 #include <touch.h>
+
+#include <cstdint>
 
 TouchCaliState g_TouchCali = {};
 

@@ -1,11 +1,11 @@
 #include "TouchTipDlg.h"
 
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/messages/ShellMessages.h"
 #include <common.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
 
 namespace {
 

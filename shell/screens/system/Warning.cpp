@@ -1,9 +1,9 @@
 #include "Warning.h"
 
-#include "shell/screens/common/ButtonFire.h"
+#include <common.h>
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include <common.h>
+#include "shell/screens/common/ButtonFire.h"
 #include "skin/draw_text.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"

@@ -1,17 +1,17 @@
 #include "WheelDlg.h"
 
-#include <algorithm>
-#include <memory>
-
-#include "shell/screens/common/ButtonFire.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/screens/common/SlideIn.h"
 #include <common.h>
 #include <language.h>
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/common/ButtonFire.h"
+#include "shell/screens/common/SlideIn.h"
 #include "skin/screen_state.h"
 #include "skin/skin_bitmaps.h"
-#include "shell/core/base/skin_records.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 

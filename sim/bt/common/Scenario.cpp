@@ -1,14 +1,14 @@
 #include "Scenario.h"
 
+#include <blueman.h>
+#include "AddressText.h"
+#include "ScenarioCards.h"
+#include "TextWords.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
-
-#include "AddressText.h"
-#include "ScenarioCards.h"
-#include "TextWords.h"
-#include <blueman.h>
 
 namespace btsim {
 

@@ -1,7 +1,7 @@
 #include "ScenarioCards.h"
 
-#include "TextWords.h"
 #include <blueman.h>
+#include "TextWords.h"
 
 namespace btsim {
 

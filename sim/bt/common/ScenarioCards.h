@@ -3,12 +3,12 @@
 // numbers so that errors name them.
 #pragma once
 
+#include "Scenario.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "Scenario.h"
 
 namespace btsim {
 

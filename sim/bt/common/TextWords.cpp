@@ -1,14 +1,13 @@
 #include "TextWords.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "hu/regular_file.h"
 
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-
-#include "hu/regular_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace btsim {
 

@@ -1,10 +1,10 @@
 #include "EventPump.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "LogText.h"
 #include "StackLog.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace btsim {
 

@@ -8,6 +8,8 @@
 // program that keeps the pointer reads garbage, as it would from the real stack.
 #pragma once
 
+#include <blueman.h>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -18,8 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <blueman.h>
 
 namespace btsim {
 

@@ -1,12 +1,12 @@
 // The stack's exported functions: each logs its call with its arguments and hands it to the
 // simulated stack under the stack's lock (Stack.h).
-#include <cstring>
-#include <string>
-
-#include "sim/bt/common/AddressText.h"
+#include <blueman.h>
 #include "LogText.h"
 #include "Stack.h"
-#include <blueman.h>
+#include "sim/bt/common/AddressText.h"
+
+#include <cstring>
+#include <string>
 
 using btsim::Number;
 using btsim::PhoneSim;

@@ -1,11 +1,11 @@
 #include "LogText.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "sim/bt/common/AddressText.h"
 #include <blueman.h>
 #include "hu/text.h"
+#include "sim/bt/common/AddressText.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace btsim {
 

@@ -1,19 +1,18 @@
 #include "PhoneBookServer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "hu/device_path.h"
+#include "hu/file_rewrite.h"
+#include "hu/regular_file.h"
+#include "hu/text.h"
+#include "sim/bt/common/AddressText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
-
-#include "sim/bt/common/AddressText.h"
-#include "hu/device_path.h"
-#include "hu/file_rewrite.h"
-#include "hu/regular_file.h"
-#include "hu/text.h"
+#include <unistd.h>
 
 namespace btsim {
 

@@ -4,15 +4,15 @@
 // the pause file, from where PBMGR_ContinueDownload goes on.
 #pragma once
 
+#include <blueman.h>
+#include "EventPump.h"
+#include "sim/bt/common/Scenario.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "EventPump.h"
-#include "sim/bt/common/Scenario.h"
-#include <blueman.h>
 
 namespace btsim {
 

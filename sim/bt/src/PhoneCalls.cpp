@@ -1,9 +1,9 @@
 // The phone's calls: what the unit asks of them, what the phone's side does to them, and the call
 // lists the stack reports after every change.
+#include "PhoneSim.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "PhoneSim.h"
 
 namespace btsim {
 

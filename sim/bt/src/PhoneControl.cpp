@@ -1,11 +1,11 @@
 #include "PhoneControl.h"
 
+#include "sim/bt/common/ControlVerbs.h"
+#include "sim/bt/common/TextWords.h"
+
 #include <functional>
 #include <map>
 #include <optional>
-
-#include "sim/bt/common/ControlVerbs.h"
-#include "sim/bt/common/TextWords.h"
 
 namespace btsim {
 

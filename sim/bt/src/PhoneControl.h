@@ -2,10 +2,10 @@
 // in, "ok ..." or "error: ..." out. A verb that fails changes nothing.
 #pragma once
 
+#include "PhoneSim.h"
+
 #include <string>
 #include <vector>
-
-#include "PhoneSim.h"
 
 namespace btsim {
 

@@ -1,11 +1,11 @@
 #include "PhoneSim.h"
 
+#include "hu/text.h"
+#include "sim/bt/common/AddressText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-#include "sim/bt/common/AddressText.h"
-#include "hu/text.h"
 
 namespace btsim {
 

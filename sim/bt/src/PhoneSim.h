@@ -5,16 +5,16 @@
 // Every member runs with the stack's lock held (Stack.h).
 #pragma once
 
+#include <blueman.h>
+#include "EventPump.h"
+#include "PhoneBookServer.h"
+#include "Settings.h"
+#include "sim/bt/common/Scenario.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "EventPump.h"
-#include "PhoneBookServer.h"
-#include "sim/bt/common/Scenario.h"
-#include "Settings.h"
-#include <blueman.h>
 
 namespace btsim {
 

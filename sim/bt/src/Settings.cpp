@@ -1,11 +1,11 @@
 #include "Settings.h"
 
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/TextWords.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-
-#include "sim/bt/common/AddressText.h"
-#include "sim/bt/common/TextWords.h"
 
 namespace fs = std::filesystem;
 

@@ -1,19 +1,19 @@
 #include "Stack.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <memory>
-
-#include "sim/bt/common/AddressText.h"
-#include "sim/bt/common/ControlSocket.h"
+#include <windows.h>
 #include "EventPump.h"
 #include "LogText.h"
 #include "PhoneControl.h"
 #include "Settings.h"
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/ControlSocket.h"
 #include "sim/bt/common/TextWords.h"
 #include "sim/bt/include/btsim_control.h"
-#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
 
 namespace btsim {
 

@@ -3,14 +3,14 @@
 // take. Calls are logged under that lock, so a call's line always comes before its events.
 #pragma once
 
+#include <blueman.h>
+#include "PhoneSim.h"
+#include "StackLog.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include "PhoneSim.h"
-#include "StackLog.h"
-#include <blueman.h>
 
 namespace btsim {
 

@@ -1,11 +1,11 @@
 #include "StackLog.h"
 
+#include "hu/log_stamp.h"
+#include "hu/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-
-#include "hu/log_stamp.h"
-#include "hu/regular_file.h"
 
 namespace btsim {
 

@@ -1,13 +1,12 @@
 // `btsim ctl` from another process drives the phone while the program listens.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "sim/bt/common/ControlVerbs.h"
 #include "stand_in_fixture.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 

@@ -1,11 +1,10 @@
 // Modes, pairing and the profile links, through the stack's functions and the phone's verbs.
-#include <sys/stat.h>
+#include "sim/bt/common/TextWords.h"
+#include "stand_in_fixture.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include "sim/bt/common/TextWords.h"
-#include "stand_in_fixture.h"
+#include <sys/stat.h>
 
 namespace btsim::testing {
 namespace {

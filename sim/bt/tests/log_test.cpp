@@ -1,11 +1,10 @@
 // The log the phone program's tests read, the callbacks' thread and data lifetime, and a stack
 // that refuses to start.
-#include <sys/stat.h>
+#include "stand_in_fixture.h"
 
 #include <fstream>
 #include <regex>
-
-#include "stand_in_fixture.h"
+#include <sys/stat.h>
 
 namespace btsim::testing {
 namespace {

@@ -1,13 +1,12 @@
 // The phone-book download: batches of the indication step before done, break or failure; the
 // records in the stack's format; continuing from the pause file; phones without the service.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <functional>
-
 #include "hu/text.h"
 #include "stand_in_fixture.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace btsim::testing {
 namespace {

@@ -1,8 +1,9 @@
 // Scenario files: what a phone reads as, where a wrong one is wrong, and the scenarios of data/btsim.
-#include <gtest/gtest.h>
-
 #include "sim/bt/common/Scenario.h"
+
 #include <blueman.h>
+
+#include <gtest/gtest.h>
 
 namespace btsim {
 namespace {

@@ -3,19 +3,19 @@
 // from its own message loop, in order, waiting for each with a generous deadline.
 #pragma once
 
+#include <blueman.h>
+#include <windows.h>
+#include "platform/testing/temp_device_root.h"
+#include "sim/bt/include/btsim_control.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include <blueman.h>
-#include "sim/bt/include/btsim_control.h"
-#include "platform/testing/temp_device_root.h"
-#include <windows.h>
 
 namespace btsim::testing {
 

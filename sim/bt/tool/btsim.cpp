@@ -6,17 +6,17 @@
 //   btsim check FILE...        read scenario files and say what they hold or where they are wrong
 //
 // Exit status: 0 done, 1 refused or wrong, 2 no stack answers.
+#include "sim/bt/common/AddressText.h"
+#include "sim/bt/common/ControlSocket.h"
+#include "sim/bt/common/ControlVerbs.h"
+#include "sim/bt/common/Scenario.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include "sim/bt/common/AddressText.h"
-#include "sim/bt/common/ControlSocket.h"
-#include "sim/bt/common/ControlVerbs.h"
-#include "sim/bt/common/Scenario.h"
 
 namespace fs = std::filesystem;
 

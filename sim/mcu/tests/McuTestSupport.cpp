@@ -1,12 +1,11 @@
 #include "McuTestSupport.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace mcusim::test {
 namespace {

@@ -2,14 +2,14 @@
 // (decoded with the layouts the shell reads) so that tests compare readable lists.
 #pragma once
 
+#include "sim/mcu/McuModel.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "sim/mcu/McuModel.h"
 
 namespace mcusim::test {
 

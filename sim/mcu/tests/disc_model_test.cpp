@@ -1,8 +1,8 @@
 // The disc loader: loading, the switch to the CD screen or the media list, each media key of the
 // CD and now-playing screens, play on the MCU's clock, eject.
-#include <gtest/gtest.h>
-
 #include "McuTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace mcusim::test {
 namespace {

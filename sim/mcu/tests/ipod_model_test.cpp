@@ -1,7 +1,7 @@
 // The iPod: its pages, the play keys and what they answer, the browse lists, play on the clock.
-#include <gtest/gtest.h>
-
 #include "McuTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace mcusim::test {
 namespace {

@@ -1,14 +1,14 @@
 // The MCU's own state (status, clock, modes, power, backlight, reverse gear), the audio and
 // settings keys, the video inputs and wheel-key learning.
+#include "McuTestSupport.h"
+#include "sim/mcu/ControlHelp.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "McuTestSupport.h"
-#include "sim/mcu/ControlHelp.h"
 
 namespace mcusim::test {
 namespace {

@@ -1,26 +1,25 @@
 // The real mcusim binary on its pty: the start poll, a launcher key, control commands and its log.
+#include "sim/mcu/McuFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
+#include <regex>
 #include <signal.h>
 #include <spawn.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "sim/mcu/McuFrames.h"
 
 extern char** environ;
 

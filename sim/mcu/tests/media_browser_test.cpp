@@ -1,8 +1,8 @@
 // USB and SD files on the media list: the list in pages of six, folders and categories, songs on
 // the now-playing page, video and pictures on the video screen, taking the medium out.
-#include <gtest/gtest.h>
-
 #include "McuTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace mcusim::test {
 namespace {

@@ -1,10 +1,10 @@
 // Scenario files: the tree they describe, and each kind of fault with its file and line.
-#include <filesystem>
-#include <sstream>
+#include "sim/mcu/MediaTree.h"
 
 #include <gtest/gtest.h>
 
-#include "sim/mcu/MediaTree.h"
+#include <filesystem>
+#include <sstream>
 
 namespace mcusim {
 namespace {

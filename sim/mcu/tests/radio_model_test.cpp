@@ -1,8 +1,8 @@
 // The tuner: each radio key of the radio screen and the frames the MCU answers with, then seek,
 // scan and auto-store on the MCU's clock.
-#include <gtest/gtest.h>
-
 #include "McuTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace mcusim::test {
 namespace {

@@ -1,25 +1,25 @@
 // The skinned dialog base as a person and its program see it: pixels of the composed screen and
 // what the screen asks of its program's host, for a small screen derived from it, on the manual
 // clock. What the shell's and the phone program's hosts make of those requests is tested with them.
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-#include <tinyxml.h>
-
-#include "skin/CeBasicDlg.h"
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
+#include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_bitmaps.h"
+#include "platform/testing/ui_thread.h"
+#include "skin/CeBasicDlg.h"
 #include "skin/main_skin.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
 #include "skin/skin_host.h"
-#include "platform/testing/temp_device_root.h"
-#include "platform/testing/test_bitmaps.h"
 #include "skin/testing/title_bar.h"
-#include "platform/testing/ui_thread.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Full-screen screens over the system's windows, and texts in the skin's colours.
+#include "hu/screen.h"
+#include "skin/draw_text.h"
+#include "skin/shell_windows.h"
+#include "skin/skin_font.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "skin/draw_text.h"
-#include "hu/screen.h"
-#include "skin/shell_windows.h"
-#include "skin/skin_font.h"
 
 namespace {
 

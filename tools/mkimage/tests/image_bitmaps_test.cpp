@@ -1,13 +1,13 @@
 // The generated device image as the programs load it.
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <windows.h>
+#include "hu/device_path.h"
+#include "hu/text.h"
 
 #include <gtest/gtest.h>
 
-#include "hu/device_path.h"
-#include "hu/text.h"
-#include <windows.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 

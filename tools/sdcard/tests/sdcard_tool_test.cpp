@@ -1,21 +1,21 @@
 // The sdcard tool as a person at `make run` uses it: a window server, a program of the device
 // that holds the SD-card driver's event, and the card's folder seen at \SDMMC.
+#include "platform/testing/desktop_listening.h"
+#include "platform/testing/desktop_program.h"
+#include "platform/testing/temp_device_root.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/testing/desktop_listening.h"
-#include "platform/testing/desktop_program.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <cstring>
-#include <string>
-#include <vector>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,17 +1,16 @@
 // The phone program's Bluetooth layer finds the layer's functions by name: the library must export
 // each of them undecorated, and nothing else (no C++ runtime or platform symbol leaking out).
+#include "Src/PAL/Win/include/GKal.h"
+
+#include <gtest/gtest.h>
+
 #include <dlfcn.h>
 #include <elf.h>
-
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "Src/PAL/Win/include/GKal.h"
 
 namespace {
 

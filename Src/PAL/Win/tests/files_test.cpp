@@ -1,11 +1,11 @@
-#include <cstring>
-#include <string>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
+#include "kal_device_root.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
-#include "kal_device_root.h"
-#include <windows.h>
+#include <cstring>
+#include <string>
 
 namespace {
 

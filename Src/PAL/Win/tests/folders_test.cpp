@@ -1,15 +1,14 @@
-#include <sys/time.h>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
+#include "hu/handle_table.h"
+#include "kal_device_root.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "Src/PAL/Win/include/GKal.h"
-#include "kal_device_root.h"
-#include "hu/handle_table.h"
-#include <windows.h>
+#include <sys/time.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // File tests run against a fresh device root of their own.
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include "platform/testing/temp_device_root.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/temp_device_root.h"
+#include <filesystem>
+#include <string>
 
 class KalDeviceRoot : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
-#include <atomic>
-#include <thread>
-#include <vector>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
-#include <windows.h>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 

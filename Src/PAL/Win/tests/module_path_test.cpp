@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
-#include "Src/PAL/Win/include/GKal.h"
 #include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include <climits>
-#include <string>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
+#include <climits>
+#include <string>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include <cstring>
-#include <string>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
+#include <cstring>
+#include <string>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <string>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
+#include <string>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <atomic>
-#include <thread>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
-#include <windows.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 

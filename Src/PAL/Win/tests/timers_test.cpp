@@ -1,11 +1,11 @@
-#include <thread>
-#include <vector>
+#include <windows.h>
+#include "Src/PAL/Win/include/GKal.h"
+#include "hu/clock.h"
 
 #include <gtest/gtest.h>
 
-#include "Src/PAL/Win/include/GKal.h"
-#include "hu/clock.h"
-#include <windows.h>
+#include <thread>
+#include <vector>
 
 namespace {
 

@@ -6,11 +6,11 @@
 // Both are plain text, so a person can queue samples or read the calibration by hand as well.
 #pragma once
 
+#include "win/types.h"
+
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "win/types.h"
 
 namespace hu::device {
 

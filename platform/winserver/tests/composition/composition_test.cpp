@@ -2,17 +2,17 @@
 // program is linked to a server of its own and runs on the manual clock, so that it chooses in
 // which display refresh each drawing falls; its screenshots, asked on its own link behind its
 // notices, show the panel as the server's refreshes leave it.
+#include <windows.h>
+#include "hu/clock.h"
+#include "hu/desktop_link.h"
+#include "hu/screen.h"
+#include "platform/testing/private_desktop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "hu/clock.h"
-#include "hu/desktop_link.h"
-#include "hu/screen.h"
-#include "platform/testing/private_desktop.h"
-#include <windows.h>
 
 namespace {
 

@@ -4,24 +4,24 @@
 // answers a probe in time; and nothing sent to it is lost, it handles everything in order once it
 // goes on. This test program is the sender, on the manual clock, linked to a window server of its
 // own.
+#include <windows.h>
+#include "hu/clock.h"
+#include "hu/desktop_link.h"
+#include "hu/text.h"
+#include "hu/window_record.h"
+#include "platform/testing/private_desktop.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
-
-#include "hu/clock.h"
-#include "hu/desktop_link.h"
-#include "hu/text.h"
-#include "hu/window_record.h"
-#include "platform/testing/private_desktop.h"
-#include <windows.h>
 
 namespace {
 

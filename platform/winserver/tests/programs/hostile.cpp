@@ -9,8 +9,9 @@
 // Then it writes "windows N", "messages M" and "unanswered U" to hostile-report in the device
 // root and goes on answering for its windows until it is ended; it ends with 1 at once when it
 // cannot link or PROCESS has no window left.
-#include <poll.h>
-#include <unistd.h>
+#include "hu/desktop_link.h"
+#include "hu/device_path.h"
+#include "hu/socket_io.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,13 +22,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "hu/device_path.h"
-#include "hu/socket_io.h"
 
 namespace {
 

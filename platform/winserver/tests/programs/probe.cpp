@@ -10,15 +10,15 @@
 //   release NAME           releases one unit of the named semaphore NAME
 //   watch-event NAME FILE  holds the manual-reset named event NAME (writing watching-NAME), and
 //                          appends each event data it sees to FILE, one line each
+#include <windows.h>
+#include "hu/device_path.h"
+#include "hu/text.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include "hu/device_path.h"
-#include "hu/text.h"
-#include <windows.h>
 
 namespace {
 

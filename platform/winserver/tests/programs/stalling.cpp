@@ -7,20 +7,19 @@
 //                            each on its own time, so that the program catches up between events
 //   deaf NAME                a hidden window, then never reads anything again
 // It ends with 1 when it cannot link or the server goes.
-#include <poll.h>
-#include <unistd.h>
+#include "hu/desktop_link.h"
+#include "hu/socket_io.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/desktop_link.h"
-#include "hu/socket_io.h"
 
 namespace {
 

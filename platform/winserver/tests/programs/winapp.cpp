@@ -66,7 +66,13 @@
 //   overlay                       shows a green square (60,60)-(120,120) on the overlay, black around
 //                                 it (overlay-1); on the named event OverlayFlip flips to a blue square
 //                                 (300,60)-(360,120) (overlay-2); on OverlayHide hides it (overlay-3)
-#include <unistd.h>
+#include <windows.h>
+#include "hu/clock.h"
+#include "hu/device_path.h"
+#include "hu/message_crossing.h"
+#include "hu/message_sender.h"
+#include "hu/screen.h"
+#include "hu/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,15 +81,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "hu/clock.h"
-#include "hu/device_path.h"
-#include "hu/message_crossing.h"
-#include "hu/message_sender.h"
-#include "hu/screen.h"
-#include "hu/text.h"
-#include <windows.h>
 
 namespace {
 

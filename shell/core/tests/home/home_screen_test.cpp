@@ -1,10 +1,9 @@
 // The home screen as a person and the MCU see it: the composed screen's pixels, the overlay's
 // frames during a page slide and the exact bytes on the MCU's line.
-#include "shell/testing/home_fixture.h"
-
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/messages/ShellMessages.h"
+#include "shell/testing/home_fixture.h"
 
 namespace home_test {
 namespace {

@@ -1,14 +1,14 @@
 // The home screen end to end: the window server, the MCU simulator and the shell as real
 // processes, watched through screenshots and the simulator's frame log, driven with winctl.
+#include "shell/testing/device_processes.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
-
-#include "shell/testing/device_processes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The home screen on the panel as a driver sees it, end to end: dark while the MCU has the unit
 // off, and in a desktop window twice the panel's size, a click where a finger would touch.
+#include "platform/testing/xvfb_desktop.h"
+#include "shell/testing/device_processes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
-
-#include "platform/testing/xvfb_desktop.h"
-#include "shell/testing/device_processes.h"
 
 namespace {
 

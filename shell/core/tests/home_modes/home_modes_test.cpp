@@ -1,14 +1,14 @@
 // The mode command and the mode table as the MCU and the other windows see them: the exact
 // bytes on the MCU's line, the broadcasts, which screen a mode shows and the mode that stands.
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "shell/core/base/skin_records.h"
+#include "shell/testing/recording_home_fixture.h"
+#include "skin/skin_doc.h"
 
 #include <tinyxml.h>
 
-#include "shell/testing/recording_home_fixture.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The MCU simulator stands in for the car's MCU and links nothing of the shell, so it keeps its
 // own list of the modes the shell has a screen or program for: this holds that list to the
 // shell's mode table.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/home/HomeModeTable.h"
 #include "sim/mcu/McuModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The shell with the window server, the MCU simulator and the phone program over the stand-in
 // stack as real processes: what the MCU's log and the phone program's log show.
+#include "platform/testing/test_programs.h"
+#include "shell/testing/device_processes.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/testing/device_processes.h"
-#include "platform/testing/test_programs.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 // looks for it at the pace of its wait after a hang-up, says once why it cannot have the line,
 // and reaches an MCU of a person's own (a pty linked by hand, nothing of the project's on it) as
 // soon as its line is linked.
-#include <algorithm>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "hu/clock.h"
 #include "hu/text.h"
 #include "hu/trace.h"
 #include "platform/testing/own_pty.h"
 #include "shell/testing/home_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace home_test {
 namespace {

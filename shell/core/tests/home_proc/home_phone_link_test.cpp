@@ -1,13 +1,13 @@
 // The phone program's records as the MCU sees them, the call state's resend until its echo, and
 // the records the shell must not take.
+#include "home_proc_fixture.h"
+#include "shell/messages/BtToHome.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include "shell/messages/BtToHome.h"
-#include "home_proc_fixture.h"
 
 namespace home_test {
 namespace {

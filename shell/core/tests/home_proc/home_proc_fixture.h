@@ -3,14 +3,14 @@
 // would, the frames on the MCU's line.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
 #include "shell/testing/home_fixture.h"
 #include "shell/testing/spy_window.h"
+
+#include <string>
+#include <vector>
 
 namespace home_test {
 

@@ -1,23 +1,23 @@
 // The main window's notifications and timers as the MCU and the other windows see them: frames
 // on the MCU's line, broadcasts caught by a spy window, the shell state the screens read.
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
+#include "home_proc_fixture.h"
+#include "libs/plavex/Plavex.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/home/RegisteredMessages.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/screens/common/ModelessScreen.h"
+#include "shell/screens/media/UsbDlg.h"
 #include "shell/screens/sources/BacklightoffDlg.h"
 #include "shell/screens/sources/DvdDlg.h"
 #include "shell/screens/sources/FunctionDlg.h"
-#include "home_proc_fixture.h"
-#include "shell/screens/media/UsbDlg.h"
-#include "shell/core/mcu/McuRecords.h"
-#include "shell/screens/common/ModelessScreen.h"
-#include "libs/plavex/Plavex.h"
 #include "shell/screens/system/LoadingDlg.h"
 #include "shell/screens/system/NaviPreLoadDlg.h"
-#include "shell/core/home/RegisteredMessages.h"
 #include "shell/screens/system/TouchCaliDlg.h"
-#include "shell/core/base/shell_config.h"
 #include "shell/testing/system_probes.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace home_test {
 namespace {

@@ -1,23 +1,22 @@
 // The programs the main window runs, as real processes under the window server: which copy is
 // started, which window is shown where, what the phone program and the audio driver are told.
-#include <signal.h>
+#include "hu/device_log.h"
+#include "hu/text.h"
+#include "hu/trace.h"
+#include "hu/window_registry.h"
+#include "platform/testing/private_desktop.h"
+#include "platform/testing/test_programs.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/testing/recording_home_fixture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <signal.h>
 #include <string>
 #include <thread>
-
-#include "shell/testing/recording_home_fixture.h"
-#include "hu/device_log.h"
-#include "hu/text.h"
-#include "hu/trace.h"
-#include "hu/window_registry.h"
-#include "shell/core/base/shell_config.h"
-#include "platform/testing/private_desktop.h"
-#include "platform/testing/test_programs.h"
 
 namespace {
 

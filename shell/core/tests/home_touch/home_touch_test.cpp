@@ -1,29 +1,29 @@
 // The launcher's touches as the user and the MCU see them: the main window with the device
 // skin's 19 icons and three page buttons in solid colours, fingers from the input layer, time
 // on the manual clock, the MCU's line on a pty and config.ini in a private device root.
-#include <array>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/core/mcu/ComPort.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/core/base/ShellSkinHost.h"
-#include "shell/core/base/ShellState.h"
 #include <common.h>
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "hu/screen.h"
 #include "platform/testing/pty_pair.h"
-#include "skin/screen_state.h"
-#include "shell/core/base/shell_config.h"
 #include "platform/testing/test_bitmaps.h"
 #include "platform/testing/ui_thread.h"
+#include "shell/core/base/ShellSkinHost.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/core/mcu/ComPort.h"
 #include "shell/testing/home_probe.h"
 #include "shell/testing/launcher_layout.h"
+#include "skin/screen_state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The shell among hostile programs, end to end: the window server, the MCU simulator and the
 // shell as real processes, and a program that speaks the protocol itself to send the shell every
 // message number there is, with odd parameters, after taking every window the server lets it.
-#include <string>
+#include "shell/testing/hostile_program.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/testing/hostile_program.h"
+#include <string>
 
 namespace {
 

@@ -1,22 +1,21 @@
 // The MCU's line end to end, the shell a real process: an MCU of a person's own behind a socat
 // null-modem, played by the test at socat's far end as a script would play it; and an MCU that
 // comes after the shell.
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "platform/testing/pty_pair.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/mcu_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Modes end to end: the window server, the MCU simulator and the shell as real processes; the
 // MCU enters modes (`mcusim ctl mode N`) and winctl shows which programs' windows stand where.
-#include <filesystem>
-#include <string>
+#include "platform/testing/taken_pty.h"
+#include "shell/testing/device_processes.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/taken_pty.h"
-#include "shell/testing/device_processes.h"
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // WriteBootLogo: the picture that reaches "DSK9:" byte for byte, and every way it refuses.
+#include "shell/core/base/BootLogo.h"
+#include "shell/testing/logo_store.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "shell/core/base/BootLogo.h"
-#include "shell/testing/logo_store.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The main window's import of \SDMMC\logo.bmp: every pixel format the card may carry, and the
 // files that must change nothing at all.
-#include <gtest/gtest.h>
-
+#include "bmp_builder.h"
+#include "shell/core/base/shell_config.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/testing/home_probe.h"
-#include "bmp_builder.h"
 #include "shell/testing/logo_store.h"
-#include "shell/core/base/shell_config.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,23 +1,22 @@
 // The SD-card thread: what each event of the card driver makes of it, the import 3 s after a
 // card arrives, on the manual clock, and a prompt stop at teardown.
-#include <gtest/gtest.h>
+#include "bmp_builder.h"
+#include "hu/trace.h"
+#include "hu/waitable.h"
+#include "platform/testing/spy.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/testing/home_probe.h"
+#include "shell/testing/logo_store.h"
 
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
-
-#include "shell/core/home/HomeDlg.h"
-#include "shell/messages/ShellMessages.h"
-#include "bmp_builder.h"
-#include "hu/trace.h"
-#include "hu/waitable.h"
-#include "shell/testing/home_probe.h"
-#include "shell/testing/logo_store.h"
-#include "shell/core/base/shell_config.h"
-#include "platform/testing/spy.h"
 
 namespace {
 

@@ -1,22 +1,21 @@
 // The shell program run for real under the window server, on a copy of the device image.
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <windows.h>
+#include "hu/device_path.h"
+#include "shell/core/home/RegisteredMessages.h"
+#include "shell/testing/device_processes.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/testing/device_processes.h"
-#include "shell/core/home/RegisteredMessages.h"
-#include "hu/device_path.h"
-#include <windows.h>
 
 extern char** environ;
 

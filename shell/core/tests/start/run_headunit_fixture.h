@@ -2,8 +2,9 @@
 // gives it, or on nothing but its own run folder, as a person's first `make run`.
 #pragma once
 
-#include <signal.h>
-#include <stdlib.h>
+#include "shell/testing/screen_e2e.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,12 +12,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <signal.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "shell/testing/screen_e2e.h"
 
 namespace run_unit {
 

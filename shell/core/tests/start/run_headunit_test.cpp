@@ -1,10 +1,8 @@
 // `make run` (scripts/run-headunit) stopped as a person stops it: nothing it started, nor any
 // program the shell started, keeps running.
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "run_headunit_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,13 +12,14 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <signal.h>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "run_headunit_fixture.h"
 
 namespace {
 

@@ -1,19 +1,18 @@
 // A running unit is never harmed by another command, its programs end with its `run-headunit`
 // however that ends, and the terminal and the logs say what happened.
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#include "run_headunit_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <signal.h>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "run_headunit_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "audio_fixture.h"
 
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_doc.h"
 
 namespace audio_test {
 

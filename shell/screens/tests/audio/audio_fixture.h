@@ -2,13 +2,13 @@
 // places: where its thumbs stand, what its level cells show, and the frames it sends.
 #pragma once
 
-#include "shell/screens/sources/FunctionDlg.h"
 #include "shell/core/base/McuAudio.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/testing/ScreenFixture.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
+#include "shell/screens/sources/FunctionDlg.h"
+#include "shell/testing/ScreenFixture.h"
 #include "shell/testing/TestSkin.h"
 
 namespace audio_test {

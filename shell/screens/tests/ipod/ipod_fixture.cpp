@@ -1,8 +1,8 @@
 #include "ipod_fixture.h"
 
 #include "hu/screen.h"
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_doc.h"
 
 namespace ipod_test {
 

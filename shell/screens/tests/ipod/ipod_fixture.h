@@ -2,15 +2,15 @@
 // places; the MCU's reports as the MCU sends them, and the key frames the screen sends.
 #pragma once
 
-#include <string>
-
-#include "shell/screens/sources/DlgIpod.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/testing/ScreenFixture.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
+#include "shell/screens/sources/DlgIpod.h"
+#include "shell/testing/ScreenFixture.h"
 #include "shell/testing/TestSkin.h"
+
+#include <string>
 
 namespace ipod_test {
 

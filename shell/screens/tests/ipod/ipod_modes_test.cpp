@@ -1,10 +1,10 @@
 // The iPod screen in the main window's modes: made on the first entry of either iPod mode and
 // kept, its page switched by the later entries, hidden and not destroyed by another mode.
+#include "ipod_fixture.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/testing/home_fixture.h"
-#include "ipod_fixture.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace ipod_test {
 namespace {

@@ -2,8 +2,8 @@
 // texts, times and the progress bar, repeat and random with their tips), the list page's rows and
 // taps, holds told from taps, the leave message, and skins and reports it must survive.
 #include "ipod_fixture.h"
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_doc.h"
 
 namespace ipod_test {
 namespace {

@@ -1,14 +1,14 @@
 // The access code as the unit keeps it: set as text in the image, sealed with the device's key at
 // the first check, and from then on only sealed; a code that is not four digits, or that does not
 // open on this device, opens nothing.
+#include "hu/trace.h"
+#include "platform/testing/temp_device_root.h"
+#include "shell/screens/system/AccessCode.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-
-#include "shell/screens/system/AccessCode.h"
-#include "hu/trace.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

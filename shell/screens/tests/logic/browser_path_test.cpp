@@ -1,12 +1,12 @@
 // The navigation-program browser's path: up and open from "\SDMMC", programs told by their
 // ending, the path bar's text, and names too long for the path or the stored setting.
+#include "platform/testing/temp_device_root.h"
+#include "shell/core/base/shell_config.h"
+#include "shell/screens/system/BrowserPath.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/screens/system/BrowserPath.h"
-#include "shell/core/base/shell_config.h"
-#include "platform/testing/temp_device_root.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The calibration's arithmetic and state on a device root of the test's own: the robust mean,
 // steady groups, the stored text, the check of mode 1 and what a finished run stores.
+#include <touch.h>
+#include "hu/touch_panel.h"
+#include "platform/testing/temp_device_root.h"
+#include "shell/screens/system/TouchCalibration.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
-
-#include "shell/screens/system/TouchCalibration.h"
-#include "hu/touch_panel.h"
-#include "platform/testing/temp_device_root.h"
-#include <touch.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The CD screen: its list of tracks by page, the current track, a played row, the number pad it
 // opens and the now-playing page it owns, as a person and the MCU see them.
+#include "media_fixture.h"
 #include "shell/screens/media/CdDlg.h"
 #include "shell/screens/media/DvdManNumDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
-#include "media_fixture.h"
 
 namespace media_test {
 namespace {

@@ -1,9 +1,9 @@
 // The media browser: a page of items as the media module reports it, the category tabs, paging,
 // a tapped row, the now-playing page it owns and brings back, its messages and the wallpaper.
+#include "media_fixture.h"
 #include "shell/screens/media/DvdManNumDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
 #include "shell/screens/media/UsbDlg.h"
-#include "media_fixture.h"
 #include "skin/testing/title_bar.h"
 
 namespace media_test {

@@ -1,8 +1,8 @@
 #include "media_fixture.h"
 
+#include "shell/core/base/skin_records.h"
 #include "shell/screens/media_rules/MediaLabels.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace media_test {
 

@@ -3,15 +3,15 @@
 // media texts, and the frames the media module sends and the screens send back.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
 #include "shell/testing/ScreenFixture.h"
 #include "shell/testing/media_probes.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
+
+#include <string>
+#include <vector>
 
 namespace media_test {
 

@@ -1,9 +1,9 @@
 // The now-playing page as the CD screen opens it: what the media module reports (play state,
 // times, track, repeat and random, texts) and what a finger does on it (its keys, a seek by tap
 // and by drag), as a person and the MCU see them.
+#include "media_fixture.h"
 #include "shell/screens/media/CdDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
-#include "media_fixture.h"
 
 namespace media_test {
 namespace {

@@ -1,8 +1,8 @@
 // The number pad: what typing, backspace and enter send for the media source and for the iPod,
 // when it hides itself, and how its opener's button toggles it.
+#include "media_fixture.h"
 #include "shell/screens/media/CdDlg.h"
 #include "shell/screens/media/DvdManNumDlg.h"
-#include "media_fixture.h"
 
 namespace media_test {
 namespace {

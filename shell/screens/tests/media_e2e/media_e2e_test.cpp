@@ -1,13 +1,13 @@
 // The disc and media screens end to end: the window server, the MCU simulator and the shell as
 // real processes; the MCU gets a disc or a USB stick (`mcusim ctl disc|usb ...`), a person taps
 // the screen (winctl), and the frame log and the screen show what happened.
-#include <string>
+#include "hu/text.h"
+#include "shell/testing/device_processes.h"
+#include "shell/testing/mcu_line.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/testing/device_processes.h"
-#include "shell/testing/mcu_line.h"
-#include "hu/text.h"
+#include <string>
 
 namespace {
 

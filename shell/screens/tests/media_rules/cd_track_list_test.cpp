@@ -1,7 +1,7 @@
 // The CD screen's track list, built from the track report's count.
-#include <gtest/gtest.h>
-
 #include "shell/screens/media_rules/CdTrackList.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

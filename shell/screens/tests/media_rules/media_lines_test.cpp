@@ -1,12 +1,12 @@
 // The title, artist and album lines: labels from the language, the built-in texts without them,
 // and MCU texts that are too long for a line or carry no terminator.
-#include <filesystem>
-#include <string>
+#include "platform/testing/temp_device_root.h"
+#include "shell/screens/media_rules/MediaLabels.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/screens/media_rules/MediaLabels.h"
-#include "platform/testing/temp_device_root.h"
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The media browser's list: one item per row whatever the media module repeats, and what a
 // tapped item's type does.
-#include <gtest/gtest.h>
-
 #include "shell/screens/media_rules/MediaLabels.h"
 #include "shell/screens/media_rules/MediaPageList.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The number pad's rules for what may be typed and what enter gives.
-#include <string>
+#include "shell/screens/media_rules/NumPadEntry.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/screens/media_rules/NumPadEntry.h"
+#include <string>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The now-playing page's rules: the total times that count, the progress bar, the play-state
 // tips and the remote-control digits.
-#include <gtest/gtest.h>
-
 #include "shell/screens/media_rules/PlayRules.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

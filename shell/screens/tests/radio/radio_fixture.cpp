@@ -1,7 +1,7 @@
 #include "radio_fixture.h"
 
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "skin/skin_doc.h"
 
 namespace radio_test {
 

@@ -2,17 +2,17 @@
 // skin's places, its texts, and the frames the MCU sends it and the screen sends back.
 #pragma once
 
+#include "shell/core/base/ShellState.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/radio/DlgRadio.h"
+#include "shell/testing/ScreenFixture.h"
+#include "shell/testing/radio_probe.h"
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include "shell/screens/radio/DlgRadio.h"
-#include "shell/core/mcu/McuCommands.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/testing/ScreenFixture.h"
-#include "shell/testing/radio_probe.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
 
 namespace radio_test {
 

@@ -1,14 +1,14 @@
 // The radio screen's life: its slide-in on each showing, touches before it is ready, a wallpaper
 // change, its painter against the UI thread under a stream of frequencies, and its place in the
 // main window's modes.
-#include <fstream>
-#include <thread>
-
-#include "shell/testing/home_fixture.h"
-#include "shell/core/mcu/McuDispatcher.h"
 #include "hu/clock.h"
 #include "radio_fixture.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuDispatcher.h"
+#include "shell/testing/home_fixture.h"
+
+#include <fstream>
+#include <thread>
 
 namespace radio_test {
 namespace {

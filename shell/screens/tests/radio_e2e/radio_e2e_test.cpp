@@ -1,12 +1,12 @@
 // The radio screen end to end: the window server, the MCU simulator and the shell as real
 // processes; the finger is winctl, the tuner is the simulator's, and what shows is compared with
 // the device image's own pictures in screenshots.
-#include <string>
+#include "shell/testing/device_processes.h"
+#include "shell/testing/mcu_line.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/testing/device_processes.h"
-#include "shell/testing/mcu_line.h"
+#include <string>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The calendar on the manual clock: where each month's days fall, paging months and years and
 // their ends, picking a day, what leaving writes to the clock and the MCU, and the time-setting
 // screen opened over it.
-#include "shell/screens/settings/DateTimeDlg.h"
+#include "settings_fixture.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/settings/DateTimeDlg.h"
 #include "shell/screens/settings/TimeSetDlg.h"
-#include "settings_fixture.h"
 #include "skin/skin_doc.h"
 
 namespace settings_test {

@@ -1,13 +1,13 @@
 // The settings page: the five switches and the frames they send, the MCU's settings block and
 // loudness report, the wallpaper change, and the time-setting screen opened from it.
-#include "shell/screens/settings/GeneralSettings.h"
+#include "hu/clock.h"
+#include "settings_fixture.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
-#include "shell/core/base/ShellState.h"
+#include "shell/screens/settings/GeneralSettings.h"
 #include "shell/screens/settings/TimeSetDlg.h"
-#include "hu/clock.h"
 #include "skin/screen_state.h"
-#include "settings_fixture.h"
 #include "skin/skin_doc.h"
 
 namespace settings_test {

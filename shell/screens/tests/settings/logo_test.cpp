@@ -1,14 +1,14 @@
 // The boot-logo screen: the group and mark a stored number starts with, the logo written to the
 // device byte for byte and its number stored, the write the device refuses, groups and marks.
-#include <fstream>
-
-#include "shell/screens/settings/LogoDlg.h"
-#include "shell/core/mcu/McuCommands.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/testing/logo_store.h"
 #include "settings_fixture.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/settings/LogoDlg.h"
+#include "shell/testing/logo_store.h"
 #include "skin/skin_doc.h"
+
+#include <fstream>
 
 namespace settings_test {
 namespace {

@@ -1,18 +1,18 @@
 // The factory reset from the settings page: what it puts back and in which order, what it leaves
 // alone, the boot picture it cannot write, the registry after a restart, and closing unasked.
-#include <fstream>
-
-#include "shell/screens/settings/GeneralSettings.h"
+#include <Unziplib.h>
+#include "settings_fixture.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/shell_config.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/settings/GeneralSettings.h"
 #include "shell/screens/settings/ReSetDlg.h"
-#include "shell/core/base/ShellState.h"
-#include <Unziplib.h>
 #include "shell/testing/logo_store.h"
 #include "skin/screen_state.h"
-#include "settings_fixture.h"
-#include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"
+
+#include <fstream>
 
 namespace settings_test {
 namespace {

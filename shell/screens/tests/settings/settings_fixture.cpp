@@ -1,12 +1,12 @@
 #include "settings_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/testing/test_bitmaps.h"
 #include "shell/core/base/ShellState.h"
 #include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"
-#include "platform/testing/test_bitmaps.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace settings_test {
 

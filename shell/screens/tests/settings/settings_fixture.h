@@ -3,13 +3,13 @@
 // the clock set to a given date, and the digits of the time-setting screen read back.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "shell/messages/ShellMessages.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/messages/ShellMessages.h"
 #include "shell/testing/settings_probes.h"
 #include "shell/testing/system_fixture.h"
+
+#include <string>
+#include <vector>
 
 namespace settings_test {
 

@@ -1,22 +1,22 @@
 // The settings screens in the main window's modes: the settings page and the wallpaper screen
 // made on their modes, hidden by home and destroyed by another mode; the calendar run inside the
 // mode switch until the leave message; the boot-logo screen from its launcher icon.
-#include <fstream>
-
-#include "shell/screens/settings/DateTimeDlg.h"
-#include "shell/screens/settings/GeneralSettings.h"
+#include "hu/input.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
-#include "shell/screens/settings/LogoDlg.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/messages/ShellMessages.h"
+#include "shell/screens/settings/DateTimeDlg.h"
+#include "shell/screens/settings/GeneralSettings.h"
+#include "shell/screens/settings/LogoDlg.h"
 #include "shell/screens/settings/SkinDlg.h"
 #include "shell/testing/home_fixture.h"
-#include "hu/input.h"
 #include "shell/testing/mcu_line.h"
 #include "shell/testing/settings_probes.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
+#include "skin/skin_doc.h"
+
+#include <fstream>
 
 namespace settings_test {
 namespace {

@@ -1,10 +1,10 @@
 // The time-setting screen on the manual clock: every step of a field goes to the clock at once,
 // the day kept within its month, the year within what the clock and four digits take, the 12-hour
 // form, OK's announcement and MCU frame, and leaving without them.
+#include "settings_fixture.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/screens/settings/TimeSetDlg.h"
-#include "settings_fixture.h"
 #include "skin/skin_doc.h"
 
 namespace settings_test {

@@ -1,13 +1,13 @@
 // The wallpaper screen on the manual clock: the preview half a second after a thumbnail's release,
 // the shell's wallpaper and the screen's own kept apart, the choice made the shell's on leaving (or
 // kept when the screen goes without a leave message), the pages, power off and reverse gear.
+#include <Unziplib.h>
+#include "settings_fixture.h"
+#include "shell/core/base/shell_config.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/screens/settings/SkinDlg.h"
 #include "shell/screens/settings/SkinLoading.h"
-#include <Unziplib.h>
-#include "settings_fixture.h"
-#include "shell/core/base/shell_config.h"
 #include "skin/skin_doc.h"
 
 namespace settings_test {

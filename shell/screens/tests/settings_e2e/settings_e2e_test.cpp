@@ -1,6 +1,9 @@
 // The settings screens end to end: the window server, the MCU simulator, the shell and the phone
 // program as real processes on a copy of the device image; the finger is winctl, and the frame
 // log, the screenshots, the settings file and the boot-picture device show what came of it.
+#include "hu/text.h"
+#include "shell/testing/screen_e2e.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,9 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "hu/text.h"
-#include "shell/testing/screen_e2e.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The skin slider: where its thumb stands for a position, how presses and drags move it, its
 // edges (a press on the track's right edge, slow drags, a maximum changed under the thumb, a
 // thumb with no room to travel), and what it draws over the screen's background.
-#include <gtest/gtest.h>
-
-#include "shell/screens/sources/SkinSlider.h"
 #include <common.h>
+#include "shell/screens/sources/SkinSlider.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

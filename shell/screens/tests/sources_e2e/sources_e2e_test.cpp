@@ -1,12 +1,12 @@
 // The iPod, audio, video and backlight-off screens end to end: the window server, the MCU
 // simulator and the shell as real processes on a copy of the device image; the finger is winctl,
 // the iPod, the audio processor, the video inputs, the disc and the backlight are the simulator's.
+#include "shell/testing/screen_e2e.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-
-#include "shell/testing/screen_e2e.h"
 
 namespace {
 

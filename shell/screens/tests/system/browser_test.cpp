@@ -1,18 +1,18 @@
 // The navigation-program browser on a card in the device root: the grid of folders and programs,
 // selecting and opening, choosing a program, the card coming and going, and names too long for
 // the paths the shell keeps.
+#include "shell/core/base/shell_config.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/system/CeBrowserDlg.h"
+#include "shell/testing/system_fixture.h"
+#include "shell/testing/system_probes.h"
+#include "skin/skin_doc.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "shell/screens/system/CeBrowserDlg.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/shell_config.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
-#include "shell/testing/system_fixture.h"
-#include "shell/testing/system_probes.h"
 
 namespace system_test {
 namespace {

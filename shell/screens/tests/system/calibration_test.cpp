@@ -1,19 +1,19 @@
 // The touch calibration on the manual clock with the touch panel stand-in: five crosses, each
 // taken from sixteen steady raw samples polled every 50 ms, the registry text and the driver's
 // calibration at the end; and the prompt that asks the main window for it.
-#include <vector>
-
+#include <touch.h>
+#include "hu/touch_panel.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/screens/system/TouchCalibration.h"
 #include "shell/screens/system/TouchTipDlg.h"
-#include "hu/touch_panel.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
 #include "shell/testing/system_probes.h"
-#include <touch.h>
+#include "skin/skin_doc.h"
+
+#include <vector>
 
 namespace system_test {
 namespace {

@@ -1,17 +1,17 @@
 // The warning, loading and navigation splash screens: what each shows, which title buttons it
 // answers and when, the loading spinner across screens, and what a hidden loading screen ignores.
-#include <cstring>
-
-#include "shell/screens/system/LoadingDlg.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/screens/system/NaviPreLoadDlg.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/screens/system/Warning.h"
-#include "skin/main_skin.h"
-#include "skin/skin_doc.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/system/LoadingDlg.h"
+#include "shell/screens/system/NaviPreLoadDlg.h"
+#include "shell/screens/system/Warning.h"
 #include "shell/testing/system_fixture.h"
 #include "shell/testing/system_probes.h"
+#include "skin/main_skin.h"
+#include "skin/skin_doc.h"
+
+#include <cstring>
 
 namespace system_test {
 namespace {

@@ -1,17 +1,17 @@
 // The system-information screen: the access code from the unit's setting, the version page with
 // the loaders' versions and the board, the test-mode page and its registry value and broadcast.
-#include <string>
-
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
-#include "shell/screens/system/SysInfoDlg.h"
 #include "hu/device_log.h"
 #include "hu/trace.h"
-#include "skin/skin_doc.h"
+#include "shell/core/base/ShellState.h"
 #include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
+#include "shell/screens/system/SysInfoDlg.h"
 #include "shell/testing/system_fixture.h"
 #include "shell/testing/system_probes.h"
+#include "skin/skin_doc.h"
+
+#include <string>
 
 namespace system_test {
 namespace {

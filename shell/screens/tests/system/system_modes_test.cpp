@@ -1,22 +1,22 @@
 // The system screens in the main window's modes: the modeless ones made on their mode, hidden by
 // home and destroyed by another mode; the modal ones run inside the mode switch until the leave
 // message; the calibration asked for by its prompt; the loading window over the media modes.
-#include "shell/screens/system/CeBrowserDlg.h"
-#include "shell/testing/TestSkin.h"
+#include "hu/input.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
-#include "shell/screens/system/LoadingDlg.h"
 #include "shell/messages/ShellMessages.h"
+#include "shell/screens/system/CeBrowserDlg.h"
+#include "shell/screens/system/LoadingDlg.h"
 #include "shell/screens/system/SysInfoDlg.h"
 #include "shell/screens/system/TouchCaliDlg.h"
 #include "shell/screens/system/TouchTipDlg.h"
 #include "shell/screens/system/Warning.h"
 #include "shell/screens/system/WheelDlg.h"
+#include "shell/testing/TestSkin.h"
 #include "shell/testing/home_fixture.h"
-#include "hu/input.h"
 #include "shell/testing/mcu_line.h"
 #include "shell/testing/system_probes.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace system_test {
 namespace {

@@ -1,16 +1,16 @@
 // Steering-wheel key learning: the keys the screen sends, the MCU's tips and lists of learned
 // functions, which functions can be picked, and the slide-in.
-#include <vector>
-
+#include "hu/clock.h"
+#include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuCommands.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/screens/system/WheelDlg.h"
-#include "hu/clock.h"
-#include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 #include "shell/testing/system_fixture.h"
 #include "shell/testing/system_probes.h"
+#include "skin/skin_doc.h"
+
+#include <vector>
 
 namespace system_test {
 namespace {

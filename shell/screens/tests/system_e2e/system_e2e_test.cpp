@@ -2,13 +2,13 @@
 // processes on a copy of the device image; the finger is winctl, the wheel keys are the
 // simulator's, the card is the sdcard tool's and the touch panel's raw samples are queued with
 // winctl.
+#include "hu/text.h"
+#include "shell/testing/screen_e2e.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
-
-#include "hu/text.h"
-#include "shell/testing/screen_e2e.h"
 
 namespace {
 

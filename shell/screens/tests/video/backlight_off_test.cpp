@@ -1,9 +1,9 @@
 // The backlight-off screen: black over everything, a beep for the MCU on every release whatever the
 // settings, and the front kept from another window while the backlight is off, and only then.
-#include "shell/screens/sources/BacklightoffDlg.h"
-#include "shell/core/mcu/McuFrame.h"
-#include "shell/testing/ScreenFixture.h"
 #include "shell/core/base/ShellState.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/screens/sources/BacklightoffDlg.h"
+#include "shell/testing/ScreenFixture.h"
 
 namespace video_test {
 namespace {

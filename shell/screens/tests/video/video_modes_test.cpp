@@ -2,18 +2,18 @@
 // mode, gone with the next source; the DVD screen made by the disc's video and kept until another
 // source; and a mode change that comes while the TV screen runs the audio page, which destroys the
 // TV screen under its own handler.
-#include <algorithm>
-
+#include "shell/core/base/skin_records.h"
+#include "shell/core/home/HomeDlg.h"
+#include "shell/messages/ShellMessages.h"
 #include "shell/screens/sources/ATVDlg.h"
 #include "shell/screens/sources/AVInDlg.h"
 #include "shell/screens/sources/DvdDlg.h"
 #include "shell/screens/sources/FunctionDlg.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/messages/ShellMessages.h"
 #include "shell/testing/home_fixture.h"
 #include "shell/testing/mcu_line.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
+
+#include <algorithm>
 
 namespace video_test {
 namespace {

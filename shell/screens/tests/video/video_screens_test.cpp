@@ -1,21 +1,21 @@
 // The TV, AV-input and DVD screens alone: every touch to the MCU with its exact frames, the
 // no-signal indication of each screen's own input, what a hidden screen ignores, and the audio
 // page that the TV screen runs modally until it closes, or until the TV screen is hidden.
+#include "hu/clock.h"
+#include "libs/ini/program_settings.h"
+#include "shell/core/base/ShellState.h"
+#include "shell/core/base/skin_records.h"
+#include "shell/core/mcu/McuCommands.h"
+#include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/ShellMessages.h"
 #include "shell/screens/sources/ATVDlg.h"
 #include "shell/screens/sources/AVInDlg.h"
 #include "shell/screens/sources/DvdDlg.h"
 #include "shell/screens/sources/FunctionDlg.h"
-#include "shell/core/mcu/McuCommands.h"
-#include "shell/core/mcu/McuFrame.h"
 #include "shell/testing/ScreenFixture.h"
-#include "shell/messages/ShellMessages.h"
-#include "shell/core/base/ShellState.h"
 #include "shell/testing/TestSkin.h"
-#include "hu/clock.h"
-#include "libs/ini/program_settings.h"
 #include "skin/screen_state.h"
 #include "skin/skin_doc.h"
-#include "shell/core/base/skin_records.h"
 
 namespace video_test {
 namespace {

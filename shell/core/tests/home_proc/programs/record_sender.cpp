@@ -2,10 +2,10 @@
 //   home_record_sender WPARAM TYPE SIZE
 // sends a BT_TO_HOME record of the type, SIZE bytes of it (53 for a whole one), as WM_COPYDATA to
 // every top-level window with the given wParam (a window handle, say, in hexadecimal).
-#include <cstdlib>
-
-#include "shell/messages/BtToHome.h"
 #include <windows.h>
+#include "shell/messages/BtToHome.h"
+
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;

@@ -2,13 +2,13 @@
 // as the phone program does), a window hidden unless the command line asks to show, and a note
 // in phone.log of the device root of how each copy started and of each request from the shell.
 // With a file phone-ends in the device root, every copy ends at once.
-#include <fstream>
-#include <string>
-
-#include "shell/messages/ShellMessages.h"
+#include <windows.h>
 #include "hu/device_path.h"
 #include "hu/text.h"
-#include <windows.h>
+#include "shell/messages/ShellMessages.h"
+
+#include <fstream>
+#include <string>
 
 namespace {
 
