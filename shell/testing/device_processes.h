@@ -10,6 +10,7 @@
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "platform/testing/desktop_listening.h"
+#include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" 
 // wait polls what a person would see, bounded by one generous deadline that only a failing test
 // ever reaches.
 inline bool WaitUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
+  return hu::testing::WaitFor(done, std::chrono::seconds(60), std::chrono::milliseconds(50));
 }
 
 // The shell takes presses closer than 300 ms together as one bouncing contact: presses come at a

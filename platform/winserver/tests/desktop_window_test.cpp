@@ -3,6 +3,7 @@
 // with 0; scaled and resized, a click is the touch at the panel's pixel under it.
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
+#include "platform/testing/wait_for.h"
 #include "platform/testing/xvfb_desktop.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using hu::testing::WaitFor;
 
-// Polls what another process makes true; gives up after 20 s.
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+namespace fs = std::filesystem;
 
 int Status(pid_t pid) {
   int status = 0;

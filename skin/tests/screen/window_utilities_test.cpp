@@ -21,7 +21,40 @@ HWND SystemWindow(LPCWSTR className) {
   return hwnd;
 }
 
-TEST(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
+// A black strip to draw texts on, in a font the test asks for.
+class WindowUtilities : public ::testing::Test {
+protected:
+  static constexpr int kWidth = 300, kHeight = 40;
+
+  void SetUp() override {
+    CClientDC screen(nullptr);
+    dc.CreateCompatibleDC(&screen);
+    bitmap.CreateCompatibleBitmap(&screen, kWidth, kHeight);
+    dc.SelectObject(&bitmap);
+  }
+  void UseFont(LONG height, LONG weight = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
+    font.CreateFontIndirect(&lf);
+  }
+  void Clear() { dc.FillSolidRect(0, 0, kWidth, kHeight, 0); }
+  // Columns of the strip that hold text pixels.
+  std::vector<bool> Inked() {
+    std::vector<bool> inked(static_cast<size_t>(kWidth));
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < kHeight && !inked[static_cast<size_t>(x)]; ++y)
+        inked[static_cast<size_t>(x)] = dc.GetPixel(x, y) != 0;
+    return inked;
+  }
+
+  CDC dc;
+  CBitmap bitmap;
+  CFont font;
+};
+
+TEST_F(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
   HWND taskBar = SystemWindow(u"HHTaskBar");
   HWND sipButton = SystemWindow(u"MS_SIPBUTTON");
   HWND screen =
@@ -48,30 +81,11 @@ TEST(WindowUtilities, FullScreenHidesTheSystemWindowsThatExist) {
   for (HWND w : {screen, sipButton, taskBar}) DestroyWindow(w);
 }
 
-// Columns of the image that hold text pixels (the background is black).
-std::vector<bool> InkedColumns(CDC& dc, int width, int height) {
-  std::vector<bool> inked(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x)
-    for (int y = 0; y < height && !inked[static_cast<size_t>(x)]; ++y)
-      inked[static_cast<size_t>(x)] = dc.GetPixel(x, y) != 0;
-  return inked;
-}
-
-TEST(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
-  CClientDC screen(nullptr);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 300, 40);
-  dc.SelectObject(&bitmap);
-  CFont font;
-  LOGFONTW lf{};
-  lf.lfHeight = 24;
-  lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
-  font.CreateFontIndirect(&lf);
+TEST_F(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
+  UseFont(24);
 
   DrawTextInRectEx(&dc, u"A very long track name that never fits", 0, 0, 150, 40, &font, RGB(255, 255, 255), FALSE);
-  const std::vector<bool> inked = InkedColumns(dc, 300, 40);
+  const std::vector<bool> inked = Inked();
   EXPECT_FALSE(inked[160]) << "nothing past the rectangle";
   // The ellipsis: three dots, so the last inked columns are short runs with gaps between them.
   int lastInk = 149;
@@ -82,38 +96,27 @@ TEST(WindowUtilities, TextTooLongForItsRectangleEndsInAnEllipsis) {
   EXPECT_GE(runs, 3);
 
   // Right-aligned text ends at the rectangle's right edge; DrawTextAtEx ignores the rectangle.
-  dc.FillSolidRect(0, 0, 300, 40, 0);
+  Clear();
   DrawTextInRectEx(&dc, u"88", 0, 0, 200, 40, &font, RGB(255, 255, 255), TRUE);
-  const std::vector<bool> right = InkedColumns(dc, 300, 40);
+  const std::vector<bool> right = Inked();
   EXPECT_TRUE(right[198] || right[197] || right[196]);
   EXPECT_FALSE(right[100]);
-  dc.FillSolidRect(0, 0, 300, 40, 0);
+  Clear();
   g_clrNormalText = RGB(255, 255, 255);
   DrawTextAtEx(&dc, u"88", 50, 5, 10, 0, &font);
-  EXPECT_TRUE(InkedColumns(dc, 300, 40)[55]);
+  EXPECT_TRUE(Inked()[55]);
 }
 
 // A count too long for its cell in the cell's font shows whole, smaller: nothing of it cut at the
 // sides of the narrowest position cell (80 px), its first and last digits near them.
-TEST(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
-  CClientDC screen(nullptr);
-  CDC dc;
-  dc.CreateCompatibleDC(&screen);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&screen, 300, 40);
-  dc.SelectObject(&bitmap);
-  CFont font;
-  LOGFONTW lf{};
-  lf.lfHeight = 26;
-  lf.lfWeight = 600;
-  lstrcpynW(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
-  font.CreateFontIndirect(&lf);
+TEST_F(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
+  UseFont(26, 600);
 
   for (const char16_t* text : {u"996/1000", u"65535/65535"}) {
     SCOPED_TRACE(std::string(text, text + lstrlenW(text)));
-    dc.FillSolidRect(0, 0, 300, 40, 0);
+    Clear();
     DrawTextFitted(&dc, text, RECT{100, 0, 180, 40}, &font, RGB(255, 255, 255));
-    const std::vector<bool> inked = InkedColumns(dc, 300, 40);
+    const std::vector<bool> inked = Inked();
     int first = 0, last = 299;
     while (first < 300 && !inked[static_cast<size_t>(first)]) ++first;
     while (last >= 0 && !inked[static_cast<size_t>(last)]) --last;
@@ -124,12 +127,12 @@ TEST(WindowUtilities, AFittedTextTooWideForItsCellShowsWholeAndSmaller) {
   }
 
   // A text that fits is drawn as DrawTextInRect draws it.
-  dc.FillSolidRect(0, 0, 300, 40, 0);
+  Clear();
   DrawTextFitted(&dc, u"1/2", RECT{100, 0, 200, 40}, &font, RGB(255, 255, 255));
-  const std::vector<bool> fitted = InkedColumns(dc, 300, 40);
-  dc.FillSolidRect(0, 0, 300, 40, 0);
+  const std::vector<bool> fitted = Inked();
+  Clear();
   DrawTextInRect(&dc, u"1/2", 100, 0, 200, 40, &font, RGB(255, 255, 255));
-  EXPECT_EQ(fitted, InkedColumns(dc, 300, 40));
+  EXPECT_EQ(fitted, Inked());
 }
 
 }  // namespace

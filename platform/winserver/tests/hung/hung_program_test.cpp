@@ -10,6 +10,7 @@
 #include "hu/text.h"
 #include "hu/window_record.h"
 #include "platform/testing/private_desktop.h"
+#include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 
 namespace {
 
+using hu::testing::WaitFor;
+
 // Made ahead of the static objects that register messages: the registry is the server's.
 __attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 // Each test window answers it with how often it got it.
@@ -33,16 +36,6 @@ const UINT g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
 constexpr uint64_t kHungMs = hu::desk::kHungMs;
 
 std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
-
-// Polls what another process makes true; gives up after 20 s.
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // What a call did, on a thread of its own, and the manual time it took; nullopt when it was
 // still waiting after 20 s of real time (the manual clock stands still meanwhile).

@@ -6,6 +6,7 @@
 #include "hu/window_registry.h"
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
+#include "platform/testing/wait_for.h"
 #include "shell/core/base/shell_config.h"
 #include "shell/testing/recording_home_fixture.h"
 
@@ -20,6 +21,8 @@
 
 namespace {
 
+using hu::testing::WaitFor;
+
 using namespace home_test;
 namespace fs = std::filesystem;
 
@@ -29,16 +32,6 @@ namespace fs = std::filesystem;
 __attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 
 std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
-
-// Polls what another process makes true; gives up after 20 s.
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 bool Ended(DWORD pid) { return kill(static_cast<pid_t>(pid), 0) != 0; }
 
