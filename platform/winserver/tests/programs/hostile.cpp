@@ -11,7 +11,7 @@
 // cannot link or PROCESS has no window left.
 #include "hu/desktop_link.h"
 #include "hu/device_path.h"
-#include "hu/socket_io.h"
+#include "raw_program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,12 +20,9 @@
 #include <deque>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
-#include <poll.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,48 +33,22 @@ using namespace hu::desk;
 constexpr uint32_t kSendW = 0xDEADBEEF, kSendL = 0x00000010;
 constexpr uint32_t kPostW = 0xFFFFFFFF, kPostL = 0x80000001;
 const std::vector<uint8_t> kOddBytes = {0xFF, 0x00, 0x7F, 0x80, 0x01, 0xFE, 0x55};
-// A program that takes this long for one request has stopped answering. Sends go a few at a time,
-// as fast as they are answered; one not answered within the patience is left waiting while the
-// next ones go.
-constexpr int kAnswerMs = 30000;
-constexpr int kPatienceMs = 1000;
+// Sends go a few at a time, as fast as they are answered; one not answered within the patience
+// is left waiting while the next ones go.
+constexpr auto kPatience = std::chrono::milliseconds(1000);
 constexpr size_t kInFlight = 16;
 
-struct Link {
-  int fd;
-  FrameBuffer in;
-};
-
-class Hostile {
+class Hostile : public raw::Program {
 public:
-  bool Connect() {
-    const int fd = ConnectUnix(SocketPathFromEnvironment());
-    if (fd < 0) return false;
-    m_links.push_back(std::make_unique<Link>(Link{fd, FrameBuffer(kMaxBody)}));
-    Hello hello;
-    hello.processId = static_cast<uint32_t>(getpid());
-    const std::optional<Ack> ack = Call(*m_links.front(), hello);
-    return ack && ack->ok;
-  }
-
   int RegisterWindows() {
     int made = 0;
-    for (;;) {
-      const std::optional<HandleAnswer> handle = Call(Server(), NewHandle{1});
-      if (!handle || !handle->hwnd) return made;
-      WindowRecord window;
-      window.hwnd = handle->hwnd;
-      window.processId = static_cast<uint32_t>(getpid());
-      window.threadId = static_cast<uint32_t>(gettid());
-      window.className = u"Hostile";
-      Write(Server(), Frame(AddWindow{window}, 0));
-      ++made;
-    }
+    while (MakeHiddenWindow(u"Hostile", u"")) ++made;
+    return made;
   }
 
   // The process's windows, its topmost visible one first; false when it has none.
   bool FindTarget(uint32_t process) {
-    const std::optional<WindowList> list = Call(Server(), ListWindows{});
+    const std::optional<WindowList> list = Call(ListWindows{});
     if (!list) return false;
     m_targets.clear();
     size_t front = 0;
@@ -89,9 +60,9 @@ public:
     if (m_targets.empty()) return false;
     if (front) std::swap(m_targets.front(), m_targets[front - 1]);
     if (m_to) return true;
-    const std::optional<Introduction> introduction = Call(Server(), Introduce{m_targets.front()});
+    const std::optional<Introduction> introduction = Call(Introduce{m_targets.front()});
     if (!introduction || !introduction->found) return false;
-    m_to = PeerOf(introduction->processId);
+    m_to = LinkTo(introduction->processId);
     return m_to != nullptr;
   }
 
@@ -103,10 +74,10 @@ public:
     const uint32_t id = NextId();
     m_unanswered[id] = message;
     Write(*m_to, Frame(send, id));
-    m_inFlight.push_back({id, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs)});
+    m_inFlight.push_back({id, Clock::now() + kPatience});
     while (m_inFlight.size() >= kInFlight) {
       const auto& [oldest, patience] = m_inFlight.front();
-      if (!m_unanswered.count(oldest) || std::chrono::steady_clock::now() >= patience) {
+      if (!m_unanswered.count(oldest) || Clock::now() >= patience) {
         m_inFlight.pop_front();
       } else {
         ReadSome(10);
@@ -118,66 +89,16 @@ public:
 
   // The messages whose sends are still not answered once the target had the time.
   std::vector<uint32_t> Unanswered() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
-    while (!m_unanswered.empty() && std::chrono::steady_clock::now() < deadline) ReadSome(100);
+    const auto deadline = Clock::now() + kStoppedAnswering;
+    while (!m_unanswered.empty() && Clock::now() < deadline) ReadSome(100);
     std::vector<uint32_t> messages;
     for (const auto& [id, message] : m_unanswered) messages.push_back(message);
     return messages;
   }
 
 private:
-  Link& Server() { return *m_links.front(); }
-
-  static void Write(Link& link, const std::vector<uint8_t>& frame) { WriteAll(link.fd, frame.data(), frame.size()); }
-
-  // Writes the call and waits for its answer on that link, serving every other frame meanwhile.
-  template <ServerCall R>
-  std::optional<AnswerOf<R>> Call(Link& link, const R& request) {
-    const uint32_t id = NextId();
-    Write(link, Frame(request, id));
-    m_answer.reset();
-    m_waitingFor = {&link, id, AnswerOf<R>::kOp};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
-    while (!m_answer && std::chrono::steady_clock::now() < deadline) ReadSome(100);
-    m_waitingFor = {};
-    AnswerOf<R> answer;
-    if (!m_answer || !Decode(m_answer->data(), m_answer->size(), answer)) return std::nullopt;
-    return answer;
-  }
-
-  void ReadSome(int timeoutMs) {
-    std::vector<pollfd> ready;
-    for (const auto& link : m_links) ready.push_back(pollfd{link->fd, POLLIN, 0});
-    if (::poll(ready.data(), ready.size(), timeoutMs) <= 0) return;
-    for (size_t i = 0; i < ready.size(); ++i) {
-      if (!ready[i].revents || m_links[i]->fd < 0) continue;
-      Link& link = *m_links[i];
-      if (!link.in.ReadAvailable(link.fd, i == 0 ? &m_passed : nullptr)) {
-        if (i == 0 || &link == m_to) std::exit(1);  // the server or the target went
-        ::close(link.fd);
-        link.fd = -1;  // another program ended
-        continue;
-      }
-      FrameHeader header;
-      const uint8_t* body = nullptr;
-      while (link.in.Take(header, body) == FrameBuffer::Next::Frame) Handle(link, header, body);
-    }
-  }
-
-  void Handle(Link& link, const FrameHeader& header, const uint8_t* body) {
+  void OnProgramFrame(Link& link, const FrameHeader& header, const uint8_t* body) override {
     const Op op = static_cast<Op>(header.op);
-    if (op == Op::Introduction) {
-      Introduction intro;
-      if (Decode(body, header.length, intro) && intro.withLink && !m_passed.empty()) {
-        m_links.push_back(std::make_unique<Link>(Link{m_passed.front(), FrameBuffer(kMaxPeerBody)}));
-        m_linkProcess.push_back(intro.processId);
-        m_passed.erase(m_passed.begin());
-      }
-    }
-    if (&link == m_waitingFor.link && header.id == m_waitingFor.id && op == m_waitingFor.op) {
-      m_answer.emplace(body, body + header.length);
-      return;
-    }
     if (op == AnswerOf<PeerSend>::kOp) {
       m_unanswered.erase(header.id);
       return;
@@ -187,25 +108,15 @@ private:
     if (op == PeerSend::kOp && header.id) Write(link, Frame(AnswerOf<PeerSend>{1, 0, {}}, header.id));
   }
 
-  Link* PeerOf(uint32_t process) {
-    for (size_t i = 0; i < m_linkProcess.size(); ++i)
-      if (m_linkProcess[i] == process) return m_links[i + 1].get();
-    return nullptr;
+  // With the target gone there is nothing left to try.
+  void OnProgramGone(Link& link) override {
+    if (&link == m_to) std::exit(1);
   }
 
-  std::vector<std::unique_ptr<Link>> m_links;  // the server first, then the programs it introduced
-  std::vector<uint32_t> m_linkProcess;         // the process of each program link
-  std::vector<int> m_passed;
   std::vector<uint64_t> m_targets;
   Link* m_to = nullptr;
-  struct Waiting {
-    Link* link = nullptr;
-    uint32_t id = 0;
-    Op op{};
-  } m_waitingFor;
-  std::optional<std::vector<uint8_t>> m_answer;
-  std::map<uint32_t, uint32_t> m_unanswered;                                          // sends by id: their messages
-  std::deque<std::pair<uint32_t, std::chrono::steady_clock::time_point>> m_inFlight;  // ids, patience
+  std::map<uint32_t, uint32_t> m_unanswered;                      // sends by id: their messages
+  std::deque<std::pair<uint32_t, Clock::time_point>> m_inFlight;  // ids, patience
 };
 
 }  // namespace
