@@ -118,10 +118,12 @@ bool Probing(const Peer& peer);
 
 // What this program holds in all its links for programs that have not read it: never much past
 // kMaxHeldForOthers. Past it, posts to the program furthest behind are dropped first; past
-// kMaxHeldForHung, a hung program's posts are. A send to a program that is not hung, and an
-// answer, are never dropped.
+// kMaxHeldForHung, a hung program's posts and sends are. A send to a program that is not hung,
+// and an answer, are dropped only when that one program has left kMaxHeldForOne unread: it has
+// stopped reading while it is still sent to or still asks.
 constexpr size_t kMaxHeldForOthers = 32u << 20;
 constexpr size_t kMaxHeldForHung = 1u << 20;
+constexpr size_t kMaxHeldForOne = 8u << 20;
 size_t HeldForOthers();
 
 // --- what comes in ---

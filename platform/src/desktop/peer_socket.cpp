@@ -37,6 +37,10 @@ Peer::Queued Peer::Send(const uint8_t* data, size_t size, bool kept) {
   }
   const size_t cost = size + kFrameCost;
   // A frame begun on the socket is finished whatever it costs.
+  if (kept && written == 0 && m_outBytes + cost > kMaxHeldForOne) {
+    SayDroppedLocked();
+    return Queued::Dropped;
+  }
   if (!kept && written == 0) {
     if (hung.load(std::memory_order_relaxed) && m_outBytes + cost > kMaxHeldForHung) {
       SayDroppedLocked();
@@ -74,21 +78,20 @@ bool Peer::Flush() {
   return true;
 }
 
-size_t Peer::DropUnkept() {
+void Peer::DropUnkept() {
   std::lock_guard<std::mutex> g(m_writeLock);
-  size_t freed = 0;
+  bool freed = false;
   auto begun = m_out.begin() + (m_outOffset > 0 ? 1 : 0);
   for (auto it = begun; it != m_out.end();) {
     if (it->kept) {
       ++it;
       continue;
     }
-    freed += it->bytes.size() + kFrameCost;
+    freed = true;
     Forget(it->bytes.size());
     it = m_out.erase(it);
   }
   if (freed) SayDroppedLocked();
-  return freed;
 }
 
 void Peer::SayDropped() {
@@ -126,7 +129,7 @@ void Peer::Forget(size_t size) {
 }
 
 void Peer::SayDroppedLocked() {
-  if (!std::exchange(m_overflowTraced, true)) TraceLost(u"has left too much unread; posts to it are dropped");
+  if (!std::exchange(m_overflowTraced, true)) TraceLost(u"has left too much unread; what is sent to it is dropped");
 }
 
 // Its reading is watched with EPOLLEXCLUSIVE, which cannot be changed, so the room is watched

@@ -28,13 +28,14 @@ public:
 
   // What the socket does not take at once waits, and the reading thread writes it as room comes.
   // A frame nobody waits for (kept false) is not held past this program's bounds: Dropped, or Over
-  // when the whole is full and room might be made at another program's cost.
+  // when the whole is full and room might be made at another program's cost. A kept one is
+  // Dropped only past kMaxHeldForOne.
   enum class Queued : uint8_t { Yes, Over, Dropped, Broken };
   Queued Send(const uint8_t* data, size_t size, bool kept);
   // Writes what waits, as far as the socket takes it; false when the link is broken.
   bool Flush();
-  // Drops the waiting frames nobody waits for (not one begun on the socket); the bytes freed.
-  size_t DropUnkept();
+  // Drops the waiting frames nobody waits for (not one begun on the socket).
+  void DropUnkept();
   // A frame to it was dropped: said once.
   void SayDropped();
   // The link is gone: what waits for it is lost, said once.
@@ -51,11 +52,9 @@ public:
   FrameBuffer in;
   std::vector<int> fds;  // passed along, not yet claimed by a frame
   bool closed = false;
-  // The hung rule's marks (program_links_hung.cpp), guarded by the link's m_lock: the sends it owes
-  // this program an answer for (waited for, or given up and not answered yet); whether it is hung
-  // and since when; when the newest probe it answered in time was written; whether a probe awaits
-  // its answer.
-  uint32_t answersOwed = 0;
+  // The hung rule's marks (program_links_hung.cpp), guarded by the link's m_lock: whether it is
+  // hung and since when; when the newest probe it answered in time was written; whether a probe
+  // awaits its answer.
   uint64_t hungSinceMs = 0;
   uint64_t keptUpMs = 0;
   bool probing = false;
@@ -69,7 +68,7 @@ public:
 private:
   struct Waiting {
     std::vector<uint8_t> bytes;
-    bool kept;  // someone waits for it: never dropped
+    bool kept;  // someone waits for it: never dropped here
   };
 
   // m_writeLock held: a frame of that size left the queue.

@@ -90,16 +90,16 @@ void Link::Send(const std::vector<uint8_t>& frame, int passFd) {
 }
 
 Written Link::SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
-  const uint32_t id = StampNews(frame);
+  const FrameHeader header = StampNews(frame);
+  const uint32_t id = header.id;
   const bool waited = answer != nullptr;
   if (waited) {
     std::lock_guard<std::mutex> g(m_lock);
     m_pending.push_back(Pending{id, std::move(answer), &peer, hu::clock::NowMs(), false});
-    ++peer.answersOwed;
   }
-  // A send someone may wait for is never dropped, unless its program is hung: then nobody does.
-  const bool kept = waited || (static_cast<Op>(HeaderOf(frame).op) == Op::PeerSend && !peer.hung) ||
-                    static_cast<Op>(HeaderOf(frame).op) == Op::PeerReply;
+  // A send someone may wait for is kept, unless its program is hung: then nobody does.
+  const Op op = static_cast<Op>(header.op);
+  const bool kept = waited || (op == Op::PeerSend && !peer.hung) || op == Op::PeerReply;
   const Written written = Write(peer, frame, kept);
   if (written == Written::Gone && waited)
     if (std::shared_ptr<AnswerSink> sink = TakePending(id, &peer, nullptr, 0)) sink->Answered(Op{}, nullptr, 0);
@@ -144,16 +144,12 @@ void Link::Subscribe(Op op, NoticeHandler handler) {
   m_handlers[static_cast<uint16_t>(op)] = std::move(handler);
 }
 
-const FrameHeader& Link::HeaderOf(const std::vector<uint8_t>& frame) {
-  return *reinterpret_cast<const FrameHeader*>(frame.data());
-}
-
-uint32_t Link::StampNews(std::vector<uint8_t>& frame) {
+FrameHeader Link::StampNews(std::vector<uint8_t>& frame) {
   FrameHeader header;
   std::memcpy(&header, frame.data(), sizeof header);
   header.news = m_news.load(std::memory_order_acquire);
   std::memcpy(frame.data(), &header, sizeof header);
-  return header.id;
+  return header;
 }
 
 std::shared_ptr<AnswerSink> Link::TakePending(uint32_t id, Peer* to, const uint8_t* body, size_t size) {
@@ -171,8 +167,6 @@ std::shared_ptr<AnswerSink> Link::TakePending(uint32_t id, Peer* to, const uint8
         to->keptUpMs = std::max(to->keptUpMs, it->sinceMs);
         keptUp = to->hung.exchange(false);
       }
-    } else if (to->processId != 0) {  // not the server
-      --to->answersOwed;
     }
     sink = std::move(it->sink);
     *it = std::move(m_pending.back());

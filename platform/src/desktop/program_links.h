@@ -17,8 +17,8 @@
 //      subscription is passed on to it.
 //   3. m_roomLock. Under it m_lock is taken briefly, then each peer's write lock one at a time.
 //   4. The leaves, each taken alone: m_lock, a Peer's m_writeLock, m_serverWrite, a Slot's lock
-//      (call_slot.h). The trace output's own lock comes after them all (a peer's loss is traced
-//      under its write lock).
+//      (call_slot.h). The platform clock's lock and the trace output's own lock come after
+//      them all (the clock is read under m_lock, a peer's loss is traced under its write lock).
 // The read turn is no lock: taking it never waits, so a thread takes it under the user lock.
 // Answers (AnswerSink::Answered), TurnWanter::TurnFree and the notice handlers are called with
 // none of the link's locks held, so they may take the user lock.
@@ -101,9 +101,8 @@ private:
   static constexpr size_t kMaxKnownWindows = 4096;
 
   // program_links.cpp
-  static const FrameHeader& HeaderOf(const std::vector<uint8_t>& frame);
-  // Stamps a frame to another program with the newest server news taken in; its id.
-  uint32_t StampNews(std::vector<uint8_t>& frame);
+  // Stamps a frame to another program with the newest server news taken in; its header.
+  FrameHeader StampNews(std::vector<uint8_t>& frame);
   // The request waiting for the answer with that id on that link, taken off the list (the body
   // of its answer, when it came). A probe's answer in time shows that its program keeps up.
   std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to, const uint8_t* body, size_t size);

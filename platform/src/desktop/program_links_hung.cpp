@@ -53,8 +53,12 @@ uint64_t Link::HungFromMs(Peer& peer) {
   }
   const uint64_t unreadSince = peer.unreadSinceMs.load(std::memory_order_relaxed);
   if (unreadSince != Peer::kNothingUnread) {
-    if (unreadSince + kHungMs > now || peer.Unread()) {
+    if (unreadSince + kHungMs > now) {
       from = std::min(from, unreadSince + kHungMs);
+    } else if (peer.Unread()) {
+      // What lies unread may be a newer write's, whose writer moved the mark on meanwhile.
+      const uint64_t mark = peer.unreadSinceMs.load(std::memory_order_relaxed);
+      if (mark != Peer::kNothingUnread) from = std::min(from, mark + kHungMs);
     } else {
       // Read to its end: the mark moves on only if no write came meanwhile.
       uint64_t seen = unreadSince;
@@ -83,7 +87,8 @@ void Link::Probe(Peer& peer, uint64_t hwnd) {
 
 uint32_t Link::AnswersOwed(const Peer& peer) {
   std::lock_guard<std::mutex> g(m_lock);
-  return peer.answersOwed;
+  return static_cast<uint32_t>(
+      std::count_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.to == &peer && !p.probe; }));
 }
 
 bool Link::Probing(const Peer& peer) {

@@ -155,19 +155,28 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
   SettleWindowChanges();
   const uint64_t first = hu::desk::FromHwnd(windows.front());
   hu::desk::PeerRef peer = processId ? hu::desk::PeerOfProcess(processId, first) : hu::desk::PeerOfWindow(first);
-  if (!peer || options.notify) {
-    if (peer) hu::desk::SendToPeer(*peer, frame);
+  if (!peer) {
     lock.lock();
-    if (!peer) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return peer != nullptr;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  // Judged before anything goes: a notice to a program that reads nothing is held only within a
+  // hung program's bounds once the link shows it hung.
+  const bool hung = hu::desk::HungFromMs(*peer) <= hu::clock::NowMs();
+  if (options.notify) {
+    const bool written = hu::desk::SendToPeer(*peer, frame) != hu::desk::Written::Dropped;
+    lock.lock();
+    if (!written) SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return written;
   }
   // Known hung before sending: nobody waits, and it owes no answer for this one; the probe is
   // what shows when it keeps up again.
-  if (hu::desk::HungFromMs(*peer) <= hu::clock::NowMs()) {
+  if (hung) {
     OutgoingSend(frame, windows, message, wParam, lParam, 0);
-    hu::desk::SendToPeer(*peer, frame);
+    // Past a hung program's bounds it is dropped, which the link traces itself.
+    const bool left = hu::desk::SendToPeer(*peer, frame) != hu::desk::Written::Dropped;
     hu::desk::Probe(*peer, first);
-    if (options.timeoutMs == INFINITE) TraceLeftForHung(windows.front(), message);
+    if (left && options.timeoutMs == INFINITE) TraceLeftForHung(windows.front(), message);
     lock.lock();
     SetLastError(ERROR_TIMEOUT);
     return false;

@@ -423,4 +423,19 @@ TEST_F(HungProgram, WhatIsHeldForProgramsThatNeverReadHasATotal) {
   EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
 }
 
+// A notify, which nobody waits for, to a program that never reads is held only up to one
+// program's bound, then refused as a post to a full queue is; a program that reads is sent to as
+// before.
+TEST_F(HungProgram, NotifiesToAProgramThatNeverReadsAreBounded) {
+  const HWND deaf = StartStalling({"deaf", "Mute" + std::to_string(Round())});
+  ASSERT_TRUE(deaf);
+  const size_t before = hu::desk::HeldForOthers();
+  int notified = 0;
+  while (notified < 2'000'000 && SendNotifyMessageW(deaf, WM_APP, notified, 0)) ++notified;
+  EXPECT_LT(notified, 2'000'000) << "refused at last";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+  EXPECT_LE(hu::desk::HeldForOthers(), before + hu::desk::kMaxHeldForOne);
+  EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 1);
+}
+
 }  // namespace
