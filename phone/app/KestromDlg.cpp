@@ -252,11 +252,11 @@ void CKestromDlg::OnHideMain() {
 }
 
 void CKestromDlg::OnMenuCommand(UINT nID) {
-  switch (nID) {
-    case IDC_BT_MENU_PHONEBOOK: PostMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_PHONEBOOK); break;
-    case IDC_BT_MENU_SETTING: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_SETTINGS); break;
-    case IDC_BT_MENU_MUSIC: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_MUSIC); break;
-    case IDC_BT_MENU_HISTORY: SendMessage(WM_BT_SWITCH_SCREEN, KESTROM_SCREEN_HISTORY); break;
+  const BYTE screen = ScreenOfMenuCommand(nID);
+  if (screen == KESTROM_SCREEN_PHONEBOOK) {
+    PostMessage(WM_BT_SWITCH_SCREEN, screen);
+  } else if (screen != KESTROM_SCREEN_NONE) {
+    SendMessage(WM_BT_SWITCH_SCREEN, screen);
   }
 }
 

@@ -47,6 +47,27 @@ public:
   CKestromDlg();
 
   BOOL OnInitDialog() override;
+  // The call-history and phone-book screens dial (or answer a ringing call) with this
+  // (CNumberDialer).
+  BOOL DialNumber(LPCWSTR number) override;
+  // With a text: a call display of the kind; without: the typed number in groups of four.
+  void DrawNumber(LPCWSTR text, int kind);
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  void OnMenuCommand(UINT nID);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The tests see and set up the state below through this one view of it.
+  friend class kestrom::testing::KestromProbe;
   // The start-up worker thread: starts the stack with this window as the receiver of its events.
   static DWORD WINAPI BtInitThread(LPVOID param);
   // 0 without the core object; else what its start gives.
@@ -60,12 +81,7 @@ public:
   // The connection status: 0 "discon" (the number and the call clock cleared), 2 "connected",
   // anything else only erases it.
   void DrawState(int state);
-  // With a text: a call display of the kind; without: the typed number in groups of four.
-  void DrawNumber(LPCWSTR text, int kind);
 
-  // The call-history and phone-book screens dial (or answer a ringing call) with this
-  // (CNumberDialer).
-  BOOL DialNumber(LPCWSTR number) override;
   void OnDigit(UINT nID);
   void OnBtnAnswer();
   void Dial();
@@ -100,22 +116,6 @@ public:
   void DestroyBacksight();
   // The music screen, run modally; bOpenedByShell when the shell chose the Bluetooth music source.
   void RunMusicScreen(BOOL bOpenedByShell);
-
-protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  afx_msg void OnDestroy();
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnPaint();
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
-  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-  void OnMenuCommand(UINT nID);
-
-  DECLARE_MESSAGE_MAP()
-
-private:
-  // The tests see and set up the state below through this one view of it.
-  friend class kestrom::testing::KestromProbe;
 
   // The own handling of a message; TRUE with *pResult when it returns at once.
   BOOL OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -53,12 +53,12 @@ bool HasNonBlank(LPCWSTR text) {
   return false;
 }
 
-void CopyCut(WCHAR (&field)[51], LPCWSTR text) { lstrcpynW(field, text, 51); }
+void CopyCut(WCHAR (&field)[kNumberLineSize], LPCWSTR text) { lstrcpynW(field, text, kNumberLineSize); }
 
 // The characters of a number that a phone dials: digits, *, #, +, and its pauses and waits.
 // Numbers of the phone's lists hold blanks, dashes and brackets too, which the phone would refuse
 // or dial as something else.
-void KeepDialable(LPCWSTR number, WCHAR (&dialable)[51]) {
+void KeepDialable(LPCWSTR number, WCHAR (&dialable)[kNumberLineSize]) {
   constexpr std::u16string_view kDialable = u"0123456789*#+,pPwW";
   int kept = 0;
   for (; number && *number && kept < 50; ++number)
@@ -134,8 +134,8 @@ void CKestromDlg::DrawNumber(LPCWSTR text, int kind) {
                     CALL_NUMBER_BYTES);
     const char* key = PrefixKey(kind);
     WCHAR* prefix = key ? GetLanCharacter("bt", key) : nullptr;
-    WCHAR cut[51];
-    lstrcpynW(cut, text, 51);
+    WCHAR cut[kNumberLineSize];
+    lstrcpynW(cut, text, kNumberLineSize);
     swprintf(shown, std::size(shown), u"%s%s...", prefix ? prefix : u"", HasNonBlank(cut) ? cut : number);
     delete[] prefix;
     CopyCut(m_call.m_szNumber, cut);
@@ -199,7 +199,7 @@ void CKestromDlg::SendDtmf(char digit) {
 }
 
 BOOL CKestromDlg::DialNumber(LPCWSTR number) {
-  WCHAR dialable[51];
+  WCHAR dialable[kNumberLineSize];
   KeepDialable(number, dialable);
   // Nothing to dial must not become a redial of the last number.
   if (!dialable[0]) return FALSE;

@@ -25,10 +25,13 @@ struct PadPictures {
   CDC m_dcPad;                                       // the clean pad image: it holds the window's wallpaper bitmap
 };
 
+// The number line's characters with its end.
+constexpr int kNumberLineSize = 51;
+
 // The number line and the call it shows (KestromPad.cpp, KestromCalls.cpp).
 struct CallLine {
-  WCHAR m_szNumber[51] = {};  // the typed digits, or the call's text
-  int m_nCallShowKind = 0;    // the kind of the call display shown (KESTROM_SHOW_*)
+  WCHAR m_szNumber[kNumberLineSize] = {};  // the typed digits, or the call's text
+  int m_nCallShowKind = 0;                 // the kind of the call display shown (KESTROM_SHOW_*)
   // The call clock.
   WORD m_wCallHour = 0;
   WORD m_wCallMin = 0;

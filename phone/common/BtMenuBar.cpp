@@ -4,6 +4,7 @@
 #include "BtSkin.h"
 #include "ButtonPress.h"
 #include "PhoneLayout.h"
+#include "ScreenSwitch.h"
 #include "skin/BackgroundCopy.h"
 
 #include <cstring>
@@ -18,6 +19,16 @@ constexpr DWORD kPressShowMs = 50;
 bool IsOwnEntry(const SkinButton& button, const char* ownEntry) { return std::strcmp(button.szName, ownEntry) == 0; }
 
 }  // namespace
+
+BYTE ScreenOfMenuCommand(UINT nID) {
+  switch (nID) {
+    case IDC_BT_MENU_PHONEBOOK: return KESTROM_SCREEN_PHONEBOOK;
+    case IDC_BT_MENU_HISTORY: return KESTROM_SCREEN_HISTORY;
+    case IDC_BT_MENU_MUSIC: return KESTROM_SCREEN_MUSIC;
+    case IDC_BT_MENU_SETTING: return KESTROM_SCREEN_SETTINGS;
+  }
+  return KESTROM_SCREEN_NONE;
+}
 
 int BtMenuButtonCount() { return g_pBtSkin ? static_cast<int>(g_pBtSkin->m_lstBt.GetSize()) : 0; }
 

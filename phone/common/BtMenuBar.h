@@ -14,6 +14,8 @@
 #define IDC_BT_MENU_MUSIC 12003
 #define IDC_BT_MENU_SETTING 12004
 #define IDC_BT_MENU_PHONEBOOK 12014
+// The sub-screen an entry's command opens (KESTROM_SCREEN_*); none for the dial pad's.
+BYTE ScreenOfMenuCommand(UINT nID);
 
 // Each entry's up and down image in list order, and the bar itself; loaded by the main window.
 extern HBITMAP g_ahMenuBmp[BT_MENU_MAX_BUTTONS][2];

@@ -23,17 +23,6 @@ namespace {
 constexpr DWORD kPressShowMs = 50;
 constexpr POINT kListBgAt{38, 75};
 
-// The menu bar's commands and the screens they open; the dial pad's only closes.
-BYTE ScreenOfMenuCommand(UINT nID) {
-  switch (nID) {
-    case IDC_BT_MENU_PHONEBOOK: return KESTROM_SCREEN_PHONEBOOK;
-    case IDC_BT_MENU_HISTORY: return KESTROM_SCREEN_HISTORY;
-    case IDC_BT_MENU_MUSIC: return KESTROM_SCREEN_MUSIC;
-    case IDC_BT_MENU_SETTING: return KESTROM_SCREEN_SETTINGS;
-  }
-  return KESTROM_SCREEN_NONE;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBtSubScreen, CCeBasicDlg)

@@ -25,13 +25,13 @@ public:
     std::lock_guard<std::mutex> g(lock_);
     events_.push_back(std::move(e));
   }
-  // "window:message" for the messages of interest, in order ("w:show", "w:WM_USER+1/0").
+  // "window:message/wParam" for the messages of interest, in order ("w:WM_USER+1/0").
   std::vector<std::string> Of(std::initializer_list<UINT> messages) const {
     std::lock_guard<std::mutex> g(lock_);
     std::vector<std::string> out;
     for (const Event& e : events_)
       for (UINT m : messages)
-        if (e.message == m) out.push_back(e.window + ":" + Name(m, e.wParam));
+        if (e.message == m) out.push_back(e.window + ":" + MessageName(m) + "/" + std::to_string(e.wParam));
     return out;
   }
   // Whether the log holds the sequence (message_sequence.h: CheckSequence).
@@ -52,23 +52,6 @@ public:
   }
 
 private:
-  static std::string Name(UINT m, WPARAM w) {
-    switch (m) {
-      case WM_ACTIVATE:
-        return LOWORD(w) == WA_INACTIVE ? "inactive" : LOWORD(w) == WA_ACTIVE ? "active" : "clickactive";
-      case WM_SHOWWINDOW: return w ? "show" : "hide";
-      case WM_PAINT: return "paint";
-      case WM_ERASEBKGND: return "erase";
-      case WM_TIMER: return "timer" + std::to_string(w);
-      case WM_DESTROY: return "destroy";
-      case WM_NCDESTROY: return "ncdestroy";
-      case WM_INITDIALOG: return "initdialog";
-      case WM_LBUTTONDOWN: return "down";
-      case WM_LBUTTONUP: return "up";
-      case WM_MOUSEMOVE: return "move";
-    }
-    return MessageName(m) + "/" + std::to_string(w);
-  }
   mutable std::mutex lock_;
   std::vector<Event> events_;
 };

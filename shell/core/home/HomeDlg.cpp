@@ -261,7 +261,7 @@ void CHomeDlg::OpenMcuPort() {
   WCHAR trace[80];
   wsprintfW(trace, u"[ORVANE] no MCU line on COM%d yet: waiting for the MCU\r\n", kMcuPort);
   OutputDebugStringW(trace);
-  SetTimer(TIMER_MCU_PORT, TIMER_MCU_PORT_MS);
+  SetTimer(TIMER_MCU_PORT, kFailedPortPauseMs);
 }
 
 BOOL CHomeDlg::TryMcuPort() {

@@ -24,6 +24,5 @@ inline constexpr UINT TIMER_HOME_MS = 100;
 inline constexpr UINT TIMER_NAVI_SHOWN_MS = 500;
 inline constexpr UINT TIMER_NAVI_START_MS = 3000;
 inline constexpr UINT TIMER_BT_STATE_MS = 100;
-inline constexpr UINT TIMER_MCU_PORT_MS = 100;
 inline constexpr UINT TIMER_LONG_PRESS_MS = 100;
 inline constexpr UINT TIMER_EDGE_MS = 500;

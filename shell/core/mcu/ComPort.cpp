@@ -8,7 +8,6 @@
 namespace {
 
 const DWORD kReaderEvents = EV_RXCHAR | EV_CTS | EV_DSR;
-const DWORD kFailedPortPauseMs = 100;  // a port that keeps failing is retried at this pace, never in a spin
 const DWORD kQueueBytes = 4096;
 
 }  // namespace

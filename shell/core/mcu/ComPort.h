@@ -11,6 +11,9 @@
 #include <atomic>
 #include <mutex>
 
+// A line that is not there, or keeps failing, is looked for again at this pace, never in a spin.
+inline constexpr DWORD kFailedPortPauseMs = 100;
+
 class CComPort {
 public:
   // The callback gets every frame the reader accepts, on the reader thread.
