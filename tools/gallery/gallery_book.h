@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -69,10 +70,14 @@ public:
   }
   // Whether a window's surface holds the text: what a screen drew once it had the news.
   bool Holds(const std::string& hwnd, const std::string& text) {
+    return Holds(hwnd, [&](const std::string& drawn) { return drawn == text; });
+  }
+  // Whether it holds a text that passes the test.
+  bool Holds(const std::string& hwnd, const std::function<bool(const std::string&)>& test) {
     Update();
     for (auto& [program, record] : m_records)
       for (const hu::testing::TextMark& m : record.replay.On(Surface(hwnd)))
-        if (m.text == text) return true;
+        if (test(m.text)) return true;
     return false;
   }
 

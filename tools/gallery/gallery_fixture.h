@@ -65,7 +65,9 @@ protected:
     }
     fs::create_directories(m_dir / "texts");
     m_env.push_back("HU_TEXT_LOG=" + (m_dir / "texts").string());
-    m_texts = std::make_unique<TextRecords>(m_dir / "texts", imageTexts, LabelsOfTheOtherLanguage(UnitInChinese()));
+    hu::testing::ForeignLabels foreign = LabelsOfTheOtherLanguage(UnitInChinese());
+    ASSERT_FALSE(foreign.empty()) << "the label table data/art/labels-chinese.txt is read: the language check needs it";
+    m_texts = std::make_unique<TextRecords>(m_dir / "texts", imageTexts, std::move(foreign));
     StartWithPhone(kPhone);
   }
   virtual bool Chinese() const { return false; }
@@ -187,6 +189,13 @@ protected:
   void VideoStates();
   void PhoneStates();
   void PhoneMediaStates();
+
+  // The window in front shows a call's clock past its first second, as a driver sees a call run.
+  bool CallClockRuns() {
+    return m_texts->Holds(Front().hwnd, [](const std::string& text) {
+      return text.size() == 8 && text[2] == ':' && text[5] == ':' && text > "00:00:01";
+    });
+  }
 
   std::unique_ptr<TextRecords> m_texts;
   int m_volume = 20;

@@ -3,10 +3,8 @@
 // reverse gear engaged during a call, and the phone gone.
 #include "gallery_fixture.h"
 
-#include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace gallery {
@@ -36,7 +34,7 @@ void Gallery::PhoneStates() {
   Photograph("31-phone-dialling", {"111 typed on the pad and called; the far end not answering yet", "HFP_Dial"});
   ASSERT_EQ(BtCtl({"remote-answer"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the call clock runs
+  ASSERT_TRUE(WaitUntil([&] { return CallClockRuns(); })) << "the call clock runs";
   Photograph("32-phone-talking", {"The far end answers: a call, its clock running", "btsim ctl remote-answer"});
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
@@ -46,7 +44,7 @@ void Gallery::PhoneStates() {
   Photograph("33-phone-incoming", {"The phone rings with Anna Berg's number", "btsim ctl ring 5551234"});
   ASSERT_EQ(TapAt(540, 237), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_TRUE(WaitUntil([&] { return CallClockRuns(); })) << "the call clock runs";
   Photograph("34-phone-answered", {"The incoming call answered on the pad, its clock running", "the pad's Answer key"});
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); }));
