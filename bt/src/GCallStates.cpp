@@ -48,12 +48,14 @@ void EndCall() {
   Tell(WM_TERMINIATE_CALL, 0);
 }
 
-// A state with a call being dialled, ringing or up. When the link goes, the call goes with it,
-// and everyone hears of it as of a hang-up: the shell tells the car, which would else keep the
-// call's audio and its muted sources for a call that is no more, and the windows show no call.
+// A state with a call being dialled, ringing or up. When all calls end, or the link goes and the
+// call with it, everyone hears of it as of a hang-up: the shell tells the car, which would else
+// keep the call's audio and its muted sources for a call that is no more, and the windows show no
+// call.
 class CallStateWithCall : public GCallState {
 public:
   explicit CallStateWithCall(uint32_t u4StateId) : GCallState(u4StateId) {}
+  void OnAllEnded() override { EndCall(); }
   void OnLinkLost() override {
     EndCall();
     GoNoLink();
@@ -95,7 +97,6 @@ public:
     TakeTalkNumber(pList);
     Tell(WM_BT_SPEAKING, BT_CALL_WENT_OUT);
   }
-  void OnAllEnded() override { EndCall(); }
   void OnSeveralCalls(const CallList* pList) override { OnActive(pList); }
   void OnHeadsetKey() override { Stack().HFP_TerminateCall(); }
 };
@@ -103,7 +104,6 @@ public:
 class CallStateIncoming : public CallStateWithCall {
 public:
   CallStateIncoming() : CallStateWithCall(CALL_STATE_INCOMING) {}
-  void OnAllEnded() override { EndCall(); }
   void OnCallerId(const CallList* pList) override {
     GoTo(CALL_STATE_INCOMING_QUERY);
     if (!pList) return;
@@ -138,7 +138,6 @@ public:
 class CallStateActive : public CallStateWithCall {
 public:
   CallStateActive() : CallStateWithCall(CALL_STATE_ACTIVE) {}
-  void OnAllEnded() override { EndCall(); }
   void OnWaiting(const CallList* pList) override {
     if (!pList || CallCount(*pList) < 2) return;
     if (const CallListEntry* pWaiting = FindCall(pList, {BT_CALL_INCOMING, BT_CALL_WAITING})) TakeInNumber(*pWaiting);
@@ -158,7 +157,6 @@ class CallStateSeveral : public CallStateWithCall {
 public:
   explicit CallStateSeveral(uint32_t u4StateId) : CallStateWithCall(u4StateId) {}
   void OnActive(const CallList*) override { GoTo(CALL_STATE_ACTIVE); }
-  void OnAllEnded() override { EndCall(); }
 };
 
 class CallStateWaitingAnswer : public CallStateSeveral {

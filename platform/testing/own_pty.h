@@ -42,6 +42,16 @@ public:
     std::filesystem::remove(link, ignored);
     std::filesystem::create_symlink(Number(), link);
   }
+  // Its mode changed in a later tick of the host's file clock than now, as socat's perm= changes
+  // it just after linking: a new change time, later than the link's.
+  void ChangeModeLater() const {
+    timespec start{}, now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &start);
+    do {
+      clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (now.tv_sec == start.tv_sec && now.tv_nsec == start.tv_nsec);
+    EXPECT_EQ(::chmod(Number().c_str(), 0666), 0);
+  }
   // What the port wrote to the line so far.
   std::vector<unsigned char> Drain() const { return DrainLine(m_master); }
 

@@ -16,6 +16,7 @@
 #include "ControlWords.h"
 #include "McuFrames.h"
 #include "McuModel.h"
+#include "hu/file_rewrite.h"
 #include "hu/log_stamp.h"
 #include "hu/pty_line.h"
 #include "hu/regular_file.h"
@@ -83,12 +84,7 @@ fs::path VideoPathFile() { return DeviceDev() / "video"; }
 fs::path BacklightFile() { return DeviceDev() / "backlight"; }
 
 // Written beside its place and renamed over it, so the server never reads half a word.
-void WriteWord(const fs::path& file, const std::string& word) {
-  const fs::path next = file.string() + ".new";
-  std::ofstream(next) << word << '\n';
-  std::error_code ignored;
-  fs::rename(next, file, ignored);
-}
+void WriteWord(const fs::path& file, const std::string& word) { hu::FileRewrite(file.string()).Replace(word + "\n"); }
 
 sockaddr_un Address(const fs::path& path) {
   sockaddr_un addr{};
@@ -184,7 +180,6 @@ public:
   bool Start() {
     OpenLog();
     // Held for the simulator's whole life: the line stays up while the shell has it closed.
-    fs::create_directories(DeviceDev());
     if (!m_line.Publish(DeviceDev() / "COM12")) return false;
     // Over whatever an MCU that died left there.
     WriteVideoPath();
@@ -224,7 +219,8 @@ public:
     // What a refused simulator never made is another MCU's.
     if (!m_claimed) return;
     std::error_code ignored;
-    fs::remove(DeviceDev() / "COM12", ignored);
+    // An MCU of someone's own linked there since keeps its line.
+    if (m_line.LinkedAs(DeviceDev() / "COM12")) fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
     // Without the MCU nothing drives the video, nor darkens the panel.
     fs::remove(VideoPathFile(), ignored);

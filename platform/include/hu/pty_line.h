@@ -21,6 +21,8 @@ public:
   // The line hangs up at the port's end, as when the holder ends; its link stays behind, as it
   // would after a holder that was killed.
   void Close();
+  // Whether `link` still names this line: nobody has linked another one there since.
+  bool LinkedAs(const std::filesystem::path& link) const;
   // The holder's end: what is written here the port reads, and what the port writes is read here.
   int Master() const { return m_master; }
 

@@ -76,9 +76,11 @@ bool FileRewrite::Replace(std::string_view text) {
     return false;
   }
   // One name is enough: only the holder of the folder's lock writes it. A crash leaves it behind,
-  // and the next rewrite reuses it.
+  // and the next rewrite makes it afresh: whatever stands there (a FIFO would hold the writer, a
+  // link would lead the text elsewhere) goes first.
   const std::string temporary = path_ + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   // Written to the medium before the rename, so a power cut leaves the old text or the new one.
   const bool written = WriteAll(fd, text) && (!existed || fchmod(fd, old.st_mode & 07777) == 0) && fdatasync(fd) == 0;

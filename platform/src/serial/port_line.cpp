@@ -26,9 +26,11 @@ bool Earlier(const timespec& a, const timespec& b) {
 struct LinkChain {
   bool there = false;  // the path itself, a link or not
   std::vector<std::pair<dev_t, ino_t>> links;
-  // Every link of the chain was made no later than this. A link's modification time is when its
-  // text was written (a copy that keeps times keeps it); its change time, which nobody can set,
-  // bounds it should the modification time have been moved on by hand.
+  // The last link, the one that names the line, was made no later than this: only it names a
+  // number the host gives out again (the links before it name paths, which a peer such as socat
+  // may make afresh each run). A link's modification time is when its text was written (a copy
+  // that keeps times keeps it); its change time bounds it should the modification time have been
+  // moved on by hand.
   timespec madeBy{};
   std::string leadsTo;  // the last link's text
 
@@ -46,8 +48,7 @@ LinkChain FollowLinks(const std::string& path) {
     if (::lstat(at.c_str(), &link) != 0) break;
     chain.there = true;
     if (!S_ISLNK(link.st_mode)) break;
-    const timespec made = Earlier(link.st_ctim, link.st_mtim) ? link.st_ctim : link.st_mtim;
-    if (chain.links.empty() || Earlier(made, chain.madeBy)) chain.madeBy = made;
+    chain.madeBy = Earlier(link.st_ctim, link.st_mtim) ? link.st_ctim : link.st_mtim;
     chain.links.emplace_back(link.st_dev, link.st_ino);
     char text[PATH_MAX];
     const ssize_t length = ::readlink(at.c_str(), text, sizeof text);
@@ -56,6 +57,16 @@ LinkChain FollowLinks(const std::string& path) {
     at = at.parent_path() / chain.leadsTo;  // a text from the root replaces the whole path
   }
   return chain;
+}
+
+// When the pty was allocated: devpts gives its inode all three times then. Reading and writing
+// move the access and modification times on, and a change of its mode or owner (socat's perm=,
+// user=, often just after it made its link) moves the change time on: the earliest stands.
+timespec AllocatedAt(const struct stat& pty) {
+  timespec at = pty.st_ctim;
+  if (Earlier(pty.st_mtim, at)) at = pty.st_mtim;
+  if (Earlier(pty.st_atim, at)) at = pty.st_atim;
+  return at;
 }
 
 bool IsPty(int fd) {
@@ -88,7 +99,7 @@ PortLine OpenPortLine(const std::string& path, int flags) {
     why = "is a pty itself, not a link to one: whose line it is cannot be told";
   } else if (!FollowLinks(path).Same(links)) {
     why = "changed while it was opened";
-  } else if (fstat(fd, &line) != 0 || Earlier(links.madeBy, line.st_ctim)) {
+  } else if (fstat(fd, &line) != 0 || Earlier(links.madeBy, AllocatedAt(line))) {
     // Allocated in a later clock tick than the link was made: a number given out again since.
     why = "names " + links.leadsTo + ", allocated after the link: a stale link";
   } else {

@@ -40,6 +40,13 @@ bool PtyLine::Publish(const std::filesystem::path& link) {
   return published;
 }
 
+bool PtyLine::LinkedAs(const std::filesystem::path& link) const {
+  char name[64];
+  std::error_code error;
+  const std::filesystem::path names = std::filesystem::read_symlink(link, error);
+  return m_master >= 0 && !error && ptsname_r(m_master, name, sizeof name) == 0 && names == name;
+}
+
 void PtyLine::Close() {
   if (m_line >= 0) ::close(m_line);
   if (m_master >= 0) ::close(m_master);

@@ -84,4 +84,33 @@ TEST(DataFiles, AnythingButARegularFileIsRefusedWithoutBlockingAndLeftAsItIs) {
   }
 }
 
+// What a rewrite left behind at its temporary name, or what anyone put there (a FIFO would hold
+// the writer, a link would lead the text elsewhere), is made afresh: the rewrite goes through.
+TEST(DataFiles, ARewriteMakesItsTemporaryFileAfreshWhateverStandsThere) {
+  hu::testing::TempDeviceRoot root;
+  const fs::path path = root.Path() / "pause.ini";
+  const fs::path temporary = path.string() + ".tmp";
+  root.Write("elsewhere.ini", "kept\n");
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+  } kinds[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo(temporary.c_str(), 0644), 0); }},
+      {"link", [&] { fs::create_symlink(root.Path() / "elsewhere.ini", temporary); }},
+      {"file", [&] { root.Write("pause.ini.tmp", "half"); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    kind.make();
+    EXPECT_TRUE(hu::FileRewrite(path.string()).Replace("[a]\nb=1\n"));
+    std::string text;
+    EXPECT_TRUE(hu::FileRewrite(path.string()).Read(text));
+    EXPECT_EQ(text, "[a]\nb=1\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+  }
+  std::string elsewhere;
+  EXPECT_TRUE(hu::FileRewrite((root.Path() / "elsewhere.ini").string()).Read(elsewhere));
+  EXPECT_EQ(elsewhere, "kept\n");
+}
+
 }  // namespace

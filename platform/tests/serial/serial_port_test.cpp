@@ -71,8 +71,8 @@ TEST(SerialPortOpen, MissingPortIsNotFound) {
 }
 
 // Any pty linked as a port is its line, whoever made it and however many links lead there,
-// unless it came after a link on the way: a link left behind names a number the host has since
-// given to a pty of someone else's. Each refusal is said with the port's path and its reason.
+// unless it came after the link that names it: a link left behind names a number the host has
+// since given to a pty of someone else's. Each refusal is said with the port's path and its reason.
 TEST(SerialPortOpen, APtyLinkedByAnyoneIsAPortUnlessALinkToItIsOlderThanIt) {
   hu::testing::PtyPair line(5);
   const hu::testing::OwnPty own;
@@ -103,6 +103,19 @@ TEST(SerialPortOpen, APtyLinkedByAnyoneIsAPortUnlessALinkToItIsOlderThanIt) {
          std::filesystem::create_symlink(relay, port);
        },
        "allocated after the link: a stale link"},
+      {"through a link kept from before to one made after the pty",
+       [&] {
+         own.LinkAs(relay);
+         std::filesystem::create_symlink(relay, port);
+         hu::testing::SetLinkAnHourBack(port);
+       },
+       nullptr},
+      {"its mode changed after it was linked",
+       [&] {
+         own.LinkAs(port);
+         own.ChangeModeLater();
+       },
+       nullptr},
       {"a link to nothing", [&] { std::filesystem::create_symlink(line.Root() / "gone", port); }, "not there"},
       {"a file", [&] { std::ofstream(port) << "COM6"; }, "is not a serial line"},
       {"nothing", [] {}, "is not there"},

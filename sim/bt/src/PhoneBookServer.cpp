@@ -189,10 +189,8 @@ std::string PhoneBookServer::State() const {
 void PhoneBookServer::WritePauseFile() const {
   const std::string path = m_pauseFile.empty() ? std::string() : hu::HostPath(m_pauseFile);
   if (path.empty()) return;
-  hu::FileRewrite rewrite(path);
-  if (!rewrite.Locked()) return;
-  rewrite.Replace("[Download]\r\nDevice=" + FormatAddress(m_phone) + "\r\nList=" + std::to_string(m_mask) +
-                  "\r\nCount=" + std::to_string(m_announced) + "\r\n");
+  hu::FileRewrite(path).Replace("[Download]\r\nDevice=" + FormatAddress(m_phone) + "\r\nList=" +
+                                std::to_string(m_mask) + "\r\nCount=" + std::to_string(m_announced) + "\r\n");
 }
 
 std::optional<uint32_t> PhoneBookServer::PausedAt(uint64_t phone, uint32_t mask) const {

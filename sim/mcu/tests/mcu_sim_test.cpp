@@ -219,6 +219,20 @@ TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
   EXPECT_EQ(first[0].data, Bytes{43}) << "a refused command sent nothing before it";
 }
 
+// An MCU of someone's own linked in its place while it ran keeps its line when the simulator ends;
+// the simulator's socket goes with it.
+TEST_F(McuSimTest, EndingLeavesALineSomeoneLinkedSince) {
+  const fs::path port = m_root / "dev" / "COM12";
+  const fs::path theirs = m_root / "their-line";
+  fs::remove(port);
+  fs::create_symlink(theirs, port);
+  kill(m_pid, SIGTERM);
+  waitpid(m_pid, nullptr, 0);
+  m_pid = 0;
+  EXPECT_EQ(fs::read_symlink(port), theirs);
+  EXPECT_FALSE(fs::exists(m_root / "dev" / "mcusim.sock"));
+}
+
 // A second MCU on the same device is refused before it touches anything: it says which MCU plays
 // the line, and the first one's line, socket and video switch stay, the first answering on.
 TEST_F(McuSimTest, ASecondMcuOnTheSameDeviceIsRefusedAndLeavesTheFirstAsItIs) {
