@@ -4,7 +4,6 @@
 // frames, its time, and the refreshes that passed without a new frame), and a mode switch while
 // another program is stopped.
 #include "anchors.h"
-#include "bench_run.h"
 #include "desktop_clients.h"
 #include "hu/ddraw_device.h"
 #include "hu/device_path.h"
@@ -229,5 +228,3 @@ void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
 BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char** argv) { return bench::RunBenchmarks(&argc, argv); }

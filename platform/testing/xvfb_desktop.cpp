@@ -1,6 +1,7 @@
 #include "xvfb_desktop.h"
 
 #include "desktop_program.h"
+#include "wait_for.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -52,17 +52,18 @@ XvfbDesktop::XvfbDesktop(const std::filesystem::path& folder, int width, int hei
   m_pid = Shell("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen + " 3>" + number.string() + " 2>/dev/null",
                 {Path()});
   if (m_pid < 0) return;
-  // Xvfb writes its number once it takes connections; a busy machine may take a while.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < end && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-    std::ifstream in(number);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (const size_t end = text.find('\n'); end != std::string::npos) {
-      m_display = ":" + text.substr(0, end);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // Xvfb writes its number once it takes connections; a busy machine may take a while. An Xvfb
+  // that ended gives no desktop.
+  WaitFor(
+      [&] {
+        if (waitpid(m_pid, nullptr, WNOHANG) != 0) return true;
+        std::ifstream in(number);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t end = text.find('\n');
+        if (end != std::string::npos) m_display = ":" + text.substr(0, end);
+        return end != std::string::npos;
+      },
+      std::chrono::seconds(30));
 }
 
 XvfbDesktop::~XvfbDesktop() {
@@ -79,11 +80,9 @@ int XvfbDesktop::Xdotool(const std::string& arguments, const std::string& out) c
 
 std::string XvfbDesktop::ShownWindow(const std::string& title) const {
   const std::string file = (m_folder / "xvfb-window.txt").string();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Xdotool("search --onlyvisible --name '" + title + "'", file) != 0) {
-    if (std::chrono::steady_clock::now() > end) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (!WaitFor([&] { return Xdotool("search --onlyvisible --name '" + title + "'", file) == 0; },
+               std::chrono::seconds(60)))
+    return {};
   std::string window;
   std::ifstream(file) >> window;
   return window;

@@ -2,6 +2,7 @@
 // (`winctl help` lists its commands). The desktop is HU_DESKTOP, or build/run/desktop of the tree
 // that holds this program.
 #include <windows.h>
+#include "connection_share.h"
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/text.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,13 @@ bool Number(const char* text, long long& out) {
   return end != text && *end == 0;
 }
 
+// A time to wait, in seconds: a number, fractions allowed, none below 0.
+bool Seconds(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == 0 && std::isfinite(out) && out >= 0;
+}
+
 // A message number, or the name of a registered message.
 bool MessageNumber(const char* text, uint32_t& out) {
   long long n;
@@ -69,6 +78,8 @@ bool MessageNumber(const char* text, uint32_t& out) {
 }
 
 bool SendTouch(hu::desk::Touch touch, int x, int y) { return Call(Input{touch, x, y}).has_value(); }
+
+bool Tap(int x, int y) { return SendTouch(Touch::Press, x, y) && SendTouch(Touch::Release, x, y); }
 
 std::vector<WindowRecord> Windows() {
   auto list = Call(ListWindows{});
@@ -102,10 +113,9 @@ int SaveShot(const char* path) {
 // The program of a process of the unit, by its executable's name; the unit's windows share a class
 // and often have no title, so the program is what tells them apart. "?" once the process is gone.
 std::string ProgramOf(uint32_t pid) {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  if (error) return "?";
-  std::string name = exe.filename().string();
+  const std::string program = winserver::ConnectionShare::ProgramOf(static_cast<pid_t>(pid));
+  if (program.empty()) return "?";
+  std::string name = std::filesystem::path(program).filename().string();
   // A word of its own in the line, whatever the file is called.
   std::replace_if(
       name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) || c == '"'; }, '_');
@@ -189,6 +199,11 @@ int main(int argc, char** argv) {
                  hu::screen::kHeight);
     return 2;
   }
+  double waitSeconds = 10.0;
+  if (command == "wait-window" && argc == 4 && !Seconds(argv[3], waitSeconds)) {
+    std::fprintf(stderr, "winctl: wait-window: SECONDS is a number of seconds from 0 up, not %s\n", argv[3]);
+    return 2;
+  }
   // The shot is a PNG: a name that says otherwise would be a file that lies about what it holds.
   if (command == "shot" && !PngName(argv[2])) {
     std::fprintf(stderr, "winctl: shot writes PNG files: %s does not end in .png\n", argv[2]);
@@ -203,22 +218,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (command == "tap" && args(2))
-    return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "tap" && args(2)) return Tap(x(0), x(1)) ? 0 : 1;
   // From one process: two taps of two starts of the tool lie as far apart as it takes to start.
-  if (command == "double-tap" && args(2))
-    return SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1)) &&
-                   SendTouch(Touch::Press, x(0), x(1)) && SendTouch(Touch::Release, x(0), x(1))
-               ? 0
-               : 1;
+  if (command == "double-tap" && args(2)) return Tap(x(0), x(1)) && Tap(x(0), x(1)) ? 0 : 1;
   if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
   if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
   if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
   if (command == "swipe" && args(5)) return Swipe(x(0), x(1), x(2), x(3), x(4));
   if (command == "shot" && argc == 3) return SaveShot(argv[2]);
   if (command == "windows" && argc == 2) return ListTheWindows();
-  if (command == "wait-window" && (argc == 3 || argc == 4))
-    return WaitWindow(argv[2], argc == 4 ? std::atof(argv[3]) : 10.0);
+  if (command == "wait-window" && (argc == 3 || argc == 4)) return WaitWindow(argv[2], waitSeconds);
 
   // Messages go as any program's do, straight to the program that owns the window.
   if ((command == "send" || command == "post") && argc == 6) {

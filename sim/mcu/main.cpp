@@ -21,6 +21,7 @@
 #include "hu/pty_line.h"
 #include "hu/regular_file.h"
 #include "hu/run_lock.h"
+#include "hu/write_all.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,17 +94,6 @@ sockaddr_un Address(const fs::path& path) {
   return addr;
 }
 
-bool WriteAll(int fd, const Bytes& bytes) {
-  size_t put = 0;
-  while (put < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    put += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 int Help(std::ostream& out) {
   out << "usage: mcusim [--log FILE] | mcusim ctl COMMAND...\ncommands:\n";
   for (const char* command : ControlCommands()) out << "  " << command << "\n";
@@ -140,7 +130,7 @@ int RunControl(int argc, char** argv) {
     return 2;
   }
   line += "\n";
-  WriteAll(fd, Bytes(line.begin(), line.end()));
+  hu::WriteAll(fd, line);
   shutdown(fd, SHUT_WR);
   std::string reply;
   char chunk[256];
@@ -351,7 +341,7 @@ private:
 
   void Send(const Bytes& raw) {
     Log('>', raw);
-    WriteAll(m_line.Master(), raw);
+    hu::WriteAll(m_line.Master(), raw.data(), raw.size());
   }
 
   void Log(char direction, const Bytes& raw) {

@@ -8,6 +8,7 @@
 // Sealed form: "HUDP", version 1, a 12-byte nonce, the 16-byte tag, then the ciphertext. The
 // header and the caller's entropy are authenticated with it.
 #include "hu/device_path.h"
+#include "hu/write_all.h"
 #include "win/crypt.h"
 #include "win/errors.h"
 
@@ -51,16 +52,6 @@ bool ReadExactly(int fd, unsigned char* data, size_t size) {
   return read(fd, &extra, 1) == 0;
 }
 
-bool WriteExactly(int fd, const unsigned char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool Random(unsigned char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -88,7 +79,7 @@ bool CreateKey(const std::string& path) {
   std::string candidate = path + ".XXXXXX";
   const int fd = mkostemp(candidate.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = fchmod(fd, 0600) == 0 && WriteExactly(fd, key.data(), key.size()) && fsync(fd) == 0;
+  const bool written = fchmod(fd, 0600) == 0 && hu::WriteAll(fd, key.data(), key.size()) && fsync(fd) == 0;
   close(fd);
   const bool linked = written && (link(candidate.c_str(), path.c_str()) == 0 || errno == EEXIST);
   unlink(candidate.c_str());

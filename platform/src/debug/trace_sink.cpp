@@ -4,6 +4,7 @@
 #include "hu/regular_file.h"
 #include "hu/text.h"
 #include "hu/trace.h"
+#include "hu/write_all.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,15 +19,6 @@
 namespace hu::trace {
 
 namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a trace never fails the program
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
 
 std::string ExecutableName() {
   char path[4096];
@@ -100,7 +92,7 @@ void Write(std::u16string_view text) {
   if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
-  WriteAll(STDERR_FILENO, bytes);
+  WriteAll(STDERR_FILENO, bytes);  // a trace never fails the program
   sink.log.Append(bytes);
   if (sink.capturing) sink.captured.emplace_back(text);
 }

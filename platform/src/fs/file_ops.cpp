@@ -2,6 +2,7 @@
 #include "host_file.h"
 #include "hu/device_path.h"
 #include "hu/regular_file.h"
+#include "hu/write_all.h"
 #include "win/errors.h"
 
 #include <cerrno>
@@ -36,12 +37,7 @@ bool CopyContent(int from, int to) {
     const ssize_t n = read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n == 0;
-    for (ssize_t written = 0; written < n;) {
-      const ssize_t w = write(to, buffer.data() + written, static_cast<size_t>(n - written));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return false;
-      written += w;
-    }
+    if (!hu::WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "hu/file_rewrite.h"
 
 #include "hu/regular_file.h"
+#include "hu/write_all.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,20 +10,6 @@
 #include <unistd.h>
 
 namespace hu {
-namespace {
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ReadWholeFile(int fd, std::string& text) {
   text.clear();
   char buffer[16 * 1024];

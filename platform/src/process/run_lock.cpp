@@ -1,29 +1,14 @@
 #include "hu/run_lock.h"
 
 #include "hu/regular_file.h"
+#include "hu/write_all.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace hu {
-
-namespace {
-
-// Whole, through short writes; a lock whose line is lost still holds.
-void WriteLine(int fd, const std::string& line) {
-  size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = ::pwrite(fd, line.data() + written, line.size() - written, static_cast<off_t>(written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
 
 RunLock::~RunLock() {
   if (m_fd >= 0) ::close(m_fd);
@@ -38,7 +23,8 @@ bool RunLock::Take(const std::filesystem::path& path, const std::string& holder)
   }
   if (m_fd >= 0) ::close(m_fd);
   m_fd = fd;
-  if (::ftruncate(fd, 0) == 0) WriteLine(fd, holder + "\n");
+  // Freshly opened, the file's offset is its start; a lock whose line is lost still holds.
+  if (::ftruncate(fd, 0) == 0) WriteAll(fd, holder + "\n");
   return true;
 }
 

@@ -1,6 +1,6 @@
 // winctl's refusals come before it looks for a window server: a wrong command or argument gets
-// the usage (every command with what it does), a raw point off the panel or a shot name of another format is refused
-// with why.
+// the usage (every command with what it does), a raw point off the panel, a shot name of another format or a time to
+// wait that is no time is refused with why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,9 +43,13 @@ TEST(WinctlUsage, WrongCommandsAndArgumentsAreRefusedBeforeAnyServerIsLookedFor)
       {"touchpanel push -1 2048", 2, "winctl: touchpanel push: a raw point off the panel (0..4095 on each axis)"},
       {"shot x.jpg", 2, "winctl: shot writes PNG files: x.jpg does not end in .png"},
       {"shot png", 2, "winctl: shot writes PNG files: png does not end in .png"},
+      {"wait-window Dialog soon", 2, "winctl: wait-window: SECONDS is a number of seconds from 0 up, not soon"},
+      {"wait-window Dialog -1", 2, "winctl: wait-window: SECONDS is a number of seconds from 0 up, not -1"},
+      {"wait-window Dialog 5s", 2, "winctl: wait-window: SECONDS is a number of seconds from 0 up, not 5s"},
       // Well formed: only now is the server missed.
       {"tap 400 240", 1, "winctl: no window server at /nonexistent/desktop/socket"},
       {"shot screen.PNG", 1, "winctl: no window server at /nonexistent/desktop/socket"},
+      {"wait-window Dialog 0.5", 1, "winctl: no window server at /nonexistent/desktop/socket"},
   };
   for (const auto& c : cases) {
     const Said said = Winctl(c.args);

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,7 +124,8 @@ TEST_F(UnitGuard, AnotherRunAFreshStartOrASecondMcuIsRefusedAndTheUnitStaysWhole
 
 // Killed outright, the script runs nothing more: its programs end all the same, those the shell
 // started too, and a run started at once comes up; also when it was killed while it was still
-// making the unit's device, whose copy goes on writing until it is ended.
+// making the unit's device, whose copy goes on writing until it is ended, and when its whole
+// process group was killed (kill -9 %1, a timeout).
 TEST_F(UnitGuard, KilledOutrightItsProgramsEndAndTheNextRunComesUpAtOnce) {
   // A copy that never ends: it writes on into its target, as a long one does.
   const fs::path slow = m_dir / "slow";
@@ -136,19 +138,27 @@ TEST_F(UnitGuard, KilledOutrightItsProgramsEndAndTheNextRunComesUpAtOnce) {
     const char* when;
     std::vector<std::string> env;
     fs::path seen;  // what shows that the run is there
+    bool group;     // the script's whole process group killed, not the script alone
   } cases[] = {
       {"while it copies the device",
        {"PATH=" + slow.string() + ":" + getenv("PATH")},
-       Device().string() + ".new/part1"},
-      {"once the unit is up", {}, Desktop() / "btsim.sock"},
+       Device().string() + ".new/part1",
+       false},
+      {"once the unit is up", {}, Desktop() / "btsim.sock", false},
+      {"with its whole group, once the unit is up", {}, Desktop() / "btsim.sock", true},
   };
   for (const auto& killed : cases) {
     SCOPED_TRACE(killed.when);
     std::vector<std::string> env = killed.env;
     env.push_back("HU_UNIT_RUN=killed");
-    m_script = std::make_unique<e2e::Program>("/bin/bash", ScriptArgs(), ScriptEnv(env));
+    fs::remove(killed.seen);  // what an earlier run left there shows nothing of this one
+    std::vector<std::string> args = ScriptArgs();
+    // setsid runs the script in its place, the leader of a group (and session) of its own.
+    if (killed.group) args.insert(args.begin(), "/bin/bash");
+    m_script = std::make_unique<e2e::Program>(killed.group ? "/usr/bin/setsid" : "/bin/bash", args, ScriptEnv(env));
     ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(killed.seen); }));
-    kill(m_script->Pid(), SIGKILL);
+    if (killed.group) { ASSERT_EQ(getpgid(m_script->Pid()), m_script->Pid()); }
+    kill(killed.group ? -m_script->Pid() : m_script->Pid(), SIGKILL);
     m_script->Wait();
     Start();
     WaitForThePhone();
