@@ -63,12 +63,11 @@ test-load: build
 	scripts/test-under-load $(BUILD)
 
 # Under the sanitizers every program runs several times slower: the end-to-end tests, each a whole
-# unit of processes, run half as many at once. The gallery draws every screen with the whole unit
-# running and is left to the normal build.
+# unit of processes, run half as many at once. The sanitizer build has no gallery and no benchmarks.
 ASAN_JOBS ?= $(shell echo $$(( $(JOBS) > 3 ? $(JOBS) / 2 : 2 )))
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300 -E '^Gallery'
+	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300
 
 # Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
 # The unit's traces go to gallery.log beside the pictures; what failed is shown, and where to look.

@@ -10,6 +10,16 @@ function(hu_sanitizer_suppressions)
   endif()
 endfunction()
 
+# hu_test_code(<targets...>)
+# Test code is built for a quick build, not for speed: the code under test is the optimised code of
+# the libraries a test links, while most of a test's own compile time went to optimising the test
+# framework's macros. Line tables are enough for a failing test's backtrace.
+function(hu_test_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  endforeach()
+endfunction()
+
 # hu_test_definitions(<target>)
 # Where a test finds the tree, the build's programs and the device image.
 function(hu_test_definitions target)
@@ -31,6 +41,7 @@ function(hu_add_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   add_executable(${T_NAME} ${sources} ${T_SOURCES})
   hu_sanitizer_suppressions(${T_NAME})
+  hu_test_code(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   hu_test_definitions(${T_NAME})
