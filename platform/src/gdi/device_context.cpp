@@ -4,6 +4,7 @@
 #include "hu/screen.h"
 #include "hu/window_surface.h"
 #include "object_table.h"
+#include "text_log.h"
 
 namespace hu::gdi {
 namespace {
@@ -33,6 +34,13 @@ void DeviceContext::Drew() const {
   if (refresh == toldRefreshMs) return;
   toldRefreshMs = refresh;
   WindowSurfaceDrawn(hwnd);
+}
+
+Drawing::Drawing(const DeviceContext& dc) : m_dc(dc) { text_log::Hold(); }
+
+Drawing::~Drawing() {
+  m_dc.Drew();
+  text_log::Release();
 }
 
 RECT DeviceContext::ClipInTarget() const {

@@ -56,11 +56,13 @@ public:
 // Declared by a drawing call once it has its DC: when the call ends, its pixels written, a window
 // DC tells the window system of the drawing, at most once a display refresh, so that what it drew
 // reaches the screen at the next refresh also while the DC is held (a slide-in drawn width by
-// width). Told after the pixels, the notice never reaches the server ahead of them.
+// width). Told after the pixels, the notice never reaches the server ahead of them; the call's
+// lines of the text record go out after the notice, so that a reader who finds a line finds what
+// it tells on the screen from the next refresh on.
 class Drawing {
 public:
-  explicit Drawing(const DeviceContext& dc) : m_dc(dc) {}
-  ~Drawing() { m_dc.Drew(); }
+  explicit Drawing(const DeviceContext& dc);
+  ~Drawing();
   Drawing(const Drawing&) = delete;
   Drawing& operator=(const Drawing&) = delete;
 

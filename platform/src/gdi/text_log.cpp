@@ -46,10 +46,24 @@ int File() {
   return it->second;
 }
 
-// One write a line, so lines of several threads never mix.
+// The lines of the drawing call this thread is in (Hold), and how deep it is in calls.
+struct Held {
+  int depth = 0;
+  std::string lines;
+};
+thread_local Held t_held;
+
+// One write a line, or the held lines in one, so lines of several threads never mix.
+void Write(const std::string& lines) {
+  if (::write(File(), lines.data(), lines.size()) < 0) return;  // a record never fails the program
+}
+
 void Line(const std::string& line) {
-  const std::string whole = line + "\n";
-  if (::write(File(), whole.data(), whole.size()) < 0) return;  // a record never fails the program
+  if (t_held.depth > 0) {
+    t_held.lines += line + "\n";
+    return;
+  }
+  Write(line + "\n");
 }
 
 std::string Rect(const RECT& r) {
@@ -90,6 +104,14 @@ int Luminance(uint32_t pixel) {
 }  // namespace
 
 bool On() { return File() >= 0; }
+
+void Hold() { ++t_held.depth; }
+
+void Release() {
+  if (--t_held.depth > 0 || t_held.lines.empty()) return;
+  Write(t_held.lines);
+  t_held.lines.clear();
+}
 
 Look LookOf(const DeviceContext& dc, RealizedFont& font, const RECT& cells) {
   Look look;

@@ -17,6 +17,10 @@ struct Look {
 };
 
 bool On();
+// Between Hold and Release (they nest) the lines of this thread wait, to go out together at the
+// Release: a drawing call's lines leave once its pixels are drawn and the window system told.
+void Hold();
+void Release();
 // Read before the text is painted: what lies under its cells (target coordinates) then is what
 // it is read against.
 Look LookOf(const DeviceContext& dc, RealizedFont& font, const RECT& cells);
