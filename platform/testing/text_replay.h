@@ -7,12 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hu::testing {
@@ -58,24 +59,31 @@ inline std::vector<RECT> Outside(const RECT& r, const RECT& cut) {
 
 class TextReplay {
 public:
-  // A record from its start, or from `offset` bytes on; returns where it ended.
+  // A record from its start, or from `offset` bytes on; returns where it ended. A line still
+  // being written (no end yet) is left for the next feed.
   std::streamoff Feed(const std::filesystem::path& file, std::streamoff offset = 0) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return offset;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= offset) return offset;
+    std::string text(static_cast<size_t>(size - offset), '\0');
     in.seekg(offset);
-    std::string line;
-    std::streamoff end = offset;
-    while (std::getline(in, line)) {
-      if (in.eof()) break;  // a line still being written
-      Apply(line);
-      end = in.tellg();
-    }
-    return end;
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      Apply(std::string_view(text).substr(start, end - start));
+    return offset + static_cast<std::streamoff>(start);
   }
   // The labels of the image generator's pictures, from its record.
   void LearnPictures(const std::filesystem::path& generatorRecord) {
     TextReplay generator;
     generator.Feed(generatorRecord);
+    LearnPictures(generator);
+  }
+  // The same from a generator's record already followed, for several replays that share it.
+  void LearnPictures(const TextReplay& generator) {
     for (const auto& [name, marks] : generator.m_saved) m_pictures[name] = marks;
   }
 
@@ -87,52 +95,73 @@ public:
   size_t PicturesKnown() const { return m_pictures.size(); }
 
 private:
-  static RECT ParseRect(const std::string& s) {
+  // The record is read in bulk (the image generator's runs to hundreds of thousands of lines):
+  // its fields are taken apart in place.
+  static int Number(std::string_view& s, int base = 10) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    s.remove_prefix(static_cast<size_t>(end - s.data()));
+    if (!s.empty() && s.front() == ',') s.remove_prefix(1);
+    return error == std::errc() ? value : 0;
+  }
+  static RECT ParseRect(std::string_view s) {
     RECT r{};
-    std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+    r.left = Number(s);
+    r.top = Number(s);
+    r.right = Number(s);
+    r.bottom = Number(s);
     return r;
   }
-  static std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '\t')) out.push_back(field);
-    return out;
+  static std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos || tab + 1 == line.size()) return out;  // no field after a last tab
+      start = tab + 1;
+    }
   }
 
-  void Apply(const std::string& line) {
-    const std::vector<std::string> f = Fields(line);
+  void Apply(std::string_view line) {
+    const std::vector<std::string_view> f = Fields(line);
     if (f.empty()) return;
     const char kind = f[0].empty() ? ' ' : f[0][0];
     if (kind == 'T' && f.size() >= 8) {
       TextMark m;
       m.box = f[2] == "-" ? std::nullopt : std::optional<RECT>(ParseRect(f[2]));
       m.cells = ParseRect(f[3]);
-      std::sscanf(f[4].c_str(), "%d", &m.measured);
-      m.ellipsis = f[5].find('e') != std::string::npos;
-      m.shown = m.box && f[5].find('c') != std::string::npos ? Common(m.cells, *m.box) : m.cells;
-      std::sscanf(f[6].c_str(), "%d,%x,%x", &m.capital, &m.ink, &m.backdrop);
+      std::string_view measured = f[4];
+      m.measured = Number(measured);
+      m.ellipsis = f[5].find('e') != std::string_view::npos;
+      m.shown = m.box && f[5].find('c') != std::string_view::npos ? Common(m.cells, *m.box) : m.cells;
+      std::string_view look = f[6];
+      m.capital = Number(look);
+      m.ink = static_cast<uint32_t>(Number(look, 16));
+      m.backdrop = static_cast<uint32_t>(Number(look, 16));
       m.text = f[7];
-      Add(f[1], std::move(m), nullptr);
+      Add(std::string(f[1]), std::move(m), nullptr);
     } else if (kind == 'C' && f.size() >= 3) {
-      Cover(f[1], ParseRect(f[2]));
+      Cover(std::string(f[1]), ParseRect(f[2]));
     } else if ((kind == 'B' || kind == 'K') && f.size() >= 5) {
-      int dx = 0, dy = 0;
-      std::sscanf(f[4].c_str(), "%d,%d", &dx, &dy);
+      std::string_view offset = f[4];
+      const int dx = Number(offset);
+      const int dy = Number(offset);
       std::vector<RECT> solid;
-      if (f.size() >= 6) {
-        std::istringstream parts(f[5]);
-        for (std::string part; std::getline(parts, part, ';');) solid.push_back(ParseRect(part));
-      }
-      Copy(f[1], f[2], ParseRect(f[3]), dx, dy, kind == 'K', solid);
+      if (f.size() >= 6 && !f[5].empty())
+        for (size_t start = 0; start <= f[5].size();) {
+          const size_t end = std::min(f[5].find(';', start), f[5].size());
+          solid.push_back(ParseRect(f[5].substr(start, end - start)));
+          start = end + 1;
+        }
+      Copy(std::string(f[1]), std::string(f[2]), ParseRect(f[3]), dx, dy, kind == 'K', solid);
     } else if (kind == 'N' && f.size() >= 2) {
-      m_marks.erase(f[1]);
+      m_marks.erase(std::string(f[1]));
     } else if (kind == 'L' && f.size() >= 3) {
-      m_marks[f[1]] = PictureNamed(f[2]);
+      m_marks[std::string(f[1])] = PictureNamed(std::string(f[2]));
     } else if (kind == 'S' && f.size() >= 3) {
-      std::vector<TextMark> labels = On(f[1]);
+      std::vector<TextMark> labels = On(std::string(f[1]));
       for (TextMark& m : labels) m.label = true;
-      m_saved[f[2]] = std::move(labels);
+      m_saved[std::string(f[2])] = std::move(labels);
     }
   }
 
