@@ -70,14 +70,20 @@ test-asan: build-asan
 	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300
 
 # Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
-# The unit's traces go to gallery.log beside the pictures; what failed is shown, and where to look.
-gallery: build
-	@rm -rf $(BUILD)/gallery && mkdir -p $(BUILD)/gallery
+# It builds what it needs first (the unit and the gallery's tests, not every test); the gallery's
+# parts then run side by side, each state a line as it is taken. Their output, with the unit's
+# traces, goes to gallery.log; what failed is shown, and where to look.
+gallery: deps $(BUILD)/build.ninja
+	@echo "make gallery: building the unit and the gallery's tests first, in $(abspath $(BUILD))/"
+	@cmake --build $(BUILD) -j $(JOBS) --target unit gallery_tests
+	@rm -rf $(BUILD)/gallery && mkdir -p $(BUILD)/gallery && : > $(BUILD)/gallery/progress
 	@echo "Photographing every screen (the unit's traces: $(abspath $(BUILD))/gallery/gallery.log)"
-	@$(BUILD)/tests/gallery_tests > $(BUILD)/gallery/gallery.log 2>&1; status=$$?; \
+	@cd $(BUILD) && { ctest -R '^Gallery' -j $(JOBS) --timeout 120 --output-log gallery/ctest.log > /dev/null 2>&1; \
+	  echo $$? > gallery/status; cp Testing/Temporary/LastTest.log gallery/gallery.log; } & \
+	  tail -n +1 -f --pid=$$! $(BUILD)/gallery/progress; \
 	  grep -E -A4 ': Failure$$' $(BUILD)/gallery/gallery.log; \
-	  grep -E '^\[  (PASSED|FAILED) ' $(BUILD)/gallery/gallery.log; \
-	  echo "The gallery: $(abspath $(BUILD))/gallery/index.html"; exit $$status
+	  grep -E '% tests passed' $(BUILD)/gallery/ctest.log; \
+	  echo "The gallery: $(abspath $(BUILD))/gallery/index.html"; exit $$(cat $(BUILD)/gallery/status)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
