@@ -23,15 +23,20 @@ struct ArtItem {
     int size;
     std::u16string text;
   };
+  // A label of a key beside this one, and the width of that key.
+  struct RowLabel {
+    std::u16string text;
+    int width;
+  };
 
   std::string devicePath;  // "\ResidentFlash2\app\UI800480\radio\scan_up.bmp"
   std::string kind;        // see data/README.md
   int width = 0;
   int height = 0;
   std::u16string label;
-  // A button's: the labels of the buttons of its list that have its size, its own among them, so
-  // that a row of keys shows its labels in one size.
-  std::vector<std::u16string> rowLabels;
+  // A button's: the labels of the buttons of its list that have its size or stand in its row, its
+  // own among them, so that keys of a size and a row of keys show their labels in one size.
+  std::vector<RowLabel> rowLabels;
   COLORREF background = 0;
   Look look = Look::Plain;
   // A screen picture's title between these x (the rest of its strip is the screen's own texts').

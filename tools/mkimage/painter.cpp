@@ -46,9 +46,9 @@ void Button(Canvas& c, const ArtItem& item) {
                         CLR_INVALID);
       break;
   }
-  // As tall as the key allows, then as small as the row's widest label needs.
+  // As tall as the key allows, then as small as the row's widest label needs in its own key.
   int height = FitText(c.Height());
-  for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
+  for (const ArtItem::RowLabel& label : item.rowLabels) height = c.FittingHeight(label.width, label.text, height);
   c.Text(r, item.label, height, item.look == ArtItem::Look::Selected ? kLit : kText);
 }
 
@@ -62,7 +62,7 @@ void ActionKey(Canvas& c, const ArtItem& item) {
   c.RoundedGradient(Whole(c), 10, kLit, kLit, item.background);
   c.RoundedGradient(RECT{2, 2, c.Width() - 2, c.Height() - 2}, 8, kPanel, kPanel, CLR_INVALID);
   int height = FitText(c.Height());
-  for (const std::u16string& label : item.rowLabels) height = c.FittingHeight(c.Width(), label, height);
+  for (const ArtItem::RowLabel& label : item.rowLabels) height = c.FittingHeight(label.width, label.text, height);
   c.Text(Whole(c), item.label, height, kLit);
 }
 
@@ -289,7 +289,7 @@ void SelectionFrame(Canvas& c) {
 // A key in its up look drawn into a larger picture, for panels whose keys are part of the panel;
 // its label in the size of its row's (`row`: the labels of the panel's keys of its size).
 void Key(Canvas& c, const RECT& r, const std::u16string& label, COLORREF under, const std::string& kind = "button",
-         std::vector<std::u16string> row = {}) {
+         std::vector<ArtItem::RowLabel> row = {}) {
   ArtItem key;
   key.kind = kind;
   key.look = ArtItem::Look::Up;
@@ -452,9 +452,12 @@ void PaintExtras(const ArtItem& item, Canvas& c) {
   for (const RECT& r : item.fields) Field(c, r);
   const auto size = [](const RECT& r) { return std::pair(r.right - r.left, r.bottom - r.top); };
   for (const ArtItem::Key& key : item.keys) {
-    std::vector<std::u16string> row;
+    std::vector<ArtItem::RowLabel> row;
     for (const ArtItem::Key& other : item.keys)
-      if (size(other.rect) == size(key.rect)) row.push_back(other.label);
+      if (size(other.rect) == size(key.rect) ||
+          (other.rect.top == key.rect.top && other.rect.bottom == key.rect.bottom && other.kind == key.kind &&
+           other.label.size() > 1 && key.label.size() > 1))
+        row.push_back({other.label, static_cast<int>(other.rect.right - other.rect.left)});
     Key(c, key.rect, key.label, item.background, key.kind == "ring" ? "button" : key.kind, std::move(row));
   }
   for (const ArtItem::Label& label : item.labels) c.Text(label.rect, label.text, label.size, kText);

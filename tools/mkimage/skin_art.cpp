@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -132,15 +133,27 @@ private:
     }
   }
 
-  static std::vector<std::u16string> LabelsOfTheSameSize(const TiXmlElement* button, int width, int height) {
-    std::vector<std::u16string> labels;
+  // The labels of the keys of the button's list that have its size and, for a word, the words of
+  // the keys in its row (at its height, as tall), each with its key's width. A key of one sign (a
+  // digit of a pad) keeps the size of its kind beside keys of words.
+  static std::vector<ArtItem::RowLabel> LabelsOfItsSizeAndRow(const TiXmlElement* button) {
+    const auto place = [](const TiXmlElement* name) {
+      const int w = IntAttribute(name, "width");
+      return std::tuple(w, name->Attribute("height") ? IntAttribute(name, "height") : w, IntAttribute(name, "LocY"));
+    };
+    const TiXmlElement* own = button->FirstChildElement("name");
+    const auto [width, height, top] = place(own);
+    const bool word = ButtonLabel(own).size() > 1;
+    std::vector<ArtItem::RowLabel> labels;
     const TiXmlElement* list = button->Parent() ? button->Parent()->ToElement() : nullptr;
     for (const TiXmlElement* b = list ? list->FirstChildElement("button") : nullptr; b;
          b = b->NextSiblingElement("button")) {
       const TiXmlElement* name = b->FirstChildElement("name");
       if (!name) continue;
-      const int h = name->Attribute("height") ? IntAttribute(name, "height") : IntAttribute(name, "width");
-      if (IntAttribute(name, "width") == width && h == height) labels.push_back(ButtonLabel(name));
+      const auto [w, h, y] = place(name);
+      std::u16string label = ButtonLabel(name);
+      if (h == height && (w == width || (y == top && word && label.size() > 1)))
+        labels.push_back({std::move(label), w});
     }
     return labels;
   }
@@ -154,7 +167,7 @@ private:
     item.height = name->Attribute("height") ? IntAttribute(name, "height") : item.width;
     item.label = ButtonLabel(name);
     item.background = ParseHexColor(name->Attribute("bg"));
-    item.rowLabels = LabelsOfTheSameSize(button, item.width, item.height);
+    item.rowLabels = LabelsOfItsSizeAndRow(button);
     const struct {
       const char* element;
       ArtItem::Look look;
