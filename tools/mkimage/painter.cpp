@@ -21,6 +21,9 @@ constexpr COLORREF kLit = RGB(0x7c, 0xc4, 0xff);
 
 int FitText(int height) { return std::clamp(height * 11 / 20, 12, 40); }
 
+// The size of every screen's title.
+constexpr int kTitleSize = 28;
+
 // Launcher tiles differ by hue, taken from the label so that each icon keeps its colour.
 COLORREF TileHue(const std::u16string& label) {
   static const COLORREF kHues[] = {RGB(0x2a, 0x8c, 0xe0), RGB(0x2e, 0xb8, 0x7a), RGB(0xe0, 0x8a, 0x2a),
@@ -136,7 +139,7 @@ void TitleStrip(Canvas& c, const ArtItem& item) {
   c.Fill(RECT{0, 66, c.Width(), 70}, kAccent);
   // Between the back button and the volume indicator on the left, and the clock on the right,
   // unless the screen keeps that place for texts of its own.
-  c.Text(RECT{item.labelLeft, 0, item.labelRight, 66}, item.label, 28, kText);
+  c.Text(RECT{item.labelLeft, 0, item.labelRight, 66}, item.label, kTitleSize, kText);
 }
 
 void Screen(Canvas& c, const ArtItem& item) {
@@ -190,6 +193,13 @@ void Glyph(Canvas& c, const ArtItem& item) {
     c.Text(Whole(c), item.label, std::min(c.Height() * 9 / 10, c.Width() * 3 / 2), kText);
   else
     c.Text(Whole(c), item.label, c.Height() * 3 / 5, kText);
+}
+
+// A title that a screen draws on its strip itself (the loading screen's medium): the titles' size
+// on the strip's colour.
+void Heading(Canvas& c, const ArtItem& item) {
+  c.Fill(Whole(c), item.background);
+  c.Text(Whole(c), item.label, kTitleSize, kText);
 }
 
 // A glyph that shows over whatever lies under it: drawn on its background colour, which is then
@@ -493,17 +503,23 @@ void SourceBadge(Canvas& c, const ArtItem& item) {
   c.Text(badge, item.label, 20, kText);
 }
 
+// The dots run round a dark track of their own, the rest of the picture see-through: the dots
+// that rest stand out from the track (3.5:1) on whatever wallpaper lies under the picture, the
+// one that moves most of all, and those behind it fade into the resting ones.
 void Spinner(Canvas& c, const ArtItem& item) {
+  constexpr COLORREF kResting = RGB(0x74, 0x84, 0x96);
   c.Fill(Whole(c), kBlack);
   const int step = item.label.empty() ? 0 : std::stoi(std::string(item.label.begin(), item.label.end()));
   const int cx = c.Width() / 2;
   const int cy = c.Height() / 2;
   const int r = std::min(cx, cy) - 10;
+  c.Disc(cx, cy, r + 10, kPanel);
+  c.Disc(cx, cy, r - 10, kBlack);
   for (int i = 0; i < 12; ++i) {
     const double angle = i * 0.5235988 - 1.5707963;
     const int age = (step - i + 12) % 12;
     c.Disc(cx + static_cast<int>(std::cos(angle) * r), cy + static_cast<int>(std::sin(angle) * r), age == 0 ? 8 : 6,
-           Mix(kAccent, RGB(0x20, 0x28, 0x30), std::min(age, 6), 6));
+           Mix(kLit, kResting, std::min(age, 6), 6));
   }
 }
 
@@ -555,6 +571,8 @@ void PaintArt(const ArtItem& item, Canvas& c) {
     Glyph(c, item);
   else if (k == "mark")
     Mark(c, item);
+  else if (k == "heading")
+    Heading(c, item);
   else if (k == "highlight")
     Highlight(c);
   else if (k == "repeat")
