@@ -286,6 +286,58 @@ void Icon(Canvas& c, const ArtItem& item) {
   c.Text(Whole(c), item.label, FitText(c.Height()) * (item.label.size() > 2 ? 2 : 3) / 3 + 4, kText);
 }
 
+// A file's type in a list, drawn as a sign on an icon rather than written as a word: label
+// `folder`, `up` (the folder above), `program`, `file`, `text`, `picture`, `video`, `music` (a
+// note) or `unknown` (a question mark).
+void FileType(Canvas& c, const ArtItem& item) {
+  c.RoundedGradient(Whole(c), c.Height() / 5, kAccent, kAccentDark, item.background);
+  const int cx = c.Width() / 2, cy = c.Height() / 2;
+  // A unit of the sign: 2 px on a list's 44 px icon; the signs are about 14 units across.
+  const int u = std::max(1, std::min(c.Width(), c.Height()) / 22);
+  const auto box = [&](int left, int top, int right, int bottom) {
+    return RECT{cx + left * u, cy + top * u, cx + right * u, cy + bottom * u};
+  };
+  const auto line = [&](int x1, int y1, int x2, int y2, COLORREF color) {
+    c.Line(POINT{cx + x1 * u, cy + y1 * u}, POINT{cx + x2 * u, cy + y2 * u}, u, color);
+  };
+  const std::u16string& type = item.label;
+  if (type == u"folder" || type == u"up") {
+    c.RoundedGradient(box(-7, -6, -1, -3), u, kText, kText, CLR_INVALID);
+    c.RoundedGradient(box(-7, -4, 7, 6), u, kText, kText, CLR_INVALID);
+    if (type == u"up") {
+      line(0, 4, 0, -2, kAccentDark);
+      line(-3, 1, 0, -2, kAccentDark);
+      line(3, 1, 0, -2, kAccentDark);
+    }
+  } else if (type == u"file" || type == u"text") {
+    c.Fill(box(-5, -7, 5, 7), kText);
+    c.Fill(box(2, -7, 5, -4), kAccentDark);  // the page's corner folded down
+    if (type == u"text")
+      for (int row = 0; row < 3; ++row) c.Fill(box(-3, -2 + 3 * row, 3, -1 + 3 * row), kAccentDark);
+  } else if (type == u"picture") {
+    c.Fill(box(-7, -5, 7, 5), kText);
+    c.Fill(box(-6, -4, 6, 4), kAccentDark);
+    c.Disc(cx + 3 * u, cy - 1 * u, u + u / 2, kText);
+    line(-6, 4, -2, -1, kText);
+    line(-2, -1, 2, 4, kText);
+  } else if (type == u"video") {
+    // A strip of film with its holes along both edges, a play sign between them.
+    c.Fill(box(-7, -5, 7, 5), kText);
+    for (int x = -6; x <= 5; x += 3) {
+      c.Fill(box(x, -4, x + 1, -3), kAccentDark);
+      c.Fill(box(x, 3, x + 1, 4), kAccentDark);
+    }
+    c.ArrowHead(POINT{cx + 2 * u, cy}, 3 * u, true, kAccentDark);
+  } else if (type == u"program") {
+    c.Fill(box(-7, -6, 7, 6), kText);
+    c.Fill(box(-7, -6, 7, -3), kAccentDark);
+    c.Fill(box(-5, -1, 1, 0), kAccentDark);
+    c.Fill(box(-5, 2, 3, 3), kAccentDark);
+  } else {
+    c.Text(Whole(c), type == u"music" ? u"\u266A" : u"?", FitText(c.Height()) + 4, kText);
+  }
+}
+
 void Badge(Canvas& c) {
   c.Fill(Whole(c), kBlack);
   c.Disc(c.Width() / 2, c.Height() / 2, std::min(c.Width(), c.Height()) / 2 - 1, RGB(0x3c, 0xd0, 0x6a));
@@ -587,6 +639,8 @@ void PaintArt(const ArtItem& item, Canvas& c) {
     Icon(c, item);
   else if (k == "badge")
     Badge(c);
+  else if (k == "filetype")
+    FileType(c, item);
   else if (k == "frame")
     SelectionFrame(c);
   else if (k == "logopanel")
