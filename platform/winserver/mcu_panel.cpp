@@ -22,6 +22,7 @@ McuPanel::McuPanel() : m_folder(DeviceDevFolder()) {
   }
   m_video = ReadVideo();
   m_lit = ReadLit();
+  m_powered = ReadPowered();
 }
 
 McuPanel::~McuPanel() {
@@ -34,15 +35,19 @@ bool McuPanel::Update() {
   while (::read(m_fd, events, sizeof events) > 0) {}
   const VideoSource video = ReadVideo();
   const bool lit = ReadLit();
-  if (video == m_video && lit == m_lit) return false;
+  const bool powered = ReadPowered();
+  if (video == m_video && lit == m_lit && powered == m_powered) return false;
   m_video = video;
   m_lit = lit;
+  m_powered = powered;
   return true;
 }
 
 VideoSource McuPanel::ReadVideo() const { return VideoSourceNamed(ReadWord("video")).value_or(VideoSource::kNone); }
 
 bool McuPanel::ReadLit() const { return ReadWord("backlight") != "off"; }
+
+bool McuPanel::ReadPowered() const { return ReadWord("power") != "off"; }
 
 // Read from the server's loop: anything but a regular file (a FIFO would hold the loop) and
 // anything past the longest word read as no word.

@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include "device_folder.h"
 #include "display.h"
 #include "hu/clock.h"
 #include "hu/screen.h"
@@ -94,6 +95,7 @@ Server::Server(int listenFd, Display& display)
   if (m_panel.Fd() >= 0) Watch(m_epollFd, m_panel.Fd(), kPanelTag, EPOLLIN);
   m_screen.SetVideo(m_panel.Video());
   m_screen.SetLit(m_panel.Lit());
+  if (m_panel.Powered()) PowerOn();
 }
 
 Server::~Server() {
@@ -132,9 +134,15 @@ void Server::Run() {
         [[maybe_unused]] ssize_t r = ::read(m_refreshFd, &expirations, sizeof expirations);
         Refresh();
       } else if (tag == kPanelTag) {
+        const bool wasPowered = m_panel.Powered();
         if (m_panel.Update()) {
           m_screen.SetVideo(m_panel.Video());
           m_screen.SetLit(m_panel.Lit());
+          if (m_panel.Powered() && !wasPowered) PowerOn();
+          if (!m_panel.Powered()) {
+            m_boot.PowerOff();
+            m_screen.SetBootPicture({});
+          }
           Changed();
         }
       } else if (tag == kDisplayTag) {
@@ -171,12 +179,18 @@ int Server::WaitMs() const {
     for (const auto& [fd, session] : m_sessions)
       if (!session->greeted) sooner(session->helloDueMs);
   if (m_acceptPausedUntilMs) sooner(m_acceptPausedUntilMs);
+  if (const int64_t boot = m_boot.DueMs(); boot >= 0) sooner(boot);
   return static_cast<int>(std::min<int64_t>(wait, INT32_MAX));
 }
 
-// Connections that never said Hello go; taking connections goes on after a pause.
+// Connections that never said Hello go; taking connections goes on after a pause; the loader
+// gives the panel to the programs.
 void Server::LookAtTheClock() {
   const int64_t now = SteadyMs();
+  if (m_boot.TakeAwayIfDue(now)) {
+    m_screen.SetBootPicture({});
+    Changed();
+  }
   if (m_ungreeted > 0)
     for (auto& [fd, session] : m_sessions)
       if (!session->greeted && !session->dropping && now >= session->helloDueMs) {
@@ -540,6 +554,14 @@ Reply<Shot> Server::On(Session& session, uint32_t id, const Shot&) {
 }
 
 void Server::Changed() { m_changed = true; }
+
+// The loader reads the disk at power on: a picture the boot-logo screen wrote since shows now.
+void Server::PowerOn() {
+  if (std::optional<hu::Surface> picture = m_boot.PowerOn(DeviceDevFolder() / "DSK9", SteadyMs())) {
+    m_screen.SetBootPicture(std::move(*picture));
+    Changed();
+  }
+}
 
 // The display's refresh: the overlay takes its last setting, the frame is composed and shown,
 // and the flips it shows are answered, so that their programs may draw into the buffer that

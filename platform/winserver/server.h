@@ -4,6 +4,7 @@
 // each other, which then exchange their messages directly.
 #pragma once
 
+#include "boot_screen.h"
 #include "connection_share.h"
 #include "hu/window_registry.h"
 #include "mcu_panel.h"
@@ -108,6 +109,8 @@ private:
   // The screen differs from the last composed frame. Only what shows changes it: a program that
   // ends without windows (every winctl command) costs no composition.
   void Changed();
+  // The unit powers on: the loader's boot picture on the panel until a program draws.
+  void PowerOn();
   void Refresh();
   void SendShot(Session& session, uint32_t id);
 
@@ -124,6 +127,7 @@ private:
   Display& m_display;
   Screen m_screen;
   McuPanel m_panel;
+  BootScreen m_boot;
   std::unordered_map<int, std::unique_ptr<Session>> m_sessions;
   ConnectionShare m_share;
   ObjectTable m_objects;

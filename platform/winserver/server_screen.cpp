@@ -43,6 +43,11 @@ void Screen::Compose() {
     std::fill(m_frame.pixels.begin(), m_frame.pixels.end(), 0u);
     return;
   }
+  // The loader holds the panel until the programs have it.
+  if (!m_boot.pixels.empty()) {
+    std::copy(m_boot.pixels.begin(), m_boot.pixels.end(), m_frame.pixels.begin());
+    return;
+  }
   // The MCU's switch gives the panel to the video: nothing of the windows shows.
   if (!m_video.pixels.empty()) {
     std::copy(m_video.pixels.begin(), m_video.pixels.end(), m_frame.pixels.begin());

@@ -3,7 +3,8 @@
 // overlay plane of the program that owns it above them. What the overlay shows changes at the
 // display's refreshes only, as a hardware plane's registers do. While the MCU's video switch puts
 // a source on the panel, the panel shows that source's picture instead; while the MCU has its
-// backlight off, the panel is dark (docs/devices.md).
+// backlight off, the panel is dark (docs/devices.md). While the board's loader shows the boot
+// picture, the panel shows that (boot_screen.h).
 #pragma once
 
 #include "hu/surface.h"
@@ -39,8 +40,10 @@ public:
   void SetVideo(VideoSource source);
   // Whether the panel's backlight is on, from the next composition on.
   void SetLit(bool lit) { m_lit = lit; }
+  // The boot picture the loader shows, from the next composition on; none (empty) once it is gone.
+  void SetBootPicture(hu::Surface picture) { m_boot = std::move(picture); }
   // Composes the registry's visible windows and the overlay as the last refresh left it, or the
-  // video's picture while there is one; black while the panel is dark.
+  // boot picture or the video's picture while there is one; black while the panel is dark.
   void Compose();
   const hu::Surface& Frame() const { return m_frame; }
 
@@ -61,6 +64,7 @@ private:
     Setting next;                             // from the next refresh on
   } m_overlay;
   hu::Surface m_video;  // empty while the switch puts no video on the panel
+  hu::Surface m_boot;   // empty once the loader has given the panel to the programs
   bool m_lit = true;
   hu::Surface m_frame;
 };

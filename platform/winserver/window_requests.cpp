@@ -156,6 +156,7 @@ bool Server::On(Session& session, const SurfaceChanged& request) {
   // A notice that crossed the window's hiding on the way is of a picture no longer shown.
   if (hu::Registry().Get(ToHwnd(request.hwnd), &w) && w.processId == static_cast<uint32_t>(session.pid) && w.visible) {
     m_screen.Drawn(request.hwnd);
+    m_boot.Drew();
     m_drawingDueMs = std::max(m_drawingDueMs, hu::screen::NextRefreshMs(hu::clock::NowMs()));
     Changed();
   }

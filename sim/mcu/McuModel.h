@@ -44,6 +44,9 @@ public:
   // Whether the panel's backlight is on: not while the unit is off, nor while the backlight is
   // off, but for the reverse gear, whose camera lights the panel.
   bool PanelLit() const;
+  // Whether the unit is powered (`ctl power`): powered on again, the board's loader shows the boot
+  // picture before the shell's first frame.
+  bool PoweredOn() const { return m_poweredOn; }
 
 private:
   Frame Status() const;

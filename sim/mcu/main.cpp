@@ -79,10 +79,12 @@ fs::path LockPath() { return DeviceDev() / "mcusim.lock"; }
 
 fs::path SocketPath() { return DeviceDev() / "mcusim.sock"; }
 // What the MCU does to the panel, for the window server (docs/devices.md): what its video switch
-// puts on it, one word (McuModel::VideoPath), whose source's test picture the server shows; and
-// its backlight, on or off (McuModel::PanelLit), the panel dark while off.
+// puts on it, one word (McuModel::VideoPath), whose source's test picture the server shows; its
+// backlight, on or off (McuModel::PanelLit), the panel dark while off; and the unit's power, on or
+// off (McuModel::PoweredOn), the boot picture shown again when it comes on.
 fs::path VideoPathFile() { return DeviceDev() / "video"; }
 fs::path BacklightFile() { return DeviceDev() / "backlight"; }
+fs::path PowerFile() { return DeviceDev() / "power"; }
 
 // Written beside its place and renamed over it, so the server never reads half a word.
 void WriteWord(const fs::path& file, const std::string& word) { hu::FileRewrite(file.string()).Replace(word + "\n"); }
@@ -174,6 +176,7 @@ public:
     // Over whatever an MCU that died left there.
     WriteVideoPath();
     WriteBacklight();
+    WritePower();
 
     // Bound beside its place and moved there once listening: a client that finds the socket is
     // taken, never refused.
@@ -212,9 +215,10 @@ public:
     // An MCU of someone's own linked there since keeps its line.
     if (m_line.LinkedAs(DeviceDev() / "COM12")) fs::remove(DeviceDev() / "COM12", ignored);
     fs::remove(SocketPath(), ignored);
-    // Without the MCU nothing drives the video, nor darkens the panel.
+    // Without the MCU nothing drives the video, nor darkens the panel, nor powers the unit off.
     fs::remove(VideoPathFile(), ignored);
     fs::remove(BacklightFile(), ignored);
+    fs::remove(PowerFile(), ignored);
   }
 
 private:
@@ -327,6 +331,7 @@ private:
     for (const Frame& frame : frames) Send(Encode(frame.cmd, frame.data));
     if (m_model.VideoPath() != m_videoPath) WriteVideoPath();
     if (m_model.PanelLit() != m_panelLit) WriteBacklight();
+    if (m_model.PoweredOn() != m_powered) WritePower();
   }
 
   void WriteVideoPath() {
@@ -337,6 +342,11 @@ private:
   void WriteBacklight() {
     m_panelLit = m_model.PanelLit();
     WriteWord(BacklightFile(), m_panelLit ? "on" : "off");
+  }
+
+  void WritePower() {
+    m_powered = m_model.PoweredOn();
+    WriteWord(PowerFile(), m_powered ? "on" : "off");
   }
 
   void Send(const Bytes& raw) {
@@ -363,6 +373,7 @@ private:
   McuModel m_model;
   std::string m_videoPath;
   bool m_panelLit = true;
+  bool m_powered = true;
   FrameReader m_reader;
   const std::string m_logPath;
   std::unique_ptr<FILE, int (*)(FILE*)> m_log{nullptr, &std::fclose};

@@ -407,6 +407,77 @@ TEST_F(DesktopTest, ThePanelIsDarkWhileTheBacklightIsOff) {
   EXPECT_TRUE(WaitFor(red)) << "no file is a lit panel";
 }
 
+// The board's loader: from power on the panel shows the boot picture the device's disk holds
+// (dev/DSK9, as the boot-logo screen writes it: the composed picture, or the default picture with
+// the store's 8-byte header) until a program draws, and at least a second; a disk without a
+// picture of the panel's size shows nothing of it. Powered off and on again (dev/power, as the MCU
+// writes it), the loader shows the picture the disk holds then.
+TEST_F(DesktopTest, TheBootPictureShowsFromPowerOnUntilAProgramDrawsAtLeastASecond) {
+  // Red and green above, blue and white below, low byte first: a picture read in the wrong order
+  // or place shows other colours in the quarters.
+  std::string picture;
+  for (int y = 0; y < hu::screen::kHeight; ++y)
+    for (int x = 0; x < hu::screen::kWidth; ++x) {
+      const uint16_t p = y < 240 ? (x < 400 ? 0xF800 : 0x07E0) : (x < 400 ? 0x001F : 0xFFFF);
+      picture += static_cast<char>(p & 0xFF);
+      picture += static_cast<char>(p >> 8);
+    }
+  const std::vector<uint32_t> kQuarters = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  const std::string file = (root.Path() / "shot.png").string();
+  auto quarters = [&] {
+    EXPECT_EQ(Winctl({"shot", file}), 0);
+    const hu::Surface shot = hu::screen::ReadPng(file).value_or(hu::Surface(hu::screen::kWidth, hu::screen::kHeight));
+    std::vector<uint32_t> seen;
+    for (const auto& [x, y] : {std::pair{100, 100}, {700, 100}, {100, 400}, {700, 400}})
+      seen.push_back(shot.Row(y)[x] & 0xFFFFFF);
+    return seen;
+  };
+  auto darkGrey = [&] { return quarters() == std::vector<uint32_t>(4, 0x404040); };
+  auto write = [&](const char* name, const std::string& bytes) {
+    const fs::path dev = root.Path() / "dev";
+    fs::create_directories(dev);
+    std::ofstream(dev / "new", std::ios::binary) << bytes;
+    fs::rename(dev / "new", dev / name);
+  };
+  struct Case {
+    const char* disk;
+    std::string bytes;
+    bool shown;
+  };
+  const Case cases[] = {{"the composed picture", picture, true},
+                        {"the default picture, its header first", "DEFAULT1" + picture, true},
+                        {"a picture of another size", picture.substr(2), false}};
+  int windows = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk);
+    kill(server, SIGKILL);
+    Wait(server);
+    write("DSK9", c.bytes);
+    const auto started = std::chrono::steady_clock::now();
+    StartServer({});
+    if (!c.shown) {
+      EXPECT_NE(quarters(), kQuarters);
+      continue;
+    }
+    EXPECT_EQ(quarters(), kQuarters) << "before any program draws";
+    const std::string name = "Grey" + std::to_string(windows++);
+    Window(name, "404040", 0, 0, 800, 480);
+    ASSERT_TRUE(WaitFor([&] { return Exists("painted-" + name); }));
+    EXPECT_TRUE(WaitFor(darkGrey)) << "the program's frame once it drew";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "the picture at least a second";
+  }
+  // Powered off the unit's panel goes dark, as the MCU writes both; then on again.
+  write("DSK9", picture);
+  write("power", "off\n");
+  write("backlight", "off\n");
+  ASSERT_TRUE(WaitFor([&] { return quarters() == std::vector<uint32_t>(4, 0); })) << "powered off";
+  write("power", "on\n");
+  write("backlight", "on\n");
+  EXPECT_TRUE(WaitFor([&] { return quarters() == kQuarters; })) << "powered on again";
+  Window("Grey", "404040", 0, 0, 800, 480);
+  EXPECT_TRUE(WaitFor(darkGrey)) << "the program's frame once it drew";
+}
+
 std::vector<std::string> Corners(const RECT& r) {
   return {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right), std::to_string(r.bottom)};
 }

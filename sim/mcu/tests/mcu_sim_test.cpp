@@ -167,10 +167,10 @@ TEST_F(McuSimTest, AnswersStartPollKeysAndControl) {
   EXPECT_EQ(Answer("log").rfind("ok " + std::to_string(lines.size()) + " frames\n", 0), 0u) << "all, fewer than 20";
 }
 
-// The video switch and the backlight are the device files dev/video and dev/backlight, one word
-// each, written before `ctl` answers; without the MCU nothing drives the video nor darkens the
-// panel.
-TEST_F(McuSimTest, TellsTheVideoSwitchAndTheBacklightInTheDeviceFiles) {
+// The video switch, the backlight and the power are the device files dev/video, dev/backlight and
+// dev/power, one word each, written before `ctl` answers; without the MCU nothing drives the
+// video, darkens the panel nor powers the unit off.
+TEST_F(McuSimTest, TellsTheVideoSwitchTheBacklightAndThePowerInTheDeviceFiles) {
   auto word = [&](const char* file) {
     std::ifstream in(m_root / "dev" / file);
     std::string text;
@@ -179,16 +179,20 @@ TEST_F(McuSimTest, TellsTheVideoSwitchAndTheBacklightInTheDeviceFiles) {
   };
   EXPECT_EQ(word("video"), "none");
   EXPECT_EQ(word("backlight"), "on");
+  EXPECT_EQ(word("power"), "on");
   EXPECT_EQ(Ctl("reverse on"), 0);
   EXPECT_EQ(word("video"), "camera");
   EXPECT_EQ(Ctl("reverse off"), 0);
   EXPECT_EQ(word("video"), "none");
   EXPECT_EQ(Ctl("power off"), 0);
   EXPECT_EQ(word("backlight"), "off");
+  EXPECT_EQ(word("power"), "off");
   EXPECT_EQ(Ctl("power on"), 0);
   EXPECT_EQ(word("backlight"), "on");
+  EXPECT_EQ(word("power"), "on");
   EXPECT_EQ(Ctl("backlight off"), 0);
   EXPECT_EQ(word("backlight"), "off");
+  EXPECT_EQ(word("power"), "on") << "the backlight alone leaves the unit powered";
   EXPECT_EQ(Ctl("reverse on"), 0);
   kill(m_pid, SIGTERM);
   int status = 0;
@@ -196,6 +200,7 @@ TEST_F(McuSimTest, TellsTheVideoSwitchAndTheBacklightInTheDeviceFiles) {
   m_pid = 0;
   EXPECT_FALSE(fs::exists(m_root / "dev" / "video"));
   EXPECT_FALSE(fs::exists(m_root / "dev" / "backlight"));
+  EXPECT_FALSE(fs::exists(m_root / "dev" / "power"));
 }
 
 // Help is there without a running MCU; a command it cannot carry out is refused with why and a
