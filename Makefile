@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: help run fresh unit test test-asan test-load deps build build-asan image clean gallery
+.PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery
 .DEFAULT_GOAL := help
 
 help:
@@ -23,29 +23,42 @@ help:
 	@echo "make unit       builds what the unit needs, without running it; make build: everything"
 	@echo "make clean      removes $(BUILD)/ and $(ASAN_BUILD)/"
 	@echo "BUILD=DIR, JOBS=N and CMAKE_FLAGS=... pick another build folder, the jobs, CMake's settings"
+	@echo "                (CMAKE_FLAGS apply to an existing folder too: CMake configures it again)"
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# A build folder is configured with CMAKE_FLAGS when it is made; given for a folder that exists,
+# they are applied to it too (CMake configures it again, and says so first). A value CMake refuses
+# stops the command and leaves the folder's settings as they were.
+# $(call configure,FOLDER,SETTINGS OF ITS KIND)
+define configure
+	@if [ ! -f $(1)/build.ninja ]; then cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS); \
+	elif [ -n "$(strip $(CMAKE_FLAGS))" ]; then \
+	  echo "make: applying CMAKE_FLAGS=$(strip $(CMAKE_FLAGS)) to the existing $(1)/"; \
+	  cmake -S . -B $(1) $(CMAKE_FLAGS); fi
+endef
 
-build: deps $(BUILD)/build.ninja
+configure: deps
+	$(call configure,$(BUILD),)
+
+configure-asan: deps
+	$(call configure,$(ASAN_BUILD),-DHU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DHU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-
-build-asan: deps $(ASAN_BUILD)/build.ninja
+build-asan: configure-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Only what the unit needs: its programs, peers, tools and image.
-unit: deps $(BUILD)/build.ninja
+unit: configure
 	cmake --build $(BUILD) -j $(JOBS) --target unit
 
 # The device image as built, in $(BUILD)/device/; the running unit works on a copy of its own.
-image: deps $(BUILD)/build.ninja
+image: configure
 	cmake --build $(BUILD) -j $(JOBS) --target device_image
+	@echo "The device image: $(abspath $(BUILD))/device/"
 
 run: unit
 	scripts/run-headunit $(BUILD)
@@ -53,9 +66,13 @@ run: unit
 fresh: unit
 	scripts/run-headunit --fresh $(BUILD)
 
+# CTest pads every result line with dots to the longest test name (157 characters): without them
+# a line is as wide as its own test's name.
+CTEST_LINES := sed -u -E 's/ \.{2,} *(Passed|\*\*\*)/ \1/'
+
 # Each test runs once: a test that fails once fails the run.
 test: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 120
+	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout 120 | $(CTEST_LINES)"
 
 # The same tests with a build and a whole unit beside them whose MCU restarts again and again
 # (LOAD=... adds or picks others: scripts/test-under-load): run before submitting.
@@ -67,13 +84,13 @@ test-load: build
 ASAN_JOBS ?= $(shell echo $$(( $(JOBS) > 3 ? $(JOBS) / 2 : 2 )))
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300
+	  bash -o pipefail -c "ctest -j $(ASAN_JOBS) --output-on-failure --timeout 300 | $(CTEST_LINES)"
 
 # Every screen photographed into $(BUILD)/gallery/ with its index.html, each state's texts checked.
 # It builds what it needs first (the unit and the gallery's tests, not every test); the gallery's
 # parts then run side by side, each state a line as it is taken. Their output, with the unit's
 # traces, goes to gallery.log; what failed is shown, and where to look.
-gallery: deps $(BUILD)/build.ninja
+gallery: configure
 	@echo "make gallery: building the unit and the gallery's tests first, in $(abspath $(BUILD))/"
 	@cmake --build $(BUILD) -j $(JOBS) --target unit gallery_tests
 	@rm -rf $(BUILD)/gallery && mkdir -p $(BUILD)/gallery && : > $(BUILD)/gallery/progress
