@@ -189,12 +189,16 @@ public:
            rename(binding.c_str(), SocketPath().c_str()) == 0;
   }
 
-  void Run() {
+  // The ending signals are held back except inside the wait: one that came between the check of
+  // g_stop and the wait would otherwise be taken before the wait and leave it waiting for ever.
+  void Run(const sigset_t& waitingMask) {
     std::vector<pollfd> fds;
     while (!g_stop) {
       fds = {{m_line.Master(), POLLIN, 0}, {m_listen, POLLIN, 0}};
       for (const ControlClient& client : m_clients) fds.push_back({client.fd, POLLIN, 0});
-      if (poll(fds.data(), fds.size(), MsToNextDue()) < 0) continue;
+      const int ms = MsToNextDue();
+      const timespec timeout{ms / 1000, (ms % 1000) * 1'000'000L};
+      if (ppoll(fds.data(), fds.size(), ms < 0 ? nullptr : &timeout, &waitingMask) < 0) continue;
       // The model's clock is brought up to now before it hears anything new.
       SendAll(m_model.AdvanceTo(Now()));
       if (fds[0].revents & POLLIN) ReadLine();
@@ -396,6 +400,13 @@ int main(int argc, char** argv) {
     else
       return Help(std::cerr);
   }
+  sigset_t endings, waitingMask;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGTERM);
+  sigaddset(&endings, SIGINT);
+  sigprocmask(SIG_BLOCK, &endings, &waitingMask);
+  sigdelset(&waitingMask, SIGTERM);
+  sigdelset(&waitingMask, SIGINT);
   struct sigaction stop {};
   stop.sa_handler = [](int) { g_stop = 1; };
   sigaction(SIGTERM, &stop, nullptr);
@@ -409,6 +420,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "mcusim: MCU on " << (DeviceDev() / "COM12") << std::endl;
-  sim.Run();
+  sim.Run(waitingMask);
   return 0;
 }

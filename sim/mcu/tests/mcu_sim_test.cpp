@@ -1,4 +1,5 @@
 // The real mcusim binary on its pty: the start poll, a launcher key, control commands and its log.
+#include "platform/testing/wait_for.h"
 #include "sim/mcu/McuFrames.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
     ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     // The simulator is up once its socket exists; it links the pty before it binds the socket.
-    while (!fs::exists(m_root / "dev" / "mcusim.sock")) usleep(1000);
+    ASSERT_TRUE(hu::testing::WaitFor([&] { return fs::exists(m_root / "dev" / "mcusim.sock"); }));
     m_fd = open((m_root / "dev" / "COM12").c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(m_fd, 0);
     termios tio{};
@@ -272,7 +273,7 @@ TEST_F(McuSimTest, ASecondMcuOnTheSameDeviceIsRefusedAndLeavesTheFirstAsItIs) {
   ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
   // The killed one's socket is left behind; the new one's answers once it is in its place.
   const std::string state = bin + " ctl state > /dev/null 2>&1";
-  for (int tries = 0; tries < 60000 && WEXITSTATUS(system(state.c_str())) != 0; ++tries) usleep(1000);
+  EXPECT_TRUE(hu::testing::WaitFor([&] { return WEXITSTATUS(system(state.c_str())) == 0; }));
   EXPECT_EQ(Run("ctl state", 0).rfind("mode 1 ", 0), 0u);
 }
 
@@ -325,7 +326,7 @@ TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   unsetenv("HU_ROOT");
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
-  while (!fs::exists(tree / "run" / "device" / "dev" / "mcusim.sock")) usleep(1000);
+  EXPECT_TRUE(hu::testing::WaitFor([&] { return fs::exists(tree / "run" / "device" / "dev" / "mcusim.sock"); }));
   const int status = system(("cd / && " + bin + " ctl state > /dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   kill(pid, SIGTERM);
