@@ -16,7 +16,8 @@ help:
 	@echo "                (HU_DISPLAY=none make run runs it headless)"
 	@echo "make fresh      the same, the unit started afresh from the image as built (its state goes)"
 	@echo "make test       builds everything and runs every test"
-	@echo "make test-load  every test beside a build and a unit whose MCU restarts: run before submitting"
+	@echo "make test-load  every test with every CPU busy three times over, beside a unit whose MCU restarts:"
+	@echo "                run before submitting (LOAD=suite make test-load: beside a second run of the suite)"
 	@echo "make test-asan  every test under the address and undefined-behaviour sanitizers ($(ASAN_BUILD)/)"
 	@echo "make image      only the device image, $(BUILD)/device/"
 	@echo "make gallery    every screen photographed into $(BUILD)/gallery/ (index.html)"
@@ -74,10 +75,10 @@ CTEST_LINES := sed -u -E 's/ \.{2,} *(Passed|\*\*\*)/ \1/'
 test: build
 	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout 120 | $(CTEST_LINES)"
 
-# The same tests with a build and a whole unit beside them whose MCU restarts again and again
-# (LOAD=... adds or picks others: scripts/test-under-load): run before submitting.
+# The same tests with every CPU busy three times over and a whole unit beside them whose MCU
+# restarts again and again (LOAD=... picks others: scripts/test-under-load): run before submitting.
 test-load: build
-	scripts/test-under-load $(BUILD)
+	LOAD="$${LOAD:-cpu3 restarts}" scripts/test-under-load $(BUILD)
 
 # Under the sanitizers every program runs several times slower: the end-to-end tests, each a whole
 # unit of processes, run half as many at once. The sanitizer build has no gallery and no benchmarks.
