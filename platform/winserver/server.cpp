@@ -553,6 +553,13 @@ Reply<Shot> Server::On(Session& session, uint32_t id, const Shot&) {
   return Reply<Shot>::Later();
 }
 
+// The frame shown now, then every other one a refresh shows, for as long as the program stays.
+Reply<WatchScreen> Server::On(Session& session, uint32_t id, const WatchScreen&) {
+  session.watchesScreen = true;
+  On(session, id, Shot{});
+  return Reply<WatchScreen>::Later();
+}
+
 void Server::Changed() { m_changed = true; }
 
 // The loader reads the disk at power on: a picture the boot-logo screen wrote since shows now.
@@ -574,6 +581,7 @@ void Server::Refresh() {
   m_changed = hu::screen::NextRefreshMs(hu::clock::NowMs()) <= m_drawingDueMs;
   for (const AtRefresh& flip : m_flips) Answer<FlipOverlay>(*flip.session, flip.id, Ack{});
   m_flips.clear();
+  ShowWatchers();
   std::vector<AtRefresh> shots = std::move(m_shots);
   m_shots.clear();
   for (const AtRefresh& shot : shots) {
@@ -584,9 +592,24 @@ void Server::Refresh() {
     if (shot.session->readPaused && !Held(*shot.session)) HandleBuffered(*shot.session);
 }
 
+// A watcher that has left a few frames unread misses the next ones rather than being dropped as
+// a program that stopped reading.
+void Server::ShowWatchers() {
+  const hu::Surface& frame = m_screen.Frame();
+  bool watched = false;
+  for (const auto& [fd, session] : m_sessions) watched = watched || (session->watchesScreen && !session->dropping);
+  if (!watched || (frame.width == m_watchedFrame.width && frame.height == m_watchedFrame.height &&
+                   frame.pixels == m_watchedFrame.pixels))
+    return;
+  m_watchedFrame = frame;
+  for (const auto& [fd, session] : m_sessions)
+    if (session->watchesScreen && !session->dropping && session->outBytes < kMaxPendingOut / 2)
+      SendShot(*session, 0, ScreenNotice::kOp);
+}
+
 // The frame as the display shows it, straight into the answer's buffer (kept for the next one):
 // a ShotAnswer written in place.
-void Server::SendShot(Session& session, uint32_t id) {
+void Server::SendShot(Session& session, uint32_t id, Op op) {
   static_assert(std::is_same_v<AnswerOf<Shot>, ShotAnswer>);
   const hu::Surface& frame = m_screen.Frame();
   const uint32_t bytes = static_cast<uint32_t>(frame.pixels.size() * sizeof(uint32_t));
@@ -594,7 +617,7 @@ void Server::SendShot(Session& session, uint32_t id) {
   m_spareFrame.clear();
   out.resize(sizeof(FrameHeader) + 3 * sizeof(uint32_t) + bytes);
   const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)),
-                           static_cast<uint16_t>(ShotAnswer::kOp), 0, id};
+                           static_cast<uint16_t>(op), 0, id};
   const int32_t size[2] = {frame.width, frame.height};
   uint8_t* p = out.data();
   std::memcpy(p, &header, sizeof header);

@@ -73,6 +73,7 @@ private:
   Reply<hu::desk::Input> On(Session& session, uint32_t id, const hu::desk::Input& request);
   bool On(Session& session, const hu::desk::PostInput& request);
   Reply<hu::desk::Shot> On(Session& session, uint32_t id, const hu::desk::Shot& request);
+  Reply<hu::desk::WatchScreen> On(Session& session, uint32_t id, const hu::desk::WatchScreen& request);
   bool On(Session& session, const hu::desk::ReportHung& request);
   // In window_requests.cpp:
   Reply<hu::desk::NewHandle> On(Session& session, uint32_t id, const hu::desk::NewHandle& request);
@@ -112,7 +113,8 @@ private:
   // The unit powers on: the loader's boot picture on the panel until a program draws.
   void PowerOn();
   void Refresh();
-  void SendShot(Session& session, uint32_t id);
+  void SendShot(Session& session, uint32_t id, hu::desk::Op op = hu::desk::ShotAnswer::kOp);
+  void ShowWatchers();
 
   int m_listenFd;
   int m_epollFd;
@@ -147,6 +149,7 @@ private:
   };
   std::vector<AtRefresh> m_flips;     // overlay flips, answered once the refresh shows them
   std::vector<AtRefresh> m_shots;     // screenshots asked while a change waits for the refresh
+  hu::Surface m_watchedFrame;         // the frame the screen's watchers were shown last
   bool m_changed = true;              // the screen differs from what the display shows
   uint64_t m_drawingDueMs = 0;        // the refresh that the last notice of drawing asks for
   bool m_refreshDue = false;          // the timer is set

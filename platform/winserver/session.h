@@ -39,6 +39,7 @@ struct Session {
   uint64_t orderChanges = 0;             // its AddWindow, RemoveWindow and PlaceWindow frames handled
   bool hearsOrder = false;               // asked for the order: told of every change (OrderNotice)
   bool hearsClock = false;               // asked for or set the clock offset: told of every change (ClockNotice)
+  bool watchesScreen = false;            // asked to watch the screen: shown every new frame (ScreenNotice)
   bool hung = false;                     // a program linked to it found it hung, and none has seen it keep up since
 };
 

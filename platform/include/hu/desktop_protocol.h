@@ -34,7 +34,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 11;
+constexpr uint32_t kProtocolVersion = 12;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -91,6 +91,7 @@ enum class Op : uint16_t {
   FlipOverlay,
   PostInput,
   ReportHung,
+  WatchScreen,
   // --- answers and notices from the server ---
   Ack = 100,
   HandleAnswer,
@@ -111,6 +112,7 @@ enum class Op : uint16_t {
   OrderNotice,
   Refused,
   HungNotice,
+  ScreenNotice,
   // --- between two programs, on the socket the server gave them ---
   PeerSend = 200,
   PeerPost,
@@ -527,6 +529,14 @@ struct Shot {
   void Fields(A&) {}
 };
 
+// The screen from now on, for a test that must see what shows only for a moment: answered with
+// the frame shown now, then told of every other frame a refresh shows (ScreenNotice).
+struct WatchScreen {
+  static constexpr Op kOp = Op::WatchScreen;
+  template <class A>
+  void Fields(A&) {}
+};
+
 // A program tells what it found of another one it is linked to: hung (an answer it owed waited the
 // hung time), or keeping up again (it answered in time). The server passes the news on to every
 // other program linked to that one (HungNotice), so that an event whose path crosses several
@@ -618,6 +628,11 @@ struct ShotAnswer {
   void Fields(A& a) {
     a(width), a(height), a(pixels);
   }
+};
+
+// A frame a refresh showed, to a program that watches the screen.
+struct ScreenNotice : ShotAnswer {
+  static constexpr Op kOp = Op::ScreenNotice;
 };
 
 struct ObjectCallAnswer {
@@ -881,7 +896,8 @@ using ServerProtocol = Protocol<
     Request<Input,           Ack>,              // touch, x, y; answered once routed
     Request<PostInput,       Notice>,           // touch, x, y
     Request<Shot,            ShotAnswer>,       // none
-    Request<ReportHung,      Notice>>;          // processId, hung
+    Request<ReportHung,      Notice>,           // processId, hung
+    Request<WatchScreen,     ShotAnswer>>;      // none; the program sees every new frame after (ScreenNotice)
 // clang-format on
 
 // What a program asks of another one, on the link the server gave them.
