@@ -9,7 +9,9 @@
 #include "device_programs.h"
 #include "hu/device_path.h"
 #include "hu/screen.h"
+#include "hu/text.h"
 #include "platform/testing/desktop_listening.h"
+#include "platform/testing/desktop_observer.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -78,16 +80,40 @@ private:
 
 inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
 
+// The shell takes presses closer than this together: on the launcher as one bouncing contact, on
+// the browser's entry as a double tap.
+constexpr std::chrono::milliseconds kPressesApart{300};
+// A press the test did not wait on may reach a busy shell this much later than winctl returned.
+constexpr std::chrono::milliseconds kPressTakenLate{100};
+
+// When the shell took the last press, as near as the test knows: once a wait ended after it, by
+// then (a test waits for what its press caused); else when winctl handed it over, and possibly
+// later.
+struct LastPress {
+  std::chrono::steady_clock::time_point at;
+  bool waited = true;
+};
+inline LastPress g_lastPress;
+
+inline void Pressed() { g_lastPress = {std::chrono::steady_clock::now() + kPressTakenLate, false}; }
+inline void WaitedAfterPress() {
+  if (!g_lastPress.waited) g_lastPress = {std::chrono::steady_clock::now(), true};
+}
+// The shell's clock starts at zero with the shell, and its launcher takes a press in its first
+// 300 ms as the bounce of one before: it counts as a press, no later than its window shows.
+inline void ShellShown() { g_lastPress = {std::chrono::steady_clock::now(), true}; }
+
 // Real processes need real time, the more so under the sanitizers on a loaded machine: every
 // wait polls what a person would see, bounded by one generous deadline that only a failing test
 // ever reaches.
 inline bool WaitUntil(const std::function<bool()>& done) {
-  return hu::testing::WaitFor(done, std::chrono::seconds(60), std::chrono::milliseconds(50));
+  const bool came = hu::testing::WaitFor(done, std::chrono::seconds(60), std::chrono::milliseconds(10));
+  if (came) WaitedAfterPress();
+  return came;
 }
 
-// The shell takes presses closer than 300 ms together as one bouncing contact: presses come at a
-// person's pace.
-inline void PauseBetweenPresses() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+// The next press comes no sooner than the shell tells it apart from the last one.
+inline void PauseBetweenPresses() { std::this_thread::sleep_until(g_lastPress.at + kPressesApart); }
 
 // A frame's bytes as the MCU simulator's log writes them ("55 04 10 41 02 02 A7").
 inline std::string FrameText(const std::vector<unsigned char>& frame) {
@@ -143,6 +169,7 @@ protected:
   void StartShell() {
     m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
     ASSERT_EQ(Winctl({"wait-window", "Dialog", "60"}), 0);
+    ShellShown();
   }
   // The shell and every program it started end; their windows leave the desktop.
   void EndShell() {
@@ -159,6 +186,7 @@ protected:
     m_orvane.reset();
     if (!m_dir.empty()) EndProgramsOfTheDevice();
     m_mcu.reset();
+    m_observer.reset();
     m_server.reset();
     std::error_code ignored;
     if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
@@ -170,7 +198,11 @@ protected:
   fs::path Device() const { return m_dir / "device"; }
   fs::path Log() const { return m_dir / "mcu.log"; }
   int Winctl(std::vector<std::string> args, const std::string& out = {}) {
-    return Program(Bin("winctl"), std::move(args), m_env, out).Wait();
+    const bool presses =
+        !args.empty() && (args[0] == "tap" || args[0] == "double-tap" || args[0] == "press" || args[0] == "swipe");
+    const int status = Program(Bin("winctl"), std::move(args), m_env, out).Wait();
+    if (presses) Pressed();
+    return status;
   }
   int McuCtl(std::vector<std::string> args) {
     args.insert(args.begin(), "ctl");
@@ -240,23 +272,16 @@ protected:
   }
 
   std::vector<Listed> Windows() {
-    const std::string file = (m_dir / "windows.txt").string();
     std::vector<Listed> out;
-    if (Winctl({"windows"}, file) != 0) return out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-      // 0xHWND PID PROGRAM "class" "title" visible|hidden l,t,r,b
-      std::istringstream words(line);
-      Listed w;
-      std::string state;
-      words >> w.hwnd >> w.pid >> w.program;
-      words.ignore(2);
-      std::getline(words, w.className, '"');
-      words.ignore(2);
-      std::getline(words, w.title, '"');
-      words >> state >> w.rect;
-      w.visible = state == "visible";
-      out.push_back(w);
+    for (const hu::desk::WindowRecord& w : Observer().Windows().value_or(std::vector<hu::desk::WindowRecord>{})) {
+      char hwnd[24];
+      std::snprintf(hwnd, sizeof hwnd, "0x%08llx", static_cast<unsigned long long>(w.hwnd));
+      std::error_code gone;
+      const fs::path program = fs::read_symlink("/proc/" + std::to_string(w.processId) + "/exe", gone);
+      out.push_back({hwnd, std::to_string(w.processId), gone ? "?" : program.filename().string(),
+                     hu::ToUtf8(w.className), hu::ToUtf8(w.title), w.visible != 0,
+                     std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.right) + "," +
+                         std::to_string(w.bottom)});
     }
     return out;
   }
@@ -281,19 +306,22 @@ protected:
     return word;
   }
 
-  hu::Surface Shot() {
-    const std::string file = (m_dir / "shot.png").string();
-    if (Winctl({"shot", file}) != 0) return {};
-    return hu::screen::ReadPng(file).value_or(hu::Surface{});
-  }
+  hu::Surface Shot() { return Observer().Shot().value_or(hu::Surface{}); }
 
   // The share of the picture's non-black pixels (black lets the wallpaper through) that the
   // screen shows at (x, y).
   // part: only that rectangle of the picture (in its own coordinates).
   static double Match(const hu::Surface& shot, const char16_t* picture, int x, int y, const RECT* part = nullptr) {
+    return Match(shot, Picture(picture), x, y, part);
+  }
+  // A picture of the device image as it is drawn.
+  static hu::Surface Picture(const char16_t* picture) {
     HBITMAP bitmap = SHLoadDIBitmap(picture);
-    const hu::Surface image = hu::gdi::BitmapSurface(bitmap);
+    hu::Surface image = hu::gdi::BitmapSurface(bitmap);
     DeleteObject(bitmap);
+    return image;
+  }
+  static double Match(const hu::Surface& shot, const hu::Surface& image, int x, int y, const RECT* part = nullptr) {
     const RECT whole{0, 0, image.width, image.height};
     const RECT r = part ? *part : whole;
     int solid = 0, same = 0;
@@ -336,6 +364,20 @@ protected:
   std::vector<std::string> m_env;
   std::string m_display = "none";  // the window server's display; a test may change it before StartPrograms
   std::unique_ptr<Program> m_server, m_mcu, m_orvane;
+  // The test's own look at the screen and the windows of the desktop, whoever started its
+  // server; winctl drives, as a person does.
+  // Every frame the screen shows from now on looked at as it comes, until the watch goes.
+  std::unique_ptr<hu::testing::ScreenWatch> WatchTheScreen(std::function<bool(const hu::Surface&)> wanted) {
+    auto watch = std::make_unique<hu::testing::ScreenWatch>((m_dir / "desktop" / "socket").string(), std::move(wanted));
+    EXPECT_TRUE(watch->Watching());
+    return watch;
+  }
+  hu::testing::DesktopObserver& Observer() {
+    if (!m_observer)
+      m_observer = std::make_unique<hu::testing::DesktopObserver>((m_dir / "desktop" / "socket").string());
+    return *m_observer;
+  }
+  std::unique_ptr<hu::testing::DesktopObserver> m_observer;
 };
 
 }  // namespace e2e

@@ -35,11 +35,13 @@ public:
   // messages take a while under the sanitizers. Meanwhile the test may act as the target's peers
   // would, now and then.
   std::string WaitForReport(const std::function<void()>& meanwhile = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (Report().empty() && m_program.Running() && std::chrono::steady_clock::now() < deadline) {
-      if (meanwhile) meanwhile();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    hu::testing::WaitFor(
+        [&] {
+          if (!Report().empty() || !m_program.Running()) return true;
+          if (meanwhile) meanwhile();
+          return false;
+        },
+        std::chrono::minutes(4), std::chrono::milliseconds(50));
     return Report();
   }
   // The report of a run in which the target answered every send.
