@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -17,6 +17,7 @@ using e2e::PauseBetweenPresses;
 using e2e::WaitUntil;
 
 constexpr const char* kPoll = "< 55 02 10 01 ED";
+constexpr const char* kHomeReport = "< 55 03 10 20 01";
 constexpr const char* kRadioKey = "< 55 04 10 41 01 02 A8";
 
 class HomeEndToEnd : public e2e::DeviceProcesses {
@@ -27,10 +28,15 @@ protected:
 TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kPoll) > 0; })) << "the shell polls the MCU";
   ASSERT_TRUE(WaitUntil([&] { return LogCount("> 55 1D 10 00") > 0; })) << "the MCU answers with its status";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const int polls = LogCount(kPoll);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  EXPECT_EQ(LogCount(kPoll), polls) << "the first status frame ends the poll";
+  // The shell reports home once it took the status frame and the mode after it; a poll still
+  // running would follow that report every 100 ms for as long as the rest of the test runs.
+  const auto pollsAfterHome = [&] {
+    const std::vector<std::string> lines = LogLines();
+    const auto home = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind(kHomeReport, 0) == 0; });
+    return home == lines.end() ? -1 : static_cast<int>(std::count(home, lines.end(), kPoll));
+  };
+  ASSERT_TRUE(WaitUntil([&] { return pollsAfterHome() >= 0; })) << "home reported";
 
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
   const hu::Surface shot = Shot();
@@ -62,6 +68,7 @@ TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {
     return Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num2.bmp", 230, 430) > 0.95 &&
            Match(now, u"\\ResidentFlash2\\app\\UI800480\\volume\\num5.bmp", 250, 430) > 0.95;
   })) << "the volume indicator shows 25";
+  EXPECT_EQ(pollsAfterHome(), 0) << "the first status frame ends the poll";
 }
 
 TEST_F(HomeEndToEnd, RadioIconTapSendsTheRadioKeyAndPagesTurn) {
@@ -99,10 +106,14 @@ TEST_F(HomeEndToEnd, LongPressDragSwapsTwoIconsAndTheOrderOutlivesARestart) {
   ASSERT_EQ(Winctl({"press", std::to_string(pressX), std::to_string(pressY)}), 0);
   // The long press counts from the moment the shell took the press, which it shows.
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_dn"), 30, 24); })) << "the icon is down";
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the long press takes 100 ms
-  // The first step stays inside the pressed icon: that starts the drag. Every step is over the
-  // 10 px the finger may tremble.
-  for (int x = pressX + 15; x < pressX + 187; x += 20)
+  // The first step stays inside the pressed icon: once the long press has passed, that starts the
+  // drag and the icon follows the finger (before, the shell lets a move be). Every step is over
+  // the 10 px the finger may tremble.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Winctl({"move", std::to_string(pressX + 15), std::to_string(pressY)}) == 0 &&
+           Shows(MAIN_PICTURE("dvd_dn"), 30 + 15, 24);
+  })) << "the icon follows the finger once held";
+  for (int x = pressX + 35; x < pressX + 187; x += 20)
     ASSERT_EQ(Winctl({"move", std::to_string(x), std::to_string(pressY)}), 0);
   ASSERT_EQ(Winctl({"move", std::to_string(pressX + 187), std::to_string(pressY)}), 0);
   ASSERT_EQ(Winctl({"release", std::to_string(pressX + 187), std::to_string(pressY)}), 0);

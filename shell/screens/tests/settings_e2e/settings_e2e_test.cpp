@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,16 +91,25 @@ protected:
     }
     return best;
   }
-  // The phone program's screen and the faces of its clock over a second and a half: the colon
-  // on and off.
-  std::set<Face> PhoneClockFaces() {
+  void ShowThePhone() {
     Enter(4);
     EXPECT_TRUE(WaitForPictures({{PhonePicture(u"dial_dn"), 10, 405}})) << "the phone's screen";
+  }
+  // The phone program's clock, read once two shots agree on it.
+  Face SettledClockFace() {
+    Face face;
+    EXPECT_TRUE(WaitUntil([&] { return std::exchange(face, ClockFace(Shot())) == face; })) << "the phone's clock";
+    return face;
+  }
+  // The phone program's screen and the faces of its clock with the colon on and off: its text is
+  // centred, so each shows the digits elsewhere.
+  std::set<Face> PhoneClockFaces() {
+    ShowThePhone();
     std::set<Face> faces;
-    for (int i = 0; i < 8; ++i) {
-      faces.insert(ClockFace(Shot()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    EXPECT_TRUE(WaitUntil([&] {
+      faces.insert(SettledClockFace());
+      return faces.size() >= 2;
+    })) << "the colon blinks";
     return faces;
   }
   // The hour stepped on the time-setting screen from the settings page, then OK; time holds the
@@ -218,10 +228,15 @@ TEST_F(SettingsEndToEnd, TheClockSetOnTheTimeScreenReachesTheMcuTheHomeClockAndT
         return shown == time[4] || (time[5] == 59 && shown == (time[4] + 1) % 24);
       })) << "the home clock";
     }
-    const std::set<Face> after = PhoneClockFaces();
-    for (const Face& a : after)
-      for (const Face& b : before)
-        if (Minutes(a) == Minutes(b)) phoneFollowed = Hours(a) != Hours(b);
+    // The phone program's clock shows the new hour within its tick, unless the minute turns first.
+    ShowThePhone();
+    // A face with the colon as one before shows its minutes where that one did.
+    EXPECT_TRUE(WaitUntil([&] {
+      const Face after = SettledClockFace();
+      for (const Face& face : before)
+        if (Minutes(after) == Minutes(face)) return phoneFollowed = Hours(after) != Hours(face);
+      return true;
+    }));
   }
   EXPECT_TRUE(phoneFollowed) << "the phone program's clock";
 }
