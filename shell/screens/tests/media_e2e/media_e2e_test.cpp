@@ -148,9 +148,10 @@ TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
     return Shows(picture.c_str(), 59, kUsbRowTop[row]);
   };
   // The stick's root: three folders, a text, two songs on the first page.
+  // The rows come as the MCU's list frames come.
   ASSERT_TRUE(WaitUntil([&] { return icon(0, 0) && icon(0, 2); })) << "the folders";
-  EXPECT_TRUE(icon(14, 3)) << "the text file";
-  EXPECT_TRUE(icon(1, 4)) << "a song";
+  EXPECT_TRUE(WaitUntil([&] { return icon(14, 3); })) << "the text file";
+  EXPECT_TRUE(WaitUntil([&] { return icon(1, 4); })) << "a song";
 
   Touch(300, kUsbRowTop[0] + 20);  // into Music
   EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({'9', 0}))) == 1; })) << "row 0";

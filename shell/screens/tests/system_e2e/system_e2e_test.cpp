@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,9 +66,13 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
   const std::string pid = WindowsTitled("Navigation").front().pid;
   EXPECT_NE(Text("/proc/" + pid + "/cmdline").find(program), std::string::npos) << "started from the card";
   // What a shell would have made of the name's second command, where the shell and the card are.
-  for (const fs::path& place : {fs::current_path(), m_dir})
-    for (const auto& entry : fs::recursive_directory_iterator(place, fs::directory_options::skip_permission_denied))
-      EXPECT_NE(entry.path().filename(), "INJECTED.exe") << entry.path();
+  // Other tests make and remove folders there meanwhile: one gone under the walk is passed by.
+  for (const fs::path& place : {fs::current_path(), m_dir}) {
+    std::error_code gone;
+    for (auto entry = fs::recursive_directory_iterator(place, fs::directory_options::skip_permission_denied, gone);
+         entry != fs::recursive_directory_iterator(); entry.increment(gone))
+      EXPECT_NE(entry->path().filename(), "INJECTED.exe") << entry->path();
+  }
   EndProgramsOfTheDevice();
   SdCard({"remove"});
 }
@@ -177,15 +182,20 @@ TEST_F(SystemEndToEnd, TheWarningAndTheLoadingWindowShow) {
   EXPECT_TRUE(WaitUntil([&] { return Match(Shot(), SkinPicture(u"tips", u"warning").c_str(), 170, 180) > 0.8; }))
       << "the warning";
   Enter(1);
-  ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
-  EXPECT_TRUE(WaitUntil([&] {
-    const hu::Surface shot = Shot();
-    if (Match(shot, SkinPicture(u"loading", u"disk").c_str(), 0, 0) <= 0.95) return false;
-    for (int i = 0; i < 12; ++i)
-      if (Match(shot, SkinPicture(u"loading", u"frame" + hu::FromUtf8(std::to_string(i))).c_str(), 331, 160) > 0.95)
-        return true;
+  // The loading window shows only while the MCU loads the disc: every frame the screen shows
+  // meanwhile is looked at.
+  const hu::Surface header = Picture(SkinPicture(u"loading", u"disk").c_str());
+  std::vector<hu::Surface> spinner;
+  for (int i = 0; i < 12; ++i)
+    spinner.push_back(Picture(SkinPicture(u"loading", u"frame" + hu::FromUtf8(std::to_string(i))).c_str()));
+  const auto watch = WatchTheScreen([&](const hu::Surface& shot) {
+    if (Match(shot, header, 0, 0) <= 0.95) return false;
+    for (const hu::Surface& frame : spinner)
+      if (Match(shot, frame, 331, 160) > 0.95) return true;
     return false;
-  })) << "the disc's header and the spinner";
+  });
+  ASSERT_EQ(McuCtl({"disc", "load", "12"}), 0);
+  EXPECT_TRUE(WaitUntil([&] { return watch->Seen(); })) << "the disc's header and the spinner";
 }
 
 }  // namespace
