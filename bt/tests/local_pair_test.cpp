@@ -1,6 +1,8 @@
 // The contacts' .vcf and .vct under kill -9: a child process rewrites the list and is killed at
-// each stop of its system calls in turn (it runs traced, stopping as each call begins and ends);
-// after every kill the program reads back the old list or the new one, whole.
+// each stop of its system calls in turn (it runs traced, stopping as each call begins: a kill
+// there leaves the files as a kill just after the call before would, so every state of the
+// files between two calls is met once); after every kill the program reads back the old list or
+// the new one, whole.
 #include "bt/include/GPBMgr.h"
 #include "bt/include/GVCardIndex.h"
 #include "bt/include/GVCardParser.h"
@@ -11,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,19 +53,27 @@ std::string ReadBack() {
   return std::to_string(back.GetCount()) + " cards of neither list";
 }
 
+// In the child: from now on every system call stops before it begins, for the tracer.
+void StopAtEverySystemCall() {
+  sock_filter trace = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
+  sock_fprog program{1, &trace};
+  prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+}
+
 // Runs the traced child to its `stop`-th system-call stop and kills it there: false when it ended
 // before.
 bool KillAtStop(pid_t pid, int stop) {
   int status = 0;
   waitpid(pid, &status, 0);  // stopped by itself before the rewrite
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL);
   int stops = 0;
   int signal = 0;
   for (;;) {
-    ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
+    ptrace(PTRACE_CONT, pid, nullptr, signal);
     signal = 0;
     if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) return false;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+    if (status >> 8 != (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8))) {
       signal = WSTOPSIG(status);
       continue;
     }
@@ -88,6 +101,7 @@ TEST_F(LocalPairKill, AKillAtAnyPointOfTheRewriteLeavesTheOldOrTheNewListWhole) 
     if (pid == 0) {
       ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
       raise(SIGSTOP);
+      StopAtEverySystemCall();
       GVCardWriter childWriter;
       _exit(PBWriteLocalList(childWriter, E_PB_CONTACT, newList) == 0 ? 0 : 1);
     }
