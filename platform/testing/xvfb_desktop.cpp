@@ -78,10 +78,13 @@ int XvfbDesktop::Xdotool(const std::string& arguments, const std::string& out) c
   return pid < 0 ? -1 : Status(pid);
 }
 
-std::string XvfbDesktop::ShownWindow(const std::string& title) const {
-  const std::string file = (m_folder / "xvfb-window.txt").string();
-  if (!WaitFor([&] { return Xdotool("search --onlyvisible --name '" + title + "'", file) == 0; },
-               std::chrono::seconds(60)))
+std::string XvfbDesktop::ShownWindow(const std::string& title, pid_t process) const {
+  const std::string of = process > 0 ? " --all --pid " + std::to_string(process) : "";
+  const std::string file = (m_folder / ("xvfb-window-" + std::to_string(process) + ".txt")).string();
+  // Each look starts a shell and xdotool: looked at a few times a second, not more, so that the
+  // looks do not keep a busy machine from the server they wait for.
+  if (!WaitFor([&] { return Xdotool("search --onlyvisible" + of + " --name '" + title + "'", file) == 0; },
+               std::chrono::seconds(60), std::chrono::milliseconds(50)))
     return {};
   std::string window;
   std::ifstream(file) >> window;

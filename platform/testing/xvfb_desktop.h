@@ -24,9 +24,9 @@ public:
   // xdotool with the arguments (words of a shell's command line) on this desktop, its output into
   // the file out when one is named; its exit status.
   int Xdotool(const std::string& arguments, const std::string& out = {}) const;
-  // The window of that title once it shows (its number, as xdotool takes it); empty when it does
-  // not within a minute.
-  std::string ShownWindow(const std::string& title) const;
+  // The window of that title once it shows (its number, as xdotool takes it), of that process
+  // when one is named; empty when it does not within a minute.
+  std::string ShownWindow(const std::string& title, pid_t process = 0) const;
   // The window's size as the desktop has it, "WIDTHxHEIGHT".
   std::string WindowSize(const std::string& window) const;
 

@@ -44,14 +44,17 @@ protected:
     }
   }
 
-  // A server with its window on the desktop, HU_SCALE set when scale is named.
-  pid_t StartServer(const std::string& scale = {}) {
+  // A server with its window on the desktop, HU_SCALE set when scale is named; on its own device
+  // desktop folder when one is named.
+  pid_t StartServer(const std::string& scale = {}, const std::string& desktop = {}) {
     std::vector<std::string> settings = {m_desktop.Setting()};
     if (!scale.empty()) settings.push_back("HU_SCALE=" + scale);
-    return Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "sdl"}, settings);
+    return Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "sdl"}, settings, desktop);
   }
-  pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& settings = {}) {
-    const pid_t pid = hu::testing::SpawnOnDesktop(args, Desktop(), m_root.Path().string(), settings);
+  pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& settings = {},
+              const std::string& desktop = {}) {
+    const pid_t pid =
+        hu::testing::SpawnOnDesktop(args, desktop.empty() ? Desktop() : desktop, m_root.Path().string(), settings);
     EXPECT_GT(pid, 0);
     m_running.push_back(pid);
     return pid;
@@ -97,14 +100,18 @@ TEST_F(DesktopWindow, TheWindowClosedAtOnceEndsTheServerWithZero) {
 TEST_F(DesktopWindow, TheWindowOpensAtTheFactorOfHuScale) {
   const std::pair<const char*, const char*> cases[] = {{"", "800x480"},    {"2", "1600x960"},  {"1.5", "1200x720"},
                                                        {"0.5", "400x240"}, {"1,5", "800x480"}, {"20", "800x480"}};
-  for (const auto& [scale, size] : cases) {
-    SCOPED_TRACE(scale);
-    const pid_t server = StartServer(scale);
-    const std::string window = m_desktop.ShownWindow("head unit");
+  // Every server at once, each with a device desktop of its own: a window's start on the desktop
+  // is what takes the time.
+  std::vector<pid_t> servers;
+  for (const auto& [scale, size] : cases)
+    servers.push_back(StartServer(scale, Desktop() + "-" + std::to_string(servers.size())));
+  for (size_t i = 0; i < servers.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const std::string window = m_desktop.ShownWindow("head unit", servers[i]);
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(m_desktop.WindowSize(window), size);
-    kill(server, SIGTERM);
-    EXPECT_EQ(Wait(server), 0);
+    EXPECT_EQ(m_desktop.WindowSize(window), cases[i].second);
+    kill(servers[i], SIGTERM);
+    EXPECT_EQ(Wait(servers[i]), 0);
   }
 }
 
