@@ -11,6 +11,7 @@
 #include "bt/include/GCallApp.h"
 #include "bt_app_test_util.h"
 #include "platform/testing/ui_thread.h"
+#include "platform/testing/wait_for.h"
 #include "sim/bt/include/btsim_control.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,13 @@ protected:
 
   // Polls on the UI thread, so that what is read is what its handlers left.
   bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      bool result = false;
-      m_ui.Run([&] { result = done(); });
-      if (result) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return hu::testing::WaitFor(
+        [&] {
+          bool result = false;
+          m_ui.Run([&] { result = done(); });
+          return result;
+        },
+        std::chrono::seconds(seconds));
   }
   void OnUi(const std::function<void()>& work) { m_ui.Run(work); }
 

@@ -12,6 +12,7 @@
 #include "phone/host/PhoneSkinHost.h"
 #include "phone/testing/kestrom_probe.h"
 #include "phone/testing/phone_fixture.h"
+#include "platform/testing/wait_for.h"
 #include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
 #include "skin/screen_state.h"
@@ -176,13 +177,12 @@ protected:
     m_ui.Idle();
   }
   bool Settles(const std::function<bool()>& done, int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      m_ui.Idle();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return hu::testing::WaitFor(
+        [&] {
+          m_ui.Idle();
+          return done();
+        },
+        std::chrono::seconds(seconds));
   }
   // The stand-in's log lines of a call, from its name on ("AVRCP_SendCommand 5C:..."), in order.
   static std::vector<std::string> Calls(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "desktop_listening.h"
 #include "desktop_program.h"
+#include "wait_for.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ PrivateDesktop::PrivateDesktop() {
   setenv("HU_DESKTOP", (m_folder + "/desktop").c_str(), 1);
   Spawn({HU_BIN_DIR "/winserver", "--display", "none"});
   // A real process needs real time to come up; bounded at 20 s.
-  for (int i = 0; i < 2000 && !DesktopListening(SocketPath()); ++i) usleep(10000);
+  WaitFor([&] { return DesktopListening(SocketPath()); }, std::chrono::seconds(20), std::chrono::milliseconds(10));
 }
 
 PrivateDesktop::~PrivateDesktop() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hu/pty_line.h"
+#include "wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,16 @@ public:
   explicit TakenPty(const std::string& number, const std::filesystem::path& link = {}) {
     const int wanted = Index(number);
     std::vector<std::unique_ptr<Pty>> lower;
-    for (int tries = 0; tries < 3000; ++tries) {
-      m_pty = std::make_unique<Pty>(link);
-      const int index = Index(Number());
-      if (index == wanted || index < 0) return;
-      if (index < wanted) lower.push_back(std::move(m_pty));
-      m_pty.reset();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitFor(
+        [&] {
+          m_pty = std::make_unique<Pty>(link);
+          const int index = Index(Number());
+          if (index == wanted || index < 0) return true;
+          if (index < wanted) lower.push_back(std::move(m_pty));
+          m_pty.reset();
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(10));
   }
 
   int Master() const { return m_pty ? m_pty->Master() : -1; }

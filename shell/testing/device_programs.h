@@ -3,6 +3,9 @@
 // test as well, found by the device root their environment names.
 #pragma once
 
+#include "platform/testing/wait_for.h"
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -41,16 +44,17 @@ inline pid_t ParentOf(pid_t pid) {
 // Ends every program of the device that this test did not start itself (those it ends on its
 // own). A program may be starting another just then, so the search repeats until none is left.
 inline void EndProgramsOfTheDevice(const std::filesystem::path& device) {
-  for (int round = 0; round < 1000; ++round) {
-    bool found = false;
-    for (pid_t pid : ProcessesWith("HU_ROOT=" + device.string())) {
-      if (ParentOf(pid) == getpid()) continue;
-      kill(pid, SIGKILL);
-      found = true;
-    }
-    if (!found) return;
-    usleep(1000);
-  }
+  WaitFor(
+      [&] {
+        bool found = false;
+        for (pid_t pid : ProcessesWith("HU_ROOT=" + device.string())) {
+          if (ParentOf(pid) == getpid()) continue;
+          kill(pid, SIGKILL);
+          found = true;
+        }
+        return !found;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(1));
 }
 
 }  // namespace hu::testing

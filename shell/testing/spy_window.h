@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "hu/clock.h"
+#include "platform/testing/wait_for.h"
 #include "skin/screen_state.h"
 
 #include <chrono>
@@ -81,12 +82,8 @@ public:
   // Waits (a bounded real time, for a thread that posts from outside) until a message of this
   // number, with this wParam when one is given, has come.
   bool WaitFor(UINT message, const std::function<bool(WPARAM)>& wParam = {}) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Saw(message, wParam)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return hu::testing::WaitFor([&] { return Saw(message, wParam); }, std::chrono::seconds(10),
+                                std::chrono::milliseconds(1));
   }
   // Whether such a message has come since the last take.
   bool Saw(UINT message, const std::function<bool(WPARAM)>& wParam = {}) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/test_programs.h"
+#include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(ProcessTest, ModuleFileNameIsCutToTheBuffer) {
 TEST_F(ProcessTest, ImageNameIsTheDevicePathTheProgramRunsAs) {
   auto pi = Start(u"single imaged");
   // Once it holds its mutex it runs as its program (a process just spawned may still be becoming it).
-  for (int i = 0; i < 2000 && root.Read("holding-imaged").empty(); ++i) Sleep(5);
+  EXPECT_TRUE(hu::testing::WaitFor([&] { return !root.Read("holding-imaged").empty(); }, std::chrono::seconds(10)));
   HANDLE opened = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pi.dwProcessId);
   ASSERT_TRUE(opened);
   for (HANDLE process : {pi.hProcess, opened}) {

@@ -6,6 +6,7 @@
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/uncovering_cases.h"
+#include "platform/testing/wait_for.h"
 #include "platform/winserver/video_picture.h"
 #include "win/errors.h"
 
@@ -123,12 +124,7 @@ protected:
 
   // Polls a condition that another process makes true; gives up after 20 s.
   static bool WaitFor(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return hu::testing::WaitFor(condition, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
   bool Exists(const std::string& name) const { return fs::exists(root.Path() / name); }
 

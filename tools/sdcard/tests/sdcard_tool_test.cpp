@@ -3,6 +3,7 @@
 #include "platform/testing/desktop_listening.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
+#include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,7 @@ protected:
   }
   // Another process makes the condition true; gives up after 20 s.
   static bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return hu::testing::WaitFor(condition, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
   bool Seen(const std::string& lines) {
     return WaitFor([&] { return root.Read("seen") == lines; });

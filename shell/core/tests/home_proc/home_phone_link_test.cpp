@@ -1,6 +1,7 @@
 // The phone program's records as the MCU sees them, the call state's resend until its echo, and
 // the records the shell must not take.
 #include "home_proc_fixture.h"
+#include "platform/testing/wait_for.h"
 #include "shell/messages/BtToHome.h"
 
 #include <chrono>
@@ -155,12 +156,13 @@ TEST_F(HomePhoneLink, ARestartedMcuIsToldTheCallStateAgain) {
   m_line.Restart();
   // The reader opens the new line at its own pace.
   Bytes sent;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (sent.empty() && std::chrono::steady_clock::now() < deadline) {
-    Advance(500);
-    sent = Line();
-    if (sent.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  hu::testing::WaitFor(
+      [&] {
+        Advance(500);
+        sent = Line();
+        return !sent.empty();
+      },
+      std::chrono::seconds(30));
   EXPECT_EQ(sent, BtFrame({COM_CPU_BT_SPEAKING}));
   Advance(100);
   EXPECT_EQ(Line(), BtFrame({COM_CPU_BT_SPEAKING})) << "repeated until the new MCU echoes it";
