@@ -72,6 +72,22 @@ protected:
   }
 
   int Tap(Key key) { return Winctl({"tap", key.x, key.y}); }
+  // How often the shell told the MCU of the call state ("03" DIAL): the shell sends a state again
+  // and again until the MCU echoes it, and such a repeat tells nothing new.
+  int StatesTold(const std::string& state) const {
+    int told = 0;
+    std::string last;
+    bool echoed = true;
+    for (const std::string& line : LogLines()) {
+      if (line.rfind("> 55 03 10 08 ", 0) == 0 && !last.empty() && line.substr(14, 2) == last.substr(14, 2))
+        echoed = true;
+      if (line.rfind("< 55 03 10 02 ", 0) != 0) continue;
+      if ((line != last || echoed) && line.substr(14, 2) == state) ++told;
+      last = line;
+      echoed = false;
+    }
+    return told;
+  }
   bool NumberLineShows(LPCWSTR text) { return kestrom::testing::ShowsNumberLine(Shot(), text); }
 };
 
@@ -95,7 +111,7 @@ TEST_F(PhoneCalls, ThePhoneIconShowsThePadAndATappedNumberIsDialledSpokenAndHung
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 05 E6"); })) << "SPEAKING";
   ASSERT_EQ(BtCtl({"remote-hangup"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 02 E9"); })) << "HUNG";
-  EXPECT_EQ(LogCount("< 55 03 10 02 03"), 1) << "one DIAL state for the call";
+  EXPECT_EQ(StatesTold("03"), 1) << "one DIAL state for the call";
 }
 
 TEST_F(PhoneCalls, ThePhoneIconAndTheContactsEntryOpenThePhoneBookWhereATappedContactIsDialled) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -95,9 +97,19 @@ TEST_F(MediaEndToEnd, ATappedTrackPlaysWithTimeAndProgressAndSeeksByTapAndDrag) 
 
   // A tap halfway along the bar (x 405 of 50..760): 145 s of 291.
   Touch(405, 335);
+  const auto seek = std::chrono::steady_clock::now();
   EXPECT_TRUE(WaitUntil([&] { return LogCount(LogLineOf(MediaKey({0x3B, 0, 2, 25}))) == 1; }));
   EXPECT_TRUE(WaitUntil([&] { return Filled(400) && !Filled(420); })) << "the bar at the chosen place";
-  EXPECT_TRUE(WaitUntil([&] { return McuSays({"disc", "state"}, "elapsed 14"); }));
+  // The disc plays on from 145 s: as many seconds further as have passed since, however late the
+  // state is asked for.
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string state = McuCtlAnswer({"disc", "state"});
+    const size_t at = state.find("elapsed ");
+    if (at == std::string::npos) return false;
+    const int elapsed = std::atoi(state.c_str() + at + 8);
+    const auto since = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - seek);
+    return elapsed >= 145 && elapsed <= 145 + since.count() + 1;
+  }));
 
   // A drag from x 200 to x 600 seeks where the finger leaves the bar: 225 s.
   PauseBetweenPresses();
