@@ -99,9 +99,6 @@ inline void Pressed() { g_lastPress = {std::chrono::steady_clock::now() + kPress
 inline void WaitedAfterPress() {
   if (!g_lastPress.waited) g_lastPress = {std::chrono::steady_clock::now(), true};
 }
-// The shell's clock starts at zero with the shell, and its launcher takes a press in its first
-// 300 ms as the bounce of one before: it counts as a press, no later than its window shows.
-inline void ShellShown() { g_lastPress = {std::chrono::steady_clock::now(), true}; }
 
 // Real processes need real time, the more so under the sanitizers on a loaded machine: every
 // wait polls what a person would see, bounded by one generous deadline that only a failing test
@@ -169,7 +166,6 @@ protected:
   void StartShell() {
     m_orvane = std::make_unique<Program>(Bin("Orvane"), std::vector<std::string>{}, m_env);
     ASSERT_EQ(Winctl({"wait-window", "Dialog", "60"}), 0);
-    ShellShown();
   }
   // The shell and every program it started end; their windows leave the desktop.
   void EndShell() {
@@ -209,6 +205,9 @@ protected:
     return Program(Bin("mcusim"), std::move(args), m_env).Wait();
   }
   int Mode(int mode) { return McuCtl({"mode", std::to_string(mode)}); }
+  // The launcher takes presses once the shell has entered home, which it reports to the MCU: the
+  // launcher's pictures show before.
+  bool HomeReported() const { return LogCount("< 55 03 10 20 01") > 0; }
   // `mcusim ctl ...`'s answer line ("ok ..." or "error: ...").
   std::string McuCtlAnswer(std::vector<std::string> args) {
     args.insert(args.begin(), "ctl");
@@ -245,6 +244,11 @@ protected:
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
     return lines;
+  }
+  // The frame log's lines since the mark, both ways.
+  std::vector<std::string> LogLinesSince(size_t mark) const {
+    const std::vector<std::string> lines = LogLines();
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())), lines.end()};
   }
   // A mark in the frame log: what comes after it is what an action caused.
   size_t LogMark() const { return LogLines().size(); }

@@ -55,6 +55,7 @@ protected:
     MakeDevice("hu-phone");
     StoreContacts();
     StartWithPhone(kScenario);
+    ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
   }
 
   // The unit knows the phone and keeps its contacts in its local files.

@@ -22,7 +22,10 @@ constexpr const char* kRadioKey = "< 55 04 10 41 01 02 A8";
 
 class HomeEndToEnd : public e2e::DeviceProcesses {
 protected:
-  void SetUp() override { StartDevice("hu-home"); }
+  void SetUp() override {
+    StartDevice("hu-home");
+    ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
+  }
 };
 
 TEST_F(HomeEndToEnd, HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops) {

@@ -40,8 +40,11 @@ protected:
   void EnterRadio() {
     ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
     PauseBetweenPresses();
+    const size_t mark = LogMark();
     ASSERT_EQ(Tap(479, 94), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; })) << "the shell reports the radio mode";
+    ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 02") == 1; }))
+        << "the shell reports the radio mode; the line since the tap: "
+        << ::testing::PrintToString(LogLinesSince(mark));
     ASSERT_TRUE(WaitForPictures({{Radio(u"band0"), 80, 124},
                                  {Digit(8), 270, 120},
                                  {Digit(7), 336, 120},

@@ -30,7 +30,9 @@ protected:
   void SetUp() override { StartAtHome("hu-sources"); }
   // The frames the shell sent since the mark are these, in this order, and no others.
   bool FramesSince(size_t mark, const std::vector<std::string>& frames) {
-    return WaitUntil([&] { return ShellFramesSince(mark) == frames; });
+    const bool came = WaitUntil([&] { return ShellFramesSince(mark) == frames; });
+    if (!came) ADD_FAILURE() << "the shell's frames: " << ::testing::PrintToString(ShellFramesSince(mark));
+    return came;
   }
   bool HasFrameSince(size_t mark, const std::string& frame) {
     for (const std::string& f : ShellFramesSince(mark))
