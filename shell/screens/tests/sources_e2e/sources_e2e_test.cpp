@@ -164,7 +164,11 @@ TEST_F(SourcesEndToEnd, TheAudioPageSendsEveryDragStepAndClosesAfterFiveSecondsA
 constexpr RECT kTvNoSignal{280, 195, 540, 245};
 
 TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
+  // A video screen is made anew on each entry, and the shell reports its mode once more when the
+  // screen stands: the frames a touch causes come after that.
+  const auto stands = [&](int mode) { return LogCount(e2e::ReportLine(mode)) >= 2; };
   Enter(37);
+  ASSERT_TRUE(WaitUntil([&] { return stands(37); })) << "the TV screen stands";
   ASSERT_TRUE(WaitUntil([&] { return McuSays({"video", "state"}, "ok tv 1"); }));
   PauseBetweenPresses();
   size_t mark = LogMark();
@@ -182,6 +186,7 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
 
   mark = LogMark();
   Enter(5);
+  ASSERT_TRUE(WaitUntil([&] { return stands(5); })) << "the AV input's screen stands";
   EXPECT_TRUE(WaitForPictures({{SkinPicture(u"avin", u"nosignal"), 210, 160}})) << "nothing plugged in";
   EXPECT_TRUE(WaitUntil([&] { return HasFrameSince(mark, Frame(McuFrame(0x09))); }));
   PauseBetweenPresses();
