@@ -255,6 +255,7 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
 
   // The pairing: Phone, its Settings, Connect makes the unit discoverable; then the phone pairs.
   Enter(4);
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"bt", u"dial_dn"), 10, 405}})) << "the phone's screen";
   e2e::PauseBetweenPresses();
   ASSERT_EQ(Tap(448, 440), 0);
   e2e::PauseBetweenPresses();
