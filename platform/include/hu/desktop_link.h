@@ -86,7 +86,10 @@ public:
 enum class Written : uint8_t { Yes, Dropped, Gone };
 // Sends a frame to the peer without waiting, stamped with the newest server news taken in. With
 // answer, the peer owes the answer from now; when the link is gone, answer has been told already.
-Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr);
+// window: with answer, the window the send goes to first, which is probed should the peer, found
+// hung meanwhile, answer all it owes.
+Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer = nullptr,
+                   uint64_t window = 0);
 
 // --- the server's news (see hu/desktop_protocol.h) ---
 
@@ -101,26 +104,32 @@ uint32_t AnswersOwed(const Peer& peer);
 // A program that does not take its messages for this long is hung (platform clock).
 constexpr uint64_t kHungMs = 5000;
 constexpr uint64_t kNeverHung = UINT64_MAX;
-// When the program at the other end is hung, judged by its link, whatever it says or sends: the
-// oldest answer it owes this program has waited kHungMs (counted from its last probe answered in
-// time, when that came later), or what lies unread on the link has lain there kHungMs. Once hung
-// it stays so, for every program linked to it (the server passes the news on), until it answers
-// a probe in time. At or before now: hung now; later: hung then if nothing changes; kNeverHung
-// while it owes nothing and nothing waits unread. Called with no lock of the caller's held: what
-// it finds goes to the server.
+// When the program at the other end is hung, judged by its link, whatever it says, sends or
+// answers meanwhile: the oldest answer it owes this program has waited kHungMs, or what lies
+// unread on the link has lain there kHungMs. Once hung it stays so, for every program linked to
+// it (the server passes the news on), until it has answered all it owes the program that found
+// it so and then a probe of that program's in time.
+// At or before now: hung now; later: hung then if nothing changes; kNeverHung while it owes
+// nothing and nothing waits unread. Called with no lock of the caller's but the user lock held:
+// what it finds goes to the server.
 uint64_t HungFromMs(Peer& peer);
+// Whether the program is hung as this program knows now (found so here, by a write that found
+// its socket full the hung time, or heard from another program), without a look at the link.
+bool Hung(const Peer& peer);
 // Asks the program whether the thread of that window of it takes its messages: a send of the null
-// message that nobody waits for, one at a time per program. A send to a hung program goes as a
-// notice with a probe beside it; a program that says it still handles a send is probed too.
+// message that nobody waits for, one at a time per program, and only to a program this one found
+// hung (only its answer to this program can show it keeps up). What is sent or posted to a hung
+// program goes with a probe beside it.
 void Probe(Peer& peer, uint64_t hwnd);
 // Whether a probe of the peer awaits its answer.
 bool Probing(const Peer& peer);
 
-// What this program holds in all its links for programs that have not read it: never much past
-// kMaxHeldForOthers. Past it, posts to the program furthest behind are dropped first; past
-// kMaxHeldForHung, a hung program's posts and sends are. A send to a program that is not hung,
-// and an answer, are dropped only when that one program has left kMaxHeldForOne unread: it has
-// stopped reading while it is still sent to or still asks.
+// What this program holds in all its links for programs that have not read it, each frame counted
+// at what it costs (hu/socket_io.h's KeepingCost): never much past kMaxHeldForOthers. Past it,
+// posts to the program furthest behind are dropped first; past kMaxHeldForHung, a hung program's
+// posts and the sends left to it are. Nothing past kMaxHeldForOne waits for one program: it has
+// stopped reading while it is still written to. A send to a program that is not hung, and an
+// answer, are dropped only then.
 constexpr size_t kMaxHeldForOthers = 32u << 20;
 constexpr size_t kMaxHeldForHung = 1u << 20;
 constexpr size_t kMaxHeldForOne = 8u << 20;

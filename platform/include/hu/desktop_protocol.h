@@ -34,7 +34,7 @@
 
 namespace hu::desk {
 
-constexpr uint32_t kProtocolVersion = 12;
+constexpr uint32_t kProtocolVersion = 13;
 constexpr uint32_t kMaxText = 1024;  // class names, titles, object and message names
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxListItems = 4096;  // windows of a list, of a broadcast run
@@ -117,7 +117,6 @@ enum class Op : uint16_t {
   PeerSend = 200,
   PeerPost,
   PeerReply,
-  StillHandling,
 };
 
 struct FrameHeader {
@@ -538,9 +537,11 @@ struct WatchScreen {
 };
 
 // A program tells what it found of another one it is linked to: hung (an answer it owed waited the
-// hung time), or keeping up again (it answered in time). The server passes the news on to every
-// other program linked to that one (HungNotice), so that an event whose path crosses several
-// programs waits for a hung one once. A program outside the unit is not heard about the unit's own.
+// hung time, or what it wrote lay unread that long), or keeping up again (it answered all it owed
+// and then a probe in time). The server passes the news on to every other program linked to that
+// one (HungNotice), so that an event whose path crosses several programs waits for a hung one
+// once. A program outside the unit is not heard about the unit's own, and keeping up again is
+// taken only from the program whose word made it hung: each other one sees it for itself.
 struct ReportHung {
   static constexpr Op kOp = Op::ReportHung;
   uint32_t processId = 0;
@@ -827,21 +828,6 @@ struct PeerReply {
   }
 };
 
-// Sent (id 0) at most once a second to a program waiting for the answer to send id, while the
-// thread handling it in window hwnd keeps taking its messages (a modal loop of its own, a nested
-// send). Words alone prove nothing: the waiting program answers with a send of the null message to
-// that window (a probe), and only a probe answered within the hung time keeps the send waited for,
-// never past its give-up.
-struct StillHandling {
-  static constexpr Op kOp = Op::StillHandling;
-  uint32_t id = 0;
-  uint64_t hwnd = 0;
-  template <class A>
-  void Fields(A& a) {
-    a(id), a(hwnd);
-  }
-};
-
 // --- the protocol ---
 
 // What a request is answered with: a struct above, or nothing (Notice). A NoticeWithFile has no
@@ -905,8 +891,7 @@ using ServerProtocol = Protocol<
 using PeerProtocol = Protocol<
     //      request          answer             arguments
     Request<PeerSend,        PeerReply>,        // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<PeerPost,        Notice>,           // message, wParam, lParam, copyDataTag, copyData, hwnds
-    Request<StillHandling,   Notice>>;          // id, hwnd
+    Request<PeerPost,        Notice>>;          // message, wParam, lParam, copyDataTag, copyData, hwnds
 // clang-format on
 
 // Both tables, for AnswerOf.

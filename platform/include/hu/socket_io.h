@@ -12,6 +12,13 @@
 
 namespace hu::desk {
 
+// What a frame waiting in a queue for a program that does not read costs: at least its allocation,
+// and beside it its heap block's header and its place in the queue. What is held for such
+// programs is counted so, by the window server and by each program for the others, so that a
+// bound on it bounds the memory.
+constexpr size_t kFrameKeepingCost = 64;
+inline size_t KeepingCost(const std::vector<uint8_t>& frame) { return frame.capacity() + kFrameKeepingCost; }
+
 // A connected socket, or -1.
 int ConnectUnix(const std::string& path);
 // Blocking write of the whole buffer; passFd (when >= 0) goes with its first byte.

@@ -81,6 +81,8 @@ uint64_t HungFromMs(Peer& peer) {
   return link ? link->HungFromMs(peer) : kNeverHung;
 }
 
+bool Hung(const Peer& peer) { return Link::Hung(peer); }
+
 void Probe(Peer& peer, uint64_t hwnd) {
   if (Link* link = TheLink()) link->Probe(peer, hwnd);
 }
@@ -148,9 +150,9 @@ PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd) {
   return link ? link->PeerOfProcess(processId, hwnd) : nullptr;
 }
 
-Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer, uint64_t window) {
   Link* link = TheLink();
-  return link ? link->SendToPeer(peer, frame, std::move(answer)) : Written::Gone;
+  return link ? link->SendToPeer(peer, frame, std::move(answer), window) : Written::Gone;
 }
 
 void TookNews(uint16_t news) {

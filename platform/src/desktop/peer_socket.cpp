@@ -1,5 +1,6 @@
 #include "peer_socket.h"
 
+#include "hu/clock.h"
 #include "win/debug.h"
 #include "win/strings.h"
 
@@ -22,7 +23,7 @@ Peer::~Peer() {
   ::close(fd);
 }
 
-Peer::Queued Peer::Send(const uint8_t* data, size_t size, bool kept) {
+Peer::Queued Peer::Send(const uint8_t* data, size_t size, bool kept, uint64_t nowMs) {
   std::lock_guard<std::mutex> g(m_writeLock);
   if (m_broken) return Queued::Broken;
   size_t written = 0;
@@ -35,31 +36,34 @@ Peer::Queued Peer::Send(const uint8_t* data, size_t size, bool kept) {
     if (static_cast<size_t>(n) == size) return Queued::Yes;
     written = static_cast<size_t>(n);
   }
-  const size_t cost = size + kFrameCost;
+  const size_t cost = size + kFrameKeepingCost;
   // A frame begun on the socket is finished whatever it costs.
-  if (kept && written == 0 && m_outBytes + cost > kMaxHeldForOne) {
-    SayDroppedLocked();
-    return Queued::Dropped;
-  }
-  if (!kept && written == 0) {
-    if (hung.load(std::memory_order_relaxed) && m_outBytes + cost > kMaxHeldForHung) {
+  if (written == 0) {
+    if (!kept && hung.load(std::memory_order_relaxed) && m_outBytes + cost > kMaxHeldForHung) {
+      TrimUnkeptLocked(kMaxHeldForHung);
       SayDroppedLocked();
       return Queued::Dropped;
     }
-    if (m_held.load(std::memory_order_relaxed) + cost > kMaxHeldForOthers) return Queued::Over;
+    if (m_outBytes + cost > kMaxHeldForOne) {
+      SayDroppedLocked();
+      return Queued::Dropped;
+    }
+    if (!kept && m_held.load(std::memory_order_relaxed) + cost > kMaxHeldForOthers) return Queued::Over;
   }
   if (m_out.empty()) {
     m_outOffset = written;
+    m_waitingSinceMs = nowMs;
     WatchRoom(true);
   }
-  m_outBytes += cost;
-  m_held += cost;
   m_out.push_back(Waiting{std::vector<uint8_t>(data, data + size), kept});
+  m_outBytes += KeepingCost(m_out.back().bytes);
+  m_held += KeepingCost(m_out.back().bytes);
   return Queued::Yes;
 }
 
 bool Peer::Flush() {
   std::lock_guard<std::mutex> g(m_writeLock);
+  bool tookSome = false;
   while (!m_out.empty()) {
     const std::vector<uint8_t>& front = m_out.front().bytes;
     const long n = SendSome(fd, front.data() + m_outOffset, front.size() - m_outOffset);
@@ -67,31 +71,28 @@ bool Peer::Flush() {
       m_broken = true;
       return false;
     }
-    if (n == 0) return true;
+    if (n == 0) break;
+    tookSome = true;
     m_outOffset += static_cast<size_t>(n);
     if (m_outOffset < front.size()) continue;
-    Forget(front.size());
+    Forget(m_out.front());
     m_out.pop_front();
     m_outOffset = 0;
   }
-  WatchRoom(false);
+  // Room came: the program took something of its socket.
+  if (tookSome) m_waitingSinceMs = hu::clock::NowMs();
+  Emptied();
   return true;
 }
 
 void Peer::DropUnkept() {
   std::lock_guard<std::mutex> g(m_writeLock);
-  bool freed = false;
-  auto begun = m_out.begin() + (m_outOffset > 0 ? 1 : 0);
-  for (auto it = begun; it != m_out.end();) {
-    if (it->kept) {
-      ++it;
-      continue;
-    }
-    freed = true;
-    Forget(it->bytes.size());
-    it = m_out.erase(it);
-  }
-  if (freed) SayDroppedLocked();
+  if (TrimUnkeptLocked(0)) SayDroppedLocked();
+}
+
+uint64_t Peer::WaitingSinceMs() {
+  std::lock_guard<std::mutex> g(m_writeLock);
+  return m_waitingSinceMs;
 }
 
 void Peer::SayDropped() {
@@ -106,7 +107,7 @@ void Peer::Break() {
   m_held -= m_outBytes;
   m_outBytes = 0;
   m_out.clear();
-  WatchRoom(false);
+  Emptied();
 }
 
 size_t Peer::Behind() {
@@ -123,9 +124,28 @@ bool Peer::Unread() {
   return ::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued > 0;
 }
 
-void Peer::Forget(size_t size) {
-  m_outBytes -= size + kFrameCost;
-  m_held -= size + kFrameCost;
+void Peer::Forget(const Waiting& frame) {
+  m_outBytes -= KeepingCost(frame.bytes);
+  m_held -= KeepingCost(frame.bytes);
+}
+
+bool Peer::TrimUnkeptLocked(size_t bound) {
+  bool dropped = false;
+  const size_t begun = m_outOffset > 0 ? 1 : 0;
+  for (size_t i = m_out.size(); i > begun && m_outBytes > bound;) {
+    if (m_out[--i].kept) continue;
+    Forget(m_out[i]);
+    m_out.erase(m_out.begin() + static_cast<std::ptrdiff_t>(i));
+    dropped = true;
+  }
+  Emptied();
+  return dropped;
+}
+
+void Peer::Emptied() {
+  if (!m_out.empty()) return;
+  m_waitingSinceMs = kNothingWaits;
+  WatchRoom(false);
 }
 
 void Peer::SayDroppedLocked() {

@@ -89,13 +89,13 @@ void Link::Send(const std::vector<uint8_t>& frame, int passFd) {
   WriteAll(m_server->fd, frame.data(), frame.size(), passFd);
 }
 
-Written Link::SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer) {
+Written Link::SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer, uint64_t window) {
   const FrameHeader header = StampNews(frame);
   const uint32_t id = header.id;
   const bool waited = answer != nullptr;
   if (waited) {
     std::lock_guard<std::mutex> g(m_lock);
-    m_pending.push_back(Pending{id, std::move(answer), &peer, hu::clock::NowMs(), false});
+    m_pending.push_back(Pending{id, std::move(answer), &peer, hu::clock::NowMs(), false, window});
   }
   // A send someone may wait for is kept, unless its program is hung: then nobody does.
   const Op op = static_cast<Op>(header.op);
@@ -154,25 +154,36 @@ FrameHeader Link::StampNews(std::vector<uint8_t>& frame) {
 
 std::shared_ptr<AnswerSink> Link::TakePending(uint32_t id, Peer* to, const uint8_t* body, size_t size) {
   bool keptUp = false;
+  bool stillHeard = false;
+  uint64_t probeWindow = 0;
   std::shared_ptr<AnswerSink> sink;
   {
     std::lock_guard<std::mutex> g(m_lock);
     auto it =
         std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.id == id && p.to == to; });
     if (it == m_pending.end()) return nullptr;
-    if (it->probe) {
-      to->probing = false;
-      PeerReply reply;
-      if (body && Decode(body, size, reply) && reply.delivered && hu::clock::NowMs() < it->sinceMs + kHungMs) {
-        to->keptUpMs = std::max(to->keptUpMs, it->sinceMs);
-        keptUp = to->hung.exchange(false);
-      }
-    }
-    sink = std::move(it->sink);
+    const Pending taken = std::move(*it);
     *it = std::move(m_pending.back());
     m_pending.pop_back();
+    const bool owesMore =
+        std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& p) { return p.to == to && !p.probe; });
+    if (taken.probe) {
+      to->probing = false;
+      PeerReply reply;
+      if (to->hungFound && !owesMore && body && Decode(body, size, reply) && reply.delivered &&
+          hu::clock::NowMs() < taken.sinceMs + kHungMs) {
+        keptUp = true;
+        to->hungFound = false;
+        stillHeard = to->hungHeard;
+        to->hung = stillHeard;
+      }
+    } else if (to->hungFound && !owesMore && !to->probing) {
+      probeWindow = taken.window;
+    }
+    sink = taken.sink;
   }
-  if (keptUp) TellHung(*to, false);
+  if (keptUp) TellKeptUp(*to, stillHeard);
+  if (probeWindow) Probe(*to, probeWindow);
   return sink;
 }
 

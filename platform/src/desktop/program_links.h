@@ -9,9 +9,9 @@
 // The locks, and the order they are taken in: a lock is only ever taken while holding none but
 // those above it.
 //   1. The user lock (hu::user State().lock, platform/src/user/user_state.h). Held while a thread
-//      takes or forgets the read turn (WaitOnQueueLocked), while a reply or a StillHandling goes
-//      to a peer (SendToPeer), while a notice goes to the server (a window's new surface), and so
-//      while the link may be made by its first use.
+//      takes or forgets the read turn (WaitOnQueueLocked), while a reply goes to a peer
+//      (SendToPeer, which may find the peer hung and tell the server), while a notice goes to the
+//      server (a window's new surface), and so while the link may be made by its first use.
 //   2. The link state's lock (LinkState in desktop_link.cpp). Held while the link is made (the
 //      server sends nothing before Hello's answer, so no handler runs under it) and while a
 //      subscription is passed on to it.
@@ -59,7 +59,7 @@ public:
   // A call to the server; its thread reads the answer itself when no other thread reads.
   detail::AnswerFrame Exchange(const std::vector<uint8_t>& frame);
   void Send(const std::vector<uint8_t>& frame, int passFd);
-  Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer);
+  Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<AnswerSink> answer, uint64_t window);
   PeerRef PeerOfWindow(uint64_t hwnd);
   PeerRef PeerOfProcess(uint32_t processId, uint64_t hwnd);
   void TookNews(uint16_t news);
@@ -70,6 +70,7 @@ public:
   uint32_t AnswersOwed(const Peer& peer);
   bool Probing(const Peer& peer);
   uint64_t HungFromMs(Peer& peer);
+  static bool Hung(const Peer& peer);
   // Asks the program to show that the window's thread takes its messages: a send of the null
   // message, one at a time, which only that thread answers.
   void Probe(Peer& peer, uint64_t hwnd);
@@ -95,6 +96,7 @@ private:
     Peer* to;
     uint64_t sinceMs;  // written then (platform clock)
     bool probe;
+    uint64_t window = 0;  // a send's first window, probed after it when it was answered late
   };
   enum class Reader : uint8_t { None, Receiver, Thread };
 
@@ -104,22 +106,26 @@ private:
   // Stamps a frame to another program with the newest server news taken in; its header.
   FrameHeader StampNews(std::vector<uint8_t>& frame);
   // The request waiting for the answer with that id on that link, taken off the list (the body
-  // of its answer, when it came). A probe's answer in time shows that its program keeps up.
+  // of its answer, when it came). A probe's answer in time, once its program owes nothing else,
+  // shows that it keeps up; a hung program that has just answered all it owes is probed.
   std::shared_ptr<AnswerSink> TakePending(uint32_t id, Peer* to, const uint8_t* body, size_t size);
   // Numbers wrap: news is newer while it is less than half the range ahead.
   static bool Newer(uint16_t news, uint16_t than);
 
   // program_links_hung.cpp
-  // Whether the program owes this one the answer to the send with that id.
-  bool Owes(const Peer& peer, uint32_t id);
-  // This program found the other one hung: it is so for every sender from now.
+  // This program found the other one hung: it is so for every sender from now. What it finds
+  // goes to the server, which tells every other program linked to that one.
   void FoundHung(Peer& peer, uint64_t sinceMs);
-  // What this program found goes to the server, which tells every other program linked to it.
-  void TellHung(const Peer& peer, bool hung);
+  // The other one answered a probe in time owing this program nothing: its finding here goes,
+  // and the server hears so (it takes it only from the program whose finding it holds).
+  // stillHeard: another program's finding stands.
+  void TellKeptUp(const Peer& peer, bool stillHeard);
+  void TraceHung(const Peer& peer, bool hung);
   // Another program found this one's peer hung, or keeping up again.
   void HeardHung(uint32_t processId, bool hung);
-  // Before a write to another program: the mark of what lies unread on the link.
-  static void NoteWritten(Peer& peer, uint64_t now);
+  // Before a write to another program: the marks of what lies unread on the link, and the finding
+  // of a program that has taken nothing of it the hung time.
+  void NoteWritten(Peer& peer, uint64_t now);
 
   // program_links_held.cpp
   // Writes a frame to another program within what this program may hold for those that do not

@@ -1,5 +1,6 @@
 // What this program holds for the programs that do not read what it writes them: bounded in all
-// (kMaxHeldForOthers), and for a hung program on its own (kMaxHeldForHung, peer_socket.cpp).
+// (kMaxHeldForOthers), for each program (kMaxHeldForOne), and for a hung one (kMaxHeldForHung;
+// the last two in peer_socket.cpp).
 #include "hu/clock.h"
 #include "program_links.h"
 
@@ -11,14 +12,15 @@ namespace hu::desk {
 size_t Link::HeldForOthers() const { return m_held.load(std::memory_order_relaxed); }
 
 Written Link::Write(Peer& peer, const std::vector<uint8_t>& frame, bool kept) {
-  NoteWritten(peer, hu::clock::NowMs());
+  const uint64_t now = hu::clock::NowMs();
+  NoteWritten(peer, now);
   for (bool roomMade = false;; roomMade = true) {
-    switch (peer.Send(frame.data(), frame.size(), kept)) {
+    switch (peer.Send(frame.data(), frame.size(), kept, now)) {
       case Peer::Queued::Yes: return Written::Yes;
       case Peer::Queued::Dropped: return Written::Dropped;
       case Peer::Queued::Broken: return Written::Gone;
       case Peer::Queued::Over:
-        if (roomMade || !MakeRoom(frame.size() + kFrameCost, peer)) {
+        if (roomMade || !MakeRoom(frame.size() + kFrameKeepingCost, peer)) {
           peer.SayDropped();
           return Written::Dropped;
         }

@@ -191,12 +191,6 @@ bool Link::Dispatch(const PeerRef& from, const FrameHeader& header, const uint8_
       sink->Answered(op, body, header.length);
     return true;  // else given up, or a probe
   }
-  if (!server && op == Op::StillHandling) {
-    StillHandling still;
-    if (!Decode(body, header.length, still)) return false;
-    if (Owes(*from, still.id)) Probe(*from, still.hwnd);
-    return true;
-  }
   if (server && op == Op::HungNotice) {
     HungNotice news;
     if (!Decode(body, header.length, news)) return false;
@@ -221,6 +215,7 @@ bool Link::Introduced(const uint8_t* body, size_t size) {
   m_server->fds.erase(m_server->fds.begin());
   if (intro.hung) {
     peer->hung = true;
+    peer->hungHeard = true;
     peer->hungSinceMs = hu::clock::NowMs();
   }
   PeerRef replaced;

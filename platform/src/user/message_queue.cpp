@@ -44,7 +44,6 @@ bool Matches(HWND msgHwnd, UINT message, HWND filter, UINT min, UINT max) {
 bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max,
                  bool remove) {
   q.lastPumpMs = hu::clock::NowMs();
-  StillHandlingLocked();
   while (!q.sent.empty()) HandleOneSentLocked(lock, q);
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!Matches(it->hwnd, it->message, filter, min, max)) continue;
@@ -84,8 +83,6 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   // On the manual clock, advances wake the queue (hu::clock advance listener); in real time the
   // nearest timer sets the wait. A program linked to the server reads its links here when no
   // other thread does, so that a message from another program reaches this thread directly.
-  // A sender waiting on what this thread handles is told again in time.
-  due = std::min(due, StillHandlingLocked());
   const bool unbounded = due == UINT64_MAX || hu::clock::IsManual();
   const uint64_t now = unbounded ? 0 : hu::clock::NowMs();
   const int timeoutMs = unbounded ? -1 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, INT32_MAX));
@@ -148,16 +145,6 @@ LPARAM CopyDataCopy::Take(UINT message, LPARAM lParam) {
   header.cbData = static_cast<DWORD>(bytes.size());
   header.lpData = bytes.empty() ? nullptr : bytes.data();
   return reinterpret_cast<LPARAM>(&header);
-}
-
-uint64_t StillHandlingLocked() {
-  if (t_handling.empty()) return UINT64_MAX;
-  const uint64_t now = hu::clock::NowMs();
-  uint64_t due = UINT64_MAX;
-  for (const HandlingFrame* frame : t_handling)
-    if (!frame->replied && frame->record->completion)
-      due = std::min(due, frame->record->completion->StillHandlingLocked(now));
-  return due;
 }
 
 void HandleOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {

@@ -6,9 +6,6 @@ namespace hu::user {
 
 // Handles the oldest message sent to this thread by another one; the lock is released meanwhile.
 void HandleOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q);
-// The thread takes its messages (a look at its queue, a wait in it): the programs waiting for the
-// sends it handles hear so when due. The platform time when they are next due (UINT64_MAX: never).
-uint64_t StillHandlingLocked();
 // Pointer messages are copied for their receiver: WM_COPYDATA's bytes stay valid while it handles them.
 struct CopyDataCopy {
   std::vector<BYTE> bytes;

@@ -20,18 +20,19 @@ namespace hu::user {
 namespace {
 
 // Win32's rule: a thread that is busy and has not looked at its queue for 5 s is hung (on the
-// platform clock). Another program is judged by its link (hu::desk::HungFromMs).
+// platform clock). Another program is judged by its link (hu::desk::HungFromMs), which ends every
+// wait for it at the hung time.
 constexpr uint64_t kHungMs = hu::desk::kHungMs;
-// A send to another process without a time-out of its own is given up after this long, so that
-// a program that stopped reading hangs no one for ever. HU_SEND_TIMEOUT_MS sets another limit.
-constexpr UINT kGiveUpMs = 10000;
 constexpr uint64_t kNever = UINT64_MAX;
 
-UINT RemoteGiveUpMs() {
-  static const UINT limit = [] {
+// A send to another process without a time-out of its own is given up after HU_SEND_TIMEOUT_MS
+// when that is set (the tests' short limit; past the hung time it changes nothing); kNever when
+// it is not.
+uint64_t RemoteGiveUpMs() {
+  static const uint64_t limit = [] {
     const char* value = std::getenv("HU_SEND_TIMEOUT_MS");
     unsigned long ms = value ? std::strtoul(value, nullptr, 10) : 0;
-    return ms > 0 && ms < INFINITE ? static_cast<UINT>(ms) : kGiveUpMs;
+    return ms > 0 && ms < INFINITE ? static_cast<uint64_t>(ms) : kNever;
   }();
   return limit;
 }
@@ -84,11 +85,9 @@ bool WaitDoneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const S
     int waitMs = -1;
     const uint64_t now = hu::clock::NowMs();
     if (deadlineMs != kNever && now >= deadlineMs) return false;
-    // A nested send takes this thread's messages: the senders waiting on it are told in time.
-    const uint64_t until = std::min(deadlineMs, StillHandlingLocked());
     // On the manual clock every advance wakes the queue; in real time the deadline ends the wait.
-    if (until != kNever && !hu::clock::IsManual())
-      waitMs = static_cast<int>(std::min<uint64_t>(until > now ? until - now : 0, INT32_MAX));
+    if (deadlineMs != kNever && !hu::clock::IsManual())
+      waitMs = static_cast<int>(std::min<uint64_t>(deadlineMs - now, INT32_MAX));
     WaitOnQueueLocked(lock, me, waitMs, readLink);
   }
   return true;
@@ -139,9 +138,9 @@ struct RemoteWait {
 // or a run of a broadcast), on the link to that process; processId 0 when the process is not
 // known yet. Nothing written is ever taken back: a program that is hung gets it as a notify, to
 // handle when it takes its messages again, with a probe beside it, and the send fails at once
-// with ERROR_TIMEOUT. The wait for the answer ends at lastMs at the latest (kNever: the give-up
-// or the caller's time-out). True when an answer is to be waited for (wait), or, for a notify,
-// when it was written. The lock is held on entry and on return.
+// with ERROR_TIMEOUT. The wait for the answer ends at lastMs at the latest (kNever: the hung time,
+// the caller's time-out or the give-up). True when an answer is to be waited for (wait), or, for a
+// notify, when it was written. The lock is held on entry and on return.
 bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<ThreadQueue>& me, DWORD processId,
                        std::span<const HWND> windows, UINT message, WPARAM wParam, LPARAM lParam,
                        const SendOptions& options, uint64_t lastMs, RemoteWait& wait) {
@@ -165,6 +164,7 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
   const bool hung = hu::desk::HungFromMs(*peer) <= hu::clock::NowMs();
   if (options.notify) {
     const bool written = hu::desk::SendToPeer(*peer, frame) != hu::desk::Written::Dropped;
+    if (hung) hu::desk::Probe(*peer, first);
     lock.lock();
     if (!written) SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return written;
@@ -187,13 +187,14 @@ bool WriteRemoteLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr
     rec->textOut = reinterpret_cast<LPWSTR>(lParam);
     rec->textOutChars = wParam;
   }
-  // However many windows the run has, and whatever the program says meanwhile, the wait ends at
-  // the give-up; the hung rule ends it sooner.
+  // However many windows the run has, and whatever the program says or answers meanwhile, the
+  // hung rule ends the wait at the hung time; the caller's time-out or the give-up may end it sooner.
   wait.start = hu::clock::NowMs();  // not after the peer owes the answer: its clock starts there
-  wait.last = std::min(lastMs, wait.start + (options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs));
+  const uint64_t limit = options.timeoutMs == INFINITE ? RemoteGiveUpMs() : options.timeoutMs;
+  wait.last = std::min(lastMs, limit == kNever ? kNever : wait.start + limit);
   wait.first = windows.front();
   wait.message = message;
-  hu::desk::SendToPeer(*peer, frame, rec);
+  hu::desk::SendToPeer(*peer, frame, rec, first);
   wait.peer = std::move(peer);
   wait.rec = std::move(rec);
   lock.lock();

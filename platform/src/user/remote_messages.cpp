@@ -1,6 +1,5 @@
 #include "remote_messages.h"
 
-#include "hu/clock.h"
 #include "hu/message_crossing.h"
 #include "hu/window_record.h"
 #include "hu/window_registry.h"
@@ -102,9 +101,6 @@ struct IncomingSend : SentMessage {
   }
 };
 
-// How often a program that handles a send while taking its messages tells the sender so.
-constexpr uint64_t kStillHandlingEveryMs = 1000;
-
 // A send from another process to windows of this one: each window still here gets it in turn,
 // on its own thread, once the one before has handled it; then the sender has its answer.
 class IncomingRun final : public SentCompletion, public std::enable_shared_from_this<IncomingRun> {
@@ -136,26 +132,12 @@ public:
     StartLocked();
   }
 
-  // A sender that waits hears at most once a second that the send is being handled by a thread
-  // that takes its messages; it probes that window, whose thread answers while it takes them.
-  uint64_t StillHandlingLocked(uint64_t nowMs) override {
-    if (!m_id || !m_last) return UINT64_MAX;
-    if (nowMs >= m_nextSignMs) {
-      thread_local std::vector<uint8_t> frame;
-      FrameInto(frame, StillHandling{m_id, FromHwnd(m_last->hwnd)}, 0);
-      SendToPeer(*m_from, frame);
-      m_nextSignMs = nowMs + kStillHandlingEveryMs;
-    }
-    return m_nextSignMs;
-  }
-
 private:
   const PeerRef m_from;
   const uint32_t m_id;  // 0: nobody waits
   PeerMessage m_send;
   const Receipt m_receipt;
   size_t m_next = 0;
-  uint64_t m_nextSignMs = hu::clock::NowMs() + kStillHandlingEveryMs;
   std::shared_ptr<IncomingSend> m_last;  // the window that has it now, or had it last
   LRESULT m_result = 0;
 };
@@ -338,7 +320,9 @@ BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!frame) return TRUE;  // dropped, as a post to a window that cannot take it
   SettleWindowChanges();
   PeerRef peer = PeerOfWindow(FromHwnd(hwnd));
-  switch (peer ? SendToPeer(*peer, *frame) : Written::Gone) {
+  const Written written = peer ? SendToPeer(*peer, *frame) : Written::Gone;
+  if (written != Written::Gone) ProbeIfHung(*peer, hwnd);
+  switch (written) {
     case Written::Yes: return TRUE;
     case Written::Dropped: SetLastError(ERROR_NOT_ENOUGH_QUOTA); return FALSE;  // as a full queue
     case Written::Gone: break;
@@ -351,7 +335,12 @@ void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM 
   std::vector<uint8_t>* frame = OutgoingPost(run.windows, message, wParam, lParam);
   if (!frame) return;
   SettleWindowChanges();
-  if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front()))) SendToPeer(*peer, *frame);
+  if (PeerRef peer = PeerOfProcess(run.processId, FromHwnd(run.windows.front())))
+    if (SendToPeer(*peer, *frame) != Written::Gone) ProbeIfHung(*peer, run.windows.front());
+}
+
+void ProbeIfHung(Peer& peer, HWND hwnd) {
+  if (Hung(peer)) Probe(peer, FromHwnd(hwnd));
 }
 
 }  // namespace hu::user

@@ -42,6 +42,9 @@ void CopyTextBack(const std::vector<uint8_t>& text, LPWSTR out, size_t outChars)
 // FALSE with ERROR_INVALID_WINDOW_HANDLE when the window and its process are gone.
 BOOL PostRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostRemoteRun(const BroadcastRun& run, UINT message, WPARAM wParam, LPARAM lParam);
+// What goes to a hung program without a wait goes with a probe beside it: its answer in time, once
+// the program owes nothing, shows that it keeps up again.
+void ProbeIfHung(desk::Peer& peer, HWND hwnd);
 
 // Operations on a window of another process, carried out by the process that owns it.
 constexpr UINT kRemoteShowWindow = 0x03F0;

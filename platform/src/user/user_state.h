@@ -36,9 +36,6 @@ class SentCompletion {
 public:
   virtual ~SentCompletion() = default;
   virtual void DoneLocked(LRESULT result) = 0;
-  // Its thread takes its messages while handling it: tells a sender that waits, when due; the
-  // platform time when the next telling is due (UINT64_MAX: none is).
-  virtual uint64_t StillHandlingLocked(uint64_t nowMs) = 0;
 };
 
 // A message sent to a window of another thread, waiting in (or being handled by) its queue.

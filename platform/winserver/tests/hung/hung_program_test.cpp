@@ -1,9 +1,10 @@
-// A program that stops taking its messages (here stopped outright, as by SIGSTOP) is hung once the
-// oldest answer it owes has waited 5 s, whatever it says or sends meanwhile: a wait for it ends
-// then, sends to it fail at once for every sender and a broadcast does not wait for it, until it
-// answers a probe in time; and nothing sent to it is lost, it handles everything in order once it
-// goes on. This test program is the sender, on the manual clock, linked to a window server of its
-// own.
+// A program that stops taking its messages (here stopped outright, as by SIGSTOP), or holds a send
+// (a modal box inside its handler, a program that answers probes and nothing else), is hung once
+// the oldest answer it owes has waited 5 s, whatever it says, sends or answers meanwhile: a wait
+// for it ends then, sends to it fail at once for every sender and a broadcast does not wait for
+// it, until it has answered all it owes and then a probe in time; and nothing sent to it is lost,
+// it handles everything in order once it goes on. This test program is the sender, on the manual
+// clock, linked to a window server of its own.
 #include <windows.h>
 #include "hu/clock.h"
 #include "hu/desktop_link.h"
@@ -89,6 +90,39 @@ protected:
   static bool Probing(HWND hwnd) {
     const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
     return peer && hu::desk::Probing(*peer);
+  }
+  // Whether the window's program is hung as this program knows it now.
+  static bool Hung(HWND hwnd) {
+    const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
+    return peer && hu::desk::Hung(*peer);
+  }
+  // A send to the window fails at once, as to a hung program.
+  static void FailsAtOnce(HWND hwnd, const char* why) {
+    const auto outcome = AtOnce([&] { return SendMessageW(hwnd, g_answer, 0, 0); });
+    ASSERT_TRUE(outcome) << why;
+    EXPECT_EQ(outcome->error, static_cast<DWORD>(ERROR_TIMEOUT)) << why;
+    EXPECT_EQ(outcome->manualMs, 0u) << why;
+  }
+  // A send from a thread of its own that waits for its program: its answer, its error and the
+  // manual time it waited.
+  static std::future<Outcome> SendFromAThread(HWND hwnd) {
+    return std::async(std::launch::async, [hwnd] {
+      SetLastError(0);
+      const uint64_t start = hu::clock::NowMs();
+      const LRESULT result = SendMessageW(hwnd, g_answer, 0, 0);
+      return Outcome{result, GetLastError(), hu::clock::NowMs() - start};
+    });
+  }
+  // A send from a thread that owes its answer: waited for exactly one hung time, then failed.
+  static void WaitedOneHungTime(std::future<Outcome>& send, HWND hwnd) {
+    ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(hwnd); }));
+    hu::clock::Advance(kHungMs - 1);
+    ASSERT_FALSE(Hung(hwnd)) << "hung before the hung time";
+    hu::clock::Advance(1);
+    ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+    const Outcome outcome = send.get();
+    EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(outcome.manualMs, kHungMs);
   }
   // A program of this test's round, of the hu_winapp kind given, with one window of that name.
   HWND StartAnother(const std::string& kind, const std::string& name, pid_t* pid) {
@@ -250,32 +284,26 @@ TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
       << "both answered, none refused at once: " << firstAnswer << " " << secondAnswer << " error " << secondError;
 }
 
-// A program whose thread takes its messages while it handles the send (a modal loop of its own,
-// which sends this program nothing) tells it so: it is not hung past the hung time, and its
-// answer comes when the loop ends.
-TEST_F(HungProgram, AProgramTakingItsMessagesWhileHandlingASendIsWaitedForPastTheHungTime) {
+// A modal box inside the handler of a sent message takes the thread's messages (it answers probes
+// and handles what else comes) and holds the send: its program is hung at the hung time, and
+// stays so whatever it answers, until the box closes and it has answered all it owes; then a probe
+// answered in time makes it waited for again. Every send left to it meanwhile is handled in order.
+TEST_F(HungProgram, AModalBoxInASentMessagesHandlerMakesItsProgramHungUntilItHasAnsweredAllItOwes) {
   pid_t pid = 0;
   const HWND modal = StartAnother("modal", "Modal" + std::to_string(Round()), &pid);
   ASSERT_TRUE(modal);
-  const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(modal));
-  ASSERT_TRUE(peer);
-  auto send = std::async(std::launch::async, [&] {
-    SetLastError(0);
-    const LRESULT result = SendMessageW(modal, g_answer, 0, 0);
-    return std::pair{result, GetLastError()};
-  });
-  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(modal); }));
-  // Past the hung time (short of the give-up), in steps shorter than it; each step waits until the program said it
-  // still handles the send (its word, read at this step's time, puts its hung time past it).
-  for (int step = 0; step < 3; ++step) {
-    hu::clock::Advance(kHungMs - 2000);
-    ASSERT_TRUE(WaitFor([&] { return hu::desk::HungFromMs(*peer) == hu::clock::NowMs() + kHungMs; }))
-        << "no word from the program at step " << step;
-    ASSERT_NE(send.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the wait ended at step " << step;
-  }
-  ASSERT_TRUE(PostMessageW(modal, WM_APP + 7, 0, 0));
-  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  EXPECT_EQ(send.get(), std::pair(LRESULT{1}, DWORD{0})) << "the send was answered once the loop ended";
+  auto held = SendFromAThread(modal);
+  WaitedOneHungTime(held, modal);
+
+  FailsAtOnce(modal, "found hung");
+  ASSERT_TRUE(WaitFor([&] { return !Probing(modal); })) << "the box takes its messages: the probe is answered";
+  FailsAtOnce(modal, "a probe answered while it holds a send changes nothing");
+  ASSERT_TRUE(WaitFor([&] { return !Probing(modal); }));
+  EXPECT_TRUE(Hung(modal));
+
+  ASSERT_TRUE(PostMessageW(modal, WM_APP + 7, 0, 0));  // the box closes; the held send is answered
+  ASSERT_TRUE(WaitFor([&] { return !Hung(modal); })) << "answered all it owed, then a probe in time";
+  EXPECT_EQ(SendMessageW(modal, g_answer, 0, 0), 4) << "waited for again; the three before it were handled";
 }
 
 // A program that answers only after the hung time stays hung though it catches up and owes nothing:
@@ -331,52 +359,47 @@ TEST_F(HungProgram, ALateAnswererThatCatchesUpStaysHungUntilItAnswersAProbeInTim
   CloseHandle(cue);
 }
 
-// A program that says it still handles a send but answers nothing (not even the probes its words
-// bring) is hung at the hung time, not waited for up to the give-up, and not waited for again.
-TEST_F(HungProgram, AProgramThatSaysItStillHandlesASendButAnswersNothingIsHungAtTheHungTime) {
-  const HWND liar = StartStalling({"liar", "Liar" + std::to_string(Round())});
-  ASSERT_TRUE(liar);
-  auto send = std::async(std::launch::async, [&] {
-    SetLastError(0);
-    const uint64_t start = hu::clock::NowMs();
-    SendMessageW(liar, g_answer, 0, 0);
-    return std::pair{hu::clock::NowMs() - start, GetLastError()};
-  });
-  ASSERT_TRUE(WaitFor([&] { return Probing(liar); })) << "its word was heard, and a probe went to the window it named";
-  hu::clock::Advance(kHungMs - 1);
-  ASSERT_NE(send.wait_for(std::chrono::milliseconds(50)), std::future_status::ready);
-  hu::clock::Advance(1);
-  ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  EXPECT_EQ(send.get(), std::pair(kHungMs, static_cast<DWORD>(ERROR_TIMEOUT)));
-  const auto again = AtOnce([&] { return SendMessageW(liar, g_answer, 0, 0); });
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->error, static_cast<DWORD>(ERROR_TIMEOUT));
-  EXPECT_EQ(again->manualMs, 0u) << "a program found hung is not waited for again";
+// A program that answers every probe at once but never the send it holds is hung at the hung
+// time, and stays so: the probes it answers beside later sends change nothing while it owes.
+TEST_F(HungProgram, AProgramThatAnswersEveryProbeButNotTheSendItHoldsIsHungAtTheHungTimeAndStaysSo) {
+  const HWND prober = StartStalling({"prober", "Prober" + std::to_string(Round())});
+  ASSERT_TRUE(prober);
+  auto held = SendFromAThread(prober);
+  WaitedOneHungTime(held, prober);
+  for (const char* why : {"found hung", "its probe answered at once, the send still held"}) {
+    FailsAtOnce(prober, why);
+    ASSERT_TRUE(WaitFor([&] { return !Probing(prober); })) << "it answers the probe beside the send";
+  }
+  EXPECT_TRUE(Hung(prober));
+  EXPECT_EQ(AnswersOwed(prober), 1u) << "only the send waited for is owed; those left to it go as notifies";
 }
 
-// However many windows of one program a broadcast reaches, and whatever the program says, the
-// broadcast waits one hung time; the next one does not wait for it.
-TEST_F(HungProgram, ABroadcastToSixteenWindowsThatStillHandleItWaitsOneHungTime) {
-  const HWND liar = StartStalling({"liar", "Liars" + std::to_string(Round()), "16"});
-  ASSERT_TRUE(liar);
+// However many windows of one program a broadcast reaches, and whatever the program answers, the
+// broadcast waits one hung time; the next ones do not wait for it, though it answers their probes.
+TEST_F(HungProgram, ABroadcastToSixteenWindowsOfAProberWaitsOneHungTimeOnce) {
+  const HWND prober = StartStalling({"prober", "Probers" + std::to_string(Round()), "16"});
+  ASSERT_TRUE(prober);
   auto first = std::async(std::launch::async, [&] {
     const uint64_t start = hu::clock::NowMs();
     SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
     return hu::clock::NowMs() - start;
   });
-  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(liar) && SilentOwesAnAnswer() && !OwesAnAnswer(m_steady); }));
-  ASSERT_TRUE(WaitFor([&] { return Probing(liar); }));
+  ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(prober) && SilentOwesAnAnswer() && !OwesAnAnswer(m_steady); }));
   hu::clock::Advance(kHungMs);
   ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(first.get(), kHungMs);
-  const auto second = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second->manualMs, 0u);
+  for (int round = 0; round < 2; ++round) {
+    const auto next = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->manualMs, 0u) << "broadcast " << round + 2;
+    ASSERT_TRUE(WaitFor([&] { return !Probing(prober); })) << "it answers the probe beside broadcast " << round + 2;
+  }
 }
 
 // What one program found goes to every program linked to the hung one: a program already linked
-// hears it while it waits, and one that links later learns it at once. Each of them runs on a
-// clock that stands still, so it could never find the program hung itself.
+// hears it while it waits, and one that links later learns it at once, whatever a third program
+// says of it. Each of them runs on a clock that stands still, so it could never find the program
+// hung itself.
 TEST_F(HungProgram, AProgramFoundHungIsHungForEverySender) {
   const std::string silentName = "Silent" + std::to_string(Round());
   const pid_t linkedFirst = g_desktop.Spawn({Program("hu_winapp"), "send-frozen", silentName});
@@ -395,22 +418,31 @@ TEST_F(HungProgram, AProgramFoundHungIsHungForEverySender) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// What this program holds for programs that never read it has a total: past it, the posts to the
-// one furthest behind go first and a post fails as to a full queue, while posts to another one and
-// sends to a program that reads go on; a program found hung gets a smaller share.
+// What this program holds for programs that never read it is bounded for each and has a total:
+// each program's posts are refused at its own bound, as to a full queue; past the total, the posts
+// to the one furthest behind go first, while posts to another one and sends to a program that
+// reads go on; a program found hung gets a smaller share.
 TEST_F(HungProgram, WhatIsHeldForProgramsThatNeverReadHasATotal) {
-  const HWND deaf = StartStalling({"deaf", "Deaf" + std::to_string(Round())});
-  const HWND other = StartStalling({"deaf", "Other" + std::to_string(Round())});
-  ASSERT_TRUE(deaf && other);
   auto postUntilRefused = [&](HWND to, int most) {
     int posted = 0;
     while (posted < most && PostMessageW(to, WM_APP, posted, 0)) ++posted;
     return posted;
   };
-  const int toDeaf = postUntilRefused(deaf, 2'000'000);
-  EXPECT_LT(toDeaf, 2'000'000) << "posts to a program that never reads are refused at last";
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
-  EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
+  // Enough of them that their shares together pass the total.
+  constexpr size_t kDeaf = hu::desk::kMaxHeldForOthers / hu::desk::kMaxHeldForOne + 1;
+  for (size_t i = 0; i < kDeaf; ++i) {
+    SCOPED_TRACE(i);
+    const HWND deaf = StartStalling({"deaf", "Deaf" + std::to_string(i) + "-" + std::to_string(Round())});
+    ASSERT_TRUE(deaf);
+    const size_t before = hu::desk::HeldForOthers();
+    EXPECT_LT(postUntilRefused(deaf, 2'000'000), 2'000'000)
+        << "posts to a program that never reads are refused at last";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
+    if (i + 1 < kDeaf) { EXPECT_LE(hu::desk::HeldForOthers() - before, hu::desk::kMaxHeldForOne) << "its own share"; }
+  }
+  const HWND other = StartStalling({"deaf", "Other" + std::to_string(Round())});
+  ASSERT_TRUE(other);
   EXPECT_EQ(postUntilRefused(other, 1000), 1000) << "the posts to the one furthest behind made room";
   EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 1) << "a program that reads is sent to as before";
 
@@ -421,6 +453,34 @@ TEST_F(HungProgram, WhatIsHeldForProgramsThatNeverReadHasATotal) {
   EXPECT_EQ(send->error, static_cast<DWORD>(ERROR_TIMEOUT));
   EXPECT_LT(postUntilRefused(other, 2'000'000), 2'000'000);
   EXPECT_LE(hu::desk::HeldForOthers(), hu::desk::kMaxHeldForOthers);
+}
+
+// A stopped program that is only posted to is held one program's share; once it has made no room
+// in its socket for the hung time it is hung, for what is held for it too (a hung program's share,
+// and the probe beside the post), and for every send. It keeps up again once it goes on.
+TEST_F(HungProgram, AStoppedProgramOnlyPostedToIsHungAtTheHungTimeAndHeldAHungProgramsShare) {
+  auto postUntilRefused = [&] {
+    int posted = 0;
+    while (posted < 2'000'000 && PostMessageW(m_silent, g_answer, 0, 0)) ++posted;
+    return posted;
+  };
+  const size_t before = hu::desk::HeldForOthers();
+  EXPECT_LT(postUntilRefused(), 2'000'000);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA)) << "refused as a full queue";
+  EXPECT_LE(hu::desk::HeldForOthers() - before, hu::desk::kMaxHeldForOne);
+  EXPECT_FALSE(Hung(m_silent));
+
+  hu::clock::Advance(kHungMs);
+  EXPECT_FALSE(PostMessageW(m_silent, g_answer, 0, 0)) << "past a hung program's share";
+  EXPECT_TRUE(Hung(m_silent)) << "found by the post";
+  EXPECT_TRUE(Probing(m_silent)) << "a probe went beside the post";
+  constexpr size_t kProbe = 256;
+  EXPECT_LE(hu::desk::HeldForOthers() - before, hu::desk::kMaxHeldForHung + kProbe);
+  FailsAtOnce(m_silent, "hung for sends too");
+
+  ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
+  ASSERT_TRUE(WaitFor([&] { return !Hung(m_silent); })) << "the probe beside the post answered in time";
+  EXPECT_GT(SendMessageW(m_silent, g_answer, 0, 0), 1) << "waited for again, after what was held for it";
 }
 
 // A notify, which nobody waits for, to a program that never reads is held only up to one

@@ -66,6 +66,12 @@ protected:
     if (link.fd >= 0) WriteAll(link.fd, frame.data(), frame.size());
   }
 
+  // Writes a notice to the server: nothing answers it.
+  template <ServerNotice R>
+  void Notify(const R& notice) {
+    Write(*m_links.front(), Frame(notice, 0));
+  }
+
   // Writes the call to the server and waits for its answer, serving every other frame meanwhile.
   // Empty when no answer came in time or it does not decode.
   template <ServerCall R>

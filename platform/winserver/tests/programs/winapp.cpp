@@ -19,8 +19,10 @@
 //   late NAME [MS]                a window that answers each message another program sends it only
 //                                 after MS milliseconds, or without MS each time the named semaphore
 //                                 Cue-NAME is released, taking no messages meanwhile
-//   modal NAME                    a window whose handler of the tests' answer message runs a message
-//                                 loop of its own until WM_APP+7 is posted to it, then answers
+//   modal NAME [COUNT]            COUNT windows (NAME, NAME1, ...; 1 without COUNT): the first message
+//                                 another program sends to one of them opens a box, a message loop of
+//                                 its own inside that handler, taking every message meanwhile, until
+//                                 WM_APP+7 is posted to it; then the handler goes on and answers
 //   send A B                      sends the tests' answer message to window A, then to window B;
 //                                 0 when A's send failed and B answered (a count above 0)
 //   send-frozen A                 on a clock that stands still (so it never finds anyone hung
@@ -97,6 +99,7 @@ COLORREF g_color;
 std::string g_name;
 bool g_hang = false;
 bool g_modal = false;
+bool g_boxOpened = false;  // modal: the box has been opened (once)
 constexpr UINT kEndModal = WM_APP + 7;
 bool g_late = false;
 DWORD g_lateMs = 0;  // 0: on the cue
@@ -208,7 +211,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     else
       WaitForSingleObject(g_cue, INFINITE);
   }
-  if (msg == g_answer && g_modal) {
+  if (g_modal && !g_boxOpened && msg != WM_NULL && InSendMessage() &&
+      hu::SentMessageProcess() != GetCurrentProcessId()) {
+    g_boxOpened = true;
     MSG queued;
     while (GetMessageW(&queued, nullptr, 0, 0) && queued.message != kEndModal) DispatchMessageW(&queued);
   }
@@ -461,12 +466,19 @@ int main() {
     MakeWindow(g_name, RECT{0, 0, 10, 10});
     return Pump();
   }
-  if (verb == "late" || verb == "modal") {
+  if (verb == "late") {
     words >> g_name >> g_lateMs;
-    g_late = verb == "late";
-    g_modal = verb == "modal";
-    if (g_late && !g_lateMs) g_cue = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8("Cue-" + g_name).c_str());
+    g_late = true;
+    if (!g_lateMs) g_cue = CreateSemaphoreW(nullptr, 0, 100, hu::FromUtf8("Cue-" + g_name).c_str());
     MakeWindow(g_name, RECT{0, 0, 10, 10});
+    return Pump();
+  }
+  if (verb == "modal") {
+    int count = 1;
+    words >> g_name >> count;
+    g_modal = true;
+    for (int i = 0; i < std::max(count, 1); ++i)
+      MakeWindow(i ? g_name + std::to_string(i) : g_name, RECT{0, 0, 10, 10});
     return Pump();
   }
   if (verb == "stall") {
