@@ -29,6 +29,8 @@ namespace {
 // A program that stops reading may fall this far behind before it is cut off; past the first
 // mark its requests wait until it has read what came before (notices still go to it). All the
 // programs together may leave kMaxAllPendingOut unread: past it the one most behind is cut off.
+// Each frame counts at what keeping it costs (hu::desk::KeepingCost), so that the bounds bound the
+// server's memory, however small the frames.
 constexpr size_t kMaxPendingOut = 8u << 20;
 constexpr size_t kMaxAllPendingOut = 32u << 20;
 constexpr size_t kPauseRequestsAt = 1u << 20;
@@ -311,14 +313,13 @@ void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd, boo
   // As a queue of input keeps only the newest move of the pointer while it waits last.
   if (touchMove && !session.out.empty() && session.out.back().touchMove &&
       (session.out.size() > 1 || session.outOffset == 0)) {
-    session.outBytes += frame.size() - session.out.back().bytes.size();
-    m_outBytes += frame.size() - session.out.back().bytes.size();
+    Forget(session, session.out.back());
     session.out.back().bytes = std::move(frame);
+    Keep(session, session.out.back());
     return;
   }
-  session.outBytes += frame.size();
-  m_outBytes += frame.size();
   session.out.push_back(OutFrame{std::move(frame), passFd, touchMove});
+  Keep(session, session.out.back());
   if (session.outBytes > kMaxPendingOut) {
     std::fprintf(stderr, "winserver: process %d stopped reading; dropped\n", session.pid);
     session.dropping = true;
@@ -328,13 +329,29 @@ void Server::Queue(Session& session, std::vector<uint8_t> frame, int passFd, boo
   if (session.out.size() == 1 && !session.dropping) Flush(session);
 }
 
+void Server::Keep(Session& session, const OutFrame& frame) {
+  session.outBytes += KeepingCost(frame.bytes);
+  m_outBytes += KeepingCost(frame.bytes);
+}
+
+void Server::Forget(Session& session, const OutFrame& frame) {
+  session.outBytes -= KeepingCost(frame.bytes);
+  m_outBytes -= KeepingCost(frame.bytes);
+}
+
 // What all programs leave unread stays bounded however many stop reading: the one that has left
-// the most goes first. What it left counts no more from now: it goes at the end of this turn.
+// the most goes first. What it left counts no more from now: it goes at the end of this turn, as
+// does what a program already going this turn left (it was cut off at its own bound, or broke
+// off), which is no reason to cut off another one.
 void Server::CutOffTheMostBehind() {
   Session* most = nullptr;
-  for (auto& [fd, session] : m_sessions)
-    if (!session->dropping && (!most || session->outBytes > most->outBytes)) most = session.get();
-  if (!most) return;
+  size_t staying = 0;
+  for (auto& [fd, session] : m_sessions) {
+    if (session->dropping) continue;
+    staying += session->outBytes;
+    if (!most || session->outBytes > most->outBytes) most = session.get();
+  }
+  if (!most || staying <= kMaxAllPendingOut) return;
   std::fprintf(stderr, "winserver: process %d stopped reading, furthest behind of all; dropped\n", most->pid);
   most->dropping = true;
   m_outBytes -= most->outBytes;
@@ -360,8 +377,7 @@ void Server::Flush(Session& session) {
     }
     session.outOffset += static_cast<size_t>(n);
     if (session.outOffset == front.bytes.size()) {
-      session.outBytes -= front.bytes.size();
-      m_outBytes -= front.bytes.size();
+      Forget(session, front);
       if (front.bytes.size() >= kSpareFrameBytes && m_spareFrame.empty()) m_spareFrame = std::move(front.bytes);
       session.out.pop_front();
       session.outOffset = 0;
@@ -390,6 +406,10 @@ void Server::Drop(Session& session) {
   WindowsGoneWith(session);
   m_objects.Forget(session);
   std::erase_if(m_introduced, [&](const auto& pair) { return pair.first == &session || pair.second == &session; });
+  // What it found goes with it: what the hung program owed it is owed to nobody now. Each program
+  // linked to that one keeps what it found itself, and says so again.
+  for (auto& [fd, other] : m_sessions)
+    if (other->hungBy == &session) TellHung(*other, nullptr, false);
   std::erase_if(m_flips, [&](const AtRefresh& flip) { return flip.session == &session; });
   std::erase_if(m_shots, [&](const AtRefresh& shot) { return shot.session == &session; });
   if (m_touchTarget == &session) m_touchTarget = nullptr;
@@ -508,26 +528,32 @@ Reply<Introduce> Server::On(Session& from, uint32_t, const Introduce& request) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Introduction{};
   m_introduced.insert(PairOf(from, *owner));
-  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1, from.hung}, 0), ends[0]);
-  return Reply<Introduce>(Introduction{1, ownerPid, 1, owner->hung}, ends[1]);
+  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1, from.hungBy != nullptr}, 0), ends[0]);
+  return Reply<Introduce>(Introduction{1, ownerPid, 1, owner->hungBy != nullptr}, ends[1]);
 }
 
 // Only a program linked to the other one can have found it hung, and a program from outside the
 // unit is not heard about the unit's own: it could keep every sender from waiting for the shell.
+// The finding stands until the program whose word made it says it keeps up again: another one's
+// word would let a program that lies have the next program introduced to a silent one wait for it.
 // The news goes to every program linked to it but the one that told.
 bool Server::On(Session& session, const ReportHung& request) {
   Session* about = SessionOfProcess(request.processId);
   if (!about || about == &session || !m_introduced.count(PairOf(session, *about))) return true;
   if (m_share.OfTheUnit(about->program) && !m_share.OfTheUnit(session.program)) return true;
   const bool hung = request.hung != 0;
-  if (about->hung == hung) return true;
-  about->hung = hung;
-  const std::vector<uint8_t> notice = Frame(HungNotice{request.processId, request.hung}, 0);
-  for (const auto& [a, b] : m_introduced) {
-    Session* other = a == about ? b : b == about ? a : nullptr;
-    if (other && other != &session) Queue(*other, notice);
-  }
+  if (hung ? about->hungBy != nullptr : about->hungBy != &session) return true;
+  TellHung(*about, &session, hung);
   return true;
+}
+
+void Server::TellHung(Session& about, const Session* by, bool hung) {
+  about.hungBy = hung ? by : nullptr;
+  const std::vector<uint8_t> notice = Frame(HungNotice{static_cast<uint32_t>(about.pid), hung}, 0);
+  for (const auto& [a, b] : m_introduced) {
+    Session* other = a == &about ? b : b == &about ? a : nullptr;
+    if (other && other != by) Queue(*other, notice);
+  }
 }
 
 Reply<Input> Server::On(Session&, uint32_t, const Input& request) {

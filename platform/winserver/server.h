@@ -53,6 +53,9 @@ private:
   template <class R>
   bool Serve(Session& session, const hu::desk::FrameHeader& header, const uint8_t* body);
   void Queue(Session& session, std::vector<uint8_t> frame, int passFd = -1, bool touchMove = false);
+  // A frame joins or leaves what waits for the program, at its cost.
+  void Keep(Session& session, const OutFrame& frame);
+  void Forget(Session& session, const OutFrame& frame);
   // The answer to call R with that id.
   template <hu::desk::ServerCall R>
   void Answer(Session& session, uint32_t id, const hu::desk::AnswerOf<R>& answer, int passFd = -1) {
@@ -103,6 +106,9 @@ private:
   // Every program that hears of the order is told its new state (but the program that is going).
   void TellOrder(const Session* gone = nullptr);
   void TellOwnedWindowsMoved(uint64_t hwnd, const Session& placer);
+  // The finding that the program is hung, by `by` (null: the finder went), stands or goes: every
+  // other program linked to it is told.
+  void TellHung(Session& about, const Session* by, bool hung);
   // Tells the owners of m_uncovered's windows (but the program that is going) and clears it.
   void TellUncovered(const Session* gone = nullptr);
   void RouteInput(const hu::desk::Input& input);
@@ -125,7 +131,7 @@ private:
   bool m_refusing = false;            // the last connection was refused
   size_t m_ungreeted = 0;             // connections that have not said Hello yet
   size_t m_windowsHeld = 0;           // top-level handles given to all programs and not removed
-  size_t m_outBytes = 0;              // what waits for all programs to read it
+  size_t m_outBytes = 0;              // what waits for all programs to read it, at its cost
   Display& m_display;
   Screen m_screen;
   McuPanel m_panel;

@@ -28,8 +28,8 @@ struct Session {
   hu::desk::FrameBuffer in{hu::desk::kMaxRequestBody};
   std::vector<int> fds;  // descriptors received and not yet claimed by a frame
   std::deque<OutFrame> out;
-  size_t outOffset = 0;  // bytes of out.front() already written
-  size_t outBytes = 0;
+  size_t outOffset = 0;     // bytes of out.front() already written
+  size_t outBytes = 0;      // what waits in out, each frame at its cost (hu::desk::KeepingCost)
   uint32_t watched = 0;     // the epoll events asked for now
   bool readPaused = false;  // its requests wait while it has much unread (see Server::Held)
   bool shotDue = false;     // a screenshot it asked for waits for the display's refresh
@@ -40,7 +40,9 @@ struct Session {
   bool hearsOrder = false;               // asked for the order: told of every change (OrderNotice)
   bool hearsClock = false;               // asked for or set the clock offset: told of every change (ClockNotice)
   bool watchesScreen = false;            // asked to watch the screen: shown every new frame (ScreenNotice)
-  bool hung = false;                     // a program linked to it found it hung, and none has seen it keep up since
+  // The program whose word made it hung (a program linked to it found it so), until that one says
+  // it keeps up again or goes; null while it is not hung.
+  const Session* hungBy = nullptr;
 };
 
 }  // namespace winserver

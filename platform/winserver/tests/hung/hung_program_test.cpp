@@ -411,6 +411,10 @@ TEST_F(HungProgram, AProgramFoundHungIsHungForEverySender) {
       << "the program waiting for it was told";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its send failed with ERROR_TIMEOUT";
 
+  // A program that did not find it hung says it keeps up again, over and over: the server takes
+  // that only from the program whose word made it hung.
+  m_others.push_back(g_desktop.Spawn({Program("hu_stalling"), "vouch", silentName}));
+  ASSERT_TRUE(WaitFor([&] { return std::ifstream(g_desktop.Folder() + "/vouched-" + silentName).good(); }));
   const pid_t linkedLater = g_desktop.Spawn({Program("hu_winapp"), "send-frozen", silentName});
   m_others.push_back(linkedLater);
   ASSERT_TRUE(WaitFor([&] { return waitpid(linkedLater, &status, WNOHANG) == linkedLater; }))
