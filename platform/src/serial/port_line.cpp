@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <system_error>
@@ -74,6 +75,13 @@ bool IsPty(int fd) {
   return fstatfs(fd, &where) == 0 && where.f_type == kPtyFileSystem;
 }
 
+// The host's pty maker (/dev/ptmx, devpts' ptmx) gives a new master at each opening: its line was
+// made just now and nobody holds it.
+bool IsPtyMaster(int fd) {
+  int number = 0;
+  return ::ioctl(fd, TIOCGPTN, &number) == 0;
+}
+
 PortLine Refused(int error, std::string why) { return PortLine{-1, error, std::move(why)}; }
 
 }  // namespace
@@ -93,6 +101,8 @@ PortLine OpenPortLine(const std::string& path, int flags) {
   struct stat line {};
   if (!isatty(fd)) {
     why = names + "not a serial line";
+  } else if (IsPtyMaster(fd)) {
+    why = names + "a new pty's master: nobody holds its line";
   } else if (!IsPty(fd)) {
     return PortLine{fd};  // a host terminal: whatever is on its wire is the peer
   } else if (links.links.empty()) {

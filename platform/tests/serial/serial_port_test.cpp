@@ -118,6 +118,9 @@ TEST(SerialPortOpen, APtyLinkedByAnyoneIsAPortUnlessALinkToItIsOlderThanIt) {
        nullptr},
       {"a link to nothing", [&] { std::filesystem::create_symlink(line.Root() / "gone", port); }, "not there"},
       {"a file", [&] { std::ofstream(port) << "COM6"; }, "is not a serial line"},
+      // Opening it makes a new pty whose line nobody holds: nothing would ever answer there.
+      {"a link to the host's pty maker", [&] { std::filesystem::create_symlink("/dev/ptmx", port); },
+       "names /dev/ptmx, which is a new pty's master: nobody holds its line"},
       {"nothing", [] {}, "is not there"},
   };
   hu::trace::StartCapture();
