@@ -170,6 +170,68 @@ void UseDefaultDesktop(const char* argv0) {
   setenv("HU_DESKTOP", (exe.parent_path().parent_path() / "run" / "desktop").c_str(), 1);
 }
 
+// What each command takes: its arguments' names, and how many of them there are at least and at
+// most; numbers: how many of the first ones are numbers (send's and post's MSG may be a name).
+struct CommandForm {
+  const char* name;
+  const char* args;
+  int least, most, numbers;
+};
+constexpr CommandForm kForms[] = {
+    {"tap", "X Y", 2, 2, 2},
+    {"double-tap", "X Y", 2, 2, 2},
+    {"press", "X Y", 2, 2, 2},
+    {"move", "X Y", 2, 2, 2},
+    {"release", "X Y", 2, 2, 2},
+    {"swipe", "X1 Y1 X2 Y2 MS", 5, 5, 5},
+    {"shot", "FILE.png", 1, 1, 0},
+    {"windows", "no arguments", 0, 0, 0},
+    {"wait-window", "NAME [SECONDS]", 1, 2, 0},
+    {"send", "HWND MSG WPARAM LPARAM", 4, 4, 1},
+    {"post", "HWND MSG WPARAM LPARAM", 4, 4, 1},
+    {"broadcast", "MSG WPARAM LPARAM", 3, 3, 0},
+};
+
+// What was wrong with the command line, then the usage; 2.
+int Wrong(const std::string& what) {
+  std::fprintf(stderr, "winctl: %s\n", what.c_str());
+  return Usage();
+}
+
+// Why a command line is not one the tool runs; empty when it is.
+std::string WhatIsWrong(const std::string& command, int argc, char** argv) {
+  const CommandForm* form = nullptr;
+  for (const CommandForm& f : kForms)
+    if (command == f.name) form = &f;
+  if (!form) return "no command \"" + command + "\"";
+  const int given = argc - 2;
+  if (given < form->least || given > form->most) return command + " takes " + form->args;
+  // send and post: HWND, then MSG (a number or a name), then WPARAM and LPARAM.
+  const bool message = command == "send" || command == "post";
+  for (int i = 0; i < given; ++i) {
+    const bool number = i < form->numbers || (message && i >= 2) || (command == "broadcast" && i >= 1);
+    long long value;
+    if (number && !Number(argv[2 + i], value)) return command + ": \"" + argv[2 + i] + "\" is not a number";
+  }
+  return {};
+}
+
+// Why a send or post to another program's window failed, in words.
+std::string WhyNot(DWORD error, long long hwnd, const char* message) {
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "0x%08llx", static_cast<unsigned long long>(hwnd));
+  switch (error) {
+    case ERROR_TIMEOUT:
+      return std::string("window ") + handle + " did not answer " + message +
+             " in time: its program is hung or busy (the message still reaches it when it goes on)";
+    case ERROR_NOT_ENOUGH_QUOTA:
+      return std::string("window ") + handle + "'s program has left too much unread: " + message + " was not posted";
+    case ERROR_MESSAGE_SYNC_ONLY: return std::string(message) + " points at memory: it is only ever sent";
+    case ERROR_INVALID_PARAMETER: return std::string(message) + " cannot leave this program";
+    default: return std::string("no such window ") + handle;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,21 +240,17 @@ int main(int argc, char** argv) {
   // The touch panel's samples lie in the device root: no window server is needed.
   if (std::strcmp(argv[1], "touchpanel") == 0) return TouchPanelVerb(argc - 2, argv + 2);
   std::string command = argv[1];
+  // A command the tool does not know, or its arguments wrong, is told what was wrong and its usage
+  // whether or not a server runs.
+  if (const std::string wrong = WhatIsWrong(command, argc, argv); !wrong.empty()) return Wrong(wrong);
   std::vector<long long> n;
   for (int i = 2; i < argc; ++i) {
     long long value;
     if (Number(argv[i], value)) n.push_back(value);
   }
-  auto args = [&](size_t count) { return static_cast<size_t>(argc - 2) == count && n.size() == count; };
   const auto x = [&](size_t i) { return static_cast<int>(n[i]); };
   const bool touch =
       command == "tap" || command == "double-tap" || command == "press" || command == "move" || command == "release";
-  // A command the tool does not know, or its arguments wrong, is told its usage whether or not a
-  // server runs.
-  const bool known = (touch && args(2)) || (command == "swipe" && args(5)) || (command == "shot" && argc == 3) ||
-                     (command == "windows" && argc == 2) || (command == "wait-window" && (argc == 3 || argc == 4)) ||
-                     ((command == "send" || command == "post") && argc == 6) || (command == "broadcast" && argc == 5);
-  if (!known) return Usage();
   // A touch off the screen would reach no window and do nothing: refused, with the reason.
   if ((touch || command == "swipe") && !OnTheScreen(n, command == "swipe" ? 4 : 2)) {
     std::fprintf(stderr, "winctl: %s: a point off the %dx%d screen\n", command.c_str(), hu::screen::kWidth,
@@ -218,42 +276,46 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (command == "tap" && args(2)) return Tap(x(0), x(1)) ? 0 : 1;
+  if (command == "tap") return Tap(x(0), x(1)) ? 0 : 1;
   // From one process: two taps of two starts of the tool lie as far apart as it takes to start.
-  if (command == "double-tap" && args(2)) return Tap(x(0), x(1)) && Tap(x(0), x(1)) ? 0 : 1;
-  if (command == "press" && args(2)) return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
-  if (command == "move" && args(2)) return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
-  if (command == "release" && args(2)) return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
-  if (command == "swipe" && args(5)) return Swipe(x(0), x(1), x(2), x(3), x(4));
-  if (command == "shot" && argc == 3) return SaveShot(argv[2]);
-  if (command == "windows" && argc == 2) return ListTheWindows();
-  if (command == "wait-window" && (argc == 3 || argc == 4)) return WaitWindow(argv[2], waitSeconds);
+  if (command == "double-tap") return Tap(x(0), x(1)) && Tap(x(0), x(1)) ? 0 : 1;
+  if (command == "press") return SendTouch(Touch::Press, x(0), x(1)) ? 0 : 1;
+  if (command == "move") return SendTouch(Touch::Move, x(0), x(1)) ? 0 : 1;
+  if (command == "release") return SendTouch(Touch::Release, x(0), x(1)) ? 0 : 1;
+  if (command == "swipe") return Swipe(x(0), x(1), x(2), x(3), x(4));
+  if (command == "shot") return SaveShot(argv[2]);
+  if (command == "windows") return ListTheWindows();
+  if (command == "wait-window") return WaitWindow(argv[2], waitSeconds);
 
   // Messages go as any program's do, straight to the program that owns the window.
-  if ((command == "send" || command == "post") && argc == 6) {
-    long long hwnd, wParam, lParam;
-    uint32_t message;
-    if (!Number(argv[2], hwnd) || !MessageNumber(argv[3], message) || !Number(argv[4], wParam) ||
-        !Number(argv[5], lParam))
-      return Usage();
-    const HWND target = ToHwnd(static_cast<uint64_t>(hwnd));
-    if (command == "post") {
-      if (PostMessageW(target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) return 0;
-    } else if (DWORD_PTR result = 0; SendMessageTimeoutW(target, message, static_cast<WPARAM>(wParam),
-                                                         static_cast<LPARAM>(lParam), SMTO_NORMAL, 10000, &result)) {
-      std::printf("%lld\n", static_cast<long long>(static_cast<LRESULT>(result)));
-      return 0;
-    }
-    std::fprintf(stderr, "winctl: no such window\n");
+  const bool toOne = command == "send" || command == "post";
+  const char* named = argv[toOne ? 3 : 2];
+  uint32_t message;
+  if (!MessageNumber(named, message)) {
+    std::fprintf(stderr, "winctl: %s: the window server gave no number for the message \"%s\"\n", command.c_str(),
+                 named);
     return 1;
   }
-  if (command == "broadcast" && argc == 5) {
-    long long wParam, lParam;
-    uint32_t message;
-    if (!MessageNumber(argv[2], message) || !Number(argv[3], wParam) || !Number(argv[4], lParam)) return Usage();
+  const WPARAM wParam = static_cast<WPARAM>(n[n.size() - 2]);
+  const LPARAM lParam = static_cast<LPARAM>(n.back());
+  if (command == "broadcast") {
     // Every window, top first, each handled before the next.
-    SendMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    SendMessageW(HWND_BROADCAST, message, wParam, lParam);
     return 0;
   }
-  return Usage();
+  const long long hwnd = n.front();
+  const HWND target = ToHwnd(static_cast<uint64_t>(hwnd));
+  SetLastError(0);
+  if (command == "post") {
+    if (PostMessageW(target, message, wParam, lParam)) return 0;
+  } else {
+    // Waited for as any program waits: until the answer, or until its program is found hung.
+    const LRESULT result = SendMessageW(target, message, wParam, lParam);
+    if (GetLastError() == 0) {
+      std::printf("%lld\n", static_cast<long long>(result));
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "winctl: %s: %s\n", command.c_str(), WhyNot(GetLastError(), hwnd, named).c_str());
+  return 1;
 }

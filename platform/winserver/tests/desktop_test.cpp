@@ -760,6 +760,30 @@ TEST_F(DesktopTest, WinctlTellsItsCommandsAndAWaitThatGaveUp) {
             "winctl: wait-window: no visible window of class or title \"Nobody\" within 0.2 s\n");
 }
 
+// winctl says why a message did not go, and fails: a window whose program does not answer (given
+// up here after a short while) is not a window that is not there.
+TEST_F(DesktopTest, WinctlSaysWhyASendOrPostFailed) {
+  Spawn({Program("hu_winapp"), "stall", "Stalled"});
+  ASSERT_TRUE(WaitFor([&] { return Exists("stalled-Stalled"); }));
+  ASSERT_EQ(Winctl({"windows"}, (root.Path() / "windows.txt").string()), 0);
+  const std::string listed = root.Read("windows.txt");
+  const size_t at = listed.find(R"("Stalled" "Stalled")");
+  ASSERT_NE(at, std::string::npos) << listed;
+  const std::string hwnd = listed.substr(listed.rfind('\n', at) + 1, 10);
+  const std::string said = (root.Path() / "said.txt").string();
+  auto winctl = [&](const std::string& args) {
+    return Run({"/bin/sh", "-c", "HU_SEND_TIMEOUT_MS=200 " + Bin("winctl") + " " + args + " 2> " + said});
+  };
+  EXPECT_EQ(winctl("send " + hwnd + " 1024 0 0"), 1);
+  EXPECT_NE(root.Read("said.txt").find("winctl: send: window " + hwnd + " did not answer 1024 in time"),
+            std::string::npos)
+      << root.Read("said.txt");
+  for (const char* command : {"send", "post"}) {
+    EXPECT_EQ(winctl(std::string(command) + " 0x7ffffff0 1024 0 0"), 1) << command;
+    EXPECT_EQ(root.Read("said.txt"), std::string("winctl: ") + command + ": no such window 0x7ffffff0\n");
+  }
+}
+
 // Every message another program sends or posts passes the receiving program's table: text goes
 // there and back as on Windows, what only the system makes or what points at memory never
 // arrives, and the program's own marks hold.
