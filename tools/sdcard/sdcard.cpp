@@ -3,7 +3,9 @@
 //                          is signalled with event data 1 (card in)
 //   sdcard remove          the card leaves \SDMMC (the host folder is kept); event data 2 (card out)
 // The device root is HU_ROOT and the desktop HU_DESKTOP, or build/run/device and build/run/desktop
-// of the tree that holds this program, as `make run` uses them.
+// of the tree that holds this program, as `make run` uses them. Without a unit running there
+// (no window server at the desktop) nothing changes, and the tool says where it looked and ends
+// with 1.
 #include <windows.h>
 #include "hu/desktop_link.h"
 #include "hu/device_path.h"
@@ -40,10 +42,21 @@ void UseBuildTreeDefaults() {
   setenv("HU_DESKTOP", (build / "run" / "desktop").c_str(), 0);
 }
 
+// The card goes in or out of a running unit, whose programs are told: without one, nothing changes.
+// What is wrong, naming the desktop looked in; empty when a unit runs there.
+std::string NoUnit() {
+  if (hu::desk::TryLink()) return {};
+  const char* desktop = std::getenv("HU_DESKTOP");
+  const std::string folder = desktop ? desktop : "";
+  if (const auto refusal = hu::desk::RefusalOfServer())
+    return "the window server at " + folder + " refused the connection (" + hu::desk::WhyRefused(*refusal) +
+           "); nothing changed";
+  return "no unit runs at " + folder + " (no window server there); nothing changed";
+}
+
 // Tells the programs of the device, as the card driver does. The event lives as long as a
 // program holds it: with the shell running, its SD-card thread is woken.
 void Signal(DWORD data) {
-  if (!hu::desk::TryLink()) std::fprintf(stderr, "sdcard: no window server at HU_DESKTOP; no program is told\n");
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kSdCardEventName);
   if (!event) return;
   SetEventData(event, data);
@@ -87,7 +100,8 @@ int main(int argc, char** argv) {
   if ((verb == "insert" && argc != 3) || (verb == "remove" && argc != 2)) return Usage();
   const std::string slot = hu::HostPath(u"\\SDMMC");
   if (slot.empty()) return Fail("no device root (HU_ROOT)");
+  if (verb != "insert" && verb != "remove") return Usage();
+  if (const std::string wrong = NoUnit(); !wrong.empty()) return Fail(wrong);
   if (verb == "insert") return Insert(argv[2], slot);
-  if (verb == "remove") return Remove(slot);
-  return Usage();
+  return Remove(slot);
 }

@@ -104,3 +104,31 @@ TEST_F(SdCardTool, RefusedRequestsChangeNothingAndTellNobody) {
 }
 
 }  // namespace
+
+// Without a unit on the desktop (no window server there) the card neither goes in nor comes out:
+// the tool says where it looked and fails.
+TEST(SdCardWithoutAUnit, ChangesNothingAndNamesTheDesktopItLookedAt) {
+  hu::testing::TempDeviceRoot root;
+  const fs::path card = root.Path() / "host-card";
+  fs::create_directories(card);
+  const fs::path desktop = root.Path() / "desktop";
+  const fs::path said = root.Path() / "said.txt";
+  auto sdcard = [&](const std::string& args) {
+    const pid_t pid = hu::testing::SpawnOnDesktop(
+        {"/bin/sh", "-c", std::string(HU_BIN_DIR) + "/sdcard " + args + " 2> " + said.string()}, desktop.string(),
+        root.Path().string());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string noUnit =
+      "sdcard: no unit runs at " + desktop.string() + " (no window server there); nothing changed\n";
+  EXPECT_EQ(sdcard("insert " + card.string()), 1);
+  EXPECT_EQ(root.Read("said.txt"), noUnit);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root.Path() / "SDMMC")));
+
+  fs::create_directory_symlink(card, root.Path() / "SDMMC");
+  EXPECT_EQ(sdcard("remove"), 1);
+  EXPECT_EQ(root.Read("said.txt"), noUnit);
+  EXPECT_TRUE(fs::is_symlink(root.Path() / "SDMMC"));
+}
