@@ -5,7 +5,7 @@ namespace mcusim {
 std::span<const char* const> ControlCommands() {
   // Each line: the command's words and arguments, then after two blanks or more what it does.
   static constexpr const char* kCommands[] = {
-      "state                             mode, volume, mute, phone, source, reverse, backlight",
+      "state                             mode, volume, mute, phone, source, reverse, power, backlight",
       "mode N                            enter mode N (one the shell shows: 1 home, 2 radio, 6 disc, ...)",
       "key SRC KEY [VALUE...]            a key frame as if the shell had sent it (each 0..255; 1 13 is home)",
       "frame HEX...                      any bytes to the shell, malformed ones too",

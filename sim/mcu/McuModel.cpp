@@ -269,8 +269,8 @@ bool McuModel::OnCoreControl(Control& c) {
   } else if (what == "state") {
     c.reply = "mode " + std::to_string(m_context.mode) + " volume " + std::to_string(m_audio.Volume()) + " mute " +
               (m_audio.Muted() ? "on" : "off") + " phone " + std::to_string(m_phoneState) + " source " +
-              std::to_string(m_context.source) + " reverse " + (m_reverse ? "on" : "off") + " backlight " +
-              (m_backlight ? "on" : "off");
+              std::to_string(m_context.source) + " reverse " + (m_reverse ? "on" : "off") + " power " +
+              (m_poweredOn ? "on" : "off") + " backlight " + (PanelLit() ? "on" : "off");
   } else {
     return false;
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace mcusim::test {
 namespace {
@@ -61,7 +62,30 @@ TEST(Core, KeysModesPowerBacklightAndReverse) {
     EXPECT_EQ(reply.rfind("error: ", 0), 0u) << bad << ": " << reply;
   }
   mcu.Ctl("state", &reply);
-  EXPECT_EQ(reply, "mode 1 volume 15 mute off phone 0 source 0 reverse on backlight on");
+  EXPECT_EQ(reply, "mode 1 volume 15 mute off phone 0 source 0 reverse on power on backlight on");
+}
+
+// The state says the power, and the backlight as the panel has it: dark while the unit is off,
+// lit by the reverse gear's camera though the backlight was turned off.
+TEST(Core, TheStateShowsThePowerAndTheBacklightAsThePanelHasThem) {
+  const struct {
+    std::vector<const char*> commands;
+    const char* ends;
+  } cases[] = {
+      {{}, "reverse off power on backlight on"},
+      {{"backlight off"}, "reverse off power on backlight off"},
+      {{"backlight off", "reverse on"}, "reverse on power on backlight on"},
+      {{"power off"}, "reverse off power off backlight off"},
+      {{"reverse on", "power off"}, "reverse on power off backlight off"},
+      {{"power off", "power on"}, "reverse off power on backlight on"},
+  };
+  for (const auto& c : cases) {
+    Mcu mcu;
+    for (const char* command : c.commands) mcu.Ctl(command);
+    std::string reply;
+    mcu.Ctl("state", &reply);
+    EXPECT_TRUE(reply.ends_with(c.ends)) << (c.commands.empty() ? "" : c.commands.back()) << ": " << reply;
+  }
 }
 
 // Every command that `mcusim ctl help` lists is one the model knows (`log` and `frame` are the

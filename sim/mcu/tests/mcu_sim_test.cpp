@@ -218,7 +218,7 @@ TEST_F(McuSimTest, ListsItsCommandsAndRefusesWhatItCannotDo) {
     EXPECT_EQ(answer.rfind("error: ", 0), 0u) << refused << ": " << answer;
   }
   EXPECT_NE(Run("ctl fly away", 1).find("mcusim ctl help"), std::string::npos);
-  EXPECT_EQ(Run("ctl state", 0), "mode 1 volume 15 mute off phone 0 source 0 reverse off backlight on\n");
+  EXPECT_EQ(Run("ctl state", 0), "mode 1 volume 15 mute off phone 0 source 0 reverse off power on backlight on\n");
   EXPECT_EQ(Ctl("mode 43"), 0);
   const auto first = Frames(1);
   ASSERT_EQ(first.size(), 1u);
