@@ -39,6 +39,7 @@ public:
   const std::filesystem::path& Dir() const { return m_dir; }
   const std::vector<std::string>& Env() const { return m_env; }
   pid_t ShellPid() const { return m_orvane->Pid(); }
+  pid_t ServerPid() const { return m_server->Pid(); }
 
 private:
   bool ReadLines(std::chrono::milliseconds wait, const std::string& frame);

@@ -1,6 +1,7 @@
 // The whole unit (window server, MCU simulator, shell, phone program with the stand-in stack) with
 // one of its programs stalled, or programs beside it that never answer or answer late; each figure
-// is read on the MCU's line (the shell's frames, as the car hears them) or in the window list:
+// is read on the MCU's line (the shell's frames, as the car hears them), in the window list or in
+// /proc:
 // - shell_stopped: the shell stopped (SIGSTOP) 14 s while the phone connects and, 7 s in, a call
 //   rings with its number: from its going on to CONNECT, INCOMING and the number on the line, in
 //   that order (`connect_ms`, `incoming_ms`, `number_ms`; goal: each under 1000);
@@ -13,17 +14,27 @@
 //   (`call1_ms`..`call3_ms`; goal: the first at most 6000, the others at most 1000), beside a
 //   program that answers every send 9 s late and never catches up (it sleeps in its window
 //   procedure: late_answerer), one that answers each send 9 s after it came and catches up between
-//   the calls (late_catching_up), and one with 4 windows that answers nothing but keeps saying it
-//   still handles each send (still_handling_calls);
-// - still_handling: beside such a program with 1 or 16 windows, three mode switches
-//   (`switch1_ms`..`switch3_ms`; goal: the first at most 5500, the others at most 500);
-// - silent_flood: 40 programs that never read anything, while the MCU makes the shell post 20,000
-//   notifications to every window: the shell's growth (`shell_growth_mb`, goal at most 64).
+//   the calls (late_catching_up), and programs that hold the first send they get for ever while
+//   they answer everything else: one that answers every probe at once and no send (prober_calls),
+//   one whose handler of the first send opens a modal box that nobody closes (modal_box_calls),
+//   each with 1 or 16 windows;
+// - three mode switches (`switch1_ms`..`switch3_ms`; goal: the first at most 5500, the others at
+//   most 500) beside such a prober (prober_switches) or modal box (modal_box_switches), with 1 or
+//   16 windows;
+// - silent_flood: programs that never read anything (40 of one window, or 1 of 255 windows), while
+//   the MCU makes the shell post 20,000 notifications to every window: the shell's growth
+//   (`shell_growth_mb`, goal at most 64);
+// - clock_flood: 40 programs that asked for the clock and never read, while another one sets the
+//   clock as fast as the server answers for 20 s: the window server's growth
+//   (`server_growth_mb`, goal at most 40: its 32 MB bound and what its heap keeps beside), with the
+//   sets made (`sets`).
 // Each figure of a wait stands beside the hung time (`hung_ms`). HU_BENCH_BUILD names another
 // build folder whose programs to measure (its winctl, hu_winapp and hu_stalling too); -1 stands for
 // a figure that never came (within 60 s).
 #include "bench_run.h"
+#include "desktop_clients.h"
 #include "hu/desktop_link.h"
+#include "hu/desktop_protocol.h"
 #include "phone_bench_device.h"
 
 #include <benchmark/benchmark.h>
@@ -262,28 +273,41 @@ BENCHMARK(BM_LateAnswerer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void BM_LateCatchingUp(benchmark::State& state) { ThreeCalls(state, "hu_stalling", {"late", "Late", "9000"}); }
 BENCHMARK(BM_LateCatchingUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_StillHandlingCalls(benchmark::State& state) { ThreeCalls(state, "hu_stalling", {"liar", "Liar", "4"}); }
-BENCHMARK(BM_StillHandlingCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// A program that holds the first send it gets for ever, with state.range(0) windows: one that
+// answers every probe at once and no send, or one whose handler opens a modal box nobody closes.
+Args Prober(const benchmark::State& state) { return {"prober", "Prober", std::to_string(state.range(0))}; }
+Args ModalBox(const benchmark::State& state) { return {"modal", "Modal", std::to_string(state.range(0))}; }
 
-// Three mode switches beside a program with that many windows that answers nothing and keeps saying
-// it still handles each send.
-void BM_StillHandling(benchmark::State& state) {
+void BM_ProberCalls(benchmark::State& state) { ThreeCalls(state, "hu_stalling", Prober(state)); }
+BENCHMARK(BM_ProberCalls)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ModalBoxCalls(benchmark::State& state) { ThreeCalls(state, "hu_winapp", ModalBox(state)); }
+BENCHMARK(BM_ModalBoxCalls)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Three mode switches beside a program of the kind given (`program`, its arguments; its window's
+// name second).
+void ThreeSwitches(benchmark::State& state, const std::string& program, const Args& args) {
   for (auto _ : state) {
-    bench::PhoneBenchDevice device("hu-stalled-liar", false);
+    bench::PhoneBenchDevice device("hu-stalled-switches", false);
     if (PhoneProgram(device) <= 0) return state.SkipWithError("the shell never started the phone program");
-    const pid_t liar = StartBeside(device, "hu_stalling", {"liar", "Liar", std::to_string(state.range(0))}, "Liar");
+    const pid_t beside = StartBeside(device, program, args, args.at(1));
     const auto start = Clock::now();
     int mode = 5;
     for (int i = 1; i <= 3; ++i, mode = mode == 5 ? 7 : 5)
       state.counters["switch" + std::to_string(i) + "_ms"] = Switch(device, mode);
-    if (liar > 0) kill(liar, SIGKILL);
+    if (beside > 0) kill(beside, SIGKILL);
     state.counters["hung_ms"] = hu::desk::kHungMs;
     state.SetIterationTime(MsSince(start) / 1000);
   }
 }
-BENCHMARK(BM_StillHandling)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The shell's resident memory (kB), from /proc.
+void BM_ProberSwitches(benchmark::State& state) { ThreeSwitches(state, "hu_stalling", Prober(state)); }
+BENCHMARK(BM_ProberSwitches)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ModalBoxSwitches(benchmark::State& state) { ThreeSwitches(state, "hu_winapp", ModalBox(state)); }
+BENCHMARK(BM_ModalBoxSwitches)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A process's resident memory (kB), from /proc.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
@@ -303,14 +327,15 @@ void Notifications(const bench::PhoneBenchDevice& device, int count) {
   }
 }
 
+// state.range(0) programs of state.range(1) windows each that never read.
 void BM_SilentFlood(benchmark::State& state) {
   for (auto _ : state) {
     bench::PhoneBenchDevice device("hu-stalled-flood", false);
     if (PhoneProgram(device) <= 0) return state.SkipWithError("the shell never started the phone program");
     std::vector<pid_t> deaf;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < state.range(0); ++i) {
       const std::string name = "Deaf" + std::to_string(i);
-      deaf.push_back(StartBeside(device, "hu_stalling", {"deaf", name}, name));
+      deaf.push_back(StartBeside(device, "hu_stalling", {"deaf", name, std::to_string(state.range(1))}, name));
     }
     const long before = ResidentKb(device.ShellPid());
     const auto start = Clock::now();
@@ -324,6 +349,47 @@ void BM_SilentFlood(benchmark::State& state) {
     state.SetIterationTime(MsSince(start) / 1000);
   }
 }
-BENCHMARK(BM_SilentFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SilentFlood)->Args({40, 1})->Args({1, 255})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Sets the device's clock, each set answered before the next, for that long; the sets made. The
+// setter hears of every change too: what comes before each answer is read and let go.
+long SetTheClock(const bench::PhoneBenchDevice& device, std::chrono::seconds during) {
+  bench::RawClient setter((device.Dir() / "desk" / "socket").string());
+  if (!setter.Connected()) return -1;
+  long sets = 0;
+  hu::desk::FrameHeader header;
+  std::vector<uint8_t> body;
+  for (const auto end = Clock::now() + during; Clock::now() < end; ++sets) {
+    setter.Write(hu::desk::Frame(hu::desk::SetClockOffset{sets % 1000}, 1));
+    do {
+      if (!setter.ReadAnswer(header, body)) return -1;
+    } while (header.op != static_cast<uint16_t>(hu::desk::Ack::kOp));
+  }
+  return sets;
+}
+
+void BM_ClockFlood(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::PhoneBenchDevice device("hu-stalled-clock", false);
+    if (PhoneProgram(device) <= 0) return state.SkipWithError("the shell never started the phone program");
+    std::vector<pid_t> deaf;
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = "Deaf" + std::to_string(i);
+      deaf.push_back(StartBeside(device, "hu_stalling", {"deaf-clock", name}, name));
+    }
+    const long before = ResidentKb(device.ServerPid());
+    const auto start = Clock::now();
+    const long sets = SetTheClock(device, std::chrono::seconds(20));
+    const long after = ResidentKb(device.ServerPid());
+    for (pid_t pid : deaf)
+      if (pid > 0) kill(pid, SIGKILL);
+    state.counters["server_growth_mb"] =
+        before < 0 || after < 0 || sets < 0 ? bench::kUnmeasured : (after - before) / 1024.0;
+    state.counters["server_before_mb"] = before / 1024.0;
+    state.counters["sets"] = static_cast<double>(sets);
+    state.SetIterationTime(MsSince(start) / 1000);
+  }
+}
+BENCHMARK(BM_ClockFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
