@@ -2,6 +2,7 @@
 // gives it, or on nothing but its own run folder, as a person's first `make run`.
 #pragma once
 
+#include "platform/testing/file_wait.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 namespace run_unit {
 
 namespace fs = std::filesystem;
+using hu::testing::WaitForFiles;
 
 // What the script and the shell started: the processes whose environment names this desktop.
 inline std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {

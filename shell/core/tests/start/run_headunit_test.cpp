@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -30,15 +33,32 @@ using run_unit::FolderAsItStands;
 using run_unit::ProcessesOfDesktop;
 using run_unit::RunHeadUnit;
 using run_unit::UnitState;
+using run_unit::WaitForFiles;
+
+// A process's name as the kernel keeps it ("Orvane"; the first 15 characters).
+std::string Name(pid_t pid) {
+  std::string name = FileText("/proc/" + std::to_string(pid) + "/comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
 
 TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
   const std::vector<std::string> env = Env();
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
+    fs::remove(Desktop() / "btsim.sock");  // the stack of the run before left it there
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-    // The script with its guardian and log stamper, the server, the MCU, the shell and the phone
-    // program the shell starts.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).size() >= 7; }));
+    // Once the phone program has started its stack, what runs is the supervisor (the script
+    // becomes it), its log stamper, the server, the MCU and the shell, its children, and the
+    // phone program, the shell's: nothing else, no guardian that would have to outlive it.
+    ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }));
+    std::multiset<std::pair<std::string, std::string>> running;  // program, its parent
+    for (const pid_t pid : ProcessesOfDesktop(Desktop()))
+      running.insert({pid == script.Pid() ? "the script" : Name(pid), Name(hu::testing::ParentOf(pid))});
+    const std::multiset<std::pair<std::string, std::string>> unit = {
+        {"the script", Name(getpid())}, {"logstamp", "run-headunit"}, {"winserver", "run-headunit"},
+        {"mcusim", "run-headunit"},     {"Orvane", "run-headunit"},   {"Kestrom.exe", "Orvane"}};
+    EXPECT_EQ(running, unit);
     kill(script.Pid(), signal);
     EXPECT_NE(script.Wait(), 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
