@@ -59,12 +59,13 @@ protected:
     *said = FileText(out);
     return status;
   }
-  std::string Script(const std::string& args) {
-    return "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + args + HU_BINARY_DIR;
-  }
   // The phone program has started its stack: the whole unit is up.
   void WaitForThePhone() {
-    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program";
+    ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }))
+        << "the phone program";
+  }
+  std::string Script(const std::string& args) {
+    return "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + args + HU_BINARY_DIR;
   }
   // Every entry of the device by name, a link with its target; not the new text of a file that
   // the unit is rewriting just then ("<file>.tmp", moved over the file a moment later).
@@ -158,7 +159,7 @@ TEST_F(UnitGuard, KilledOutrightItsProgramsEndAndTheNextRunComesUpAtOnce) {
     // setsid runs the script in its place, the leader of a group (and session) of its own.
     if (killed.group) args.insert(args.begin(), "/bin/bash");
     m_script = std::make_unique<e2e::Program>(killed.group ? "/usr/bin/setsid" : "/bin/bash", args, ScriptEnv(env));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(killed.seen); }));
+    ASSERT_TRUE(WaitForFiles({killed.seen}, [&] { return fs::exists(killed.seen); }));
     if (killed.group) { ASSERT_EQ(getpgid(m_script->Pid()), m_script->Pid()); }
     kill(killed.group ? -m_script->Pid() : m_script->Pid(), SIGKILL);
     m_script->Wait();
@@ -179,7 +180,7 @@ TEST_F(UnitGuard, TheTerminalSaysWhichProgramEndedAndHow) {
   const std::string mcu = HolderPid(Device() / "dev" / "mcusim.lock");
   ASSERT_FALSE(mcu.empty());
   kill(std::stoi(mcu), SIGTERM);
-  EXPECT_TRUE(e2e::WaitUntil([&] {
+  EXPECT_TRUE(WaitForFiles({run}, [&] {
     return FileText(run).find("run-headunit: mcusim ended with status 0; the unit runs on without its MCU") !=
            std::string::npos;
   })) << FileText(run);
@@ -205,8 +206,10 @@ TEST_F(UnitGuard, EveryLogLineHasItsTimeAndEachRunMarksItsStart) {
   std::vector<std::string> scripts;
   for (size_t run = 1; run <= 2; ++run) {
     Start();
-    ASSERT_TRUE(e2e::WaitUntil([&] { return marks("Kestrom.log", "Kestrom") == run; })) << "the phone program";
-    ASSERT_TRUE(e2e::WaitUntil([&] { return marks("btsim.log", "btsim") == run; })) << "its stack";
+    const fs::path logs = m_dir / "log";
+    ASSERT_TRUE(WaitForFiles({logs / "Kestrom.log"}, [&] { return marks("Kestrom.log", "Kestrom") == run; }))
+        << "the phone program";
+    ASSERT_TRUE(WaitForFiles({logs / "btsim.log"}, [&] { return marks("btsim.log", "btsim") == run; })) << "its stack";
     scripts.push_back(std::to_string(m_script->Pid()));
     Stop();
   }
