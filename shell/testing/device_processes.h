@@ -139,12 +139,13 @@ protected:
   }
   // A fresh copy of the device, and the environment its programs run in (their traces go to the
   // log folder, the stand-in stack's log too); a test may change both before StartPrograms.
-  // image: the image copied, the build's own unless told.
+  // image: the image copied, the build's own unless told; none (an empty path) leaves the device
+  // for the test, or the unit's supervisor, to make.
   void MakeDevice(const char* tempName, const fs::path& image = HU_DEVICE_IMAGE_DIR) {
     std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
     m_dir = mkdtemp(pattern.data());
     // Links stay links: a program started through one writes its log under its own name.
-    fs::copy(image, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (!image.empty()) fs::copy(image, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directories(m_dir / "log");
     m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string(),
              "HU_LOG=" + (m_dir / "log").string()};

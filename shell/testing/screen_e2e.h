@@ -4,6 +4,7 @@
 
 #include "device_processes.h"
 #include "mcu_line.h"
+#include "platform/testing/file_wait.h"
 
 #include <string>
 
@@ -24,14 +25,15 @@ protected:
   // Home reported to the MCU and on the screen, as a person sees it before the first tap.
   void StartAtHome(const char* tempName) {
     StartDevice(tempName);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(ReportLine(1)) == 1; })) << "home first";
+    ASSERT_TRUE(hu::testing::WaitForFiles({Log()}, [&] { return LogCount(ReportLine(1)) == 1; })) << "home first";
     ASSERT_TRUE(WaitForPictures({{SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher's first page";
   }
   // The MCU enters the mode, and the shell reports it once more.
   void Enter(int mode) {
     const int reports = LogCount(ReportLine(mode));
     ASSERT_EQ(Mode(mode), 0);
-    ASSERT_TRUE(WaitUntil([&] { return LogCount(ReportLine(mode)) > reports; })) << "the shell reports " << mode;
+    ASSERT_TRUE(hu::testing::WaitForFiles({Log()}, [&] { return LogCount(ReportLine(mode)) > reports; }))
+        << "the shell reports " << mode;
   }
   // A tap in the middle of a skin's rectangle, given as the skin gives it.
   int TapCentre(int left, int top, int width, int height) { return Tap(left + width / 2, top + height / 2); }

@@ -1,11 +1,16 @@
-// Catching the programs' debug traces in tests. Capture is process-wide; each entry is the text of
-// one OutputDebugString call (or one formatted NKDbgPrintfW/RETAILMSG), exactly as given.
+// The programs' debug traces (win/debug.h): their log opened as a program starts, and caught in
+// tests. Capture is process-wide; each entry is the text of one OutputDebugString call (or one
+// formatted NKDbgPrintfW/RETAILMSG), exactly as given.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace hu::trace {
+
+// Opens the program's log (HU_LOG) with the mark of its start, as its first trace would: a program
+// of the device calls it as it starts, so that its log is there, marked, before anything happens.
+void StartLog();
 
 // Starts keeping traces, dropping any kept before.
 void StartCapture();

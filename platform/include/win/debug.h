@@ -1,7 +1,9 @@
 // Debug traces. Every trace goes to standard error as UTF-8, ended with a line end, and, when the
 // environment variable HU_LOG names a folder, is appended to "<HU_LOG>/<executable name>.log" as
 // well, each line after the time (hu/log_stamp.h), the program's start marked as it first writes
-// there. Tests catch traces with hu/trace.h.
+// there (a program of the device as it starts: hu/trace.h). With HU_TRACE_STDERR=0 a trace the
+// log took is not written to standard error too: the unit's supervisor sets it, as it keeps its
+// programs' standard error in stderr.log beside their logs. Tests catch traces with hu/trace.h.
 #pragma once
 #include "types.h"
 

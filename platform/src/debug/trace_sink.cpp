@@ -37,11 +37,12 @@ class LogFile {
 public:
   ~LogFile() { Close(); }
 
-  void Append(std::string_view bytes) {
+  // Whether the log took the bytes.
+  bool Append(std::string_view bytes) {
     const char* folder = std::getenv("HU_LOG");
     if (!folder || !*folder) {
       Close();
-      return;
+      return false;
     }
     if (m_fd < 0 || m_folder != folder) {
       Close();
@@ -54,7 +55,7 @@ public:
       }
       if (m_fd >= 0) WriteAll(m_fd, logs::Stamped(logs::StartMark(ExecutableName())));
     }
-    if (m_fd >= 0) WriteAll(m_fd, logs::Stamped(bytes));
+    return m_fd >= 0 && WriteAll(m_fd, logs::Stamped(bytes));
   }
 
 private:
@@ -83,6 +84,13 @@ Sink& TheSink() {
   return *sink;
 }
 
+// HU_TRACE_STDERR=0: standard error gets only what no log took. The unit's supervisor sets it, as
+// it collects its programs' standard error in a log of its own beside theirs.
+bool LoggedAlone() {
+  const char* setting = std::getenv("HU_TRACE_STDERR");
+  return setting && std::string_view(setting) == "0";
+}
+
 }  // namespace
 
 void Write(std::u16string_view text) {
@@ -92,9 +100,17 @@ void Write(std::u16string_view text) {
   if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
-  WriteAll(STDERR_FILENO, bytes);  // a trace never fails the program
-  sink.log.Append(bytes);
+  // A trace never fails the program.
+  const bool alone = LoggedAlone();
+  if (!alone) WriteAll(STDERR_FILENO, bytes);
+  if (!sink.log.Append(bytes) && alone) WriteAll(STDERR_FILENO, bytes);
   if (sink.capturing) sink.captured.emplace_back(text);
+}
+
+void StartLog() {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  sink.log.Append({});
 }
 
 void StartCapture() {

@@ -1,5 +1,6 @@
 #include <afxwin.h>
 #include "hu/device_path.h"
+#include "hu/trace.h"
 
 #include <cstdio>
 #include <errno.h>
@@ -56,6 +57,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
     std::fprintf(stderr, "%s: no device: %s\n", program_invocation_short_name, why.c_str());
     return hu::kNoDeviceExitCode;
   }
+  hu::trace::StartLog();
   app->m_hInstance = hInstance;
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;

@@ -134,4 +134,32 @@ TEST_F(Traces, EveryTraceEndsItsLine) {
   std::filesystem::remove_all(folder);
 }
 
+// A program of the device marks its log as it starts, before its first trace. Under the unit's
+// supervisor (HU_TRACE_STDERR=0) standard error gets only the traces no log took: those of a log
+// refused, with the line that says so, not those the log has.
+TEST_F(Traces, TheLogIsMarkedFromTheStartAndStandardErrorGetsWhatNoLogTook) {
+  char folderTemplate[] = "/tmp/hu_log_XXXXXX";
+  const std::filesystem::path folder = mkdtemp(folderTemplate), log = folder / "platform_debug_tests.log";
+  setenv("HU_LOG", folder.c_str(), 1);
+  setenv("HU_TRACE_STDERR", "0", 1);
+  testing::internal::CaptureStderr();
+  hu::trace::StartLog();
+  const std::vector<std::string> marked = LoggedLines(log);
+  OutputDebugStringW(u"logged\n");
+  setenv("HU_LOG", (folder / "refused").c_str(), 1);
+  std::filesystem::create_directories(folder / "refused" / "platform_debug_tests.log");
+  OutputDebugStringW(u"not logged\n");
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("HU_TRACE_STDERR");
+  unsetenv("HU_LOG");
+  ASSERT_EQ(marked.size(), 1u);
+  ExpectStartMark(marked[0]);
+  const std::vector<std::string> lines = LoggedLines(log);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "logged");
+  EXPECT_EQ(said, "HU_LOG: " + (folder / "refused" / "platform_debug_tests.log").string() +
+                      " is not a regular file; tracing on without it\nnot logged\n");
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

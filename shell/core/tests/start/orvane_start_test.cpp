@@ -1,6 +1,7 @@
 // The shell program run for real under the window server, on a copy of the device image.
 #include <windows.h>
 #include "hu/device_path.h"
+#include "platform/testing/file_wait.h"
 #include "shell/core/home/RegisteredMessages.h"
 #include "shell/testing/device_processes.h"
 
@@ -43,10 +44,9 @@ protected:
 
   void StartServer() {
     m_server = std::make_unique<Program>(Bin("winserver"), std::vector<std::string>{"--display", "none"}, m_env);
-    // The server listens once its socket exists; a real process needs real time to get there.
+    // The server listens once its socket is in place.
     const fs::path socket = m_dir / "desktop" / "socket";
-    for (int i = 0; i < 1000 && !hu::testing::DesktopListening(socket); ++i) usleep(10000);
-    ASSERT_TRUE(hu::testing::DesktopListening(socket));
+    ASSERT_TRUE(hu::testing::WaitForFiles({socket}, [&] { return hu::testing::DesktopListening(socket); }));
   }
   // Runs winctl on the test's desktop; its exit code.
   int Winctl(std::vector<std::string> args) {

@@ -2,24 +2,27 @@
 // gives it, or on nothing but its own run folder, as a person's first `make run`.
 #pragma once
 
+#include "platform/testing/file_wait.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace run_unit {
 
 namespace fs = std::filesystem;
+using hu::testing::WaitForFiles;
 
 // What the script and the shell started: the processes whose environment names this desktop.
 inline std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {
@@ -33,27 +36,32 @@ inline std::vector<std::string> ScriptArgs(std::vector<std::string> args = {}) {
   return args;
 }
 
+// A file's bytes, read in large blocks into their place: a test reads the image's 90 MB whole.
+inline std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  std::error_code error;
+  if (const auto size = fs::file_size(path, error); !error) text.reserve(size);
+  char block[64 * 1024];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+  return text;
+}
+
 // Every file of a folder as it stands: a file's bytes, a link's target.
 inline std::map<std::string, std::string> FolderAsItStands(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = fs::relative(it->path(), folder).string();
+    const std::string name = it->path().lexically_relative(folder).string();
     if (it->is_symlink()) {
       files[name] = "-> " + fs::read_symlink(it->path()).string();
       it.disable_recursion_pending();
     } else if (it->is_regular_file()) {
-      std::ifstream in(it->path(), std::ios::binary);
-      files[name] = std::string((std::istreambuf_iterator<char>(in)), {});
+      files[name] = FileText(it->path());
     } else {
       files[name] = "folder";
     }
   }
   return files;
-}
-
-inline std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The script on a copy of the device image that the test made.
@@ -71,6 +79,13 @@ protected:
   }
   fs::path Device() const { return m_dir / "device"; }
   fs::path Desktop() const { return m_dir / "desktop"; }
+  // The shell's window, once the unit's window server listens: winctl finds no server until then
+  // (or a dead one's socket), and is asked again as the socket is put in place.
+  bool WaitForTheShellsWindow(const std::vector<std::string>& env) const {
+    return WaitForFiles({Desktop() / "socket"}, [&] {
+      return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "60"}, env).Wait() == 0;
+    });
+  }
   // The run's folder is the test's: the desktop and the logs lie there, the device is the copy.
   std::vector<std::string> Env() const {
     return {"HU_RUN=" + m_dir.string(), "HU_ROOT=" + Device().string(), "HU_DESKTOP=" + Desktop().string(),
@@ -84,10 +99,7 @@ protected:
 // places (device, desktop, logs, frame log) are the run folder's, the device the script's copy.
 class UnitState : public e2e::ScreenEndToEnd {
 protected:
-  void SetUp() override {
-    MakeDevice("hu-unit-state");
-    fs::remove_all(Device());  // the script makes its own
-  }
+  void SetUp() override { MakeDevice("hu-unit-state", {}); }  // the supervisor makes the device
   // The script's environment; `extra` adds settings or takes the place of those of the same name.
   std::vector<std::string> ScriptEnv(const std::vector<std::string>& extra = {}) const {
     std::vector<std::string> env = extra;
@@ -107,8 +119,15 @@ protected:
     WaitForTheLauncher();
   }
   void WaitForTheLauncher() {
-    ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
+    ASSERT_TRUE(WaitForFiles({Log()}, [&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
     ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
+  }
+  // The launcher takes a press only kDebounce after the last one it took (a bouncing contact, as
+  // the shell's clock measures it): the next press comes that long after the test saw the last
+  // one taken, and no sooner.
+  static void AfterTheLaunchersDebounce(std::chrono::steady_clock::time_point seenTaken) {
+    constexpr std::chrono::milliseconds kDebounce{300};
+    std::this_thread::sleep_until(seenTaken + kDebounce);
   }
   void Stop() {
     kill(m_script->Pid(), SIGTERM);

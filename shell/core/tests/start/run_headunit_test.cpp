@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -30,15 +33,32 @@ using run_unit::FolderAsItStands;
 using run_unit::ProcessesOfDesktop;
 using run_unit::RunHeadUnit;
 using run_unit::UnitState;
+using run_unit::WaitForFiles;
+
+// A process's name as the kernel keeps it ("Orvane"; the first 15 characters).
+std::string Name(pid_t pid) {
+  std::string name = FileText("/proc/" + std::to_string(pid) + "/comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
 
 TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
   const std::vector<std::string> env = Env();
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
+    fs::remove(Desktop() / "btsim.sock");  // the stack of the run before left it there
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-    // The script with its guardian and log stamper, the server, the MCU, the shell and the phone
-    // program the shell starts.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).size() >= 7; }));
+    // Once the phone program has started its stack, what runs is the supervisor (the script
+    // becomes it), its log stamper, the server, the MCU and the shell, its children, and the
+    // phone program, the shell's: nothing else, no guardian that would have to outlive it.
+    ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }));
+    std::multiset<std::pair<std::string, std::string>> running;  // program, its parent
+    for (const pid_t pid : ProcessesOfDesktop(Desktop()))
+      running.insert({pid == script.Pid() ? "the script" : Name(pid), Name(hu::testing::ParentOf(pid))});
+    const std::multiset<std::pair<std::string, std::string>> unit = {
+        {"the script", Name(getpid())}, {"logstamp", "run-headunit"}, {"winserver", "run-headunit"},
+        {"mcusim", "run-headunit"},     {"Orvane", "run-headunit"},   {"Kestrom.exe", "Orvane"}};
+    EXPECT_EQ(running, unit);
     kill(script.Pid(), signal);
     EXPECT_NE(script.Wait(), 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
@@ -60,10 +80,7 @@ TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart
 
   const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-  // winctl finds no server until the new one listens: it is asked again until it does.
-  EXPECT_TRUE(e2e::WaitUntil([&] {
-    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
-  })) << "the shell's window";
+  EXPECT_TRUE(WaitForTheShellsWindow(env)) << "the shell's window";
   EXPECT_TRUE(script.Running());
   kill(script.Pid(), SIGTERM);
   script.Wait();
@@ -83,7 +100,7 @@ TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrT
     e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
     // The stack's first line after the mark of its start, each after its time.
     const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
-    EXPECT_TRUE(e2e::WaitUntil([&] {
+    EXPECT_TRUE(WaitForFiles({log}, [&] {
       std::ifstream in(log);
       std::string mark, first;
       std::getline(in, mark);
@@ -109,8 +126,8 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
       if (line.size() > 13 && line[2] == ':' && line[8] == '.' && line.substr(13) == frame) return true;
     return false;
   };
-  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("< 55 02 10 01 ED"); })) << "the shell's start poll";
-  EXPECT_TRUE(e2e::WaitUntil([&] { return logged("> 55 03 10 10 01 DC"); })) << "the MCU's home mode";
+  EXPECT_TRUE(WaitForFiles({log}, [&] { return logged("< 55 02 10 01 ED"); })) << "the shell's start poll";
+  EXPECT_TRUE(WaitForFiles({log}, [&] { return logged("> 55 03 10 10 01 DC"); })) << "the MCU's home mode";
   const std::string answer = (m_dir / "answer.txt").string();
   ASSERT_EQ(e2e::Program(e2e::Bin("mcusim"), {"ctl", "log", "500"}, env, answer).Wait(), 0);
   std::ifstream in(answer);
@@ -118,12 +135,8 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
   EXPECT_NE(shown.find(" < 55 02 10 01 ED\n"), std::string::npos) << shown;
 
   pid_t server = 0;
-  for (pid_t pid : ProcessesOfDesktop(Desktop())) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "winserver") server = pid;
-  }
+  for (pid_t pid : ProcessesOfDesktop(Desktop()))
+    if (Name(pid) == "winserver") server = pid;
   ASSERT_GT(server, 0);
   kill(server, SIGTERM);  // what the window's close button does
   EXPECT_EQ(script.Wait(), 0) << "the unit switched off is no failure";
@@ -154,10 +167,9 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
 
   const std::vector<std::string> env = Env();
   e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
-  }));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program's stack";
+  ASSERT_TRUE(WaitForTheShellsWindow(env));
+  ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }))
+      << "the phone program's stack";
   const std::string answer = (m_dir / "answer.txt").string();
   for (std::string command : commands) {
     if (const size_t home = command.find("~/card"); home != std::string::npos) command.replace(home, 6, card.string());
@@ -206,9 +218,7 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
 
   env.push_back("HU_DISPLAY=none");
   e2e::Program headless("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
-  EXPECT_TRUE(e2e::WaitUntil([&] {
-    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
-  }));
+  EXPECT_TRUE(WaitForTheShellsWindow(env));
   kill(headless.Pid(), SIGTERM);
   headless.Wait();
   EXPECT_TRUE(e2e::WaitUntil([&] { return ProcessesOfDesktop(Desktop()).empty(); }));
@@ -228,14 +238,17 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
 
   // The boot logo: the launcher's third page, Boot Logo, the second logo, Apply.
   ASSERT_EQ(Tap(515, 443), 0);
-  e2e::PauseBetweenPresses();
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page3_dn"), 480, 418}})) << "the third page";
+  AfterTheLaunchersDebounce(std::chrono::steady_clock::now());
   ASSERT_EQ(Tap(105, 95), 0);
   ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"logo", u"panel"), 0, 70}})) << "the boot-logo screen";
+  // The screen takes the touches in order: the logo is chosen before Apply is pressed.
   ASSERT_EQ(TapCentre(133, 95, 130, 125), 0);
-  e2e::PauseBetweenPresses();
   ASSERT_EQ(TapCentre(420, 405, 180, 62), 0);
-  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"logo", u"tip1"), 213, 146}})) << "applied";
   const std::string config = "ResidentFlash/config/config.ini";
+  ASSERT_TRUE(WaitForFiles({Device() / config}, [&] { return FileText(Device() / config) != image.at(config); }))
+      << "the logo stored";
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"logo", u"tip1"), 213, 146}})) << "applied";
   EXPECT_NE(FileText(Device() / config), image.at(config));
 
   // The calibration from its prompt: a cross's worth of raw samples before each cross is tapped.
@@ -243,27 +256,47 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
   ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   ASSERT_TRUE(WaitUntil([&] { return Shot().Row(240)[400] == 0xFFFFFFu; })) << "the first cross";
+  // Each cross reads its samples from the pen's press on and stops reading with the last of them,
+  // in the same step: the next cross's samples wait for its own press.
+  const fs::path samples = Device() / "dev" / "TOUCH", calibration = Device() / "dev" / "TOUCH.calibration";
   for (const auto& [x, y] :
        {std::pair{"2048", "2048"}, {"1024", "1024"}, {"1024", "3072"}, {"3072", "3072"}, {"3072", "1024"}}) {
     ASSERT_EQ(Tool("winctl", {"touchpanel", "push", x, y}), 0);
     ASSERT_EQ(Tap(400, 300), 0);
     const std::string queued = (m_dir / "queued.txt").string();
-    ASSERT_TRUE(WaitUntil([&] { return Winctl({"touchpanel", "queued"}, queued) == 0 && FileText(queued) == "0\n"; }));
-    e2e::PauseBetweenPresses();
+    // The queue's file is looked at first: winctl is asked once it is empty.
+    ASSERT_TRUE(WaitForFiles({samples}, [&] {
+      return FileText(samples).empty() && Winctl({"touchpanel", "queued"}, queued) == 0 && FileText(queued) == "0\n";
+    }));
   }
-  ASSERT_TRUE(WaitUntil([&] { return Calibrated() == 0; }));
+  ASSERT_TRUE(WaitForFiles({calibration}, [&] { return Calibrated() == 0; }));
 
   // The pairing: Phone, its Settings, Connect makes the unit discoverable; then the phone pairs.
+  // Each touch waits for the phone program's window it is meant for.
   Enter(4);
-  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"bt", u"dial_dn"), 10, 405}})) << "the phone's screen";
+  std::string phone;
+  ASSERT_TRUE(WaitUntil([&] {
+    const e2e::Listed front = Front();
+    phone = front.program == "Kestrom" ? front.hwnd : "";
+    return !phone.empty();
+  })) << "the phone screen";
+  ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"bt", u"dial_dn"), 10, 405}})) << "the phone's screen drawn";
   e2e::PauseBetweenPresses();
   ASSERT_EQ(Tap(448, 440), 0);
-  e2e::PauseBetweenPresses();
+  ASSERT_TRUE(WaitUntil([&] {
+    const e2e::Listed front = Front();
+    return front.program == "Kestrom" && front.hwnd != phone;
+  })) << "its settings";
+  const fs::path stack = m_dir / "log" / "btsim.log";
+  const size_t before = FileText(stack).size();
   ASSERT_EQ(Tap(210, 328), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Tool("btsim", {"ctl", "pair"}) == 0; }));
+  ASSERT_TRUE(WaitForFiles({stack}, [&] {
+    return std::regex_search(FileText(stack).substr(before), std::regex(" ind BM_MODE 0 mode=[24]\n"));
+  })) << "discoverable";
+  ASSERT_EQ(Tool("btsim", {"ctl", "pair"}), 0);
   ASSERT_EQ(Tool("btsim", {"ctl", "connect"}), 0);
   const std::string paired = "ResidentFlash/config/HU_BlueDevice.ini";
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Device() / paired); })) << "the phone stored";
+  ASSERT_TRUE(WaitForFiles({Device() / paired}, [&] { return fs::exists(Device() / paired); })) << "the phone stored";
   Stop();
 
   EXPECT_TRUE(FolderAsItStands(HU_DEVICE_IMAGE_DIR) == image) << "the image as built";
@@ -298,7 +331,7 @@ TEST_F(RunHeadUnit, TheWindowTakenAwayByTheDesktopEndsTheSetAsItsCloseDoes) {
   e2e::Program desktop(
       "/bin/sh",
       {"-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + number.string() + " 2>/dev/null"}, path);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return FileText(number).find('\n') != std::string::npos; })) << "a desktop";
+  ASSERT_TRUE(WaitForFiles({number}, [&] { return FileText(number).find('\n') != std::string::npos; })) << "a desktop";
   const std::string display = "DISPLAY=:" + FileText(number).substr(0, FileText(number).find('\n'));
   std::vector<std::string> env = Env();
   env.push_back(display);
@@ -307,9 +340,7 @@ TEST_F(RunHeadUnit, TheWindowTakenAwayByTheDesktopEndsTheSetAsItsCloseDoes) {
                       {"-c", "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
                                  " > " + out + " 2>&1"},
                       env);
-  ASSERT_TRUE(e2e::WaitUntil([&] {
-    return e2e::Program(e2e::Bin("winctl"), {"wait-window", "Dialog", "5"}, env).Wait() == 0;
-  }));
+  ASSERT_TRUE(WaitForTheShellsWindow(env));
   const std::string window = (m_dir / "window.txt").string();
   ASSERT_EQ(
       e2e::Program("/bin/sh", {"-c", "exec xdotool search --name 'head unit' > " + window}, {display, path[0]}).Wait(),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 using run_unit::FileText;
 using run_unit::ProcessesOfDesktop;
 using run_unit::ScriptArgs;
+using run_unit::WaitForFiles;
 
 // The pid a lock's holder wrote there: "mcusim (pid 1234)".
 std::string HolderPid(const fs::path& lock) {
@@ -57,12 +59,13 @@ protected:
     *said = FileText(out);
     return status;
   }
-  std::string Script(const std::string& args) {
-    return "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + args + HU_BINARY_DIR;
-  }
   // The phone program has started its stack: the whole unit is up.
   void WaitForThePhone() {
-    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(Desktop() / "btsim.sock"); })) << "the phone program";
+    ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }))
+        << "the phone program";
+  }
+  std::string Script(const std::string& args) {
+    return "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + args + HU_BINARY_DIR;
   }
   // Every entry of the device by name, a link with its target; not the new text of a file that
   // the unit is rewriting just then ("<file>.tmp", moved over the file a moment later).
@@ -156,7 +159,7 @@ TEST_F(UnitGuard, KilledOutrightItsProgramsEndAndTheNextRunComesUpAtOnce) {
     // setsid runs the script in its place, the leader of a group (and session) of its own.
     if (killed.group) args.insert(args.begin(), "/bin/bash");
     m_script = std::make_unique<e2e::Program>(killed.group ? "/usr/bin/setsid" : "/bin/bash", args, ScriptEnv(env));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(killed.seen); }));
+    ASSERT_TRUE(WaitForFiles({killed.seen}, [&] { return fs::exists(killed.seen); }));
     if (killed.group) { ASSERT_EQ(getpgid(m_script->Pid()), m_script->Pid()); }
     kill(killed.group ? -m_script->Pid() : m_script->Pid(), SIGKILL);
     m_script->Wait();
@@ -177,7 +180,7 @@ TEST_F(UnitGuard, TheTerminalSaysWhichProgramEndedAndHow) {
   const std::string mcu = HolderPid(Device() / "dev" / "mcusim.lock");
   ASSERT_FALSE(mcu.empty());
   kill(std::stoi(mcu), SIGTERM);
-  EXPECT_TRUE(e2e::WaitUntil([&] {
+  EXPECT_TRUE(WaitForFiles({run}, [&] {
     return FileText(run).find("run-headunit: mcusim ended with status 0; the unit runs on without its MCU") !=
            std::string::npos;
   })) << FileText(run);
@@ -203,8 +206,10 @@ TEST_F(UnitGuard, EveryLogLineHasItsTimeAndEachRunMarksItsStart) {
   std::vector<std::string> scripts;
   for (size_t run = 1; run <= 2; ++run) {
     Start();
-    ASSERT_TRUE(e2e::WaitUntil([&] { return marks("Kestrom.log", "Kestrom") == run; })) << "the phone program";
-    ASSERT_TRUE(e2e::WaitUntil([&] { return marks("btsim.log", "btsim") == run; })) << "its stack";
+    const fs::path logs = m_dir / "log";
+    ASSERT_TRUE(WaitForFiles({logs / "Kestrom.log"}, [&] { return marks("Kestrom.log", "Kestrom") == run; }))
+        << "the phone program";
+    ASSERT_TRUE(WaitForFiles({logs / "btsim.log"}, [&] { return marks("btsim.log", "btsim") == run; })) << "its stack";
     scripts.push_back(std::to_string(m_script->Pid()));
     Stop();
   }
@@ -217,7 +222,7 @@ TEST_F(UnitGuard, EveryLogLineHasItsTimeAndEachRunMarksItsStart) {
                                              "\\) starts, \\d{4}-\\d\\d-\\d\\d: the unit on " + Device().string())))
         << runs[i];
   EXPECT_EQ(errors.front(), runs.front());
-  EXPECT_GE(errors.size(), 3u) << "what the programs wrote";
+  EXPECT_GE(errors.size(), 3u) << "what the supervisor and the programs wrote";
   // The frame log is the last run's (each run starts it anew here).
   EXPECT_EQ(StampedLines(Log()).front().rfind("===== mcusim (pid ", 0), 0u);
 }
@@ -240,6 +245,112 @@ TEST_F(UnitGuard, ADeviceThatIsNotThereIsRefusedWithItsName) {
   }
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(fs::is_empty(empty));
+}
+
+// A command written wrongly (an argument it does not take, a folder that is no build) says what
+// was wrong and how it is written, with 2; --help says how with 0. A device that is the image as
+// built, as HU_ROOT or under HU_RUN, is refused with 2 (--fresh would take the image away), and a
+// lock that is not a file with 1, in a sentence. Nothing runs, and nothing is made anywhere.
+TEST_F(UnitGuard, WrongArgumentsAndPlacesAreRefusedBeforeAnythingRuns) {
+  const std::string script = "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit ";
+  const std::string supervisor = e2e::Bin("run-headunit");
+  const std::string build = HU_BINARY_DIR, image = HU_DEVICE_IMAGE_DIR;
+  const fs::path locked = m_dir / "locked";
+  fs::create_directories(locked / "device.lock");
+  const bool imageLocked = fs::exists(image + ".lock");
+  const struct {
+    std::string command;
+    std::vector<std::string> env;
+    int code;
+    std::string said;  // how the answer starts
+    bool usage;
+  } cases[] = {
+      {script + "--help " + build, ScriptEnv(), 0, "usage: run-headunit [--fresh] [BUILD]", true},
+      {supervisor + " --help", ScriptEnv(), 0, "usage: run-headunit [--fresh] [BUILD]", true},
+      {script + "nosuchbuild", ScriptEnv(), 2, "run-headunit: nosuchbuild is not a build of the unit", true},
+      {script + m_dir.string(), ScriptEnv(), 2, "run-headunit: " + m_dir.string() + " is not a build of the unit",
+       true},
+      {supervisor + " " + m_dir.string(), ScriptEnv(), 2,
+       "run-headunit: " + m_dir.string() + " is not a build of the unit: it holds no bin/Orvane", true},
+      {script + "--frob " + build, ScriptEnv(), 2, "run-headunit: unknown argument: --frob\n", true},
+      {supervisor + " --fresh " + build + " " + build, ScriptEnv(), 2, "run-headunit: unknown argument: " + build,
+       true},
+      {script + build, ScriptEnv({"HU_ROOT=" + image}), 2,
+       "run-headunit: HU_ROOT=" + image + " is the image as built, which stays as built", false},
+      {script + "--fresh " + build, ScriptEnv({"HU_RUN=" + build}), 2,
+       "run-headunit: HU_RUN=" + build + " puts the unit's own device on the image as built", false},
+      {script + build, ScriptEnv({"HU_RUN=" + locked.string()}), 1,
+       "run-headunit: the unit's lock " + (locked / "device.lock").string() +
+           " is a folder; the lock must be a file of its own: remove what stands there, then run again\n",
+       false},
+  };
+  for (const auto& refused : cases) {
+    SCOPED_TRACE(refused.command);
+    std::string said;
+    EXPECT_EQ(Said(refused.command, refused.env, &said), refused.code);
+    EXPECT_EQ(said.rfind(refused.said, 0), 0u) << said;
+    EXPECT_EQ(said.find("usage: run-headunit [--fresh] [BUILD]") != std::string::npos, refused.usage) << said;
+    EXPECT_TRUE(ProcessesOfDesktop(Desktop()).empty());
+  }
+  EXPECT_FALSE(fs::exists(Device())) << "no device made";
+  EXPECT_TRUE(fs::is_directory(locked / "device.lock"));
+  EXPECT_FALSE(fs::exists(locked / "device"));
+  EXPECT_EQ(fs::exists(image + ".lock"), imageLocked) << "no lock beside the image";
+  EXPECT_TRUE(fs::exists(fs::symlink_status(image + "/ResidentFlash2/app/Orvane.exe"))) << "the image stays";
+}
+
+// An MCU already on the device refuses the unit's own: the terminal says so and that the unit runs
+// with that MCU, which the shell then speaks to; the unit runs on, and the other MCU is left be.
+TEST_F(UnitGuard, TheUnitsOwnMcuRefusedForAnotherTheUnitRunsWithTheOneThere) {
+  fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  e2e::Program other(e2e::Bin("mcusim"), {"--log", Log().string()}, {"HU_ROOT=" + Device().string()});
+  const fs::path socket = Device() / "dev" / "mcusim.sock";
+  ASSERT_TRUE(WaitForFiles({socket}, [&] { return fs::exists(socket); })) << "the other MCU";
+  const fs::path run = m_dir / "run.txt";
+  m_script = std::make_unique<e2e::Program>("/bin/bash", ScriptArgs(), ScriptEnv(), run.string());
+  const std::string refused = "run-headunit: the unit's own mcusim was refused: an MCU runs on " + Device().string() +
+                              " already (mcusim (pid " + std::to_string(other.Pid()) +
+                              ")); the unit runs with the MCU already there\n";
+  EXPECT_TRUE(WaitForFiles({run}, [&] { return FileText(run).find(refused) != std::string::npos; })) << FileText(run);
+  WaitForTheLauncher();  // the shell reported home to the MCU already there
+  Enter(2);
+  EXPECT_TRUE(m_script->Running());
+  EXPECT_EQ(FileText(run).find("without its MCU"), std::string::npos) << FileText(run);
+  Stop();
+  EXPECT_TRUE(other.Running()) << "the MCU already there is left as it was";
+}
+
+// Every log the README names is there from the unit's start, its start mark first: the shell's
+// before anything has made it trace. stderr.log holds what no program's own log has: a program
+// whose log is refused (a folder at its place) says so there, and its traces go there instead;
+// the traces that are in a program's own log are not in stderr.log too.
+TEST_F(UnitGuard, EveryLogIsThereFromTheStartAndStderrLogHoldsWhatNoOtherLogHas) {
+  const fs::path logs = m_dir / "log";
+  fs::create_directories(logs / "Kestrom.log");
+  Start();
+  for (const auto& [log, program] : std::vector<std::pair<fs::path, std::string>>{
+           {logs / "Orvane.log", "Orvane"}, {logs / "stderr.log", "run-headunit"}, {Log(), "mcusim"}}) {
+    SCOPED_TRACE(log);
+    const std::vector<std::string> lines = StampedLines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("===== " + program + " (pid ", 0), 0u) << lines.front();
+  }
+  WaitForThePhone();
+  EXPECT_EQ(StampedLines(logs / "btsim.log").front().rfind("===== btsim (pid ", 0), 0u);
+  const fs::path errorsLog = logs / "stderr.log";
+  const auto has = [&](const std::string& line) {
+    const std::vector<std::string> errors = StampedLines(errorsLog);
+    return std::find(errors.begin(), errors.end(), line) != errors.end();
+  };
+  EXPECT_TRUE(WaitForFiles({errorsLog}, [&] {
+    return has("HU_LOG: " + (logs / "Kestrom.log").string() + " is not a regular file; tracing on without it");
+  })) << FileText(errorsLog);
+  EXPECT_TRUE(WaitForFiles({errorsLog}, [&] {
+    const std::vector<std::string> found = LinesStartingWith(StampedLines(errorsLog), "[KESTROM]");
+    return !found.empty();
+  })) << "the phone program's traces";
+  for (const std::string& line : StampedLines(logs / "Orvane.log")) EXPECT_FALSE(!line.empty() && has(line)) << line;
+  Stop();
 }
 
 }  // namespace
