@@ -23,7 +23,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery
+.PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery package
 .PHONY: $(ARCHES:%=build-%) $(ARCHES:%=test-%)
 .DEFAULT_GOAL := help
 
@@ -40,6 +40,8 @@ help:
 	@echo "make unit       builds what the unit needs, without running it; make build: everything"
 	@echo "make build-armhf, make test-armhf (arm64 too)  the same for that ARM processor, in build-armhf/,"
 	@echo "                the tests and the unit under emulation (HU_ARCH=armhf make run runs it)"
+	@echo "make package    Debian packages of the unit and of the simulators for the host and armhf,"
+	@echo "                in each build's packages/ (HU_ARCH=arm64 make package: that processor's alone)"
 	@echo "make clean      removes $(BUILD)/ and $(ASAN_BUILD)/"
 	@echo "BUILD=DIR, JOBS=N and CMAKE_FLAGS=... pick another build folder, the jobs, CMake's settings"
 	@echo "                (CMAKE_FLAGS apply to an existing folder too: CMake configures it again)"
@@ -128,6 +130,22 @@ gallery: configure
 	  grep -E -A4 ': Failure$$' $(BUILD)/gallery/gallery.log; \
 	  grep -E '% tests passed' $(BUILD)/gallery/ctest.log; \
 	  echo "The gallery: $(abspath $(BUILD))/gallery/index.html"; exit $$(cat $(BUILD)/gallery/status)
+
+# Debian packages of the unit and of the simulators (cmake/Packaging.cmake), each processor's in
+# its build's packages/: the host's and armhf's, or HU_ARCH's alone.
+package:
+ifeq ($(HU_ARCH),)
+	$(MAKE) packages-of-build
+	$(MAKE) packages-of-build HU_ARCH=armhf
+else
+	$(MAKE) packages-of-build
+endif
+
+.PHONY: packages-of-build
+packages-of-build: unit
+	rm -rf $(BUILD)/packages
+	cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/packages/*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
