@@ -1,14 +1,30 @@
 # The two commands of the README: `make run` and `make test`; `make fresh` runs the unit from the
 # image as built, its state gone. `make` alone lists them all.
+# HU_ARCH=armhf or arm64: the same commands for that ARM processor, cross-compiled into
+# build-$(HU_ARCH)/ and run under qemu-user (make build-armhf, make test-armhf, HU_ARCH=armhf make run).
+HU_ARCH ?=
+ARCHES := armhf arm64
+ifneq ($(HU_ARCH),)
+ifeq ($(filter $(HU_ARCH),$(ARCHES)),)
+$(error HU_ARCH=$(HU_ARCH): the unit is built for $(ARCHES), or the host without HU_ARCH)
+endif
+BUILD ?= build-$(HU_ARCH)
+ARCH_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(HU_ARCH).cmake
+# Under emulation every program runs several times slower: every wait of the tests and CTest's
+# timeout stretch by this one factor.
+export HU_TIME_FACTOR ?= 4
+endif
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TIME_FACTOR := $(or $(HU_TIME_FACTOR),1)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Lets ccache reuse objects between clones in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery
+.PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery package
+.PHONY: $(ARCHES:%=build-%) $(ARCHES:%=test-%)
 .DEFAULT_GOAL := help
 
 help:
@@ -22,12 +38,16 @@ help:
 	@echo "make image      only the device image, $(BUILD)/device/"
 	@echo "make gallery    every screen photographed into $(BUILD)/gallery/ (index.html)"
 	@echo "make unit       builds what the unit needs, without running it; make build: everything"
+	@echo "make build-armhf, make test-armhf (arm64 too)  the same for that ARM processor, in build-armhf/,"
+	@echo "                the tests and the unit under emulation (HU_ARCH=armhf make run runs it)"
+	@echo "make package    Debian packages of the unit and of the simulators for the host and armhf,"
+	@echo "                in each build's packages/ (HU_ARCH=arm64 make package: that processor's alone)"
 	@echo "make clean      removes $(BUILD)/ and $(ASAN_BUILD)/"
 	@echo "BUILD=DIR, JOBS=N and CMAKE_FLAGS=... pick another build folder, the jobs, CMake's settings"
 	@echo "                (CMAKE_FLAGS apply to an existing folder too: CMake configures it again)"
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(HU_ARCH)
 
 # A build folder is configured with CMAKE_FLAGS when it is made; given for a folder that exists,
 # they are applied to it too (CMake configures it again, and says so first). A value CMake refuses
@@ -41,7 +61,7 @@ define configure
 endef
 
 configure: deps
-	$(call configure,$(BUILD),)
+	$(call configure,$(BUILD),$(ARCH_FLAGS))
 
 configure-asan: deps
 	$(call configure,$(ASAN_BUILD),-DHU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
@@ -73,7 +93,15 @@ CTEST_LINES := sed -u -E 's/ \.{2,} *(Passed|\*\*\*)/ \1/'
 
 # Each test runs once: a test that fails once fails the run.
 test: build
-	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout 120 | $(CTEST_LINES)"
+	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout $$((120 * $(TIME_FACTOR))) | $(CTEST_LINES)"
+
+$(ARCHES:%=build-%): build-%:
+	$(MAKE) build HU_ARCH=$*
+
+# The host's tree too: the ARM build's image and stored files are compared with the host's.
+$(ARCHES:%=test-%): test-%:
+	$(MAKE) build HU_ARCH=
+	$(MAKE) test HU_ARCH=$*
 
 # The same tests with every CPU busy three times over and a whole unit beside them whose MCU
 # restarts again and again (LOAD=... picks others: scripts/test-under-load): run before submitting.
@@ -102,6 +130,22 @@ gallery: configure
 	  grep -E -A4 ': Failure$$' $(BUILD)/gallery/gallery.log; \
 	  grep -E '% tests passed' $(BUILD)/gallery/ctest.log; \
 	  echo "The gallery: $(abspath $(BUILD))/gallery/index.html"; exit $$(cat $(BUILD)/gallery/status)
+
+# Debian packages of the unit and of the simulators (cmake/Packaging.cmake), each processor's in
+# its build's packages/: the host's and armhf's, or HU_ARCH's alone.
+package:
+ifeq ($(HU_ARCH),)
+	$(MAKE) packages-of-build
+	$(MAKE) packages-of-build HU_ARCH=armhf
+else
+	$(MAKE) packages-of-build
+endif
+
+.PHONY: packages-of-build
+packages-of-build: unit
+	rm -rf $(BUILD)/packages
+	cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/packages/*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -20,6 +20,14 @@ function(hu_test_code)
   endforeach()
 endfunction()
 
+# hu_install(<package> <targets...>)
+# What a Debian package of the unit holds (make package): programs into its bin/, shared
+# libraries into its lib/, in the package <package> (unit, or sim for the simulators).
+function(hu_install package)
+  install(TARGETS ${ARGN} RUNTIME DESTINATION ${HU_INSTALL_DIR}/bin COMPONENT ${package}
+    LIBRARY DESTINATION ${HU_INSTALL_DIR}/lib COMPONENT ${package})
+endfunction()
+
 # hu_test_definitions(<target>)
 # Where a test finds the tree, the build's programs and the device image.
 function(hu_test_definitions target)

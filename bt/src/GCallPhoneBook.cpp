@@ -66,8 +66,8 @@ void GCallApp::OnPhoneBookEvent(UINT message, WPARAM wParam, LPARAM lParam) {
       if (pEvent) m_BootLoader.FetchRecords(*pEvent);
       break;
     case WM_BT_LOCALLOAD_OK:
-      if (lParam >= E_PB_ALL_HISTORY && lParam <= E_PB_MISSED) g_fgHistoryLoaded = 1;
-      if (lParam == E_PB_CONTACT) g_fgContactsLoaded = 1;
+      if (lParam >= LPARAM{E_PB_ALL_HISTORY} && lParam <= LPARAM{E_PB_MISSED}) g_fgHistoryLoaded = 1;
+      if (lParam == LPARAM{E_PB_CONTACT}) g_fgContactsLoaded = 1;
       if (wParam) TellStatus(1, 1);
       break;
     case WM_BT_LOCALLOAD_FAIL:

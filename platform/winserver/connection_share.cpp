@@ -1,20 +1,12 @@
 #include "connection_share.h"
 
-#include <climits>
-#include <cstdio>
-#include <unistd.h>
+#include "hu/executable_of.h"
 
 namespace winserver {
 
 using hu::desk::Refusal;
 
-std::string ConnectionShare::ProgramOf(pid_t pid) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(pid));
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink(link, path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
+std::string ConnectionShare::ProgramOf(pid_t pid) { return hu::ExecutableOf(pid); }
 
 std::optional<Refusal> ConnectionShare::Admit(const std::string& program) {
   if (m_total >= hu::desk::kMaxConnections) return Refusal::Full;

@@ -67,7 +67,8 @@ TEST_F(DirectDrawDevice, SurfacesNeedTheCooperativeLevelAndTheDisplaysOwnOverlay
       {"two back buffers", [](DDSURFACEDESC2& x) { x.dwBackBufferCount = 2; }, DDERR_INVALIDPARAMS},
       {"not a flip chain", [](DDSURFACEDESC2& x) { x.ddsCaps.dwCaps = DDSCAPS_OVERLAY; }, DDERR_INVALIDPARAMS},
       {"5-5-5 pixels", [](DDSURFACEDESC2& x) { x.ddpfPixelFormat.dwGBitMask = 0x03E0; }, DDERR_INVALIDPIXELFORMAT},
-      {"a wrong record size", [](DDSURFACEDESC2& x) { x.dwSize = 124; }, DDERR_INVALIDPARAMS},
+      // 124 bytes is the record's own size on the 32-bit device: the older record's is wrong everywhere.
+      {"a wrong record size", [](DDSURFACEDESC2& x) { x.dwSize = 108; }, DDERR_INVALIDPARAMS},
   };
   for (const Case& c : cases) {
     d = OverlayDescription();

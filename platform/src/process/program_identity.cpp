@@ -1,4 +1,5 @@
 // What a program knows of itself: its command line and its device path.
+#include "hu/executable_of.h"
 #include "hu/text.h"
 #include "process_environment.h"
 #include "win/errors.h"
@@ -39,17 +40,17 @@ std::string HostArguments() {
 }
 
 // Started by hand: the programs of the device live in \ResidentFlash2\app\ under their names.
-std::string DefaultModulePath(const std::string& procDir) {
-  std::error_code error;
-  std::string name = std::filesystem::read_symlink(procDir + "/exe", error).filename().string();
-  if (error) return {};
+std::string DefaultModulePath(pid_t pid) {
+  const std::string executable = hu::ExecutableOf(pid);
+  if (executable.empty()) return {};
+  std::string name = std::filesystem::path(executable).filename().string();
   if (name.size() < 4 || name.compare(name.size() - 4, 4, ".exe") != 0) name += ".exe";
   return "\\ResidentFlash2\\app\\" + name;
 }
 
 // Another program's path, from the environment it was started with.
-std::string ModulePathFromEnvironment(const std::string& procDir) {
-  std::ifstream in(procDir + "/environ", std::ios::binary);
+std::string ModulePathFromEnvironment(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
   const size_t nameLength = std::strlen(hu::kModuleVariable);
   bool any = false;
   for (std::string entry; std::getline(in, entry, '\0');) {
@@ -57,7 +58,7 @@ std::string ModulePathFromEnvironment(const std::string& procDir) {
     any = true;
   }
   // No environment at all: the process has ended, or is still becoming its program.
-  return any ? DefaultModulePath(procDir) : std::string();
+  return any ? DefaultModulePath(pid) : std::string();
 }
 
 const std::u16string& CommandLine() {
@@ -68,7 +69,7 @@ const std::u16string& CommandLine() {
 
 const std::u16string& ModulePath() {
   static const std::u16string* path = new std::u16string(
-      hu::FromUtf8(HasVariable(hu::kModuleVariable) ? Variable(hu::kModuleVariable) : DefaultModulePath("/proc/self")));
+      hu::FromUtf8(HasVariable(hu::kModuleVariable) ? Variable(hu::kModuleVariable) : DefaultModulePath(getpid())));
   return *path;
 }
 
@@ -76,7 +77,7 @@ const std::u16string& ModulePath() {
 
 std::u16string hu::ModulePathOf(pid_t pid) {
   if (pid == getpid()) return ModulePath();
-  return hu::FromUtf8(ModulePathFromEnvironment("/proc/" + std::to_string(pid)));
+  return hu::FromUtf8(ModulePathFromEnvironment(pid));
 }
 
 LPWSTR GetCommandLineW() {

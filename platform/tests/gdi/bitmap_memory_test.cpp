@@ -11,7 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +81,21 @@ int MakeBitmapsUntilEachKindFails() {
   return SHLoadDIBitmap(u"\\big.bmp") ? 0 : 5;
 }
 
+// Whether a limit of the address space holds in this process: qemu-user, which runs the ARM build,
+// takes no such limit on its guest (its own mappings would fail by it), so nothing runs out there.
+bool AddressSpaceLimitsHold() {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t room = AddressSpaceInUse() + 16u * 1024 * 1024;
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+    constexpr size_t kBeyond = 64u * 1024 * 1024;
+    _exit(mmap(nullptr, kBeyond, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // In a process of its own, which takes away the memory the bitmaps would need.
 [[noreturn]] void RunWithLittleMemory() {
   int code;
@@ -93,6 +111,7 @@ TEST(BitmapMemory, PicturesBeyondTheMemoryLeftAreNotMadeAndNothingIsThrown) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator ends the program on exhaustion by design";
 #endif
+  if (!AddressSpaceLimitsHold()) GTEST_SKIP() << "this processor's emulator keeps no limit of the address space";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }

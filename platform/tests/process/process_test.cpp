@@ -1,10 +1,12 @@
 #include <windows.h>
+#include "hu/executable_of.h"
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <signal.h>
 #include <string>
 
@@ -44,6 +46,19 @@ TEST_F(ProcessTest, ChildSeesExactlyItsCommandLineAndDevicePath) {
   EXPECT_EQ(WaitExit(pi), 0u);
   EXPECT_EQ(root.Read("out.txt"), "identity out.txt  with \"quotes\" and 中文\n\\residentflash2\\APP\\probe.EXE\n");
   Close(pi);
+}
+
+// The window server names the programs that connect by their files: under an emulator (an ARM
+// build under qemu-user) too, where the kernel names the emulator.
+TEST_F(ProcessTest, TheExecutableOfAProcessIsItsProgramsFileWhateverRunsIt) {
+  auto pi = Start(u"sleep");
+  const std::string file = std::filesystem::canonical(hu::testing::TestProgram("hu_probe")).string();
+  EXPECT_TRUE(hu::testing::WaitFor([&] { return hu::ExecutableOf(static_cast<pid_t>(pi.dwProcessId)) == file; }))
+      << hu::ExecutableOf(static_cast<pid_t>(pi.dwProcessId));
+  EXPECT_TRUE(TerminateProcess(pi.hProcess, 1));
+  WaitExit(pi);
+  Close(pi);
+  EXPECT_EQ(hu::ExecutableOf(static_cast<pid_t>(pi.dwProcessId)), "");
 }
 
 TEST_F(ProcessTest, ProgramNamedByTheFirstWordOfTheCommandLine) {

@@ -44,7 +44,9 @@ TEST(Wsprintf, FormatsEveryConversionWithWindowsMeanings) {
        Wsprintf(u"%s %S", static_cast<const WCHAR*>(nullptr), static_cast<const char*>(nullptr))},
       {"characters", u"圆 A [  x]", Wsprintf(u"%c %C [%3c]", u'圆', 'A', u'x')},
       {"percent and unknown types", u"100% q", Wsprintf(u"100%% %q")},
-      {"pointer", u"00000000000000FF", Wsprintf(u"%p", reinterpret_cast<void*>(0xFF))},
+      // Two digits a byte of the processor's pointer, as on the 32-bit device.
+      {"pointer", sizeof(void*) == 4 ? u"000000FF" : u"00000000000000FF",
+       Wsprintf(u"%p", reinterpret_cast<void*>(0xFF))},
       {"date as the shell writes it", u"2026年01月09日", Wsprintf(u"%d年%02d月%02d日", 2026, 1, 9)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -75,7 +75,10 @@ Seen Read(UINT msg, WPARAM w, LPARAM l) {
     case WM_MCU_IPOD:
       switch (w) {
         case 2:
-        case 8: return {msg, {2, static_cast<const DWORD*>(lp)[0], static_cast<const DWORD*>(lp)[1]}, {}};
+        case 8: {
+          const auto* values = static_cast<const DWORD*>(lp);
+          return {msg, {2, static_cast<long>(values[0]), static_cast<long>(values[1])}, {}};
+        }
         case 3:
         case 4:
         case 5: return {msg, {static_cast<long>(w)}, static_cast<const char16_t*>(lp)};

@@ -43,25 +43,34 @@ std::string LibraryPath() {
   return info.dli_fname;
 }
 
-// The names a shared object defines in its dynamic symbol table.
-std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// The names a shared object of one ELF class defines in its dynamic symbol table (both symbol
+// layouts keep st_info in the byte ELF32_ST_BIND and ELF64_ST_BIND read alike).
+template <typename Header, typename Section, typename Symbol>
+std::set<std::string> DefinedDynamicSymbols(const std::vector<char>& image) {
   std::set<std::string> names;
-  if (image.size() < sizeof(Elf64_Ehdr)) return names;
-  const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
-  const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
+  if (image.size() < sizeof(Header)) return names;
+  const auto* header = reinterpret_cast<const Header*>(image.data());
+  const auto* sections = reinterpret_cast<const Section*>(image.data() + header->e_shoff);
   for (int i = 0; i < header->e_shnum; ++i) {
     if (sections[i].sh_type != SHT_DYNSYM) continue;
     const char* strings = image.data() + sections[sections[i].sh_link].sh_offset;
-    const auto* symbols = reinterpret_cast<const Elf64_Sym*>(image.data() + sections[i].sh_offset);
-    for (size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
+    const auto* symbols = reinterpret_cast<const Symbol*>(image.data() + sections[i].sh_offset);
+    for (size_t s = 0; s < sections[i].sh_size / sizeof(Symbol); ++s) {
       const unsigned bind = ELF64_ST_BIND(symbols[s].st_info);
       if (symbols[s].st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
       names.insert(strings + symbols[s].st_name);
     }
   }
   return names;
+}
+
+// The library as built for this processor: 64-bit ELF on the host, 32-bit on armhf.
+std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (image.size() <= EI_CLASS) return {};
+  if (image[EI_CLASS] == ELFCLASS32) return DefinedDynamicSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(image);
+  return DefinedDynamicSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(image);
 }
 
 TEST(KalExports, EveryLayerFunctionIsFoundByItsName) {
