@@ -12,6 +12,7 @@
 #include "hu/text.h"
 #include "platform/testing/desktop_listening.h"
 #include "platform/testing/desktop_observer.h"
+#include "platform/testing/device_image_copy.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ protected:
     std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
     m_dir = mkdtemp(pattern.data());
     // Links stay links: a program started through one writes its log under its own name.
-    if (!image.empty()) fs::copy(image, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (!image.empty()) hu::testing::CopyDeviceImage(image, Device());
     fs::create_directories(m_dir / "log");
     m_env = {"HU_ROOT=" + Device().string(), "HU_DESKTOP=" + (m_dir / "desktop").string(),
              "HU_LOG=" + (m_dir / "log").string()};

@@ -21,7 +21,7 @@ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-kestrom-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
-    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
+    hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device(), hu::testing::ImageLinks::Followed);
     fs::remove(ProgramPath());
     fs::create_symlink(e2e::Bin("Kestrom"), ProgramPath());
     fs::create_directories(Logs());

@@ -2,6 +2,7 @@
 // gives it, or on nothing but its own run folder, as a person's first `make run`.
 #pragma once
 
+#include "platform/testing/device_image_copy.h"
 #include "platform/testing/file_wait.h"
 #include "shell/testing/screen_e2e.h"
 
@@ -70,7 +71,7 @@ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-run-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
-    fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive);
+    hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device(), hu::testing::ImageLinks::Followed);
   }
   void TearDown() override {
     hu::testing::EndProgramsOfTheDevice(Device());

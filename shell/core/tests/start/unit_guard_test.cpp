@@ -302,7 +302,7 @@ TEST_F(UnitGuard, WrongArgumentsAndPlacesAreRefusedBeforeAnythingRuns) {
 // An MCU already on the device refuses the unit's own: the terminal says so and that the unit runs
 // with that MCU, which the shell then speaks to; the unit runs on, and the other MCU is left be.
 TEST_F(UnitGuard, TheUnitsOwnMcuRefusedForAnotherTheUnitRunsWithTheOneThere) {
-  fs::copy(HU_DEVICE_IMAGE_DIR, Device(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device());
   e2e::Program other(e2e::Bin("mcusim"), {"--log", Log().string()}, {"HU_ROOT=" + Device().string()});
   const fs::path socket = Device() / "dev" / "mcusim.sock";
   ASSERT_TRUE(WaitForFiles({socket}, [&] { return fs::exists(socket); })) << "the other MCU";
