@@ -31,7 +31,11 @@ protected:
   // The frames the shell sent since the mark are these, in this order, and no others.
   bool FramesSince(size_t mark, const std::vector<std::string>& frames) {
     const bool came = WaitUntil([&] { return ShellFramesSince(mark) == frames; });
-    if (!came) ADD_FAILURE() << "the shell's frames: " << ::testing::PrintToString(ShellFramesSince(mark));
+    // The whole log both ways shows which of the MCU's frames the extra ones answered.
+    if (!came)
+      ADD_FAILURE() << "the shell's frames: " << ::testing::PrintToString(ShellFramesSince(mark))
+                    << "\nthe log from the start, the mark at line " << mark << ": "
+                    << ::testing::PrintToString(LogLines());
     return came;
   }
   bool HasFrameSince(size_t mark, const std::string& frame) {
