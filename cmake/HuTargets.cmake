@@ -36,16 +36,17 @@ function(hu_test_definitions target)
     HU_IMAGE_TEXTS_DIR="${HU_IMAGE_TEXTS_DIR}")
 endfunction()
 
-# hu_add_tests(NAME <name> DIR <folder> [USES <testing libraries...>] [LIBS <libs...>]
-#              [SOURCES <files...>] [NEEDS <programs...>])
+# hu_add_tests(NAME <name> DIR <folder> [EACH_TEST_ALONE] [USES <testing libraries...>]
+#              [LIBS <libs...>] [SOURCES <files...>] [NEEDS <programs...>])
 # One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
 # the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
-# libraries under test; each test case becomes a CTest test, named as GoogleTest names it (a
-# parameterised case by its name or number, never by a dump of its parameter's bytes, which holds
-# addresses: the names stay short and the same from build to build). NEEDS: the programs it runs,
-# built before it.
+# libraries under test. Each GoogleTest suite becomes a CTest test, "Suite.*", its tests run in one
+# process (cmake/GoogleTestSuites.cmake). EACH_TEST_ALONE: each test case a CTest test of its
+# own, named as GoogleTest names it (a parameterised case by its name or number, never by a dump
+# of its parameter's bytes, which holds addresses), for tests that each start a whole unit: they
+# run side by side, and each has its own time limit. NEEDS: the programs it runs, built before it.
 function(hu_add_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST_ALONE" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   add_executable(${T_NAME} ${sources} ${T_SOURCES})
   hu_sanitizer_suppressions(${T_NAME})
@@ -53,8 +54,15 @@ function(hu_add_tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   hu_test_definitions(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 30)
+  if(T_EACH_TEST_ALONE)
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30)
+  else()
+    set(suites ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites)
+    file(GENERATE OUTPUT ${suites}_include.cmake CONTENT
+      "include([==[${CMAKE_SOURCE_DIR}/cmake/GoogleTestSuites.cmake]==])
+hu_google_test_suites([==[$<TARGET_FILE:${T_NAME}>]==] [==[${suites}.cmake]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites}_include.cmake)
+  endif()
   if(T_NEEDS)
     hu_test_needs(${T_NAME} ${T_NEEDS})
   endif()
