@@ -59,9 +59,10 @@ public:
   // Links to the program of the window of that title and vouches for it for ever.
   [[noreturn]] void Vouch(const std::string& title) {
     const std::optional<WindowList> list = Call(ListWindows{});
+    if (!list) std::exit(1);
     const std::u16string wanted(title.begin(), title.end());
     const WindowRecord* window = nullptr;
-    for (const WindowRecord& w : list ? list->windows : std::vector<WindowRecord>{})
+    for (const WindowRecord& w : list->windows)
       if (w.title == wanted) window = &w;
     const std::optional<Introduction> linked = window ? Call(Introduce{window->hwnd}) : std::nullopt;
     if (!linked || !linked->found) std::exit(1);
