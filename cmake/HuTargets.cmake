@@ -41,10 +41,10 @@ endfunction()
 # One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
 # the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
 # libraries under test. Each GoogleTest suite becomes a CTest test, "Suite.*", its tests run in one
-# process (cmake/GoogleTestSuites.cmake). EACH_TEST_ALONE: each test case a CTest test of its
-# own, named as GoogleTest names it (a parameterised case by its name or number, never by a dump
+# process (cmake/GoogleTestSuites.cmake). EACH_TEST_ALONE: each test case a CTest test of its own,
+# named as GoogleTest names it (a parameterised case by its name or number, never by a dump
 # of its parameter's bytes, which holds addresses), for tests that each start a whole unit: they
-# run side by side, and each has its own time limit. NEEDS: the programs it runs, built before it.
+# run side by side, and each has its own time limit. Either way each is labelled with <name>. NEEDS: the programs it runs, built before it.
 function(hu_add_tests)
   cmake_parse_arguments(T "EACH_TEST_ALONE" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -55,12 +55,13 @@ function(hu_add_tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   hu_test_definitions(${T_NAME})
   if(T_EACH_TEST_ALONE)
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30
+      PROPERTIES LABELS ${T_NAME})
   else()
     set(suites ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites)
     file(GENERATE OUTPUT ${suites}_include.cmake CONTENT
       "include([==[${CMAKE_SOURCE_DIR}/cmake/GoogleTestSuites.cmake]==])
-hu_google_test_suites([==[$<TARGET_FILE:${T_NAME}>]==] [==[${suites}.cmake]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
+hu_google_test_suites([==[$<TARGET_FILE:${T_NAME}>]==] ${T_NAME} [==[${suites}.cmake]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites}_include.cmake)
   endif()
   if(T_NEEDS)
