@@ -42,9 +42,10 @@ endfunction()
 # the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
 # libraries under test. Each GoogleTest suite becomes a CTest test, "Suite.*", its tests run in one
 # process (cmake/GoogleTestSuites.cmake). EACH_TEST_ALONE: each test case a CTest test of its own,
-# named as GoogleTest names it (a parameterised case by its name or number, never by a dump
-# of its parameter's bytes, which holds addresses), for tests that each start a whole unit: they
-# run side by side, and each has its own time limit. Either way each is labelled with <name>. NEEDS: the programs it runs, built before it.
+# named as GoogleTest names it (a parameterised case by its name or number, never by a dump of its
+# parameter's bytes, which holds addresses), for tests that each start a whole unit: they run side
+# by side, and each has its own time limit. Either way each is labelled with <name>. NEEDS: the
+# programs it runs, built before it.
 function(hu_add_tests)
   cmake_parse_arguments(T "EACH_TEST_ALONE" "NAME;DIR" "USES;LIBS;SOURCES;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
