@@ -1,8 +1,11 @@
 #include "fonts.h"
 
+#include "hu/outline_coverage.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -24,6 +27,37 @@ namespace {
 // Glyphs kept per realised font before the cache starts again (a few screens' worth of text).
 constexpr size_t kMaxGlyphsPerFont = 4096;
 constexpr int kDefaultCellHeight = 16;
+// An outline wider or taller than this, or reaching farther from its origin (26.6), is a broken
+// face's: the glyph is drawn as nothing.
+constexpr int kMaxGlyphPixels = 2048;
+constexpr FT_Pos kFarthestPoint = FT_Pos{1} << 24;
+
+OutlinePoint PointOf(const FT_Vector* v) {
+  return OutlinePoint{static_cast<int32_t>(v->x), static_cast<int32_t>(v->y)};
+}
+OutlineCoverage& CoverageOf(void* user) { return *static_cast<OutlineCoverage*>(user); }
+
+int MoveTo(const FT_Vector* to, void* user) {
+  CoverageOf(user).MoveTo(PointOf(to));
+  return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+  CoverageOf(user).LineTo(PointOf(to));
+  return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  CoverageOf(user).ConicTo(PointOf(control), PointOf(to));
+  return 0;
+}
+
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+  CoverageOf(user).CubicTo(PointOf(control1), PointOf(control2), PointOf(to));
+  return 0;
+}
+
+const FT_Outline_Funcs kOutlineToCoverage = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
 
 struct FontKey {
   LONG height;
@@ -163,17 +197,21 @@ Glyph RealizedFont::Render(FaceHandle* face, unsigned index) {
   if (bold_ && !face->bold) FT_GlyphSlot_Embolden(slot);
   if (italic_ && !face->italic) FT_GlyphSlot_Oblique(slot);
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
-  const FT_Bitmap& b = slot->bitmap;
-  g.width = static_cast<int>(b.width);
-  g.rows = static_cast<int>(b.rows);
-  g.left = slot->bitmap_left;
-  g.top = slot->bitmap_top;
-  g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
-  for (int y = 0; y < g.rows; ++y) {
-    const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
-    std::copy(row, row + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(y) * g.width);
-  }
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return g;
+  // The hinted outline is the same on every processor; its coverage is ours (hu/outline_coverage.h).
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  if (std::max({-box.xMin, -box.yMin, box.xMax, box.yMax}) > kFarthestPoint) return g;
+  const int left = static_cast<int>(box.xMin >> 6), bottom = static_cast<int>(box.yMin >> 6);
+  const int right = static_cast<int>((box.xMax + 63) >> 6), top = static_cast<int>((box.yMax + 63) >> 6);
+  if (right - left > kMaxGlyphPixels || top - bottom > kMaxGlyphPixels) return g;
+  OutlineCoverage coverage(left, bottom, right - left, top - bottom);
+  if (FT_Outline_Decompose(&slot->outline, &kOutlineToCoverage, &coverage) != 0) return g;
+  g.width = right - left;
+  g.rows = top - bottom;
+  g.left = left;
+  g.top = top;
+  g.coverage = coverage.Coverage((slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0);
   return g;
 }
 
