@@ -61,6 +61,23 @@ void StopAtEverySystemCall() {
   prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
 }
 
+// Whether a child of this process can be stopped at its system calls: qemu-user, which runs an
+// ARM build's tests, emulates neither ptrace nor seccomp filters, and a child that stopped itself
+// for a tracer that never comes would stop for ever.
+bool ChildrenCanBeTraced() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool traced = ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0;
+    sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    sock_fprog program{1, &allow};
+    const bool filtered =
+        prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    _exit(traced && filtered ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs the traced child to its `stop`-th system-call stop and kills it there: false when it ended
 // before.
 bool KillAtStop(pid_t pid, int stop) {
@@ -88,6 +105,7 @@ bool KillAtStop(pid_t pid, int stop) {
 class LocalPairKill : public pbtest::DeviceRootTest {};
 
 TEST_F(LocalPairKill, AKillAtAnyPointOfTheRewriteLeavesTheOldOrTheNewListWhole) {
+  if (!ChildrenCanBeTraced()) GTEST_SKIP() << "this processor's emulator stops no child at its system calls";
   GPBMgrContact oldList, newList;
   Fill(oldList, "old", kOldCount);
   Fill(newList, "new", kNewCount);
