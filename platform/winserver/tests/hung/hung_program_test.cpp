@@ -10,6 +10,7 @@
 #include "hu/desktop_link.h"
 #include "hu/text.h"
 #include "hu/window_record.h"
+#include "platform/testing/desktop_observer.h"
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/wait_for.h"
 
@@ -66,6 +67,7 @@ protected:
     m_steadyPid = g_desktop.Spawn({Program("hu_winapp"), "window", steady, "00FF00", "20", "0", "30", "10"});
     m_steady = Started(steady);
     ASSERT_TRUE(m_silent && m_steady);
+    ASSERT_TRUE(Painted({5, 5}, 0xFF0000) && Painted({25, 5}, 0x00FF00));
     ASSERT_EQ(kill(m_silentPid, SIGSTOP), 0);
     hu::clock::UseManual(0);
   }
@@ -74,12 +76,30 @@ protected:
     kill(m_steadyPid, SIGKILL);
     for (pid_t pid : m_others) kill(pid, SIGKILL);
     hu::clock::UseReal();
+    // Their windows gone, the next test's are the only ones where it looks for their colours.
+    EXPECT_TRUE(WaitFor([] {
+      int windows = 0;
+      EnumWindows([](HWND, LPARAM counted) { return ++*reinterpret_cast<int*>(counted), TRUE; },
+                  reinterpret_cast<LPARAM>(&windows));
+      return windows == 0;
+    }));
   }
   static HWND Started(const std::string& title) {
     const std::u16string wide = hu::FromUtf8(title);
     HWND hwnd = nullptr;
     WaitFor([&] { return (hwnd = FindWindowW(nullptr, wide.c_str())) != nullptr; });
     return hwnd;
+  }
+  // Whether the window at that point shows its colour: only its program's message loop paints
+  // it, so the program is through its start, the activation's WM_ACTIVATE to the window it took
+  // the activation from answered. A program stopped before it answered that would owe it to a
+  // program on the real clock, which finds it hung after the hung time of real time and tells
+  // every program so; under emulation a window is listed long before its program's start is over.
+  static bool Painted(POINT at, uint32_t colour) {
+    return WaitFor([&] {
+      const std::optional<hu::Surface> shot = s_screen.Shot();
+      return shot && (shot->Row(at.y)[at.x] & 0xFFFFFF) == colour;
+    });
   }
   static uint32_t AnswersOwed(HWND hwnd) {
     const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
@@ -160,6 +180,7 @@ protected:
   static int Round() { return s_round; }
 
   static inline int s_round = 0;
+  static inline hu::testing::DesktopObserver s_screen{g_desktop.SocketPath()};
   pid_t m_silentPid = 0;
   pid_t m_steadyPid = 0;
   std::vector<pid_t> m_others;
@@ -227,13 +248,17 @@ TEST_F(HungProgram, EveryRecordSentToAStoppedProgramIsHandledInOrderOnceItGoesOn
 TEST_F(HungProgram, ABroadcastWaitsOneHungTimeHoweverManyProgramsAreSilent) {
   std::vector<HWND> silent{m_silent};
   std::vector<pid_t> stopped;
+  // Each through its start before the next takes the activation from it, and only then all stopped.
   for (int i = 0; i < 3; ++i) {
     const std::string name = "Quiet" + std::to_string(i) + "-" + std::to_string(Round());
-    stopped.push_back(g_desktop.Spawn({Program("hu_winapp"), "window", name, "0000FF", "0", "20", "10", "30"}));
+    const int left = 12 * i;
+    stopped.push_back(g_desktop.Spawn(
+        {Program("hu_winapp"), "window", name, "0000FF", std::to_string(left), "20", std::to_string(left + 10), "30"}));
     silent.push_back(Started(name));
     ASSERT_TRUE(silent.back());
-    ASSERT_EQ(kill(stopped.back(), SIGSTOP), 0);
+    ASSERT_TRUE(Painted({left + 5, 25}, 0x0000FF));
   }
+  for (pid_t pid : stopped) ASSERT_EQ(kill(pid, SIGSTOP), 0);
   BroadcastWaitsOneHungTime(silent);
   EXPECT_EQ(SendMessageW(m_steady, g_answer, 0, 0), 2);
   for (pid_t pid : stopped) kill(pid, SIGKILL);
