@@ -28,6 +28,7 @@
 
 namespace {
 
+using hu::testing::Patience;
 using hu::testing::WaitFor;
 
 // Made ahead of the static objects that register messages: the registry is the server's.
@@ -40,7 +41,8 @@ constexpr uint64_t kHungMs = hu::desk::kHungMs;
 std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
 
 // What a call did, on a thread of its own, and the manual time it took; nullopt when it was
-// still waiting after 20 s of real time (the manual clock stands still meanwhile).
+// still waiting after 20 s of real time, as the run allows it (the manual clock stands still
+// meanwhile).
 struct Outcome {
   LRESULT result;
   DWORD error;
@@ -53,7 +55,7 @@ std::optional<Outcome> AtOnce(const std::function<LRESULT()>& call) {
     const LRESULT result = call();
     return Outcome{result, GetLastError(), hu::clock::NowMs() - start};
   });
-  if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+  if (done.wait_for(Patience(std::chrono::seconds(20))) != std::future_status::ready) return std::nullopt;
   return done.get();
 }
 
@@ -139,7 +141,8 @@ protected:
     hu::clock::Advance(kHungMs - 1);
     ASSERT_FALSE(Hung(hwnd)) << "hung before the hung time";
     hu::clock::Advance(1);
-    ASSERT_EQ(send.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+    ASSERT_EQ(send.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready)
+        << "the wait ends at the hung time";
     const Outcome outcome = send.get();
     EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_TIMEOUT));
     EXPECT_EQ(outcome.manualMs, kHungMs);
@@ -168,11 +171,14 @@ protected:
       SendMessageW(HWND_BROADCAST, g_answer, 0, 0);
       return hu::clock::NowMs() - start;
     });
-    for (HWND hwnd : silent) ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(hwnd); }));
-    ASSERT_TRUE(WaitFor([&] { return !OwesAnAnswer(m_steady); }));
+    bool reached = true;
+    for (HWND hwnd : silent) reached = reached && WaitFor([&] { return OwesAnAnswer(hwnd); });
+    reached = reached && WaitFor([&] { return !OwesAnAnswer(m_steady); });
+    // The clock moves whatever was seen: a broadcast left waiting would hold the test to its timeout.
     hu::clock::Advance(kHungMs - 1);
     hu::clock::Advance(1);
-    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(reached) << "the broadcast reached every silent program, and Steady answered it";
+    ASSERT_EQ(first.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready);
     EXPECT_EQ(first.get(), kHungMs);
   }
   void FirstBroadcastWaitsOnce() { BroadcastWaitsOneHungTime({m_silent}); }
@@ -225,7 +231,8 @@ TEST_F(HungProgram, EveryRecordSentToAStoppedProgramIsHandledInOrderOnceItGoesOn
   });
   ASSERT_TRUE(WaitFor([&] { return SilentOwesAnAnswer(); }));
   hu::clock::Advance(kHungMs);
-  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+  ASSERT_EQ(first.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready)
+      << "the wait ends at the hung time";
   EXPECT_EQ(first.get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
   for (const char* text : {"incoming", "number 5551234"}) {
     const auto outcome = AtOnce([&] { return record(text); });
@@ -301,8 +308,8 @@ TEST_F(HungProgram, AProgramThatOwesAnAnswerForLessThanFiveSecondsIsWaitedFor) {
     return std::pair{static_cast<LRESULT>(result), GetLastError()};
   });
   ASSERT_EQ(kill(m_silentPid, SIGCONT), 0);
-  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(first.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready);
+  ASSERT_EQ(second.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready);
   const LRESULT firstAnswer = first.get();
   const auto [secondAnswer, secondError] = second.get();
   EXPECT_EQ(firstAnswer + secondAnswer, 1 + 2)
@@ -359,7 +366,8 @@ TEST_F(HungProgram, ALateAnswererThatCatchesUpStaysHungUntilItAnswersAProbeInTim
   ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 2; }));
   hu::clock::Advance(kHungMs);
   for (auto* send : {&first, &second}) {
-    ASSERT_EQ(send->wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the wait ends at the hung time";
+    ASSERT_EQ(send->wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready)
+        << "the wait ends at the hung time";
     EXPECT_EQ(send->get(), std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
   }
 
@@ -379,7 +387,7 @@ TEST_F(HungProgram, ALateAnswererThatCatchesUpStaysHungUntilItAnswersAProbeInTim
   ASSERT_TRUE(WaitFor([&] { return AnswersOwed(late) == 1; }))
       << "a program that answered a probe in time is waited for";
   ASSERT_TRUE(ReleaseSemaphore(cue, 1, nullptr));
-  ASSERT_EQ(keptUp.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(keptUp.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready);
   EXPECT_EQ(keptUp.get(), std::pair(LRESULT{5}, DWORD{0})) << "every send left to it was handled, in order";
   CloseHandle(cue);
 }
@@ -411,7 +419,7 @@ TEST_F(HungProgram, ABroadcastToSixteenWindowsOfAProberWaitsOneHungTimeOnce) {
   });
   ASSERT_TRUE(WaitFor([&] { return OwesAnAnswer(prober) && SilentOwesAnAnswer() && !OwesAnAnswer(m_steady); }));
   hu::clock::Advance(kHungMs);
-  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(first.wait_for(Patience(std::chrono::seconds(20))), std::future_status::ready);
   EXPECT_EQ(first.get(), kHungMs);
   for (int round = 0; round < 2; ++round) {
     const auto next = AtOnce([&] { return SendMessageW(HWND_BROADCAST, g_answer, 0, 0); });
