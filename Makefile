@@ -40,6 +40,7 @@ help:
 	@echo "make unit       builds what the unit needs, without running it; make build: everything"
 	@echo "make build-armhf, make test-armhf (arm64 too)  the same for that ARM processor, in build-armhf/,"
 	@echo "                the tests and the unit under emulation (HU_ARCH=armhf make run runs it)"
+	@echo "make ci-armhf   what CI runs for armhf: its build and the part of its suite CONTRIBUTING.md names"
 	@echo "make package    Debian packages of the unit and of the simulators for the host and armhf,"
 	@echo "                in each build's packages/ (HU_ARCH=arm64 make package: that processor's alone)"
 	@echo "make clean      removes $(BUILD)/ and $(ASAN_BUILD)/"
@@ -92,8 +93,13 @@ fresh: unit
 CTEST_LINES := sed -u -E 's/ \.{2,} *(Passed|\*\*\*)/ \1/'
 
 # Each test runs once: a test that fails once fails the run.
+# $(call run-tests,SELECTION): the tests of $(BUILD) that CTest's SELECTION picks, all without one.
+define run-tests
+	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout $$((120 * $(TIME_FACTOR))) $(1) | $(CTEST_LINES)"
+endef
+
 test: build
-	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --output-on-failure --timeout $$((120 * $(TIME_FACTOR))) | $(CTEST_LINES)"
+	$(call run-tests)
 
 $(ARCHES:%=build-%): build-%:
 	$(MAKE) build HU_ARCH=$*
@@ -102,6 +108,30 @@ $(ARCHES:%=build-%): build-%:
 $(ARCHES:%=test-%): test-%:
 	$(MAKE) build HU_ARCH=
 	$(MAKE) test HU_ARCH=$*
+
+# What CI runs for armhf beside the host's suite and the sanitizers' (CONTRIBUTING.md, with what
+# it takes): the build, the suites whose tests run within one process (each suite's tests carry
+# its name as their label), the two cross-processor tests, one start of the whole unit to its
+# launcher and the package's test. make test-armhf runs every test.
+CI_ARMHF_SUITES := $(addprefix platform_,$(addsuffix _tests,com crypt debug device disk fs gdi kernel mfc registry \
+  serial strings time user)) kal_tests plavex_tests ubrel_tests ini_file_tests serial_line_tests skin_tests \
+  skin_slider_tests lumora_tests orvane_core_tests orvane_sdcard_tests home_modes_tests home_screen_tests \
+  media_rules_tests screen_logic_tests device_image_tests stored_files_tests bt_tests bt_app_tests phone_tests
+CI_ARMHF_TESTS := ImageIsTheSameOnEveryProcessor StoredFilesAreTheSameOnEveryProcessor \
+  HomeEndToEnd\.HomeScreenAppearsOnceTheMcuEntersHomeAndThePollStops \
+  Package\.InstalledIntoAScratchRootTheUnitStartsFromThere
+space := $(subst ,, )
+# $(call exactly,NAMES): a regular expression that matches each of NAMES whole and nothing else.
+exactly = '^($(subst $(space),|,$(strip $(1))))$$'
+
+.PHONY: ci-armhf ci-armhf-tests
+ci-armhf:
+	$(MAKE) build HU_ARCH=
+	$(MAKE) ci-armhf-tests HU_ARCH=armhf
+
+ci-armhf-tests: build
+	$(call run-tests,-L $(call exactly,$(CI_ARMHF_SUITES)))
+	$(call run-tests,-R $(call exactly,$(CI_ARMHF_TESTS)))
 
 # The same tests with every CPU busy three times over and a whole unit beside them whose MCU
 # restarts again and again (LOAD=... picks others: scripts/test-under-load): run before submitting.
