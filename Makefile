@@ -129,7 +129,10 @@ ci-armhf:
 	$(MAKE) build HU_ARCH=
 	$(MAKE) ci-armhf-tests HU_ARCH=armhf
 
-ci-armhf-tests: build
+# Only what those tests run is built: the unit (the package holds all of it), the suites' programs
+# and the two programs of the named tests.
+ci-armhf-tests: configure
+	cmake --build $(BUILD) -j $(JOBS) --target unit $(CI_ARMHF_SUITES) orvane_start_tests home_e2e_tests
 	$(call run-tests,-L $(call exactly,$(CI_ARMHF_SUITES)))
 	$(call run-tests,-R $(call exactly,$(CI_ARMHF_TESTS)))
 
