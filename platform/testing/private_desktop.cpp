@@ -1,5 +1,6 @@
 #include "private_desktop.h"
 
+#include "build_tree.h"
 #include "desktop_listening.h"
 #include "desktop_program.h"
 #include "wait_for.h"
@@ -19,7 +20,7 @@ PrivateDesktop::PrivateDesktop() {
   m_folder = (std::filesystem::temp_directory_path() / "hu-desktop-XXXXXX").string();
   if (!mkdtemp(m_folder.data())) std::abort();
   setenv("HU_DESKTOP", (m_folder + "/desktop").c_str(), 1);
-  Spawn({HU_BIN_DIR "/winserver", "--display", "none"});
+  Spawn({BuildProgram("winserver").string(), "--display", "none"});
   // A real process needs real time to come up; bounded at 20 s.
   WaitFor([&] { return DesktopListening(SocketPath()); }, std::chrono::seconds(20), std::chrono::milliseconds(10));
 }

@@ -2,13 +2,15 @@
 // paths as the device image links the real programs.
 #pragma once
 
+#include "build_tree.h"
+
 #include <filesystem>
 #include <string>
 
 namespace hu::testing {
 
 inline std::filesystem::path TestProgram(const std::string& name) {
-  return std::filesystem::path(HU_BINARY_DIR) / "tests" / "programs" / name;
+  return BuildFolder() / "tests" / "programs" / name;
 }
 
 // Links \ResidentFlash2\app\<deviceName> in the root to the test program.
