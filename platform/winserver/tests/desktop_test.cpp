@@ -3,8 +3,10 @@
 #include "hu/desktop_link.h"
 #include "hu/screen.h"
 #include "hu/socket_io.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_programs.h"
 #include "platform/testing/uncovering_cases.h"
 #include "platform/testing/wait_for.h"
 #include "platform/winserver/video_picture.h"
@@ -36,8 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
-std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
+std::string Bin(const std::string& name) { return hu::testing::BuildProgram(name).string(); }
+std::string Program(const std::string& name) { return hu::testing::TestProgram(name).string(); }
 
 // Connections to the server made by other processes, each within its program's share, and handed
 // to this test: the server counts them as theirs, so the test plays many programs at once. Fewer

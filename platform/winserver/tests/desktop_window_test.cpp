@@ -1,8 +1,10 @@
 // The server's window on an X desktop of the test's own (Xvfb), acted on with xdotool as a person
 // at the desktop would: taken away at any moment, the server ends as when the window is closed,
 // with 0; scaled and resized, a click is the touch at the panel's pixel under it.
+#include "platform/testing/build_tree.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
 #include "platform/testing/xvfb_desktop.h"
 
@@ -49,7 +51,7 @@ protected:
   pid_t StartServer(const std::string& scale = {}, const std::string& desktop = {}) {
     std::vector<std::string> settings = {m_desktop.Setting()};
     if (!scale.empty()) settings.push_back("HU_SCALE=" + scale);
-    return Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "sdl"}, settings, desktop);
+    return Spawn({hu::testing::BuildProgram("winserver").string(), "--display", "sdl"}, settings, desktop);
   }
   pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& settings = {},
               const std::string& desktop = {}) {
@@ -122,8 +124,7 @@ TEST_F(DesktopWindow, AScaledOrResizedWindowMapsAClickToThePanelsPixel) {
   const std::string window = m_desktop.ShownWindow("head unit");
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(m_desktop.WindowSize(window), "1600x960");
-  Spawn({std::string(HU_BINARY_DIR) + "/tests/programs/hu_winapp", "window", "Target", "00FF00", "100", "100", "300",
-         "300"});
+  Spawn({hu::testing::TestProgram("hu_winapp").string(), "window", "Target", "00FF00", "100", "100", "300", "300"});
   ASSERT_TRUE(WaitFor([&] { return Exists("painted-Target"); }));
   struct Click {
     int width, height;  // the window's size

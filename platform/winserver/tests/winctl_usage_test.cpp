@@ -1,6 +1,8 @@
 // winctl's refusals come before it looks for a window server: a wrong command or argument is told
 // what was wrong, then the usage (every command with what it does); a raw point off the panel, a
 // shot name of another format or a time to wait that is no time is refused with why.
+#include "platform/testing/build_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,8 +19,8 @@ struct Said {
 
 // With no server anywhere: a desktop and a device root that do not exist.
 Said Winctl(const std::string& args) {
-  const std::string line = "HU_DESKTOP=/nonexistent/desktop HU_ROOT=/nonexistent/device " + std::string(HU_BIN_DIR) +
-                           "/winctl " + args + " 2>&1";
+  const std::string line = "HU_DESKTOP=/nonexistent/desktop HU_ROOT=/nonexistent/device " +
+                           hu::testing::BuildProgram("winctl").string() + " " + args + " 2>&1";
   FILE* out = popen(line.c_str(), "r");
   std::string text;
   char chunk[256];

@@ -12,6 +12,7 @@
 #include "hu/window_record.h"
 #include "platform/testing/desktop_observer.h"
 #include "platform/testing/private_desktop.h"
+#include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ const UINT g_answer = RegisterWindowMessageW(u"HU_TEST_ANSWER");
 
 constexpr uint64_t kHungMs = hu::desk::kHungMs;
 
-std::string Program(const std::string& name) { return std::string(HU_BINARY_DIR) + "/tests/programs/" + name; }
+std::string Program(const std::string& name) { return hu::testing::TestProgram(name).string(); }
 
 // What a call did, on a thread of its own, and the manual time it took; nullopt when it was
 // still waiting after 20 s of real time, as the run allows it (the manual clock stands still
