@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <sched.h>
 #include <set>
 #include <string>
@@ -131,17 +132,22 @@ TEST(UbrelOpen, MissingPortFailsAndStartsNothing) {
   EXPECT_EQ(ThreadCount(), before);
 }
 
+// The library this test runs on, by the name it links it with; its file is the one the loader found.
 TEST(UbrelExports, ExactlyTheFiveFunctions) {
-  void* lib = dlopen(UBREL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  void* lib = dlopen("libubrel.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(lib, nullptr);
   for (const char* name : {"OpenUbrelm", "CloseUbrelm", "SetGpsWnd", "ActivateGps", "DeactivateGps"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  link_map* loaded = nullptr;
+  ASSERT_EQ(dlinfo(lib, RTLD_DI_LINKMAP, &loaded), 0);
+  const std::string file = loaded->l_name;
+  ASSERT_TRUE(std::filesystem::path(file).is_absolute()) << file;
 
   dlclose(lib);
 
   // Every other defined dynamic symbol would be an export too.
   std::set<std::string> exported;
-  FILE* nm = popen("nm -D --defined-only --format=just-symbols '" UBREL_LIBRARY "'", "r");
+  FILE* nm = popen(("nm -D --defined-only --format=just-symbols '" + file + "'").c_str(), "r");
   ASSERT_NE(nm, nullptr);
   char line[256];
   while (fgets(line, sizeof line, nm)) exported.insert(std::string(line, strcspn(line, "\n")));
