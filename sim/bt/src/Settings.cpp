@@ -4,6 +4,7 @@
 #include "sim/bt/common/TextWords.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
 
@@ -24,6 +25,17 @@ std::string DefaultLogPath() {
   if (std::string desktop = Environment("HU_DESKTOP"); !desktop.empty())
     return (fs::path(desktop).parent_path() / "btsim.log").string();
   return {};
+}
+
+// The settings that come with the library: data/btsim/btsim.ini beside the folder that holds it,
+// build/data/btsim/ for build/lib/libblueman.so, the installed tree's data/btsim/ for its lib/.
+std::string ShippedSettings() {
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<const void*>(&ShippedSettings), &self) || !self.dli_fname) return "data/btsim/btsim.ini";
+  std::error_code error;
+  fs::path library = fs::canonical(self.dli_fname, error);
+  if (error) library = self.dli_fname;
+  return (library.parent_path().parent_path() / "data" / "btsim" / "btsim.ini").string();
 }
 
 bool ValidPin(std::string_view pin) {
@@ -85,7 +97,7 @@ SettingsResult ParseSettings(std::string_view text, const std::string& file) {
 
 SettingsResult LoadSettings() {
   std::string file = Environment("BTSIM_CONFIG");
-  if (file.empty()) file = BTSIM_DEFAULT_CONFIG;
+  if (file.empty()) file = ShippedSettings();
   const TextFile text = ReadText(file);
   return text.text ? ParseSettings(*text.text, file) : SettingsResult{std::nullopt, file + ": " + text.error};
 }

@@ -1,7 +1,8 @@
 // The stand-in's own settings: the PIN that the phone's user types when pairing, the unit's
 // Bluetooth address and name, the scenario, and where the log goes.
 //
-// They come from an INI file: $BTSIM_CONFIG, else data/btsim/btsim.ini of the source tree.
+// They come from an INI file: $BTSIM_CONFIG, else the one that comes with the library,
+// data/btsim/btsim.ini beside its folder (build/data/btsim/, copied from the tree's data/btsim/).
 // $BTSIM_SCENARIO names another scenario than the file's. README.md lists the keys.
 #pragma once
 

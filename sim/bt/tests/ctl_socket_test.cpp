@@ -1,4 +1,5 @@
 // `btsim ctl` from another process drives the phone while the program listens.
+#include "platform/testing/build_tree.h"
 #include "sim/bt/common/ControlVerbs.h"
 #include "stand_in_fixture.h"
 
@@ -22,7 +23,7 @@ protected:
 
   // Runs `btsim ctl WORDS...` (in `folder` when one is named); its exit status, its output in *output.
   int Ctl(std::vector<std::string> words, std::string* output = nullptr, const std::string& folder = {}) {
-    const std::string bin = std::string(HU_BIN_DIR) + "/btsim";
+    const std::string bin = hu::testing::BuildProgram("btsim").string();
     const std::string out = (m_root.Path() / "ctl.out").string();
     words.insert(words.begin(), {bin, "ctl"});
     std::vector<char*> argv;

@@ -183,6 +183,16 @@ TEST_F(LinksTest, RevokedPairingRefusesTheNextConnection) {
   Expect(BT_IND_HFP_DISCONNECT, BT_STATUS_CONNECT_FAILED);
 }
 
+// The library finds its own settings, and their scenario beside them, wherever the build or the
+// installed library lies.
+TEST_F(LinksTest, WithoutSettingsNamedTheLibrarysOwnAreRead) {
+  ASSERT_TRUE(StartAsShipped());
+  BtLocalInfo local{};
+  ASSERT_EQ(SDP_GetLocalInfo(&local), BT_STATUS_OK);
+  EXPECT_EQ(std::u16string(local.szName), u"HU800480");
+  EXPECT_EQ(uint64_t(local.u4AddressHigh) << 32 | local.u4AddressLow, kUnit);
+}
+
 TEST_F(LinksTest, TheUnitsAddressAndNameComeFromTheSettings) {
   ASSERT_TRUE(Start());
   BtLocalInfo local{};

@@ -2,6 +2,7 @@
 #include "sim/bt/common/Scenario.h"
 
 #include <blueman.h>
+#include "platform/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST(ScenarioTest, AWrongFileNamesItsLineAndWhatIsWrong) {
 }
 
 TEST(ScenarioTest, TheShippedScenariosRead) {
-  const std::string folder = std::string(HU_SOURCE_DIR) + "/data/btsim/";
+  const std::string folder = (hu::testing::SourceTree() / "data" / "btsim").string() + "/";
   struct Case {
     const char* file;
     size_t contacts;

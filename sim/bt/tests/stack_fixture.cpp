@@ -116,6 +116,11 @@ bool StackTest::Start(const std::string& scenario, const std::string& settingsEx
   return BM_Init(OnEvent, OnEvent, 0xFFFFFFFF, 0) == BT_STATUS_OK;
 }
 
+bool StackTest::StartAsShipped() {
+  unsetenv("BTSIM_CONFIG");
+  return BM_Init(OnEvent, OnEvent, 0xFFFFFFFF, 0) == BT_STATUS_OK;
+}
+
 Event StackTest::Next() {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   MSG msg;

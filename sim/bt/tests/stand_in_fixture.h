@@ -52,6 +52,8 @@ protected:
 
   // Writes the settings and scenario and starts the stack; false when BM_Init refuses.
   bool Start(const std::string& scenario = PhoneScenario(), const std::string& settingsExtra = "");
+  // Starts the stack without BTSIM_CONFIG, on the settings that come with the library.
+  bool StartAsShipped();
   // Stops the stack and forgets the events it left.
   void Stop();
 
