@@ -1,6 +1,7 @@
 // The MCU's own state (status, clock, modes, power, backlight, reverse gear), the audio and
 // settings keys, the video inputs and wheel-key learning.
 #include "McuTestSupport.h"
+#include "platform/testing/build_tree.h"
 #include "sim/mcu/ControlHelp.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(Core, EveryCommandTheHelpListsIsKnown) {
 // Every `build/bin/mcusim ctl ...` of the README is carried out as written (from the source
 // folder, where its file paths lead); `log` is the program's own and checked with it.
 TEST(Core, TheReadmesExamplesAreCarriedOut) {
-  const std::filesystem::path source = HU_SOURCE_DIR;
+  const std::filesystem::path source = hu::testing::SourceTree();
   std::ifstream readme(source / "README.md");
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(source);

@@ -1,4 +1,5 @@
 // The real mcusim binary on its pty: the start poll, a launcher key, control commands and its log.
+#include "platform/testing/build_tree.h"
 #include "platform/testing/wait_for.h"
 #include "sim/mcu/McuFrames.h"
 
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 using mcusim::Bytes;
 using mcusim::Frame;
 
+std::string Mcusim() { return hu::testing::BuildProgram("mcusim").string(); }
+
 class McuSimTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -38,7 +41,7 @@ protected:
     setenv("HU_ROOT", m_root.c_str(), 1);
     m_log = m_root / "frames.log";
     PrepareLog();
-    const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
+    const std::string bin = Mcusim();
     const std::string log = m_log.string();
     char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--log"), const_cast<char*>(log.c_str()),
                     nullptr};
@@ -87,15 +90,14 @@ protected:
   // What `mcusim WORDS` prints on its standard output; expects the exit status.
   std::string Run(const std::string& words, int status) {
     const fs::path out = m_root / "out.txt";
-    const int code =
-        system((std::string(HU_BINARY_DIR) + "/bin/mcusim " + words + " > " + out.string() + " 2>/dev/null").c_str());
+    const int code = system((Mcusim() + " " + words + " > " + out.string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(code), status) << words;
     std::ifstream in(out);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
   std::string Answer(const std::string& words) { return Run("ctl " + words, 0); }
   int Ctl(const std::string& words) {
-    return WEXITSTATUS(system((std::string(HU_BINARY_DIR) + "/bin/mcusim ctl " + words + " > /dev/null").c_str()));
+    return WEXITSTATUS(system((Mcusim() + " ctl " + words + " > /dev/null").c_str()));
   }
 
   fs::path m_root, m_log, m_stderr;
@@ -247,8 +249,7 @@ TEST_F(McuSimTest, ASecondMcuOnTheSameDeviceIsRefusedAndLeavesTheFirstAsItIs) {
   const fs::path line = fs::read_symlink(dev / "COM12");
   const auto socket = fs::status(dev / "mcusim.sock").type();
   const std::string said = (m_root / "second.txt").string();
-  const int status = system(
-      (std::string(HU_BINARY_DIR) + "/bin/mcusim --log " + (m_root / "second.log").string() + " 2> " + said).c_str());
+  const int status = system((Mcusim() + " --log " + (m_root / "second.log").string() + " 2> " + said).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(said);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mcusim: an MCU runs on " + m_root.string() +
@@ -268,7 +269,7 @@ TEST_F(McuSimTest, ASecondMcuOnTheSameDeviceIsRefusedAndLeavesTheFirstAsItIs) {
   kill(m_pid, SIGKILL);
   waitpid(m_pid, nullptr, 0);
   m_pid = 0;
-  const std::string bin = std::string(HU_BINARY_DIR) + "/bin/mcusim";
+  const std::string bin = Mcusim();
   char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};
   ASSERT_EQ(posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
   // The killed one's socket is left behind; the new one's answers once it is in its place.
@@ -283,7 +284,7 @@ TEST_F(McuSimTest, AScenarioFileNamedRelativelyIsTakenFromTheCallersFolder) {
   const fs::path folder = m_root / "stick";
   fs::create_directories(folder);
   std::ofstream(folder / "stick.txt") << "Music/\n  one.mp3\n";
-  const std::string mcusim = std::string(HU_BINARY_DIR) + "/bin/mcusim ctl ";
+  const std::string mcusim = Mcusim() + " ctl ";
   const fs::path out = m_root / "answer.txt";
   const auto answer = [&](const std::string& words) {
     system(("cd " + folder.string() + " && " + mcusim + words + " > " + out.string()).c_str());
@@ -303,8 +304,7 @@ TEST_F(McuSimTest, AScenarioFileNamedRelativelyIsTakenFromTheCallersFolder) {
 TEST(McuSimUnit, RefusesADeviceThatIsNotThere) {
   const fs::path missing = fs::temp_directory_path() / ("hu-mcusim-missing-" + std::to_string(getpid()));
   const fs::path said = fs::temp_directory_path() / ("hu-mcusim-said-" + std::to_string(getpid()));
-  const int status =
-      system(("HU_ROOT=" + missing.string() + " " + HU_BINARY_DIR + "/bin/mcusim 2> " + said.string()).c_str());
+  const int status = system(("HU_ROOT=" + missing.string() + " " + Mcusim() + " 2> " + said.string()).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(said);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
@@ -319,7 +319,7 @@ TEST(McuSimUnit, CtlFindsTheSimulatorOfItsBuildTreeFromAnyFolder) {
   const fs::path tree = fs::temp_directory_path() / ("hu-mcusim-tree-" + std::to_string(getpid()));
   fs::create_directories(tree / "bin");
   fs::create_directories(tree / "run" / "device");
-  fs::copy_file(std::string(HU_BINARY_DIR) + "/bin/mcusim", tree / "bin" / "mcusim");
+  fs::copy_file(Mcusim(), tree / "bin" / "mcusim");
   const std::string bin = (tree / "bin" / "mcusim").string();
   char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};
   const std::string root = std::getenv("HU_ROOT") ? std::getenv("HU_ROOT") : "";

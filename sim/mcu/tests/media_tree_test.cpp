@@ -1,4 +1,5 @@
 // Scenario files: the tree they describe, and each kind of fault with its file and line.
+#include "platform/testing/build_tree.h"
 #include "sim/mcu/MediaTree.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(MediaTree, FaultsNameTheFileAndLine) {
 }
 
 TEST(MediaTree, TheShippedScenariosRead) {
-  const std::filesystem::path dir = std::filesystem::path(HU_SOURCE_DIR) / "data" / "mcusim";
+  const std::filesystem::path dir = hu::testing::SourceTree() / "data" / "mcusim";
   int read = 0;
   for (const auto& file : std::filesystem::directory_iterator(dir)) {
     MediaEntry root;
