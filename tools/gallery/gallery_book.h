@@ -5,6 +5,7 @@
 // and including the topmost full screen.
 #pragma once
 
+#include "platform/testing/build_tree.h"
 #include "platform/testing/text_check.h"
 #include "tools/mkimage/label_table.h"
 
@@ -23,12 +24,12 @@ namespace gallery {
 
 namespace fs = std::filesystem;
 
-inline fs::path Folder() { return fs::path(HU_BINARY_DIR) / "gallery"; }
+inline fs::path Folder() { return hu::testing::BuildFolder() / "gallery"; }
 
 // The labels of the language the unit is not in, for which its own has a word (the table of the
 // Chinese unit's labels, read the other way round for an English unit), their blanks as one.
 inline hu::testing::ForeignLabels LabelsOfTheOtherLanguage(bool unitInChinese) {
-  std::ifstream table(fs::path(HU_SOURCE_DIR) / "data" / "art" / "labels-chinese.txt");
+  std::ifstream table(hu::testing::SourceTree() / "data" / "art" / "labels-chinese.txt");
   const auto collapsed = [](const std::string& text) {
     std::string out;
     for (char c : text)

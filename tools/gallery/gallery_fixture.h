@@ -175,9 +175,9 @@ protected:
   void SetUp() override {
     fs::create_directories(Folder());
     // A Chinese state runs on a Chinese unit's image, drawn once a build beside the build's own.
-    const fs::path chinese = fs::path(HU_BINARY_DIR) / "gallery-chinese";
-    MakeDevice("hu-gallery", Chinese() ? chinese / "device" : fs::path(HU_DEVICE_IMAGE_DIR));
-    const fs::path imageTexts = Chinese() ? chinese / "image-texts" : fs::path(HU_IMAGE_TEXTS_DIR);
+    const fs::path chinese = hu::testing::BuildFolder() / "gallery-chinese";
+    MakeDevice("hu-gallery", Chinese() ? chinese / "device" : hu::testing::DeviceImage());
+    const fs::path imageTexts = Chinese() ? chinese / "image-texts" : hu::testing::ImageTexts();
     fs::create_directories(m_dir / "texts");
     m_env.push_back("HU_TEXT_LOG=" + (m_dir / "texts").string());
     hu::testing::ForeignLabels foreign = LabelsOfTheOtherLanguage(UnitInChinese());

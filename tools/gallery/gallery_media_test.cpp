@@ -11,7 +11,7 @@ namespace gallery {
 namespace {
 
 // The scenario files of the simulators' examples.
-std::string Example(const char* name) { return std::string(HU_SOURCE_DIR) + "/data/mcusim/" + name; }
+std::string Example(const char* name) { return (hu::testing::SourceTree() / "data" / "mcusim" / name).string(); }
 
 // Where the loading screen's spinner turns.
 constexpr RECT kSpinner{331, 160, 469, 298};

@@ -1,6 +1,7 @@
 // logstamp between the unit's programs and stderr.log: whatever becomes of the log and whatever
 // signal the supervisor's group gets, it reads on to the end of its input, so a program's trace
 // never ends the program.
+#include "platform/testing/build_tree.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const std::string path = std::string(HU_BIN_DIR) + "/logstamp";
+    const std::string path = hu::testing::BuildProgram("logstamp").string();
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     EXPECT_EQ(posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "hu/device_path.h"
 #include "hu/text.h"
+#include "platform/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
+std::string ImageRoot() { return hu::testing::DeviceImage().string(); }
 
 std::u16string DevicePathOf(const fs::path& host) {
   std::u16string path = u"\\" + hu::FromUtf8(fs::relative(host, ImageRoot()).string());

@@ -1,8 +1,10 @@
 // The sdcard tool as a person at `make run` uses it: a window server, a program of the device
 // that holds the SD-card driver's event, and the card's folder seen at \SDMMC.
+#include "platform/testing/build_tree.h"
 #include "platform/testing/desktop_listening.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
+#include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +30,9 @@ protected:
     card = root.Path() / "host-card";
     fs::create_directories(card);
     std::ofstream(card / "logo.bmp") << "picture";
-    Spawn({std::string(HU_BIN_DIR) + "/winserver", "--display", "none"});
+    Spawn({hu::testing::BuildProgram("winserver").string(), "--display", "none"});
     ASSERT_TRUE(WaitFor([&] { return hu::testing::DesktopListening(root.Path() / "desktop/socket"); }));
-    Spawn({std::string(HU_BINARY_DIR) + "/tests/programs/hu_probe", "watch-event", "HU_SD_CARD_PLUG_IN_OUT_EVENT",
-           "seen"});
+    Spawn({hu::testing::TestProgram("hu_probe").string(), "watch-event", "HU_SD_CARD_PLUG_IN_OUT_EVENT", "seen"});
     ASSERT_TRUE(WaitFor([&] { return fs::exists(root.Path() / "watching-HU_SD_CARD_PLUG_IN_OUT_EVENT"); }));
   }
   void TearDown() override {
@@ -48,7 +49,7 @@ protected:
     return pid;
   }
   int SdCard(std::vector<std::string> args) {
-    args.insert(args.begin(), std::string(HU_BIN_DIR) + "/sdcard");
+    args.insert(args.begin(), hu::testing::BuildProgram("sdcard").string());
     const pid_t pid = Spawn(args);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -115,8 +116,8 @@ TEST(SdCardWithoutAUnit, ChangesNothingAndNamesTheDesktopItLookedAt) {
   const fs::path said = root.Path() / "said.txt";
   auto sdcard = [&](const std::string& args) {
     const pid_t pid = hu::testing::SpawnOnDesktop(
-        {"/bin/sh", "-c", std::string(HU_BIN_DIR) + "/sdcard " + args + " 2> " + said.string()}, desktop.string(),
-        root.Path().string());
+        {"/bin/sh", "-c", hu::testing::BuildProgram("sdcard").string() + " " + args + " 2> " + said.string()},
+        desktop.string(), root.Path().string());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
