@@ -10,6 +10,7 @@
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "hu/text.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/desktop_listening.h"
 #include "platform/testing/desktop_observer.h"
 #include "platform/testing/device_image_copy.h"
@@ -79,7 +80,7 @@ private:
   pid_t m_pid = -1;
 };
 
-inline std::string Bin(const char* name) { return std::string(HU_BIN_DIR) + "/" + name; }
+inline std::string Bin(const char* name) { return hu::testing::BuildProgram(name).string(); }
 
 // The shell takes presses closer than this together: on the launcher as one bouncing contact, on
 // the browser's entry as a double tap.
@@ -142,7 +143,7 @@ protected:
   // log folder, the stand-in stack's log too); a test may change both before StartPrograms.
   // image: the image copied, the build's own unless told; none (an empty path) leaves the device
   // for the test, or the unit's supervisor, to make.
-  void MakeDevice(const char* tempName, const fs::path& image = HU_DEVICE_IMAGE_DIR) {
+  void MakeDevice(const char* tempName, const fs::path& image = hu::testing::DeviceImage()) {
     std::string pattern = (fs::temp_directory_path() / tempName).string() + "-XXXXXX";
     m_dir = mkdtemp(pattern.data());
     // Links stay links: a program started through one writes its log under its own name.

@@ -5,6 +5,7 @@
 
 #include "device_processes.h"
 #include "hu/desktop_protocol.h"
+#include "platform/testing/test_programs.h"
 
 #include <chrono>
 #include <filesystem>
@@ -50,7 +51,7 @@ public:
   }
 
 private:
-  static std::string Path() { return std::string(HU_BINARY_DIR) + "/tests/programs/hu_hostile"; }
+  static std::string Path() { return hu::testing::TestProgram("hu_hostile").string(); }
   // Skipped are the messages whose meaning, on Windows as here, is that the receiver ends: the
   // test would end the target itself. WM_CLOSE: a main window ends its program on it (any
   // window's default is to destroy itself). WM_QUIT: posted, it ends the receiving thread's

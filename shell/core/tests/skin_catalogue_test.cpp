@@ -1,5 +1,6 @@
 // Every record of the catalogue against the generated device image.
 #include "hu/device_path.h"
+#include "platform/testing/build_tree.h"
 #include "shell/core/base/shell_config.h"
 #include "shell/core/base/skin_records.h"
 #include "skin/main_skin.h"
@@ -20,7 +21,7 @@ namespace {
 using hu::testing::DeviceFileExists;
 using hu::testing::ImageChecker;
 
-std::string ImageRoot() { return HU_DEVICE_IMAGE_DIR; }
+std::string ImageRoot() { return hu::testing::DeviceImage().string(); }
 
 class SkinCatalogue : public ::testing::Test {
 protected:

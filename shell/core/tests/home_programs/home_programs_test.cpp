@@ -4,6 +4,7 @@
 #include "hu/text.h"
 #include "hu/trace.h"
 #include "hu/window_registry.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 // messages.
 __attribute__((init_priority(101))) hu::testing::PrivateDesktop g_desktop;
 
-std::string Bin(const std::string& name) { return std::string(HU_BIN_DIR) + "/" + name; }
+std::string Bin(const std::string& name) { return hu::testing::BuildProgram(name).string(); }
 
 bool Ended(DWORD pid) { return kill(static_cast<pid_t>(pid), 0) != 0; }
 
@@ -52,7 +53,7 @@ protected:
     fs::create_directories(app);
     fs::create_symlink(Bin("Pavlen"), app / "Pavlen.exe");
     fs::create_symlink(Bin("Lumora"), app / "Lumora.exe");
-    fs::create_symlink(fs::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2/app/Lumora", app / "Lumora");
+    fs::create_symlink(hu::testing::DeviceImage() / "ResidentFlash2/app/Lumora", app / "Lumora");
     fs::create_symlink(hu::testing::TestProgram("home_phone_double"), app / "Kestrom.exe");
     fs::create_symlink(Bin("navisim"), app / "Navi.exe");
     strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Navi.exe");

@@ -1,6 +1,7 @@
 // The shell program run for real under the window server, on a copy of the device image.
 #include <windows.h>
 #include "hu/device_path.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/device_image_copy.h"
 #include "platform/testing/file_wait.h"
 #include "shell/core/home/RegisteredMessages.h"
@@ -33,7 +34,7 @@ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-orvane-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
-    hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, m_dir / "device", hu::testing::ImageLinks::Followed);
+    hu::testing::CopyDeviceImage(hu::testing::DeviceImage(), m_dir / "device", hu::testing::ImageLinks::Followed);
     m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desktop").string()};
   }
   void TearDown() override {

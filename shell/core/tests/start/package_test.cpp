@@ -26,7 +26,7 @@ protected:
 TEST_F(Package, InstalledIntoAScratchRootTheUnitStartsFromThere) {
   const fs::path made = m_dir / "packages";
   ASSERT_EQ(Command("/usr/bin/env",
-                    {"cpack", "-G", "DEB", "--config", std::string(HU_BINARY_DIR) + "/CPackConfig.cmake", "-B",
+                    {"cpack", "-G", "DEB", "--config", BuildPath() + "/CPackConfig.cmake", "-B",
                      (m_dir / "cpack").string(), "-D", "CPACK_OUTPUT_FILE_PREFIX=" + made.string()},
                     "cpack.txt"),
             0)

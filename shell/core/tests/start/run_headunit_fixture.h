@@ -2,6 +2,7 @@
 // gives it, or on nothing but its own run folder, as a person's first `make run`.
 #pragma once
 
+#include "platform/testing/build_tree.h"
 #include "platform/testing/device_image_copy.h"
 #include "platform/testing/file_wait.h"
 #include "shell/testing/screen_e2e.h"
@@ -30,10 +31,14 @@ inline std::vector<pid_t> ProcessesOfDesktop(const fs::path& desktop) {
   return hu::testing::ProcessesWith("HU_DESKTOP=" + desktop.string());
 }
 
+// `make run`'s script, of the tree this build came from, and the build it is given.
+inline std::string RunScript() { return (hu::testing::SourceTree() / "scripts" / "run-headunit").string(); }
+inline std::string BuildPath() { return hu::testing::BuildFolder().string(); }
+
 // The script with its arguments before the build folder, as `make run` calls it.
 inline std::vector<std::string> ScriptArgs(std::vector<std::string> args = {}) {
-  args.insert(args.begin(), std::string(HU_SOURCE_DIR) + "/scripts/run-headunit");
-  args.push_back(HU_BINARY_DIR);
+  args.insert(args.begin(), RunScript());
+  args.push_back(BuildPath());
   return args;
 }
 
@@ -71,7 +76,7 @@ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-run-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
-    hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device(), hu::testing::ImageLinks::Followed);
+    hu::testing::CopyDeviceImage(hu::testing::DeviceImage(), Device(), hu::testing::ImageLinks::Followed);
   }
   void TearDown() override {
     hu::testing::EndProgramsOfTheDevice(Device());

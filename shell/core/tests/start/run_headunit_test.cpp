@@ -1,5 +1,6 @@
 // `make run` (scripts/run-headunit) stopped as a person stops it: nothing it started, nor any
 // program the shell started, keeps running.
+#include "platform/testing/build_tree.h"
 #include "run_headunit_fixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(RunHeadUnit, StoppedByASignalItEndsEveryProgramItAndTheShellStarted) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(Desktop() / "btsim.sock");  // the stack of the run before left it there
-    e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+    e2e::Program script("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
     // Once the phone program has started its stack, what runs is the supervisor (the script
     // becomes it), its log stamper, the server, the MCU and the shell, its children, and the
     // phone program, the shell's: nothing else, no guardian that would have to outlive it.
@@ -79,7 +80,7 @@ TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart
   close(stale);  // the file stays, with nobody listening
 
   const std::vector<std::string> env = Env();
-  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  e2e::Program script("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
   EXPECT_TRUE(WaitForTheShellsWindow(env)) << "the shell's window";
   EXPECT_TRUE(script.Running());
   kill(script.Pid(), SIGTERM);
@@ -90,14 +91,14 @@ TEST_F(RunHeadUnit, ASocketLeftByAServerThatDiedIsReplacedBeforeTheProgramsStart
 // The phone program runs over the stand-in stack: the phone of the default settings, or the one
 // BTSIM_SCENARIO names.
 TEST_F(RunHeadUnit, ThePhoneProgramRunsOverTheStandInStackWithTheDefaultPhoneOrTheOneNamed) {
-  const std::string data = std::string(HU_SOURCE_DIR) + "/data/btsim/";
+  const std::string data = (hu::testing::SourceTree() / "data" / "btsim").string() + "/";
   for (const std::string scenario : {"", "empty.phone"}) {
     SCOPED_TRACE(scenario);
     std::vector<std::string> env = Env();
     if (!scenario.empty()) env.push_back("BTSIM_SCENARIO=" + data + scenario);
     const fs::path log = m_dir / "log" / "btsim.log";  // with the programs' logs
     fs::remove(log);
-    e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+    e2e::Program script("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
     // The stack's first line after the mark of its start, each after its time.
     const std::string expected = "start " + data + (scenario.empty() ? "paired.phone" : scenario);
     EXPECT_TRUE(WaitForFiles({log}, [&] {
@@ -119,7 +120,7 @@ TEST_F(RunHeadUnit, TheSerialLineIsLoggedOnRequestAndTheSetEndsWithTheWindowServ
   const fs::path log = m_dir / "serial.log";
   std::vector<std::string> env = Env();
   env.push_back("HU_MCU_LOG=" + log.string());
-  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  e2e::Program script("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
   const auto logged = [&](const std::string& frame) {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);)
@@ -151,7 +152,7 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
   const fs::path card = m_dir / "card";
   fs::create_directories(card);
   std::ofstream(card / "some.mp3") << "ID3";
-  std::ifstream readme(std::string(HU_SOURCE_DIR) + "/README.md");
+  std::ifstream readme(hu::testing::SourceTree() / "README.md");
   const std::string text((std::istreambuf_iterator<char>(readme)), {});
   const std::regex example(R"(build/bin/((winctl|btsim|sdcard)( [^ `#\n]+)*))");
   const std::regex placeholder(R"(\b[A-Z]+\b)");
@@ -166,17 +167,18 @@ TEST_F(RunHeadUnit, EveryToolExampleOfTheReadmeRunsAsWritten) {
   ASSERT_NE(text.find("`winctl touchpanel calibration` says none is installed"), std::string::npos);
 
   const std::vector<std::string> env = Env();
-  e2e::Program script("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  e2e::Program script("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
   ASSERT_TRUE(WaitForTheShellsWindow(env));
   ASSERT_TRUE(WaitForFiles({Desktop() / "btsim.sock"}, [&] { return fs::exists(Desktop() / "btsim.sock"); }))
       << "the phone program's stack";
   const std::string answer = (m_dir / "answer.txt").string();
   for (std::string command : commands) {
     if (const size_t home = command.find("~/card"); home != std::string::npos) command.replace(home, 6, card.string());
-    const int code =
-        e2e::Program("/bin/sh", {"-c", "exec " + std::string(HU_BIN_DIR) + "/" + command + " > " + answer + " 2>&1"},
-                     env)
-            .Wait();
+    const int code = e2e::Program("/bin/sh",
+                                  {"-c", "exec " + (hu::testing::BuildFolder() / "bin").string() + "/" + command +
+                                             " > " + answer + " 2>&1"},
+                                  env)
+                         .Wait();
     std::ifstream in(answer);
     const std::string said((std::istreambuf_iterator<char>(in)), {});
     if (command == "winctl touchpanel calibration")
@@ -199,7 +201,7 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
 #endif
   const std::string out = (m_dir / "out.txt").string();
   const std::string run =
-      "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR + " > " + out + " 2>&1";
+      "exec /bin/bash " + run_unit::RunScript() + " " + run_unit::BuildPath() + " > " + out + " 2>&1";
   std::vector<std::string> env = Env();
   env.push_back("DISPLAY=:97");
   e2e::Program failing("/bin/sh", {"-c", run}, env);
@@ -217,7 +219,7 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
   EXPECT_TRUE(ProcessesOfDesktop(Desktop()).empty());
 
   env.push_back("HU_DISPLAY=none");
-  e2e::Program headless("/bin/bash", {std::string(HU_SOURCE_DIR) + "/scripts/run-headunit", HU_BINARY_DIR}, env);
+  e2e::Program headless("/bin/bash", {run_unit::RunScript(), run_unit::BuildPath()}, env);
   EXPECT_TRUE(WaitForTheShellsWindow(env));
   kill(headless.Pid(), SIGTERM);
   headless.Wait();
@@ -229,7 +231,7 @@ TEST_F(RunHeadUnit, ADisplayWithoutADesktopIsAnErrorUnlessHeadlessIsAskedFor) {
 // run finds again; the image as built, which every other test copies, is as it was; and --fresh
 // starts the unit from it again.
 TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
-  const auto image = FolderAsItStands(HU_DEVICE_IMAGE_DIR);
+  const auto image = FolderAsItStands(hu::testing::DeviceImage());
   const fs::path card = m_dir / "card";
   fs::create_directories(card);
   std::ofstream(card / "some.mp3") << "ID3";
@@ -299,7 +301,7 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
   ASSERT_TRUE(WaitForFiles({Device() / paired}, [&] { return fs::exists(Device() / paired); })) << "the phone stored";
   Stop();
 
-  EXPECT_TRUE(FolderAsItStands(HU_DEVICE_IMAGE_DIR) == image) << "the image as built";
+  EXPECT_TRUE(FolderAsItStands(hu::testing::DeviceImage()) == image) << "the image as built";
   EXPECT_EQ(image.count(paired), 0u);
   EXPECT_TRUE(fs::is_symlink(Device() / "SDMMC")) << "the card";
   const std::string logo = FileText(Device() / config);
@@ -336,10 +338,9 @@ TEST_F(RunHeadUnit, TheWindowTakenAwayByTheDesktopEndsTheSetAsItsCloseDoes) {
   std::vector<std::string> env = Env();
   env.push_back(display);
   const std::string out = (m_dir / "out.txt").string();
-  e2e::Program script("/bin/sh",
-                      {"-c", "exec /bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + HU_BINARY_DIR +
-                                 " > " + out + " 2>&1"},
-                      env);
+  e2e::Program script(
+      "/bin/sh",
+      {"-c", "exec /bin/bash " + run_unit::RunScript() + " " + run_unit::BuildPath() + " > " + out + " 2>&1"}, env);
   ASSERT_TRUE(WaitForTheShellsWindow(env));
   const std::string window = (m_dir / "window.txt").string();
   ASSERT_EQ(

@@ -65,7 +65,7 @@ protected:
         << "the phone program";
   }
   std::string Script(const std::string& args) {
-    return "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit " + args + HU_BINARY_DIR;
+    return "/bin/bash " + run_unit::RunScript() + " " + args + run_unit::BuildPath();
   }
   // Every entry of the device by name, a link with its target; not the new text of a file that
   // the unit is rewriting just then ("<file>.tmp", moved over the file a moment later).
@@ -92,7 +92,7 @@ TEST_F(UnitGuard, AnotherRunAFreshStartOrASecondMcuIsRefusedAndTheUnitStaysWhole
   const auto before = Entries();
   ASSERT_EQ(before.count("dev/COM12"), 1u);
   const std::string script = std::to_string(m_script->Pid());
-  const std::string unit = "run-headunit (pid " + script + ") of " + HU_BINARY_DIR;
+  const std::string unit = "run-headunit (pid " + script + ") of " + run_unit::BuildPath();
   const std::string mcu = HolderPid(Device() / "dev" / "mcusim.lock");
   ASSERT_FALSE(mcu.empty());
   const std::string runRefused =
@@ -252,9 +252,9 @@ TEST_F(UnitGuard, ADeviceThatIsNotThereIsRefusedWithItsName) {
 // built, as HU_ROOT or under HU_RUN, is refused with 2 (--fresh would take the image away), and a
 // lock that is not a file with 1, in a sentence. Nothing runs, and nothing is made anywhere.
 TEST_F(UnitGuard, WrongArgumentsAndPlacesAreRefusedBeforeAnythingRuns) {
-  const std::string script = "/bin/bash " + std::string(HU_SOURCE_DIR) + "/scripts/run-headunit ";
+  const std::string script = "/bin/bash " + run_unit::RunScript() + " ";
   const std::string supervisor = e2e::Bin("run-headunit");
-  const std::string build = HU_BINARY_DIR, image = HU_DEVICE_IMAGE_DIR;
+  const std::string build = run_unit::BuildPath(), image = hu::testing::DeviceImage().string();
   const fs::path locked = m_dir / "locked";
   fs::create_directories(locked / "device.lock");
   const bool imageLocked = fs::exists(image + ".lock");
@@ -302,7 +302,7 @@ TEST_F(UnitGuard, WrongArgumentsAndPlacesAreRefusedBeforeAnythingRuns) {
 // An MCU already on the device refuses the unit's own: the terminal says so and that the unit runs
 // with that MCU, which the shell then speaks to; the unit runs on, and the other MCU is left be.
 TEST_F(UnitGuard, TheUnitsOwnMcuRefusedForAnotherTheUnitRunsWithTheOneThere) {
-  hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device());
+  hu::testing::CopyDeviceImage(hu::testing::DeviceImage(), Device());
   e2e::Program other(e2e::Bin("mcusim"), {"--log", Log().string()}, {"HU_ROOT=" + Device().string()});
   const fs::path socket = Device() / "dev" / "mcusim.sock";
   ASSERT_TRUE(WaitForFiles({socket}, [&] { return fs::exists(socket); })) << "the other MCU";

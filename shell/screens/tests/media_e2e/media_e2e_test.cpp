@@ -2,6 +2,7 @@
 // real processes; the MCU gets a disc or a USB stick (`mcusim ctl disc|usb ...`), a person taps
 // the screen (winctl), and the frame log and the screen show what happened.
 #include "hu/text.h"
+#include "platform/testing/build_tree.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/mcu_line.h"
 
@@ -151,7 +152,7 @@ TEST_F(MediaEndToEnd, TheNumberPadPicksATrack) {
 }
 
 TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
-  ASSERT_EQ(McuCtl({"usb", "load", HU_SOURCE_DIR "/data/mcusim/usb.txt"}), 0);
+  ASSERT_EQ(McuCtl({"usb", "load", (hu::testing::SourceTree() / "data" / "mcusim" / "usb.txt").string()}), 0);
   ASSERT_EQ(Mode(26), 0);
   // The browser's type icons: 0 folder, 1 song, 14 text.
   auto icon = [&](int index, int row) {

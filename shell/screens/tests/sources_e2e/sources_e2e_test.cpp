@@ -1,6 +1,7 @@
 // The iPod, audio, video and backlight-off screens end to end: the window server, the MCU
 // simulator and the shell as real processes on a copy of the device image; the finger is winctl,
 // the iPod, the audio processor, the video inputs, the disc and the backlight are the simulator's.
+#include "platform/testing/build_tree.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ constexpr RECT kProgressFill{50, 328, 390, 342};
 POINT Row(int row) { return POINT{200, 124 + 45 * row}; }
 
 TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
-  ASSERT_EQ(McuCtl({"ipod", "load", std::string(HU_SOURCE_DIR) + "/data/mcusim/ipod.txt"}), 0);
+  ASSERT_EQ(McuCtl({"ipod", "load", (hu::testing::SourceTree() / "data" / "mcusim" / "ipod.txt").string()}), 0);
   ASSERT_EQ(McuCtl({"ipod", "connect"}), 0);
   Enter(7);
   ASSERT_TRUE(WaitForPictures({{Ipod(u"playpause_up"), 20, 409},
