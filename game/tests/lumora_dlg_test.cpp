@@ -8,6 +8,7 @@
 #include "hu/input.h"
 #include "hu/screen.h"
 #include "hu/thread_idle.h"
+#include "platform/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ uint32_t ScreenPixel(int x, int y) { return hu::screen::Compose().Row(y)[x] & 0x
 class LumoraDlgTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+    hu::SetDeviceRoot(hu::testing::DeviceImage().string());
     hu::clock::UseManual(0);
     RegisterLumoraMessages();
     RegisterLumoraDialogTemplate();
@@ -283,7 +284,7 @@ TEST_F(LumoraDlgTest, ClosedByTheShellItEndsWithoutTellingIt) {
 // The program runs the window modally; the player leaves it with Exit, the shell with WM_CLOSE.
 // A second thread acts once the modal loop waits for input, as the touch screen or the shell would.
 TEST(LumoraModal, ExitTellsTheShellAndWMCloseDoesNot) {
-  hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+  hu::SetDeviceRoot(hu::testing::DeviceImage().string());
   hu::clock::UseManual(0);
   RegisterLumoraMessages();
   RegisterLumoraDialogTemplate();

@@ -10,6 +10,7 @@
 #include "bt/include/BtSettings.h"
 #include "bt/include/GCallApp.h"
 #include "bt_app_test_util.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/ui_thread.h"
 #include "platform/testing/wait_for.h"
 #include "sim/bt/include/btsim_control.h"
@@ -64,7 +65,9 @@ protected:
     const auto file = root.Write("btsim.ini", ini);
     setenv("BTSIM_CONFIG", file.c_str(), 1);
   }
-  static std::string DataScenario(const char* name) { return std::string(HU_SOURCE_DIR) + "/data/btsim/" + name; }
+  static std::string DataScenario(const char* name) {
+    return (hu::testing::SourceTree() / "data" / "btsim" / name).string();
+  }
 
   // The main window, then the core made and started from a worker thread, as at start-up.
   void StartStack() {

@@ -1,6 +1,7 @@
 // The call screen's texts as a driver reads them: the call clock stands in its own place in the
 // title strip, over no label of the picture under it and cut nowhere.
 #include "kestrom_fixture.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/text_check.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
       hwnd = m_dlg->GetSafeHwnd();
     });
     hu::testing::TextReplay replay;
-    replay.LearnPictures(fs::path(HU_IMAGE_TEXTS_DIR) / "mkimage.texts");
+    replay.LearnPictures(hu::testing::ImageTexts() / "mkimage.texts");
     replay.Feed(m_texts / (fs::read_symlink("/proc/self/exe").filename().string() + ".texts"));
     char target[32];
     std::snprintf(target, sizeof target, "w%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));

@@ -12,6 +12,7 @@
 #include "phone/host/PhoneSkinHost.h"
 #include "phone/testing/kestrom_probe.h"
 #include "phone/testing/phone_fixture.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/wait_for.h"
 #include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
@@ -64,7 +65,7 @@ protected:
     PhoneTest::SetUp();
     // The device's pictures and texts; its settings are the test's own.
     const std::filesystem::path app = root.Path() / "ResidentFlash2" / "app";
-    const std::filesystem::path image = std::filesystem::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app";
+    const std::filesystem::path image = hu::testing::DeviceImage() / "ResidentFlash2" / "app";
     std::filesystem::create_directories(app);
     for (const char* folder : {"UI800480", "language", "skin"})
       std::filesystem::create_directory_symlink(image / folder, app / folder);

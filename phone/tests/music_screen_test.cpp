@@ -5,6 +5,7 @@
 #include "bt/include/BtAppPacket.h"
 #include "kestrom_fixture.h"
 #include "phone/screens/A2DPDlg.h"
+#include "platform/testing/build_tree.h"
 #include "skin/skin_doc.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ protected:
     const fs::path skins = root.Path() / "ResidentFlash2" / "app" / "UI800480";
     fs::remove(skins);
     fs::create_directory(skins);
-    const fs::path image = fs::path(HU_DEVICE_IMAGE_DIR) / "ResidentFlash2" / "app" / "UI800480";
+    const fs::path image = hu::testing::DeviceImage() / "ResidentFlash2" / "app" / "UI800480";
     for (const auto& entry : fs::directory_iterator(image))
       if (entry.path().filename() != "avrcp")
         fs::create_directory_symlink(entry.path(), skins / entry.path().filename());

@@ -3,6 +3,7 @@
 #include "hu/trace.h"
 #include "phone/app/PhoneMainSkin.h"
 #include "phone/common/BtSkin.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/temp_device_root.h"
 #include "skin/main_skin.h"
 #include "skin/skin_doc.h"
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(PhoneSkins, TheImageHoldsEveryRecordWithTheIdsTheScreensUse) {
-  hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+  hu::SetDeviceRoot(hu::testing::DeviceImage().string());
   CheckAgainstImage(g_pBtSkin);
   CheckAgainstImage(g_pAvrcpSkin);
   CheckAgainstImage(g_pVolumeSkin);
@@ -135,7 +136,7 @@ TEST(PhoneMainSkin, IsBuiltInCodeWithTheHomeButtonAndThePhoneTextSettings) {
   EXPECT_STREQ(top->szDnBmpPath, "\\ResidentFlash2\\app\\UI800480\\main\\top_sel.bmp");
   EXPECT_EQ(top->szSelBmpPath[0], 0);
   EXPECT_EQ(skin.m_szBackground[0], 0);
-  hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+  hu::SetDeviceRoot(hu::testing::DeviceImage().string());
   EXPECT_TRUE(hu::testing::DeviceFileExists(top->szUpBmpPath));
   EXPECT_TRUE(hu::testing::DeviceFileExists(top->szDnBmpPath));
   CMainSkin* built = g_pMainSkin;

@@ -3,6 +3,7 @@
 #include "bt/include/BtDeviceList.h"
 #include "hu/trace.h"
 #include "phone/testing/bt_app_test_util.h"
+#include "platform/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::unique_ptr<BtDeviceInfo> Device(uint64_t address, const char16_t* name, int
 }
 
 std::string Fixture(const char* name) {
-  std::ifstream in(std::string(HU_SOURCE_DIR) + "/bt/tests/app/fixtures/" + name, std::ios::binary);
+  std::ifstream in(hu::testing::SourceTree() / "bt" / "tests" / "app" / "fixtures" / name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -1,5 +1,6 @@
 // The phone program run for real under the window server, on a copy of the device image with the
 // program linked in where the shell starts it, over the stand-in stack.
+#include "platform/testing/build_tree.h"
 #include "shell/testing/device_processes.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "hu-kestrom-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
-    hu::testing::CopyDeviceImage(HU_DEVICE_IMAGE_DIR, Device(), hu::testing::ImageLinks::Followed);
+    hu::testing::CopyDeviceImage(hu::testing::DeviceImage(), Device(), hu::testing::ImageLinks::Followed);
     fs::remove(ProgramPath());
     fs::create_symlink(e2e::Bin("Kestrom"), ProgramPath());
     fs::create_directories(Logs());
