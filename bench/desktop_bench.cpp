@@ -15,6 +15,7 @@
 #include "hu/desktop_link.h"
 #include "hu/window_record.h"
 #include "platform/testing/private_desktop.h"
+#include "platform/testing/test_programs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
   static hu::testing::PrivateDesktop desktop;
   g_desktop = &desktop;
   // One process after the other, so that z-order holds them in three runs: 9, 10 and Echo.
-  const std::string app = HU_PROGRAMS_DIR "/hu_winapp";
+  const std::string app = hu::testing::TestProgram("hu_winapp").string();
   desktop.Spawn({app, "window", "Echo", "000000", "0", "0", "10", "10"});
   WaitForWindows(u"Echo", 1);
   desktop.Spawn({app, "many", "10", "Many"});

@@ -9,7 +9,9 @@
 #include "hu/device_path.h"
 #include "hu/screen.h"
 #include "libs/plavex/Plavex.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/private_desktop.h"
+#include "platform/testing/test_programs.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/device_programs.h"
@@ -60,7 +62,7 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("hu-home-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy(HU_DEVICE_IMAGE_DIR, dir / "device", fs::copy_options::recursive);
+  fs::copy(hu::testing::DeviceImage(), dir / "device", fs::copy_options::recursive);
   hu::SetDeviceRoot((dir / "device").string());
   HBITMAP radioBitmap = SHLoadDIBitmap(u"\\ResidentFlash2\\app\\UI800480\\main\\radio_up.bmp");
   const hu::Surface radio = hu::gdi::BitmapSurface(radioBitmap);
@@ -120,7 +122,7 @@ BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTim
 class HomeInThisProcess {
 public:
   HomeInThisProcess() {
-    hu::SetDeviceRoot(HU_DEVICE_IMAGE_DIR);
+    hu::SetDeviceRoot(hu::testing::DeviceImage().string());
     LoadSkinDoc("\\ResidentFlash2\\app\\UI800480\\uiconfig.xml");
     g_pMainSkin = new CMainSkin(SkinDocRoot());
     g_bHomeEntered = TRUE;
@@ -188,8 +190,8 @@ BENCHMARK(BM_PageSlide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 // started, the stopped program takes no part once it is skipped).
 void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   HomeInThisProcess home;
-  const pid_t stopped =
-      g_desktop.Spawn({HU_PROGRAMS_DIR "/hu_winapp", "window", "Stopped", "FF0000", "0", "0", "10", "10"});
+  const pid_t stopped = g_desktop.Spawn(
+      {hu::testing::TestProgram("hu_winapp").string(), "window", "Stopped", "FF0000", "0", "0", "10", "10"});
   // Its start activates it, which the home screen hears of on this thread.
   for (MSG msg; !FindWindowW(nullptr, u"Stopped");) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

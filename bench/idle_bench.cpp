@@ -3,6 +3,7 @@
 // of all their threads (/proc/PID/task/*/status) over a few seconds. The programs' own timers
 // wake them as on the device; the rest is the platform's.
 #include "anchors.h"
+#include "platform/testing/build_tree.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/device_programs.h"
 
@@ -42,7 +43,7 @@ void BM_IdleUnitWakeUps(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("hu-idle-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy(HU_DEVICE_IMAGE_DIR, dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(hu::testing::DeviceImage(), dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   const std::vector<std::string> env = {"HU_ROOT=" + (dir / "device").string(),
                                         "HU_DESKTOP=" + (dir / "desk").string()};
   auto server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, env);

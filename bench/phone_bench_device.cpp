@@ -1,5 +1,6 @@
 #include "phone_bench_device.h"
 
+#include "platform/testing/build_tree.h"
 #include "shell/testing/device_programs.h"
 #include "sim/bt/common/ControlSocket.h"
 
@@ -32,7 +33,7 @@ bool FileHas(const fs::path& file, const std::string& text) {
 std::string BuildPart(const std::string& part) {
   const char* build = std::getenv("HU_BENCH_BUILD");
   if (build && *build) return std::string(build) + "/" + part;
-  return part == "device" ? HU_DEVICE_IMAGE_DIR : std::string(HU_BIN_DIR) + "/../" + part;
+  return (hu::testing::BuildFolder() / part).string();
 }
 
 PhoneBenchDevice::PhoneBenchDevice(const std::string& name, bool connect)

@@ -7,6 +7,7 @@
 #include "anchors.h"
 #include "hu/screen.h"
 #include "hu/window_surface.h"
+#include "platform/testing/build_tree.h"
 #include "platform/testing/pty_pair.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/ComPort.h"
@@ -49,7 +50,7 @@ Bytes FastPath(unsigned f) { return Frame(0x41, {0x81, 0, static_cast<BYTE>(f >>
 class RadioOnALine {
 public:
   RadioOnALine() {
-    const fs::path image = HU_DEVICE_IMAGE_DIR;
+    const fs::path image = hu::testing::DeviceImage();
     for (const char* part : {"ResidentFlash2/app/UI800480/radio", "ResidentFlash2/app/language", "ResidentFlash/config",
                              "ResidentFlash2/app/skin/skin0.bmp"}) {
       fs::create_directories((m_line.Root() / part).parent_path());

@@ -9,6 +9,7 @@
 //   first paint), against all the frames the entries showed.
 #include "desktop_clients.h"
 #include "hu/screen.h"
+#include "platform/testing/build_tree.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/device_programs.h"
 
@@ -67,7 +68,8 @@ public:
   Device() : m_dir(fs::temp_directory_path() / ("hu-entry-bench-" + std::to_string(getpid()))) {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
-    fs::copy(HU_DEVICE_IMAGE_DIR, m_dir / "device", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::copy(hu::testing::DeviceImage(), m_dir / "device",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     m_env = {"HU_ROOT=" + (m_dir / "device").string(), "HU_DESKTOP=" + (m_dir / "desk").string()};
     m_server = std::make_unique<Program>(Bin("winserver"), Args{"--display", "none"}, m_env);
     while (!fs::exists(m_dir / "desk" / "socket")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
