@@ -19,9 +19,8 @@ ASAN_BUILD ?= build-asan
 TIME_FACTOR := $(or $(HU_TIME_FACTOR),1)
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# Lets ccache reuse objects between clones in different folders (CI builds a fresh clone).
-export CCACHE_BASEDIR := $(CURDIR)
-export CCACHE_NOHASHDIR := true
+# ccache reuses objects between clones in different folders (CI builds a fresh clone): CMake's
+# compiler launcher sets it up for every build, however started (docs/build.md).
 
 .PHONY: help run fresh unit test test-asan test-load deps configure configure-asan build build-asan image clean gallery package
 .PHONY: $(ARCHES:%=build-%) $(ARCHES:%=test-%)

@@ -28,14 +28,6 @@ function(hu_install package)
     LIBRARY DESTINATION ${HU_INSTALL_DIR}/lib COMPONENT ${package})
 endfunction()
 
-# hu_test_definitions(<target>)
-# Where a test finds the tree, the build's programs and the device image.
-function(hu_test_definitions target)
-  target_compile_definitions(${target} PUBLIC HU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HU_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    HU_BIN_DIR="${CMAKE_BINARY_DIR}/bin" HU_DEVICE_IMAGE_DIR="${HU_DEVICE_DIR}"
-    HU_IMAGE_TEXTS_DIR="${HU_IMAGE_TEXTS_DIR}")
-endfunction()
-
 # hu_add_tests(NAME <name> DIR <folder> [EACH_TEST_ALONE] [USES <testing libraries...>]
 #              [LIBS <libs...>] [SOURCES <files...>] [NEEDS <programs...>])
 # One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
@@ -54,7 +46,6 @@ function(hu_add_tests)
   hu_test_code(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  hu_test_definitions(${T_NAME})
   if(T_EACH_TEST_ALONE)
     gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30
       PROPERTIES LABELS ${T_NAME})
