@@ -245,6 +245,11 @@ void DrawingToComposedFrame(benchmark::State& state) {
 }
 BENCHMARK(DrawingToComposedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A send's round trip costs 1.0 to 1.4 times a bare stream ping-pong (README.md), at most 1.3 on
+// one CPU; paced from an idle message loop, at most 1.5.
+const bench::Goals goals{
+    {"SendRoundTrip", "x_stream", 1.4}, {"SendRoundTrip", "x_stream_pinned", 1.3}, {"PacedSend", "x_stream", 1.5}};
+
 }  // namespace
 
 int main(int argc, char** argv) {

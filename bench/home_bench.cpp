@@ -4,6 +4,7 @@
 // frames, its time, and the refreshes that passed without a new frame), and a mode switch while
 // another program is stopped.
 #include "anchors.h"
+#include "bench_run.h"
 #include "desktop_clients.h"
 #include "hu/ddraw_device.h"
 #include "hu/device_path.h"
@@ -228,5 +229,7 @@ void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   kill(stopped, SIGKILL);
 }
 BENCHMARK(BM_ModeSwitchWithAStoppedProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+const bench::Goals goals{{"BM_ModeSwitchWithAStoppedProgram", "switch_ms", 100}};
 
 }  // namespace

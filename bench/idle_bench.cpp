@@ -3,6 +3,7 @@
 // of all their threads (/proc/PID/task/*/status) over a few seconds. The programs' own timers
 // wake them as on the device; the rest is the platform's.
 #include "anchors.h"
+#include "bench_run.h"
 #include "platform/testing/build_tree.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/device_programs.h"
@@ -85,5 +86,7 @@ void BM_IdleUnitWakeUps(benchmark::State& state) {
   if (!phone) state.SkipWithError("the shell never started the phone program");
 }
 BENCHMARK(BM_IdleUnitWakeUps)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+const bench::Goals goals{{"BM_IdleUnitWakeUps", "wakeups_per_s", 18}};
 
 }  // namespace

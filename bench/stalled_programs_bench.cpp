@@ -392,4 +392,49 @@ void BM_ClockFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The goals above, each bound ("under" as "at most") a figure's largest value within it.
+// clang-format off
+const bench::Goals goals{
+    {"BM_ShellStopped",        "connect_ms",         1000},
+    {"BM_ShellStopped",        "incoming_ms",        1000},
+    {"BM_ShellStopped",        "number_ms",          1000},
+    {"BM_PhoneProgramStopped", "front_ms",           1000},
+    {"BM_FirstSwitch",         "switch_ms",          500},
+    {"BM_FirstSwitch",         "silent16_switch_ms", 5500},
+    {"BM_LateAnswerer",        "call1_ms",           6000},
+    {"BM_LateAnswerer",        "call2_ms",           1000},
+    {"BM_LateAnswerer",        "call3_ms",           1000},
+    {"BM_LateCatchingUp",      "call1_ms",           6000},
+    {"BM_LateCatchingUp",      "call2_ms",           1000},
+    {"BM_LateCatchingUp",      "call3_ms",           1000},
+    {"BM_ProberCalls/1",       "call1_ms",           6000},
+    {"BM_ProberCalls/1",       "call2_ms",           1000},
+    {"BM_ProberCalls/1",       "call3_ms",           1000},
+    {"BM_ProberCalls/16",      "call1_ms",           6000},
+    {"BM_ProberCalls/16",      "call2_ms",           1000},
+    {"BM_ProberCalls/16",      "call3_ms",           1000},
+    {"BM_ModalBoxCalls/1",     "call1_ms",           6000},
+    {"BM_ModalBoxCalls/1",     "call2_ms",           1000},
+    {"BM_ModalBoxCalls/1",     "call3_ms",           1000},
+    {"BM_ModalBoxCalls/16",    "call1_ms",           6000},
+    {"BM_ModalBoxCalls/16",    "call2_ms",           1000},
+    {"BM_ModalBoxCalls/16",    "call3_ms",           1000},
+    {"BM_ProberSwitches/1",    "switch1_ms",         5500},
+    {"BM_ProberSwitches/1",    "switch2_ms",         500},
+    {"BM_ProberSwitches/1",    "switch3_ms",         500},
+    {"BM_ProberSwitches/16",   "switch1_ms",         5500},
+    {"BM_ProberSwitches/16",   "switch2_ms",         500},
+    {"BM_ProberSwitches/16",   "switch3_ms",         500},
+    {"BM_ModalBoxSwitches/1",  "switch1_ms",         5500},
+    {"BM_ModalBoxSwitches/1",  "switch2_ms",         500},
+    {"BM_ModalBoxSwitches/1",  "switch3_ms",         500},
+    {"BM_ModalBoxSwitches/16", "switch1_ms",         5500},
+    {"BM_ModalBoxSwitches/16", "switch2_ms",         500},
+    {"BM_ModalBoxSwitches/16", "switch3_ms",         500},
+    {"BM_SilentFlood/40/1",    "shell_growth_mb",    64},
+    {"BM_SilentFlood/1/255",   "shell_growth_mb",    64},
+    {"BM_ClockFlood",          "server_growth_mb",   40},
+};
+// clang-format on
+
 }  // namespace
