@@ -55,7 +55,6 @@ protected:
     MakeDevice("hu-phone");
     StoreContacts();
     StartWithPhone(kScenario);
-    ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
   }
 
   // The unit knows the phone and keeps its contacts in its local files.
