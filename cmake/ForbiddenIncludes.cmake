@@ -1,14 +1,19 @@
-# cmake -DSCAN=<folder> -DFORBIDDEN=<folder> -P ForbiddenIncludes.cmake
-# Fails when a source or header under SCAN includes a file by a path into FORBIDDEN, or by the
-# name of a header that lives there.
+# cmake -DSCAN=<folder> -DFORBIDDEN=<folders...> -P ForbiddenIncludes.cmake
+# Fails when a source or header under SCAN includes a file by a path into one of the FORBIDDEN
+# folders, or by the name of a header that lives there.
 cmake_minimum_required(VERSION 3.25)
-file(GLOB_RECURSE forbidden_headers RELATIVE ${FORBIDDEN} ${FORBIDDEN}/*.h)
 set(forbidden_names)
-foreach(header ${forbidden_headers})
-  get_filename_component(name ${header} NAME)
-  list(APPEND forbidden_names ${name})
+set(forbidden_folders)
+foreach(folder ${FORBIDDEN})
+  file(GLOB_RECURSE headers RELATIVE ${folder} ${folder}/*.h)
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    list(APPEND forbidden_names ${name})
+  endforeach()
+  get_filename_component(name ${folder} NAME)
+  list(APPEND forbidden_folders ${name})
 endforeach()
-get_filename_component(forbidden_folder ${FORBIDDEN} NAME)
+list(JOIN forbidden_folders "|" folder_pattern)
 
 file(GLOB_RECURSE sources ${SCAN}/*.h ${SCAN}/*.cpp)
 set(failures)
@@ -17,12 +22,13 @@ foreach(source ${sources})
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" included "${line}")
     get_filename_component(name "${included}" NAME)
-    if(name IN_LIST forbidden_names OR included MATCHES "(^|/)${forbidden_folder}/")
+    if(name IN_LIST forbidden_names OR included MATCHES "(^|/)(${folder_pattern})/")
       list(APPEND failures "${source}: ${included}")
     endif()
   endforeach()
 endforeach()
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "includes from ${FORBIDDEN}:\n  ${text}")
+  list(JOIN FORBIDDEN ", " folders)
+  message(FATAL_ERROR "includes from ${folders}:\n  ${text}")
 endif()

@@ -148,3 +148,15 @@ function(_hu_check_forbidden_folder folder targets)
     endforeach()
   endwhile()
 endfunction()
+
+# hu_forbid_includes(NAME <test> SCAN <folder> FORBIDDEN <folders...>)
+# The test <test> fails when a source or header under <folder> includes a header of one of the
+# forbidden folders, by path or by name (ForbiddenIncludes.cmake). Folders from the project's root.
+function(hu_forbid_includes)
+  cmake_parse_arguments(F "" "NAME;SCAN" "FORBIDDEN" ${ARGN})
+  list(TRANSFORM F_FORBIDDEN PREPEND ${CMAKE_SOURCE_DIR}/)
+  # One argument to the script: its folders apart as a list, not as the command's words.
+  list(JOIN F_FORBIDDEN "$<SEMICOLON>" forbidden)
+  add_test(NAME ${F_NAME} COMMAND ${CMAKE_COMMAND} -DSCAN=${CMAKE_SOURCE_DIR}/${F_SCAN} -DFORBIDDEN=${forbidden}
+    -P ${CMAKE_SOURCE_DIR}/cmake/ForbiddenIncludes.cmake)
+endfunction()
