@@ -31,8 +31,8 @@ endfunction()
 # hu_add_tests(NAME <name> DIR <folder> [EACH_TEST_ALONE] [USES <testing libraries...>]
 #              [LIBS <libs...>] [SOURCES <files...>] [NEEDS <programs...>])
 # One GoogleTest executable from every .cpp of <folder> (and SOURCES), on the testing libraries of
-# the layers it tests (platform_testing, skin_testing, shell_testing, phone_testing) and the
-# libraries under test. Each GoogleTest suite becomes a CTest test, "Suite.*", its tests run in one
+# the layers it tests (platform_testing, skin_testing, shell_testing, bt_testing, phone_testing)
+# and the libraries under test. Each GoogleTest suite becomes a CTest test, "Suite.*", its tests run in one
 # process (cmake/GoogleTestSuites.cmake). EACH_TEST_ALONE: each test case a CTest test of its own,
 # named as GoogleTest names it (a parameterised case by its name or number, never by a dump of its
 # parameter's bytes, which holds addresses), for tests that each start a whole unit: they run side

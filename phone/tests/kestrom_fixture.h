@@ -3,6 +3,7 @@
 // records.
 #pragma once
 
+#include "bt/testing/phone_fixture.h"
 #include "hu/clock.h"
 #include "hu/input.h"
 #include "phone/app/KestromApp.h"
@@ -11,7 +12,6 @@
 #include "phone/common/BtSkin.h"
 #include "phone/host/PhoneSkinHost.h"
 #include "phone/testing/kestrom_probe.h"
-#include "phone/testing/phone_fixture.h"
 #include "platform/testing/build_tree.h"
 #include "platform/testing/wait_for.h"
 #include "shell/messages/BtToHome.h"

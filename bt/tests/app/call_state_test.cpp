@@ -1,6 +1,6 @@
 // The call state machine fed call lists directly: the transitions between the states, the numbers
 // it keeps, and the broadcasts it sends.
-#include "phone/testing/phone_fixture.h"
+#include "bt/testing/phone_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Calls with the stand-in phone: what the call state machine makes of them, what the windows and
 // the shell hear, and what the audio driver is told.
-#include "phone/testing/phone_fixture.h"
+#include "bt/testing/phone_fixture.h"
 
 #include <gtest/gtest.h>
 

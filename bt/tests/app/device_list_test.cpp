@@ -1,8 +1,8 @@
 // The paired-device list: its records and text functions, HU_BlueDevice.ini as it is written and
 // read back, link keys sealed at rest, and files that no program of ours wrote.
 #include "bt/include/BtDeviceList.h"
+#include "bt/testing/bt_app_test_util.h"
 #include "hu/trace.h"
-#include "phone/testing/bt_app_test_util.h"
 #include "platform/testing/build_tree.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "bt/include/BtFiles.h"
 #include "bt/include/GVCardWriter.h"
 #include "bt/include/PBLocalFiles.h"
+#include "bt/testing/phone_fixture.h"
 #include "libs/ini/ini_file.h"
-#include "phone/testing/phone_fixture.h"
 
 #include <gtest/gtest.h>
 

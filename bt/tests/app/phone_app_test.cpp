@@ -4,8 +4,8 @@
 #include "bt/include/BtFiles.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GPhoneApp.h"
+#include "bt/testing/stack_fixture.h"
 #include "libs/ini/ini_file.h"
-#include "phone/testing/stack_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // BlueTooth.ini and the [AutoConnect] record of config.ini: what a load makes of each value, what a
 // save writes, and where the built-in PIN and the test mode come from.
 #include "bt/include/BtSettings.h"
+#include "bt/testing/bt_app_test_util.h"
 #include "hu/trace.h"
-#include "phone/testing/bt_app_test_util.h"
 
 #include <gtest/gtest.h>
 

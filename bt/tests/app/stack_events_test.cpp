@@ -1,7 +1,7 @@
 // Every event of the translation tables, as the stand-in stack produces it from what the phone
 // and the unit do, reaches the main window as its message with its parameter and its block.
 #include "bt/include/BtMessages.h"
-#include "phone/testing/stack_fixture.h"
+#include "bt/testing/stack_fixture.h"
 
 #include <gtest/gtest.h>
 

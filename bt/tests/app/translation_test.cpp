@@ -5,7 +5,7 @@
 #include "bt/include/BtAppPacket.h"
 #include "bt/include/BtMessages.h"
 #include "bt/include/GCallApp.h"
-#include "phone/testing/bt_app_test_util.h"
+#include "bt/testing/bt_app_test_util.h"
 
 #include <gtest/gtest.h>
 
