@@ -1,5 +1,8 @@
-# The two commands of the README: `make run` and `make test`; `make fresh` runs the unit from the
-# image as built, its state gone. `make` alone lists them all.
+# The head unit's commands; `make` alone lists them. They run it (`make run`; `make fresh` from the
+# image as built, its state gone), build it (`make build`, or only what it needs: `make unit`,
+# `make image`; `make package`) and test it (`make test`, `make test-load`, `make test-asan`,
+# `make gallery`, `make ci-armhf`). Each first installs what the machine lacks (`make deps`) and
+# configures its build folder, build/ (build-asan/ for the sanitizers), with CMake for Ninja.
 # HU_ARCH=armhf or arm64: the same commands for that ARM processor, cross-compiled into
 # build-$(HU_ARCH)/ and run under qemu-user (make build-armhf, make test-armhf, HU_ARCH=armhf make run).
 HU_ARCH ?=
@@ -37,6 +40,9 @@ help:
 	@echo "make image      only the device image, $(BUILD)/device/"
 	@echo "make gallery    every screen photographed into $(BUILD)/gallery/ (index.html)"
 	@echo "make unit       builds what the unit needs, without running it; make build: everything"
+	@echo "make build-asan everything under the sanitizers, in $(ASAN_BUILD)/, without running the tests"
+	@echo "make deps       installs what the machine lacks for the build, the tests and the unit, as every"
+	@echo "                command that builds does first (HU_ARCH=armhf make deps: that ARM processor's too)"
 	@echo "make build-armhf, make test-armhf (arm64 too)  the same for that ARM processor, in build-armhf/,"
 	@echo "                the tests and the unit under emulation (HU_ARCH=armhf make run runs it)"
 	@echo "make ci-armhf   what CI runs for armhf: its build and the part of its suite CONTRIBUTING.md names"
