@@ -911,21 +911,17 @@ using AnswerOf = typename EntryIn<AnyProtocol, R>::Answer;
 
 // The requests to the server, by kind: what hu/desktop_link.h's Call and Notify take, and what
 // the server's handlers answer.
+// clang-format off
 template <class R>
-concept ServerCall = requires {
-  typename EntryIn<ServerProtocol, R>;
-}
-&&EntryIn<ServerProtocol, R>::kCall;
+concept ServerCall           = requires { typename EntryIn<ServerProtocol, R>; } &&
+                                EntryIn<ServerProtocol, R>::kCall;
 template <class R>
-concept ServerNotice = requires {
-  typename EntryIn<ServerProtocol, R>;
-}
-&&!EntryIn<ServerProtocol, R>::kCall && !EntryIn<ServerProtocol, R>::kWithFile;
+concept ServerNotice         = requires { typename EntryIn<ServerProtocol, R>; } &&
+                               !EntryIn<ServerProtocol, R>::kCall && !EntryIn<ServerProtocol, R>::kWithFile;
 template <class R>
-concept ServerNoticeWithFile = requires {
-  typename EntryIn<ServerProtocol, R>;
-}
-&&EntryIn<ServerProtocol, R>::kWithFile;
+concept ServerNoticeWithFile = requires { typename EntryIn<ServerProtocol, R>; } &&
+                                EntryIn<ServerProtocol, R>::kWithFile;
+// clang-format on
 
 // --- frames ---
 
