@@ -47,6 +47,26 @@
 #define WM_BT_LOCALLOAD_OK 0x2B82
 #define WM_BT_LOCALLOAD_FAIL 0x2B83
 
+// The bounds of the stack's message families that are routed whole, each to one application
+// (BtRouting.cpp says what each holds): the numbers between are the stack's too, though nothing
+// posts those here, and a family without a message of ours is known by these alone. The call
+// audio's family ends at WM_BT_HEADSET_KEY_IND; the music stream's and the dial-up link's start
+// at WM_BT_A2DP_DISCONNECT_IND and WM_BT_DUN_DISCONNECT_IND.
+#define WM_BT_CALL_FIRST 5121
+#define WM_BT_CALL_LAST 5129
+#define WM_BT_CALL_AUDIO_FIRST 5136
+#define WM_BT_CALL_MORE_FIRST 5142
+#define WM_BT_CALL_MORE_LAST 5145
+#define WM_BT_CALL_ONE_MORE 5377
+#define WM_BT_CALL_HIGH_FIRST 11133
+#define WM_BT_CALL_HIGH_LAST 11136
+#define WM_BT_STACK_FIRST 11026
+#define WM_BT_STACK_LAST 11027
+#define WM_BT_PAIRING_FIRST 11034
+#define WM_BT_PAIRING_LAST 11041
+#define WM_BT_A2DP_LAST 11049
+#define WM_BT_DUN_LAST 11055
+
 // Sent to every top-level window by the call state machine.
 #define WM_TERMINIATE_CALL 0x1441       // 0, 0: the call ended
 #define WM_BT_SPEAKING 0x1442           // BT_CALL_CAME_IN or BT_CALL_WENT_OUT, 0: a call became active

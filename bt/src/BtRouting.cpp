@@ -11,23 +11,21 @@ struct Range {
   UINT first, last;
 };
 
-// The stack's message families, each routed whole, one a row: a family's numbers beside the
-// messages of BtMessages.h are the stack's too, though nothing posts them here. A family without a
-// message of ours is known by its numbers alone.
+// The stack's message families, each routed whole, one a row (their bounds in BtMessages.h).
 constexpr Range kCallMessages[] = {
-    {5121, 5129},                                      // calls: the call list, the ring, the caller (5125-5127)
-    {5136, WM_BT_HEADSET_KEY_IND},                     // the call audio on and off (5137, 5138), the headset key
-    {5142, 5145},                                      // more of the call side's, none of ours
+    {WM_BT_CALL_FIRST, WM_BT_CALL_LAST},               // calls: the call list, the ring, the caller
+    {WM_BT_CALL_AUDIO_FIRST, WM_BT_HEADSET_KEY_IND},   // the call audio on and off, the headset key
+    {WM_BT_CALL_MORE_FIRST, WM_BT_CALL_MORE_LAST},     // more of the call side's, none of ours
     {WM_BT_PB_UNSUPPORTED_IND, WM_BT_PB_RECORDS_IND},  // the phone-book download
-    {5377, 5377},                                      // one more of the call side's, not ours
-    {11133, 11136},                                    // more of the call side's, none of ours
+    {WM_BT_CALL_ONE_MORE, WM_BT_CALL_ONE_MORE},        // one more of the call side's, not ours
+    {WM_BT_CALL_HIGH_FIRST, WM_BT_CALL_HIGH_LAST},     // more of the call side's, none of ours
     {WM_BT_LOCALLOAD_OK, WM_BT_LOCALLOAD_FAIL}};       // the local loader's answers
 constexpr Range kPhoneMessages[] = {
-    {11026, 11027},                                     // two of the stack's, none of ours
-    {11034, 11041},                                     // pairing, services, mode set, link key (WM_BT_PAIR_CNF ..)
+    {WM_BT_STACK_FIRST, WM_BT_STACK_LAST},              // two of the stack's, none of ours
+    {WM_BT_PAIRING_FIRST, WM_BT_PAIRING_LAST},          // pairing, services, mode set, link key
     {WM_BT_HFP_DISCONNECT_IND, WM_BT_HFP_CONNECT_IND},  // the hands-free link
-    {WM_BT_A2DP_DISCONNECT_IND, 11049},                 // the music stream: dropped, suspended, streaming
-    {WM_BT_DUN_DISCONNECT_IND, 11055},                  // the dial-up link
+    {WM_BT_A2DP_DISCONNECT_IND, WM_BT_A2DP_LAST},       // the music stream: dropped, suspended, streaming
+    {WM_BT_DUN_DISCONNECT_IND, WM_BT_DUN_LAST},         // the dial-up link
     {WM_BT_MODE_IND, WM_BT_AVRCP_DISCONNECT_CNF},       // the mode, the stream connected, the remote control's answers
     {WM_BT_HSP_CONNECT_IND, WM_BT_HSP_AUDIO_OFF_IND},   // the headset link and its audio
     {WM_BT_AVRCP_CONNECT_IND, WM_BT_AVRCP_DISCONNECT_IND}};  // the remote control's link
