@@ -10,6 +10,9 @@
 #define GAPP_PHONE 1u
 #define GAPP_CALL 2u
 
+// The message that asks an application to take the main window's pending paint as done.
+#define GAPP_MSG_VALIDATE 10u
+
 class GApp {
 public:
   explicit GApp(uint32_t u4AppCode) : m_u4AppCode(u4AppCode) {}
@@ -31,12 +34,12 @@ private:
   uint32_t m_u4AppCode;
 };
 
-// The repaint object of the core: it only validates the main window for message 10.
+// The repaint object of the core: it only validates the main window, for GAPP_MSG_VALIDATE.
 class BtRepaintApp : public GApp {
 public:
   BtRepaintApp() : GApp(GAPP_REPAINT) {}
   void HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// Message 10 asks an application to take the main window's pending paint as done.
+// What GAPP_MSG_VALIDATE asks for.
 void ValidateMainWindow();

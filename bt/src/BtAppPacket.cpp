@@ -182,7 +182,7 @@ uint32_t BtIndCallback(uint32_t, uint32_t u4Event, uint32_t u4Param, void* pData
 }
 
 void BtRepaintApp::HandleEvent(UINT message, WPARAM, LPARAM) {
-  if (message == 10) ValidateMainWindow();
+  if (message == GAPP_MSG_VALIDATE) ValidateMainWindow();
 }
 
 void ValidateMainWindow() {

@@ -66,7 +66,7 @@ void GPhoneApp::HandleEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   std::unique_ptr<void, decltype(&std::free)> block(
       IsBtBlockMessage(message) ? reinterpret_cast<void*>(lParam) : nullptr, &std::free);
   switch (message) {
-    case 10: ValidateMainWindow(); break;
+    case GAPP_MSG_VALIDATE: ValidateMainWindow(); break;
     case WM_BT_PAIR_CNF:
       if (wParam == 0) {
         Mask() |= BT_PROFILE_PAIRED;

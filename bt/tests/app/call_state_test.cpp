@@ -181,7 +181,7 @@ TEST_F(CallStates, TheRepaintObjectOnlyTakesThePendingPaintAsDone) {
     RECT rect;
     repaint.HandleEvent(11, 0, 0);
     EXPECT_TRUE(GetUpdateRect(m_hWnd, &rect, FALSE));
-    repaint.HandleEvent(10, 0, 0);
+    repaint.HandleEvent(GAPP_MSG_VALIDATE, 0, 0);
     EXPECT_FALSE(GetUpdateRect(m_hWnd, &rect, FALSE));
   });
 }
