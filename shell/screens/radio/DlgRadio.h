@@ -9,6 +9,7 @@
 // draw into the same images only inside the screen's lock.
 #pragma once
 
+#include "shell/core/mcu/McuFrame.h"
 #include "shell/screens/common/HoldTimers.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
@@ -113,7 +114,7 @@ private:
   RECT m_rcPrevSelected = {};
   int m_nBand = -1;
   int m_nPreset = -1;
-  BYTE m_KeyFrame[3] = {2, 0, 0};
+  BYTE m_KeyFrame[3] = {MCU_KEY_SRC_RADIO, 0, 0};
   WCHAR* m_pszSearch = nullptr;
   WCHAR* m_pszScan = nullptr;
   CFont m_fontStatus;

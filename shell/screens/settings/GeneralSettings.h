@@ -7,6 +7,7 @@
 // entered; the leave message only hides it. It slides in from the right on each activation.
 #pragma once
 
+#include "shell/core/mcu/McuFrame.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
 
@@ -71,7 +72,7 @@ private:
   CBackgroundCopy m_back;  // the page's band once the panel is drawn: a switch that is off
   HBITMAP m_hBtnDnBmp[SETTINGS_BUTTON_MAX] = {};
   HBITMAP m_hPanel = nullptr;
-  BYTE m_KeyFrame[3] = {11, 0, 0};
+  BYTE m_KeyFrame[3] = {MCU_KEY_SRC_AUDIO, 0, 0};
   BOOL m_bReady = FALSE;
   int m_bySet1 = 0;
   int m_bySet2 = 0;

@@ -7,6 +7,7 @@
 // its page with WM_USER_IPODPLAY and WM_USER_IPODLIST; another mode only hides it.
 #pragma once
 
+#include "shell/core/mcu/McuFrame.h"
 #include "shell/screens/common/HoldTimers.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
@@ -115,7 +116,7 @@ private:
   CDvdManNumDlg* m_pNumDlg = nullptr;
   int m_nPage = 0;
   HBITMAP m_hMusic[IPOD_ROW_COUNT] = {};
-  BYTE m_KeyFrame[3] = {7, 0, 0};
+  BYTE m_KeyFrame[3] = {MCU_KEY_SRC_IPOD, 0, 0};
   int m_nRandom = 0;
   int m_nRepeat = 0;
   int m_nPlayState = -1;

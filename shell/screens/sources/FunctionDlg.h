@@ -9,6 +9,7 @@
 #pragma once
 
 #include "SkinSlider.h"
+#include "shell/core/mcu/McuFrame.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
 
@@ -103,6 +104,6 @@ private:
   BOOL m_bSlideIn = FALSE;
   RECT m_rcSelected = {};
   int m_nReturn;
-  BYTE m_KeyFrame[3] = {11, 0, 0};
+  BYTE m_KeyFrame[3] = {MCU_KEY_SRC_AUDIO, 0, 0};
   BOOL m_bModal = FALSE;
 };

@@ -4,6 +4,7 @@
 // Modeless: made by the main window on the first entry, destroyed when another mode is entered.
 #pragma once
 
+#include "shell/core/mcu/McuFrame.h"
 #include "skin/BackgroundCopy.h"
 #include "skin/CeBasicDlg.h"
 
@@ -77,7 +78,7 @@ private:
 
   HBITMAP m_hBtnBmp3[WHEEL_BUTTONS][3] = {};  // up, down, selected
   BOOL m_bLearning = FALSE;
-  BYTE m_KeyFrame[3] = {16, 0, 0};
+  BYTE m_KeyFrame[3] = {MCU_KEY_SRC_WHEEL, 0, 0};
   HBITMAP m_hPanel = nullptr;
   int m_nSelected = -1;
   BYTE m_byLearned[WHEEL_FUNCTIONS] = {};
