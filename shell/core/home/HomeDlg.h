@@ -265,8 +265,6 @@ private:
   CDC m_dcIconStrip;
   CBitmap m_bmpIconStrip;
 
-  BYTE m_abyKey[3] = {1, 0, 0};
-
   PROCESS_INFORMATION m_piNavi = {};
   DWORD m_dwNaviStarted = 0;  // tick count of the last start of a navigation program
   PROCESS_INFORMATION m_piKestrom = {};

@@ -4,6 +4,7 @@
 #include "HomeCommands.h"
 #include "HomeDrawing.h"
 #include "libs/plavex/Plavex.h"
+#include "shell/core/base/McuKeys.h"
 #include "shell/core/base/ShellModes.h"
 #include "shell/core/base/shell_config.h"
 #include "shell/core/base/skin_records.h"
@@ -185,12 +186,6 @@ struct CHomeDlg::LauncherSteps {
       const POINT at = CaptionInStrip(slot);
       DrawTransBmp(strip, nullptr, home.m_ahTextBmp[slot], at.x, at.y, 255);
     }
-  }
-
-  static void SendLauncherKey(CHomeDlg& home, BYTE key) {
-    home.m_abyKey[0] = MCU_KEY_SRC_SYSTEM;
-    home.m_abyKey[1] = key;
-    SendToMcu(2, COM_CPU_TO_MCU_KEY, home.m_abyKey);
   }
 
   static void ShowPage(CHomeDlg& home, int page) {
@@ -411,7 +406,7 @@ void CHomeDlg::OnBtnMenu(UINT nID) {
     return;
   // The wallpaper screen that the MCU's answer opens reads this record.
   if (nID == ID_MENU_WALLPAPER) BuildSkinRecord(g_pWallpaperSkin);
-  LauncherSteps::SendLauncherKey(*this, key);
+  SendSystemKey(key);
 }
 
 // The boot-logo screen, without asking the MCU: it runs here until it closes.
@@ -421,4 +416,4 @@ void CHomeDlg::OnBtnLogo() {
   logo.DoModal();
 }
 
-void CHomeDlg::OnBtnTilo() { LauncherSteps::SendLauncherKey(*this, MCU_KEY_GAME); }
+void CHomeDlg::OnBtnTilo() { SendSystemKey(MCU_KEY_GAME); }
