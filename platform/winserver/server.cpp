@@ -524,12 +524,16 @@ Reply<Introduce> Server::On(Session& from, uint32_t, const Introduce& request) {
   Session* owner = SessionOfWindow(request.hwnd);
   if (!owner) return Introduction{};
   const uint32_t ownerPid = static_cast<uint32_t>(owner->pid);
-  if (owner == &from || m_introduced.count(PairOf(from, *owner))) return Introduction{1, ownerPid, 0, 0};
+  if (owner == &from || m_introduced.count(PairOf(from, *owner)))
+    return Introduction{.found = 1, .processId = ownerPid};
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Introduction{};
   m_introduced.insert(PairOf(from, *owner));
-  Queue(*owner, Frame(Introduction{1, static_cast<uint32_t>(from.pid), 1, from.hungBy != nullptr}, 0), ends[0]);
-  return Reply<Introduce>(Introduction{1, ownerPid, 1, owner->hungBy != nullptr}, ends[1]);
+  const Introduction toOwner{
+      .found = 1, .processId = static_cast<uint32_t>(from.pid), .withLink = 1, .hung = from.hungBy != nullptr};
+  const Introduction toCaller{.found = 1, .processId = ownerPid, .withLink = 1, .hung = owner->hungBy != nullptr};
+  Queue(*owner, Frame(toOwner, 0), ends[0]);
+  return Reply<Introduce>(toCaller, ends[1]);
 }
 
 // Only a program linked to the other one can have found it hung, and a program from outside the
@@ -642,8 +646,7 @@ void Server::SendShot(Session& session, uint32_t id, Op op) {
   std::vector<uint8_t> out = std::move(m_spareFrame);
   m_spareFrame.clear();
   out.resize(sizeof(FrameHeader) + 3 * sizeof(uint32_t) + bytes);
-  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)),
-                           static_cast<uint16_t>(op), 0, id};
+  const FrameHeader header{static_cast<uint32_t>(out.size() - sizeof(FrameHeader)), static_cast<uint16_t>(op), 0, id};
   const int32_t size[2] = {frame.width, frame.height};
   uint8_t* p = out.data();
   std::memcpy(p, &header, sizeof header);
