@@ -1,6 +1,7 @@
 #include "SendToHome.h"
 
 #include "shell/messages/BtToHome.h"
+#include "shell/messages/McuPoint.h"
 
 #include <algorithm>
 
@@ -20,9 +21,8 @@ LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size) {
 void SendBeep() { SendHomeRecord(BT_TO_HOME_TYPE_BEEP, nullptr, 0); }
 
 void SendMcuPointRecord(BOOL bUp, int x, int y) {
-  const BYTE point[5] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
-                         static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
-  SendHomeRecord(BT_TO_HOME_TYPE_MCUPOINT, point, sizeof point);
+  const McuPoint point = PackMcuPoint(bUp, x, y);
+  SendHomeRecord(BT_TO_HOME_TYPE_MCUPOINT, point.data(), point.size());
 }
 
 void SendMcuPoint(BOOL bUp, int x, int y) {

@@ -12,8 +12,7 @@ LRESULT SendToHome(BYTE* rec);
 LRESULT SendHomeRecord(BYTE type, const BYTE* payload, int size);
 // A record of type BT_TO_HOME_TYPE_BEEP.
 void SendBeep();
-// The payload of a BT_TO_HOME_TYPE_MCUPOINT record: x high, x low, y high, y low, then 1 for a
-// press or 0 for a release.
+// A BT_TO_HOME_TYPE_MCUPOINT record, the MCU's touch point its payload (shell/messages/McuPoint.h).
 void SendMcuPointRecord(BOOL bUp, int x, int y);
 // A touch for the MCU: a press beeps first, then its MCUPOINT record.
 void SendMcuPoint(BOOL bUp, int x, int y);

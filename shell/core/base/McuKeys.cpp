@@ -2,6 +2,7 @@
 
 #include "ShellState.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/McuPoint.h"
 
 void SendKeyBeep() {
   if (g_McuSettings[MCU_SETTING_KEYBEEP]) SendToMcu(0, COM_CPU_TO_MCU_BEEP, nullptr);
@@ -18,7 +19,6 @@ void SendMuteKey() {
 }
 
 void SendMcuTouch(BOOL bUp, int x, int y) {
-  const BYTE point[5] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
-                         static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
-  SendToMcu(5, COM_CPU_TO_MCU_TOUCH, point);
+  const McuPoint point = PackMcuPoint(bUp, x, y);
+  SendToMcu(point.size(), COM_CPU_TO_MCU_TOUCH, point.data());
 }

@@ -10,5 +10,5 @@ void SendKeyBeep();
 void SendSystemKey(BYTE key);
 // A key beep, then the volume key {1, 0x20}, which mutes or unmutes.
 void SendMuteKey();
-// Command 0x0E: x high, x low, y high, y low, then 1 for a press or 0 for a release.
+// Command 0x0E with the touch point (shell/messages/McuPoint.h).
 void SendMcuTouch(BOOL bUp, int x, int y);

@@ -4,6 +4,7 @@
 #include "libs/ini/program_settings.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
+#include "shell/messages/McuPoint.h"
 #include "shell/messages/ShellMessages.h"
 #include "skin/draw_text.h"
 #include "skin/screen_state.h"
@@ -61,14 +62,13 @@ void CATVDlg::EndAudioPage() {
 
 // The TV module takes the point in 0..255 on both axes as well; the beep comes with the release.
 void CATVDlg::SendTouchToMcu(BOOL bUp, CPoint pt) {
-  const BYTE touch[5] = {static_cast<BYTE>(pt.x >> 8), static_cast<BYTE>(pt.x & 0xFF), static_cast<BYTE>(pt.y >> 8),
-                         static_cast<BYTE>(pt.y & 0xFF), static_cast<BYTE>(bUp ? 0 : 1)};
+  const McuPoint touch = PackMcuPoint(bUp, pt.x, pt.y);
   if (bUp) {
     Beep();
-    SendToMcu(sizeof touch, COM_CPU_TO_MCU_TOUCH, touch);
+    SendToMcu(touch.size(), COM_CPU_TO_MCU_TOUCH, touch.data());
     return;
   }
-  SendToMcu(sizeof touch, COM_CPU_TO_MCU_TOUCH, touch);
+  SendToMcu(touch.size(), COM_CPU_TO_MCU_TOUCH, touch.data());
   const int x = pt.x * 255 / 800, y = pt.y * 255 / 480;
   const BYTE scaled[4] = {static_cast<BYTE>(x >> 8), static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(y >> 8),
                           static_cast<BYTE>(y & 0xFF)};
