@@ -14,6 +14,8 @@ namespace hu::clock {
 
 // Milliseconds since the clock started (real) or the manual time.
 uint64_t NowMs();
+// The moment that never comes: no deadline, nothing due, not hung.
+inline constexpr uint64_t kNever = UINT64_MAX;
 
 bool IsManual();
 // Switches to manual time, starting at startMs; the calling thread becomes the driver.

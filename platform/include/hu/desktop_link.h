@@ -103,13 +103,12 @@ uint32_t AnswersOwed(const Peer& peer);
 
 // A program that does not take its messages for this long is hung (platform clock).
 constexpr uint64_t kHungMs = 5000;
-constexpr uint64_t kNeverHung = UINT64_MAX;
 // When the program at the other end is hung, judged by its link, whatever it says, sends or
 // answers meanwhile: the oldest answer it owes this program has waited kHungMs, or what lies
 // unread on the link has lain there kHungMs. Once hung it stays so, for every program linked to
 // it (the server passes the news on), until it has answered all it owes the program that found
 // it so and then a probe of that program's in time.
-// At or before now: hung now; later: hung then if nothing changes; kNeverHung while it owes
+// At or before now: hung now; later: hung then if nothing changes; hu::clock::kNever while it owes
 // nothing and nothing waits unread. Called with no lock of the caller's but the user lock held:
 // what it finds goes to the server.
 uint64_t HungFromMs(Peer& peer);

@@ -2,6 +2,7 @@
 // (program_links.h), made on first use when HU_DESKTOP names a desktop.
 #include "hu/desktop_link.h"
 
+#include "hu/clock.h"
 #include "program_links.h"
 #include "win/debug.h"
 #include "win/strings.h"
@@ -78,7 +79,7 @@ uint32_t AnswersOwed(const Peer& peer) {
 
 uint64_t HungFromMs(Peer& peer) {
   Link* link = TheLink();
-  return link ? link->HungFromMs(peer) : kNeverHung;
+  return link ? link->HungFromMs(peer) : hu::clock::kNever;
 }
 
 bool Hung(const Peer& peer) { return Link::Hung(peer); }

@@ -43,11 +43,11 @@ constexpr uint64_t kLookAgainMs = 1000;
 // (program_links_held.cpp).
 //
 // The answer: at or before now, hung now (found now, at the first look that sees it); later, hung
-// then if nothing changes; kNeverHung while it owes nothing and nothing lies unread. Asked with no
+// then if nothing changes; hu::clock::kNever while it owes nothing and nothing lies unread. Asked with no
 // lock of the caller's but the user lock held: what it finds goes to the server.
 uint64_t Link::HungFromMs(Peer& peer) {
   const uint64_t now = hu::clock::NowMs();
-  uint64_t from = kNeverHung;
+  uint64_t from = hu::clock::kNever;
   {
     std::lock_guard<std::mutex> g(m_lock);
     if (peer.hung) return peer.hungSinceMs;

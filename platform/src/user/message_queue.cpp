@@ -78,12 +78,12 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
   UserState& s = State();
   q.idle = true;
   s.idleChanged.notify_all();
-  uint64_t due = UINT64_MAX;
+  uint64_t due = hu::clock::kNever;
   for (const Timer& t : q.timers) due = std::min(due, t.dueMs);
   // On the manual clock, advances wake the queue (hu::clock advance listener); in real time the
   // nearest timer sets the wait. A program linked to the server reads its links here when no
   // other thread does, so that a message from another program reaches this thread directly.
-  const bool unbounded = due == UINT64_MAX || hu::clock::IsManual();
+  const bool unbounded = due == hu::clock::kNever || hu::clock::IsManual();
   const uint64_t now = unbounded ? 0 : hu::clock::NowMs();
   const int timeoutMs = unbounded ? -1 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, INT32_MAX));
   WaitOnQueueLocked(lock, q, timeoutMs, true);

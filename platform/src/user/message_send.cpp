@@ -23,7 +23,7 @@ namespace {
 // platform clock). Another program is judged by its link (hu::desk::HungFromMs), which ends every
 // wait for it at the hung time.
 constexpr uint64_t kHungMs = hu::desk::kHungMs;
-constexpr uint64_t kNever = UINT64_MAX;
+using hu::clock::kNever;
 
 // A send to another process without a time-out of its own is given up after HU_SEND_TIMEOUT_MS
 // when that is set (the tests' short limit; past the hung time it changes nothing); kNever when
