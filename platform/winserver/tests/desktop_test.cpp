@@ -4,6 +4,7 @@
 #include "hu/screen.h"
 #include "hu/socket_io.h"
 #include "platform/testing/build_tree.h"
+#include "platform/testing/desktop_listening.h"
 #include "platform/testing/desktop_program.h"
 #include "platform/testing/temp_device_root.h"
 #include "platform/testing/test_programs.h"
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <poll.h>
 #include <signal.h>
@@ -37,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using hu::testing::WaitFor;
 
 std::string Bin(const std::string& name) { return hu::testing::BuildProgram(name).string(); }
 std::string Program(const std::string& name) { return hu::testing::TestProgram(name).string(); }
@@ -82,11 +83,7 @@ protected:
 
   void StartServer(const std::vector<std::string>& settings) {
     server = Spawn({Bin("winserver"), "--display", "none"}, {}, settings);
-    ASSERT_TRUE(WaitFor([&] {
-      int fd = hu::desk::ConnectUnix((desktop / "socket").string());
-      if (fd >= 0) ::close(fd);
-      return fd >= 0;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return hu::testing::DesktopListening((desktop / "socket").string()); }));
   }
 
   void TearDown() override {
@@ -124,10 +121,6 @@ protected:
     return pid;
   }
 
-  // Polls a condition that another process makes true; gives up after 20 s.
-  static bool WaitFor(const std::function<bool()>& condition) {
-    return hu::testing::WaitFor(condition, std::chrono::seconds(20), std::chrono::milliseconds(2));
-  }
   bool Exists(const std::string& name) const { return fs::exists(root.Path() / name); }
 
   hu::testing::TempDeviceRoot root;

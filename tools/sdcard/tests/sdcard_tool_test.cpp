@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using hu::testing::WaitFor;
 
 class SdCardTool : public ::testing::Test {
 protected:
@@ -55,10 +54,6 @@ protected:
     waitpid(pid, &status, 0);
     std::erase(running, pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Another process makes the condition true; gives up after 20 s.
-  static bool WaitFor(const std::function<bool()>& condition) {
-    return hu::testing::WaitFor(condition, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
   bool Seen(const std::string& lines) {
     return WaitFor([&] { return root.Read("seen") == lines; });
