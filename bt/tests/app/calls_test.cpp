@@ -45,7 +45,8 @@ TEST_F(Calls, AnOutgoingCallIsSetUpAnsweredAndEnded) {
     EXPECT_EQ(g_CallApp.m_fgDialing, 0u) << "a single call in the list";
     EXPECT_EQ(g_CallApp.m_fgNoCall, 1u);
   });
-  EXPECT_EQ(Heard(EVT_CALLOUT_IND_SHOWDLG), (std::vector<Params>{{2, 0}})) << "once, though dialling and alerting came";
+  EXPECT_EQ(Heard(EVT_CALLOUT_IND_SHOWDLG), (std::vector<Params>{{BT_CALL_DISPLAY_DIALING, 0}}))
+      << "once, though dialling and alerting came";
 
   Control("remote-answer");
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
@@ -54,7 +55,7 @@ TEST_F(Calls, AnOutgoingCallIsSetUpAnsweredAndEnded) {
     EXPECT_STREQ(g_CallApp.m_szTalkNumber, "5551234");
     EXPECT_EQ(g_CallApp.m_fgNoCall, 0u);
   });
-  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{0, 0}})) << "placed here";
+  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{BT_CALL_WENT_OUT, 0}})) << "placed here";
 
   Control("remote-hangup");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
@@ -78,11 +79,11 @@ TEST_F(Calls, AnIncomingCallIsAnnouncedOnceAnsweredAndEnded) {
   Control("callerid");
   ASSERT_TRUE(WaitFor([this] { return Logged("ind HFP_CALLER_ID") == 2; }));
   OnUi([] { EXPECT_STREQ(g_CallApp.m_szInNumber, "5559876"); });
-  EXPECT_EQ(Heard(WM_BT_CALLIN), (std::vector<Params>{{4, 0}})) << "shown once";
+  EXPECT_EQ(Heard(WM_BT_CALLIN), (std::vector<Params>{{BT_CALL_DISPLAY_INCOMING, 0}})) << "shown once";
 
   OnUi([] { Stack().HFP_AnswerCall(); });
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
-  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{1, 0}})) << "it came in";
+  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{BT_CALL_CAME_IN, 0}})) << "it came in";
   OnUi([] { EXPECT_STREQ(g_CallApp.m_szTalkNumber, "5559876"); });
 
   Control("remote-hangup");
@@ -143,12 +144,13 @@ TEST_F(Calls, AWaitingCallLeftAloneRingsAsAnIncomingCall) {
     EXPECT_EQ(g_CallApp.m_fgNoCall, 1u);
   });
   EXPECT_EQ(Heard(WM_TERMINIATE_CALL).size(), 1u) << "the first call ended for the windows and the shell";
-  EXPECT_EQ(Heard(WM_BT_CALLIN), (std::vector<Params>{{4, 0}})) << "the waiting caller is announced";
+  EXPECT_EQ(Heard(WM_BT_CALLIN), (std::vector<Params>{{BT_CALL_DISPLAY_INCOMING, 0}}))
+      << "the waiting caller is announced";
 
   OnUi([] { Stack().HFP_AnswerCall(); });
   ASSERT_TRUE(WaitForState(CALL_STATE_ACTIVE));
   OnUi([] { EXPECT_STREQ(g_CallApp.m_szTalkNumber, "5550002"); });
-  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{0, 0}, {1, 0}}))
+  EXPECT_EQ(Heard(WM_BT_SPEAKING), (std::vector<Params>{{BT_CALL_WENT_OUT, 0}, {BT_CALL_CAME_IN, 0}}))
       << "the first placed here, the second came in";
 }
 

@@ -77,8 +77,8 @@ TEST_F(PhoneApp, TheStackStartsOnTheWorkerThreadAndReachesItsMode) {
   EXPECT_EQ(calls[4].rfind("call SDP_SetLocalInfo \"Vemo Car\" named=1", 0), 0u) << calls[4];
   EXPECT_EQ(calls[5], "call BM_SetMode 3 0");
   OnUi([] {
-    EXPECT_EQ(g_pBtAppPacket->m_u4CurMode, 3u);
-    EXPECT_EQ(g_pBtAppPacket->m_u4PrevMode, 0u);
+    EXPECT_EQ(g_pBtAppPacket->m_u4CurMode, BT_MODE_CONNECTABLE);
+    EXPECT_EQ(g_pBtAppPacket->m_u4PrevMode, BT_MODE_OFF);
     EXPECT_EQ(g_pBtAppPacket->m_fgModePending, 0);
   });
   EXPECT_EQ(Calls("HFP_CreateConnection"), 0u) << "auto-connect is off";

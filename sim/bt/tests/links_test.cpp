@@ -15,15 +15,15 @@ TEST_F(LinksTest, ModeIndicationComesBeforeItsConfirmationAndGetModeFollows) {
   ASSERT_TRUE(Start());
   BtModeRecord record{};
   ASSERT_EQ(BM_GetMode(&record, 1), BT_STATUS_OK);
-  EXPECT_EQ(record.u4CurMode, 0u);
-  EXPECT_EQ(record.u4PrevMode, 0u);
+  EXPECT_EQ(record.u4CurMode, BT_MODE_OFF);
+  EXPECT_EQ(record.u4PrevMode, BT_MODE_OFF);
   EXPECT_EQ(record.u1RadioOn, 1);
 
   SetMode(BT_MODE_CONNECTABLE);
   SetMode(BT_MODE_DISCOVERABLE_CONNECTABLE);
   ASSERT_EQ(BM_GetMode(&record, 1), BT_STATUS_OK);
-  EXPECT_EQ(record.u4CurMode, 4u);
-  EXPECT_EQ(record.u4PrevMode, 3u);
+  EXPECT_EQ(record.u4CurMode, BT_MODE_DISCOVERABLE_CONNECTABLE);
+  EXPECT_EQ(record.u4PrevMode, BT_MODE_CONNECTABLE);
 
   uint32_t bad = 7;
   EXPECT_EQ(BM_SetMode(&bad, 0), BT_STATUS_BAD_ARGUMENT);
