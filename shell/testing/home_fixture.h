@@ -10,6 +10,7 @@
 #include "hu/screen.h"
 #include "launcher_layout.h"
 #include "mcu_line.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/shell_config.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/core/mcu/ComPort.h"
@@ -80,11 +81,11 @@ protected:
     screen->PostMessage(WM_COMMAND, 10201);
     m_ui.Idle();
     EXPECT_EQ(InFront<Screen>(), nullptr);
-    EXPECT_EQ(Probe().Mode(), 1);
-    EXPECT_EQ(m_line.Drain(), ModeReport(1));
+    EXPECT_EQ(Probe().Mode(), MODE_HOME);
+    EXPECT_EQ(m_line.Drain(), ModeReport(MODE_HOME));
     PostMenu(mode);
     EXPECT_NE(InFront<Screen>(), nullptr) << "its icon opens it again";
-    PostMenu(1);
+    PostMenu(MODE_HOME);
   }
 
   HomeProbe Probe() const { return HomeProbe(*m_home); }

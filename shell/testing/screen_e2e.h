@@ -5,6 +5,7 @@
 #include "device_processes.h"
 #include "mcu_line.h"
 #include "platform/testing/file_wait.h"
+#include "shell/core/base/ShellModes.h"
 
 #include <string>
 
@@ -25,7 +26,8 @@ protected:
   // Home reported to the MCU and on the screen, as a person sees it before the first tap.
   void StartAtHome(const char* tempName) {
     StartDevice(tempName);
-    ASSERT_TRUE(hu::testing::WaitForFiles({Log()}, [&] { return LogCount(ReportLine(1)) == 1; })) << "home first";
+    ASSERT_TRUE(hu::testing::WaitForFiles({Log()}, [&] { return LogCount(ReportLine(MODE_HOME)) == 1; }))
+        << "home first";
     ASSERT_TRUE(WaitForPictures({{SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher's first page";
   }
   // The MCU enters the mode, and the shell reports it once more.

@@ -1,6 +1,7 @@
 // The shell among hostile programs, end to end: the window server, the MCU simulator and the
 // shell as real processes, and a program that speaks the protocol itself to send the shell every
 // message number there is, with odd parameters, after taking every window the server lets it.
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/hostile_program.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,11 @@ TEST_F(HostileEndToEnd, TheShellOutlivesEveryMessageFromAHostileProgramAndStillA
 
   // The hostile program's windows are still there: the shell's broadcasts reach them too.
   size_t mark = LogMark();
-  ASSERT_EQ(Mode(40), 0);
+  ASSERT_EQ(Mode(MODE_TILE_GAME), 0);
   EXPECT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 28", mark); })) << "the shell reports the game's mode";
   ASSERT_TRUE(WaitUntil([&] { return Front().title == "Lumora"; })) << "the game it started shows in front";
   mark = LogMark();
-  ASSERT_EQ(Mode(1), 0);
+  ASSERT_EQ(Mode(MODE_HOME), 0);
   ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 20 01", mark); })) << "the shell reports home";
   ASSERT_TRUE(WaitUntil([&] { return Front().pid == std::to_string(shell); }))
       << "home in front, not \"" << Front().title << "\" of " << Front().pid;

@@ -2,6 +2,7 @@
 // null-modem, played by the test at socat's far end as a script would play it; and an MCU that
 // comes after the shell.
 #include "platform/testing/pty_pair.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/mcu_line.h"
 
@@ -97,7 +98,7 @@ TEST_F(McuLineEndToEnd, AnMcuBehindASocatNullModemIsPolledAnsweredAndHearsTheLau
   StartShell();
   ASSERT_TRUE(WaitUntil([&] { return modem.Heard(McuFrame(COM_CPU_TO_MCU_START)); })) << "the start poll";
   modem.Send(shell_test::Join({StatusFrame(), McuFrame(0x10, {1})}));
-  ASSERT_TRUE(WaitUntil([&] { return modem.Heard(shell_test::ModeReport(1)); })) << "the shell reports home";
+  ASSERT_TRUE(WaitUntil([&] { return modem.Heard(shell_test::ModeReport(MODE_HOME)); })) << "the shell reports home";
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
   e2e::PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);

@@ -1,6 +1,7 @@
 // Modes end to end: the window server, the MCU simulator and the shell as real processes; the
 // MCU enters modes (`mcusim ctl mode N`) and winctl shows which programs' windows stand where.
 #include "platform/testing/taken_pty.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/device_processes.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,11 @@ protected:
 };
 
 TEST_F(ModesEndToEnd, TheGameComesToTheFrontOnItsModeAndHomeClosesIt) {
-  ASSERT_EQ(Mode(40), 0);
+  ASSERT_EQ(Mode(MODE_TILE_GAME), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 28") == 1; })) << "the shell reports mode 40";
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; })) << "the game shows in front";
 
-  ASSERT_EQ(Mode(1), 0);
+  ASSERT_EQ(Mode(MODE_HOME), 0);
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 2; })) << "the shell reports home";
   EXPECT_TRUE(WaitUntil([&] { return WindowsTitled("Lumora").empty(); })) << "home closed the game";
 }
@@ -60,18 +61,18 @@ TEST_F(ModesEndToEnd, TheGameStartsFromItsIconAndItsExitButtonLeadsHome) {
 }
 
 TEST_F(ModesEndToEnd, NavigationStartsOnceAndARepeatedModeOnlyShowsItAgain) {
-  ASSERT_EQ(Mode(25), 0);
+  ASSERT_EQ(Mode(MODE_NAVIGATION), 0);
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; })) << "the navigation program shows in front";
   const std::string pid = WindowsTitled("Navigation").at(0).pid;
 
-  ASSERT_EQ(Mode(1), 0);
+  ASSERT_EQ(Mode(MODE_HOME), 0);
   ASSERT_TRUE(WaitUntil([&] {
     auto navi = WindowsTitled("Navigation");
     return navi.size() == 1 && !navi[0].visible;
   })) << "home puts it out of sight without ending it";
 
   for (int repeat = 0; repeat < 2; ++repeat) {
-    ASSERT_EQ(Mode(25), 0);
+    ASSERT_EQ(Mode(MODE_NAVIGATION), 0);
     ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; }));
     auto navi = WindowsTitled("Navigation");
     ASSERT_EQ(navi.size(), 1u) << "no second copy";
@@ -84,7 +85,7 @@ TEST_F(ModesEndToEnd, TakingTheSdCardOutClosesTheNavigationProgramAndTellsTheMcu
   const std::filesystem::path card = m_dir / "card";
   std::filesystem::create_directories(card);
   ASSERT_EQ(SdCard({"insert", card.string()}), 0);
-  ASSERT_EQ(Mode(25), 0);
+  ASSERT_EQ(Mode(MODE_NAVIGATION), 0);
   ASSERT_TRUE(WaitUntil([&] { return FrontTitle() == "Navigation"; })) << "the navigation program shows in front";
 
   ASSERT_EQ(SdCard({"remove"}), 0);
@@ -107,7 +108,7 @@ TEST_F(ModesEndToEnd, AnMcuThatRestartedIsReachedAgain) {
   m_mcu = std::make_unique<e2e::Program>(e2e::Bin("mcusim"), std::vector<std::string>{"--log", Log().string()}, m_env);
   ASSERT_TRUE(WaitUntil([&] { return McuCtl({"state"}) == 0; })) << "the new MCU listens";
   const size_t mark = LogMark();
-  ASSERT_TRUE(WaitUntil([&] { return Mode(40) == 0 && Sent('<', "55 03 10 20 28", mark); }))
+  ASSERT_TRUE(WaitUntil([&] { return Mode(MODE_TILE_GAME) == 0 && Sent('<', "55 03 10 20 28", mark); }))
       << "the shell reports the new MCU's mode";
   EXPECT_TRUE(WaitUntil([&] { return FrontTitle() == "Lumora"; }));
   EXPECT_FALSE(other.Heard()) << "the other program's pty heard nothing";

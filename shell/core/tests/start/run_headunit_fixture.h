@@ -5,6 +5,7 @@
 #include "platform/testing/build_tree.h"
 #include "platform/testing/device_image_copy.h"
 #include "platform/testing/file_wait.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ protected:
     WaitForTheLauncher();
   }
   void WaitForTheLauncher() {
-    ASSERT_TRUE(WaitForFiles({Log()}, [&] { return LogCount(e2e::ReportLine(1)) >= 1; })) << "home";
+    ASSERT_TRUE(WaitForFiles({Log()}, [&] { return LogCount(e2e::ReportLine(MODE_HOME)) >= 1; })) << "home";
     ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
   }
   // The launcher takes a press only kDebounce after the last one it took (a bouncing contact, as

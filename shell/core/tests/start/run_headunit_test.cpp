@@ -2,6 +2,7 @@
 // program the shell started, keeps running.
 #include "platform/testing/build_tree.h"
 #include "run_headunit_fixture.h"
+#include "shell/core/base/ShellModes.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
   EXPECT_NE(FileText(Device() / config), image.at(config));
 
   // The calibration from its prompt: a cross's worth of raw samples before each cross is tapped.
-  Enter(35);
+  Enter(MODE_CALIBRATION_TIP);
   ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   ASSERT_TRUE(WaitUntil([&] { return Shot().Row(240)[400] == 0xFFFFFFu; })) << "the first cross";
@@ -275,7 +276,7 @@ TEST_F(UnitState, TheUnitKeepsItsStateInItsOwnCopyAndTheImageStaysAsBuilt) {
 
   // The pairing: Phone, its Settings, Connect makes the unit discoverable; then the phone pairs.
   // Each touch waits for the phone program's window it is meant for.
-  Enter(4);
+  Enter(MODE_PHONE);
   std::string phone;
   ASSERT_TRUE(WaitUntil([&] {
     const e2e::Listed front = Front();

@@ -1,6 +1,7 @@
 // A running unit is never harmed by another command, its programs end with its `run-headunit`
 // however that ends, and the terminal and the logs say what happened.
 #include "run_headunit_fixture.h"
+#include "shell/core/base/ShellModes.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(UnitGuard, AnotherRunAFreshStartOrASecondMcuIsRefusedAndTheUnitStaysWhole
   }
   EXPECT_TRUE(m_script->Running());
   EXPECT_EQ(McuCtl({"state"}), 0);
-  Enter(2);  // the MCU and the shell still speak on the line
+  Enter(MODE_RADIO);  // the MCU and the shell still speak on the line
   ASSERT_EQ(Tool("btsim", {"ctl", "state"}), 0);
   EXPECT_NE(FileText(m_dir / "answer.txt").find("links hfp"), std::string::npos) << "the phone still linked";
   Stop();
@@ -313,7 +314,7 @@ TEST_F(UnitGuard, TheUnitsOwnMcuRefusedForAnotherTheUnitRunsWithTheOneThere) {
                               ")); the unit runs with the MCU already there\n";
   EXPECT_TRUE(WaitForFiles({run}, [&] { return FileText(run).find(refused) != std::string::npos; })) << FileText(run);
   WaitForTheLauncher();  // the shell reported home to the MCU already there
-  Enter(2);
+  Enter(MODE_RADIO);
   EXPECT_TRUE(m_script->Running());
   EXPECT_EQ(FileText(run).find("without its MCU"), std::string::npos) << FileText(run);
   Stop();

@@ -1,6 +1,7 @@
 // The audio page: its sliders and levels from the shared state, what a drag sends on every step,
 // the presets, the MCU's reports (hostile ones too), closing by hand and by itself.
 #include "audio_fixture.h"
+#include "shell/core/base/ShellModes.h"
 
 namespace audio_test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(AudioPage, VolumeNoughtShowsOneDigitAndBalanceAndFaderTheirSides) {
   EXPECT_TRUE(ShowsLevel(kBalance, kRight, 3));
   EXPECT_TRUE(ShowsLevel(kFader, kFront, 5));
   g_McuSettings[MCU_SETTING_BALANCE] = 1;
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   ShowAgain();
   EXPECT_TRUE(ShowsLevel(kBalance, kLeft, 6)) << "each showing takes the values that stand then";
 }
@@ -163,7 +164,7 @@ TEST_F(AudioPage, AHostileSettingsBlockShowsAtTheEndsOfTheRanges) {
   EXPECT_TRUE(ShowsLevel(kFader, kFront, 7));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(Shows(PresetRect(i), kPanel)) << "no preset " << i;
 
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   ShowAgain();
   EXPECT_EQ(ThumbLeft(kVolume), 609);
   EXPECT_TRUE(ShowsLevel(kVolume, Digit(4), 0));
@@ -217,7 +218,7 @@ TEST_F(AudioPage, TheLeaveMessageHidesItAndItTakesNoTouchUntilItShowsAgain) {
   OpenPage(TRUE, 0);
   Mcu();
   m_spy.Take();
-  Send(WM_USER_HIDEWINDOW, 2);
+  Send(WM_USER_HIDEWINDOW, MODE_RADIO);
   EXPECT_FALSE(Visible());
   EXPECT_TRUE(m_spy.WaitFor(WM_USER_EQCLOSED));
   Advance(6000);

@@ -2,6 +2,7 @@
 // texts, times and the progress bar, repeat and random with their tips), the list page's rows and
 // taps, holds told from taps, the leave message, and skins and reports it must survive.
 #include "ipod_fixture.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "skin/skin_doc.h"
 
@@ -56,7 +57,7 @@ TEST_F(IpodScreen, EachButtonSendsItsKeyOnTheReleaseOverItself) {
     EXPECT_EQ(Mcu(), Join({KeyBeep(), c.frame}));
     EXPECT_TRUE(Shows(ButtonRect(c.button), ButtonUp(c.button)));
   }
-  Send(WM_USER_HIDEWINDOW, 8);  // the pad goes
+  Send(WM_USER_HIDEWINDOW, MODE_IPOD_LIST);  // the pad goes
   const POINT p = ButtonPoint(0);
   Press(p.x, p.y);
   Release(p.x, 300);
@@ -210,7 +211,7 @@ TEST_F(IpodScreen, RepeatAndRandomIconsFollowTheMcuTheirTipsOnlyOnceTouched) {
   EXPECT_TRUE(Shows(kRandomCell, Random(0)));
   EXPECT_TRUE(TextIn(kModeTipCell));
 
-  Send(WM_USER_HIDEWINDOW, 2);
+  Send(WM_USER_HIDEWINDOW, MODE_RADIO);
   Send(WM_USER_IPODPLAY);
   Advance(3000);
   FromMcu({Report({6, 1})});
@@ -293,7 +294,7 @@ TEST_F(IpodScreen, TheLeaveMessageHidesItExceptForTheIpodModesAndDropsAPress) {
   }
   const POINT p = ButtonPoint(2);
   Press(p.x, p.y);
-  Send(WM_USER_HIDEWINDOW, 2);
+  Send(WM_USER_HIDEWINDOW, MODE_RADIO);
   EXPECT_FALSE(Visible());
   Advance(1000);
   EXPECT_TRUE(Mcu().empty()) << "no hold fires for a screen that has gone";
@@ -322,7 +323,7 @@ TEST_F(IpodScreen, TheNumberButtonTogglesThePadAndTheLeaveClosesItEvenInTheIpodM
   EXPECT_EQ(Pixels(probe), plain) << "a second press closes it";
   Tap(number.x, number.y);
   EXPECT_NE(Pixels(probe), plain) << "a third opens a new one";
-  Send(WM_USER_HIDEWINDOW, 8);
+  Send(WM_USER_HIDEWINDOW, MODE_IPOD_LIST);
   EXPECT_TRUE(Visible());
   EXPECT_EQ(Pixels(probe), plain) << "the leave closes it";
   DeleteSkinRecord(g_pNumSkin);

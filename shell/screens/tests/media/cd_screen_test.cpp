@@ -1,6 +1,7 @@
 // The CD screen: its list of tracks by page, the current track, a played row, the number pad it
 // opens and the now-playing page it owns, as a person and the MCU see them.
 #include "media_fixture.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/screens/media/CdDlg.h"
 #include "shell/screens/media/DvdManNumDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
@@ -128,7 +129,7 @@ TEST_F(CdScreen, TheLeaveMessageHidesTheScreenItsPageAndDestroysThePad) {
   Disc(3, 12);
   Tap(kCdNumPad.x, kCdNumPad.y);
   ASSERT_NE(Probe().NumDlg(), nullptr);
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   EXPECT_FALSE(Visible(m_cd));
   EXPECT_EQ(Probe().NumDlg(), nullptr);
   EXPECT_FALSE(Visible(Probe().PlayDlg()));

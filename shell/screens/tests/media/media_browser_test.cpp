@@ -1,6 +1,7 @@
 // The media browser: a page of items as the media module reports it, the category tabs, paging,
 // a tapped row, the now-playing page it owns and brings back, its messages and the wallpaper.
 #include "media_fixture.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/screens/media/DvdManNumDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
 #include "shell/screens/media/UsbDlg.h"
@@ -16,7 +17,7 @@ protected:
   void SetUp() override {
     MediaFixture::SetUp();
     m_usb = Open<CUSBDlg>(IDD_USB);
-    m_ui.Run([&] { m_usb->SetSourceMode(26); });
+    m_ui.Run([&] { m_usb->SetSourceMode(MODE_USB); });
     m_ui.Idle();
   }
   bool Icon(int row, int icon) { return At(kUsbRows[row].left + 10, kUsbRows[row].top + 10) == Pixel(TypeIcon(icon)); }
@@ -183,7 +184,7 @@ TEST_F(MediaBrowser, ATappedSongBringsUpThePageWhichComesBackWithTheSourceIcon) 
   Tap(740, 30);  // the page closes
   ASSERT_FALSE(Visible(page));
   Mcu();
-  m_ui.Run([&] { m_usb->SetSourceMode(27); });
+  m_ui.Run([&] { m_usb->SetSourceMode(MODE_SD); });
   TapRow(1);
   EXPECT_EQ(Probe().PlayDlg(), page) << "the same page";
   EXPECT_TRUE(Visible(page));
@@ -198,10 +199,10 @@ TEST_F(MediaBrowser, AnotherSourceClearsThePlayTimeAndTheSameSourceKeepsIt) {
   constexpr RECT kPlayTime{300, 0, 520, 70};
   FromMcu({TrackInfo(1, 1, 0, 12, 0, 3, 19), Elapsed(0, 0, 38)});
   ASSERT_TRUE(Shows(kPlayTime, kWhite));
-  m_ui.Run([&] { m_usb->SetSourceMode(26); });
+  m_ui.Run([&] { m_usb->SetSourceMode(MODE_USB); });
   m_ui.Idle();
   EXPECT_TRUE(Shows(kPlayTime, kWhite)) << "the same source keeps its time";
-  m_ui.Run([&] { m_usb->SetSourceMode(27); });
+  m_ui.Run([&] { m_usb->SetSourceMode(MODE_SD); });
   m_ui.Idle();
   EXPECT_TRUE(Blank(kPlayTime)) << "another source starts without the time";
   FromMcu({Elapsed(0, 0, 5)});
@@ -259,7 +260,7 @@ TEST_F(MediaBrowser, TheLeaveMessageHidesItAndDestroysItsPageAndPad) {
   TapRow(0);
   TapButton(kUsbNumber);
   ASSERT_NE(Probe().PlayDlg(), nullptr);
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   m_ui.Idle();
   EXPECT_FALSE(Visible(m_usb));
   EXPECT_EQ(Probe().PlayDlg(), nullptr);

@@ -3,6 +3,7 @@
 // the screen (winctl), and the frame log and the screen show what happened.
 #include "hu/text.h"
 #include "platform/testing/build_tree.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/mcu_line.h"
 
@@ -31,7 +32,7 @@ Bytes MediaKey(std::initializer_list<BYTE> key) {
   return McuFrame(COM_CPU_TO_MCU_KEY, data);
 }
 
-const std::string kHomeReport = LogLineOf(shell_test::ModeReport(1));
+const std::string kHomeReport = LogLineOf(shell_test::ModeReport(MODE_HOME));
 constexpr int kCdRowTop[6] = {93, 147, 198, 250, 301, 353};
 constexpr int kUsbRowTop[6] = {80, 133, 185, 237, 288, 340};
 
@@ -153,7 +154,7 @@ TEST_F(MediaEndToEnd, TheNumberPadPicksATrack) {
 
 TEST_F(MediaEndToEnd, TheUsbBrowserListsFoldersFilesCategoriesAndPages) {
   ASSERT_EQ(McuCtl({"usb", "load", (hu::testing::SourceTree() / "data" / "mcusim" / "usb.txt").string()}), 0);
-  ASSERT_EQ(Mode(26), 0);
+  ASSERT_EQ(Mode(MODE_USB), 0);
   // The browser's type icons: 0 folder, 1 song, 14 text.
   auto icon = [&](int index, int row) {
     const std::u16string picture =

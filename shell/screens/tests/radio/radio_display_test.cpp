@@ -1,6 +1,7 @@
 // What the radio screen shows of the MCU's reports: the large digits, the presets, the band, the
 // indicators and the search status, pixel by pixel on the composed screen.
 #include "radio_fixture.h"
+#include "shell/core/base/ShellModes.h"
 
 namespace radio_test {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(RadioDisplay, ABandPostedAloneShowsTheBandAndStopsTheBlinking) {
 TEST_F(RadioDisplay, EachActivationShowsTheLoudnessSettingAndItsMessageChangesIt) {
   g_hLoudBmp = hu::testing::SolidBitmap(40, 30, RGB(0, 250, 250));
   g_McuSettings[16] = 1;
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   m_ui.Run([&] { m_radio->ShowWindow(SW_SHOW); });
   EXPECT_EQ(At(480, 20), Pixel(RGB(0, 250, 250)));
   Send(WM_USER_LOUDNESS, 0);

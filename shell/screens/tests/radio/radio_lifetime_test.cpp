@@ -3,6 +3,7 @@
 // main window's modes.
 #include "hu/clock.h"
 #include "radio_fixture.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuDispatcher.h"
 #include "shell/testing/home_fixture.h"
@@ -22,7 +23,7 @@ protected:
     OpenRadio();
     Fill();
   }
-  void Hide() { Send(WM_USER_HIDEWINDOW, 1); }
+  void Hide() { Send(WM_USER_HIDEWINDOW, MODE_HOME); }
   void Show() {
     m_ui.Run([&] {
       m_radio->ShowWindow(SW_SHOW);
@@ -188,23 +189,23 @@ protected:
 };
 
 TEST_F(RadioMode, TheFirstEntryMakesTheScreenLaterOnesShowItAgainAndOnlyTheMainWindowEndsIt) {
-  Menu(2);
+  Menu(MODE_RADIO);
   ASSERT_NE(g_pRadioDlg, nullptr);
   CDlgRadio* radio = g_pRadioDlg;
   EXPECT_NE(g_pRadioSkin, nullptr) << "its record is built for it";
   EXPECT_TRUE(radio->IsWindowVisible());
   EXPECT_TRUE(RadioProbe(*radio).Ready()) << "slid in";
   EXPECT_EQ(::GetForegroundWindow(), radio->m_hWnd);
-  EXPECT_EQ(m_line.Drain(), ModeReport(2)) << "reported once it shows";
+  EXPECT_EQ(m_line.Drain(), ModeReport(MODE_RADIO)) << "reported once it shows";
   EXPECT_EQ(GetMcuRadioWindow(), radio->m_hWnd);
 
-  Menu(1);
+  Menu(MODE_HOME);
   EXPECT_EQ(g_pRadioDlg, radio) << "home only hides it";
   EXPECT_FALSE(radio->IsWindowVisible());
-  Menu(11);
+  Menu(MODE_SETTINGS);
   EXPECT_EQ(g_pRadioDlg, radio) << "nor does another mode end it";
 
-  Menu(2);
+  Menu(MODE_RADIO);
   EXPECT_EQ(g_pRadioDlg, radio);
   EXPECT_TRUE(radio->IsWindowVisible());
   EXPECT_EQ(RadioProbe(*radio).Slides(), 1) << "slid in again";

@@ -1,6 +1,7 @@
 // The radio screen's touches as the MCU hears them: the exact key frames and beeps on the line,
 // taps against holds on the manual clock.
 #include "radio_fixture.h"
+#include "shell/core/base/ShellModes.h"
 
 namespace radio_test {
 namespace {
@@ -184,14 +185,14 @@ TEST_F(RadioTouch, NoTouchCountsWhileReversing) {
 TEST_F(RadioTouch, LeavingDuringAHoldStoresNothingAndLeavesNothingPressed) {
   PressAt(PresetPoint(2));
   Advance(600);
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   EXPECT_FALSE(m_radio->IsWindowVisible());
   Advance(2000);
   EXPECT_TRUE(Mcu().empty()) << "no preset stored after the screen went";
 
   m_ui.Run([&] { m_radio->ShowWindow(SW_SHOW); });
   PressAt(ButtonPoint(kScan));
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   Advance(1000);
   m_ui.Run([&] { m_radio->ShowWindow(SW_SHOW); });
   EXPECT_EQ(At(ButtonPoint(kScan).x, ButtonPoint(kScan).y), Pixel(ButtonUp(kScan)));

@@ -2,6 +2,7 @@
 // made on their modes, hidden by home and destroyed by another mode; the calendar run inside the
 // mode switch until the leave message; the boot-logo screen from its launcher icon.
 #include "hu/input.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/core/mcu/McuCommands.h"
@@ -63,40 +64,40 @@ protected:
 };
 
 TEST_F(SettingsModes, SettingsAndWallpaperAreMadeOnTheirModesHiddenByHomeAndDestroyedByAnotherMode) {
-  Menu(11);
+  Menu(MODE_SETTINGS);
   CGeneralSettings* settings = Probe().SettingsScreen();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(settings->IsWindowVisible());
   EXPECT_NE(g_pSettingSkin, nullptr);
   EXPECT_NE(g_pResetSkin, nullptr);
-  EXPECT_EQ(m_line.Drain(), ModeReport(11)) << "reported once the page shows";
-  Menu(1);
+  EXPECT_EQ(m_line.Drain(), ModeReport(MODE_SETTINGS)) << "reported once the page shows";
+  Menu(MODE_HOME);
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_FALSE(settings->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { Probe().SwitchMode(11); });
+  m_ui.Run([&] { Probe().SwitchMode(MODE_SETTINGS); });
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_TRUE(settings->IsWindowVisible());
 
-  Menu(28);
+  Menu(MODE_WALLPAPER);
   EXPECT_EQ(Probe().SettingsScreen(), nullptr) << "another mode destroys it";
   ASSERT_NE(Probe().SkinScreen(), nullptr);
   EXPECT_TRUE(Probe().SkinScreen()->IsWindowVisible());
   EXPECT_NE(g_pWallpaperSkin, nullptr);
-  Menu(2);
+  Menu(MODE_RADIO);
   EXPECT_EQ(Probe().SkinScreen(), nullptr);
 }
 
 TEST_F(SettingsModes, TheCalendarRunsInTheModeSwitchAndLeavingSendsTheTimeToTheMcu) {
-  PostMenu(34);
+  PostMenu(MODE_CALENDAR);
   EXPECT_NE(InFront<CDateTimeDlg>(), nullptr);
   EXPECT_NE(g_pDateSkin, nullptr);
-  EXPECT_EQ(m_line.Drain(), ModeReport(34));
-  PostMenu(1);
+  EXPECT_EQ(m_line.Drain(), ModeReport(MODE_CALENDAR));
+  PostMenu(MODE_HOME);
   EXPECT_EQ(InFront<CDateTimeDlg>(), nullptr);
   const Bytes sent = m_line.Drain();
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent[3], COM_CPU_TO_MCU_TIME) << "the calendar's time first, then home's report";
-  EXPECT_EQ(Probe().Mode(), 1);
+  EXPECT_EQ(Probe().Mode(), MODE_HOME);
 }
 
 // Its Back sets the clock and ends the calendar with mode 34 behind it: the shell goes home and
@@ -120,7 +121,7 @@ TEST_F(SettingsModes, TheLogoIconRunsTheBootLogoScreenWithoutAskingTheMcu) {
 
 // A disc takes over without telling the screens to leave: the wallpaper screen goes at once.
 TEST_F(SettingsModes, ADiscModeKeepsTheWallpaperShownOnTheWallpaperScreen) {
-  Menu(28);
+  Menu(MODE_WALLPAPER);
   ASSERT_NE(Probe().SkinScreen(), nullptr);
   hu::input::Press(380, 145);  // the second thumbnail
   m_ui.Idle();
@@ -128,7 +129,7 @@ TEST_F(SettingsModes, ADiscModeKeepsTheWallpaperShownOnTheWallpaperScreen) {
   m_ui.Idle();
   m_ui.Advance(500);
   ASSERT_EQ(WallpaperProbe(*Probe().SkinScreen()).Wallpaper(), 1);
-  Menu(42);
+  Menu(MODE_DVD);
   EXPECT_EQ(Probe().SkinScreen(), nullptr);
   EXPECT_EQ(g_nWallpaper, 1);
   EXPECT_NE(Config().find("mainbmpindex=1"), std::string::npos);

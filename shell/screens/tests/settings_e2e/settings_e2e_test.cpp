@@ -2,6 +2,7 @@
 // program as real processes on a copy of the device image; the finger is winctl, and the frame
 // log, the screenshots, the settings file and the boot-picture device show what came of it.
 #include "hu/text.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ class SettingsEndToEnd : public e2e::ScreenEndToEnd {
 protected:
   void SetUp() override { StartAtHome("hu-settings"); }
   void EnterSettings() {
-    Enter(11);
+    Enter(MODE_SETTINGS);
     ASSERT_TRUE(WaitForPictures({{SkinPicture(u"setting", u"set4_dn"), 60, 176}})) << "the page, the key beep on";
   }
   // The digit of the device's pictures stem0..stem9 that best matches the screen at (x, y).
@@ -92,7 +93,7 @@ protected:
     return best;
   }
   void ShowThePhone() {
-    Enter(4);
+    Enter(MODE_PHONE);
     EXPECT_TRUE(WaitForPictures({{PhonePicture(u"dial_dn"), 10, 405}})) << "the phone's screen";
   }
   // The phone program's clock, read once two shots agree on it.
@@ -220,7 +221,7 @@ TEST_F(SettingsEndToEnd, TheClockSetOnTheTimeScreenReachesTheMcuTheHomeClockAndT
     ASSERT_NO_FATAL_FAILURE(StepTheHour(time));
     if (attempt == 0) {
       // The home screen's clock, within its half-second tick; the minute may turn meanwhile.
-      Enter(1);
+      Enter(MODE_HOME);
       const std::u16string clock = u"\\ResidentFlash2\\app\\UI800480\\main\\clock";
       EXPECT_TRUE(WaitUntil([&] {
         const hu::Surface shot = Shot();
@@ -246,10 +247,10 @@ TEST_F(SettingsEndToEnd, TheClockSetOnTheTimeScreenReachesTheMcuTheHomeClockAndT
 TEST_F(SettingsEndToEnd, AWallpaperChosenInTheShellShowsBehindThePhoneProgramsScreen) {
   // Right of the dial pad's panel the phone's screen lets the wallpaper through.
   constexpr RECT kBesidePad{620, 100, 790, 380};
-  Enter(4);
+  Enter(MODE_PHONE);
   ASSERT_TRUE(WaitUntil([&] { return Like(Shot(), u"\\ResidentFlash2\\app\\skin\\skin0.bmp", kBesidePad) > 0.95; }))
       << "the first wallpaper behind the phone";
-  Enter(28);
+  Enter(MODE_WALLPAPER);
   ASSERT_TRUE(WaitForPictures({{SkinPicture(u"skin", u"thumb2"), 520, 90}})) << "the wallpaper screen";
   ASSERT_EQ(TapCentre(520, 90, 179, 109), 0);
   ASSERT_TRUE(WaitUntil([&] {
@@ -258,8 +259,8 @@ TEST_F(SettingsEndToEnd, AWallpaperChosenInTheShellShowsBehindThePhoneProgramsSc
   PauseBetweenPresses();
   ASSERT_EQ(Tap(740, 30), 0);  // Home: the choice is made the shell's
   ASSERT_TRUE(WaitUntil([&] { return ConfigInt(Device(), "mainbmpindex") == 2; }));
-  ASSERT_TRUE(WaitUntil([&] { return LogCount(e2e::ReportLine(1)) >= 2; })) << "home again";
-  Enter(4);
+  ASSERT_TRUE(WaitUntil([&] { return LogCount(e2e::ReportLine(MODE_HOME)) >= 2; })) << "home again";
+  Enter(MODE_PHONE);
   EXPECT_TRUE(WaitUntil([&] { return Like(Shot(), u"\\ResidentFlash2\\app\\skin\\skin2.bmp", kBesidePad) > 0.95; }))
       << "the chosen wallpaper behind the phone";
 }

@@ -2,6 +2,7 @@
 // simulator and the shell as real processes on a copy of the device image; the finger is winctl,
 // the iPod, the audio processor, the video inputs, the disc and the backlight are the simulator's.
 #include "platform/testing/build_tree.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ POINT Row(int row) { return POINT{200, 124 + 45 * row}; }
 TEST_F(SourcesEndToEnd, TheIpodPlaysWindsAndBrowsesItsListsWithTheTipsOfEach) {
   ASSERT_EQ(McuCtl({"ipod", "load", (hu::testing::SourceTree() / "data" / "mcusim" / "ipod.txt").string()}), 0);
   ASSERT_EQ(McuCtl({"ipod", "connect"}), 0);
-  Enter(7);
+  Enter(MODE_IPOD_PLAY);
   ASSERT_TRUE(WaitForPictures({{Ipod(u"playpause_up"), 20, 409},
                                {Ipod(u"list_up"), 680, 409},
                                {Ipod(u"repeat0"), 346, 120},
@@ -172,7 +173,7 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
   // A video screen is made anew on each entry, and the shell reports its mode once more when the
   // screen stands: the frames a touch causes come after that.
   const auto stands = [&](int mode) { return LogCount(e2e::ReportLine(mode)) >= 2; };
-  Enter(37);
+  Enter(MODE_TV);
   ASSERT_TRUE(WaitUntil([&] { return stands(37); })) << "the TV screen stands";
   ASSERT_TRUE(WaitUntil([&] { return McuSays({"video", "state"}, "ok tv 1"); }));
   PauseBetweenPresses();
@@ -190,7 +191,7 @@ TEST_F(SourcesEndToEnd, TheTvAndTheAvInputPassTouchesToTheMcuAndShowNoSignal) {
   EXPECT_TRUE(WaitUntil([&] { return !TextShown(kTvNoSignal); }));
 
   mark = LogMark();
-  Enter(5);
+  Enter(MODE_AVIN);
   ASSERT_TRUE(WaitUntil([&] { return stands(5); })) << "the AV input's screen stands";
   EXPECT_TRUE(WaitForPictures({{SkinPicture(u"avin", u"nosignal"), 210, 160}})) << "nothing plugged in";
   EXPECT_TRUE(WaitUntil([&] { return HasFrameSince(mark, Frame(McuFrame(0x09))); }));

@@ -1,5 +1,6 @@
 // The warning, loading and navigation splash screens: what each shows, which title buttons it
 // answers and when, the loading spinner across screens, and what a hidden loading screen ignores.
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/messages/ShellMessages.h"
@@ -68,7 +69,7 @@ TEST_F(DrivingWarning, ShowsItsPictureAndTextReportsTheModeAndGoesHomeFromTheTit
   EXPECT_EQ(Mcu(), Join({kBeep, kHomeKey}));
   Tap(400, 300);
   EXPECT_TRUE(Mcu().empty());
-  Send(WM_USER_HIDEWINDOW, 5);
+  Send(WM_USER_HIDEWINDOW, MODE_AVIN);
   EXPECT_FALSE(Visible());
 }
 
@@ -135,18 +136,18 @@ TEST_F(Loading, AFurtherEventShowsItsHeaderAndAnUnknownKindKeepsThePrevious) {
 
 TEST_F(Loading, TheMediaModesKeepItAnyOtherLeaveMessageHidesItAndHiddenItIgnoresAll) {
   OpenLoading(1);
-  Send(WM_USER_HIDEWINDOW, 255);
+  Send(WM_USER_HIDEWINDOW, MODE_DISC_LOADING);
   EXPECT_TRUE(Visible());
   Advance(LOADING_FRAME_MS);
   EXPECT_EQ(g_nLoadingFrame, 1) << "the spinner runs on";
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   EXPECT_FALSE(Visible());
   Advance(LOADING_FRAME_MS);
   EXPECT_EQ(g_nLoadingFrame, 1) << "and stops with it";
 
   m_ui.Run([&] { m_loading->SetMode(1); });
   m_ui.Run([&] { m_loading->ShowWindow(SW_HIDE); });
-  Send(WM_USER_HIDEWINDOW, 1);
+  Send(WM_USER_HIDEWINDOW, MODE_HOME);
   Advance(LOADING_FRAME_MS);
   EXPECT_EQ(g_nLoadingFrame, 2) << "hidden, it did not hear the leave message";
   const BOOL bActive = Probe().Active();

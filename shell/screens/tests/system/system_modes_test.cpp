@@ -2,6 +2,7 @@
 // home and destroyed by another mode; the modal ones run inside the mode switch until the leave
 // message; the calibration asked for by its prompt; the loading window over the media modes.
 #include "hu/input.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
@@ -48,45 +49,45 @@ protected:
 };
 
 TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByAnotherMode) {
-  Menu(16);
+  Menu(MODE_WHEEL);
   ASSERT_NE(Probe().WheelScreen(), nullptr);
   CWheelDlg* wheel = Probe().WheelScreen();
   EXPECT_NE(g_pWheelSkin, nullptr) << "its record is built for it";
   EXPECT_TRUE(wheel->IsWindowVisible());
-  EXPECT_EQ(m_line.Drain(), shell_test::Join({shell_test::ModeReport(16), shell_test::ModeReport(16)}))
+  EXPECT_EQ(m_line.Drain(), shell_test::Join({shell_test::ModeReport(MODE_WHEEL), shell_test::ModeReport(MODE_WHEEL)}))
       << "the mode switch reports first, then the screen as it starts";
-  Menu(1);
+  Menu(MODE_HOME);
   EXPECT_EQ(Probe().WheelScreen(), wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
-  m_ui.Run([&] { Probe().SwitchMode(16); });
+  m_ui.Run([&] { Probe().SwitchMode(MODE_WHEEL); });
   EXPECT_EQ(Probe().WheelScreen(), wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
-  Menu(18);
+  Menu(MODE_WARNING);
   EXPECT_EQ(Probe().WheelScreen(), nullptr) << "another mode destroys it";
   ASSERT_NE(Probe().WarningScreen(), nullptr);
   EXPECT_TRUE(Probe().WarningScreen()->IsWindowVisible());
-  Menu(2);
+  Menu(MODE_RADIO);
   EXPECT_EQ(Probe().WarningScreen(), nullptr);
 }
 
 TEST_F(SystemModes, TheModalScreensRunInTheModeSwitchUntilTheLeaveMessage) {
-  PostMenu(31);
+  PostMenu(MODE_NAVI_BROWSER);
   EXPECT_NE(InFront<CCeBrowserDlg>(), nullptr);
   EXPECT_NE(g_pBrowserSkin, nullptr);
-  PostMenu(36);
+  PostMenu(MODE_SYSTEM_INFO);
   EXPECT_EQ(InFront<CCeBrowserDlg>(), nullptr) << "the leave message ended the browser";
   EXPECT_NE(InFront<CSysInfoDlg>(), nullptr);
-  EXPECT_EQ(Probe().Mode(), 36);
-  PostMenu(35);
+  EXPECT_EQ(Probe().Mode(), MODE_SYSTEM_INFO);
+  PostMenu(MODE_CALIBRATION_TIP);
   EXPECT_NE(InFront<CTouchTipDlg>(), nullptr);
-  PostMenu(1);
+  PostMenu(MODE_HOME);
   EXPECT_EQ(InFront<CTouchTipDlg>(), nullptr);
-  EXPECT_EQ(Probe().Mode(), 1);
+  EXPECT_EQ(Probe().Mode(), MODE_HOME);
 }
 
 TEST_F(SystemModes, ThePromptsCalibrateButtonRunsTheCheckedCalibration) {
-  PostMenu(35);
+  PostMenu(MODE_CALIBRATION_TIP);
   ASSERT_NE(InFront<CTouchTipDlg>(), nullptr);
   hu::input::Press(250, 350);
   m_ui.Idle();
@@ -156,7 +157,7 @@ TEST_F(SystemModes, WithoutTheirSkinFilesTheScreensShowAndTakeTouches) {
       m_ui.Idle();
     }
     EXPECT_EQ(::GetForegroundWindow(), shown);
-    PostMenu(1);
+    PostMenu(MODE_HOME);
   }
 }
 
@@ -165,10 +166,10 @@ TEST_F(SystemModes, TheLoadingWindowStaysForTheMediaModesAndGoesHome) {
   m_ui.Run([&] { m_home->SendMessage(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(loading)); });
   ASSERT_NE(Probe().LoadingScreen(), nullptr);
   EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible());
-  Menu(26);
+  Menu(MODE_USB);
   ASSERT_NE(Probe().LoadingScreen(), nullptr);
   EXPECT_TRUE(Probe().LoadingScreen()->IsWindowVisible()) << "the media modes keep it up";
-  Menu(1);
+  Menu(MODE_HOME);
   EXPECT_EQ(Probe().LoadingScreen(), nullptr);
 }
 

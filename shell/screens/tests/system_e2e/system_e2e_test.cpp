@@ -3,6 +3,7 @@
 // simulator's, the card is the sdcard tool's and the touch panel's raw samples are queued with
 // winctl.
 #include "hu/text.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/testing/screen_e2e.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
   std::ofstream(card / "Navi" / "readme.txt") << "not a program";
   ASSERT_EQ(SdCard({"insert", card.string()}), 0);
 
-  Enter(31);
+  Enter(MODE_NAVI_BROWSER);
   ASSERT_TRUE(WaitForPictures({{Navi(u"dir"), Cell(1).x, Cell(1).y}, {Navi(u"dir"), Cell(2).x, Cell(2).y}}))
       << "[..] (selected, drawn faint), Maps and Navi";
   // A double tap opens the folder.
@@ -61,7 +62,7 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
   ASSERT_TRUE(WaitUntil([&] { return Text(config).find("softpath=\\SDMMC\\Navi\\" + program) != std::string::npos; }))
       << Text(config);
 
-  Enter(25);
+  Enter(MODE_NAVIGATION);
   ASSERT_TRUE(WaitUntil([&] { return !WindowsTitled("Navigation").empty(); })) << "the card's program runs";
   const std::string pid = WindowsTitled("Navigation").front().pid;
   EXPECT_NE(Text("/proc/" + pid + "/cmdline").find(program), std::string::npos) << "started from the card";
@@ -82,7 +83,7 @@ TEST_F(SystemEndToEnd, TheBrowserChoosesAProgramOfTheCardWhichTheNavigationModeS
 std::u16string Wheel(const std::u16string& name) { return SkinPicture(u"wheel", name); }
 
 TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotBePickedAgain) {
-  Enter(16);
+  Enter(MODE_WHEEL);
   ASSERT_TRUE(WaitForPictures({{Wheel(u"start_up"), 80, 168}, {Wheel(u"key0_up"), 70, 250}})) << "the wheel screen";
   const hu::Surface before = Shot();
   size_t mark = LogMark();
@@ -116,7 +117,7 @@ TEST_F(SystemEndToEnd, AWheelKeyIsLearnedThroughTheMcusTipsAndItsFunctionCannotB
 // --- the touch calibration from its prompt, with the panel's samples queued by winctl
 
 TEST_F(SystemEndToEnd, TheCalibrationFromItsPromptTakesFiveQueuedPointsAndInstallsThem) {
-  Enter(35);
+  Enter(MODE_CALIBRATION_TIP);
   ASSERT_TRUE(WaitForPictures({{SkinPicture(u"touchtip", u"calibrate_up"), 200, 300}})) << "the prompt";
   ASSERT_EQ(TapCentre(200, 300, 180, 62), 0);
   // Checked against the image's stored calibration: each point within 80 of it.
@@ -150,7 +151,7 @@ POINT Key(int row, int col) { return POINT{92 + col * 106 + 47, 200 + row * 75 +
 POINT Digit(int d) { return d == 0 ? Key(1, 4) : d <= 5 ? Key(0, d - 1) : Key(1, d - 6); }
 
 TEST_F(SystemEndToEnd, TheUnitsCodeOpensBothPagesAndTheTestModeIsStored) {
-  Enter(36);
+  Enter(MODE_SYSTEM_INFO);
   ASSERT_TRUE(WaitForPictures({{SkinPicture(u"system", u"passwordbar"), 72, 116}})) << "the keypad";
   for (int d : {2, 5, 8, 0}) {
     ASSERT_EQ(Tap(Digit(d).x, Digit(d).y), 0);
@@ -177,11 +178,11 @@ TEST_F(SystemEndToEnd, TheUnitsCodeOpensBothPagesAndTheTestModeIsStored) {
 // --- the warning and the disc's loading window
 
 TEST_F(SystemEndToEnd, TheWarningAndTheLoadingWindowShow) {
-  Enter(18);
+  Enter(MODE_WARNING);
   // The text stands on the panel: most of the panel's picture shows.
   EXPECT_TRUE(WaitUntil([&] { return Match(Shot(), SkinPicture(u"tips", u"warning").c_str(), 170, 180) > 0.8; }))
       << "the warning";
-  Enter(1);
+  Enter(MODE_HOME);
   // The loading window shows only while the MCU loads the disc: every frame the screen shows
   // meanwhile is looked at.
   const hu::Surface header = Picture(SkinPicture(u"loading", u"disk").c_str());

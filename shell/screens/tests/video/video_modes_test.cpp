@@ -2,6 +2,7 @@
 // mode, gone with the next source; the DVD screen made by the disc's video and kept until another
 // source; and a mode change that comes while the TV screen runs the audio page, which destroys the
 // TV screen under its own handler.
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/messages/ShellMessages.h"
@@ -55,20 +56,20 @@ TEST_F(VideoModes, EachEntryMakesANewScreenAndTellsTheMcuHomeHidesItAnotherSourc
     const Bytes report = ModeReport(static_cast<BYTE>(mode));
     EXPECT_NE(std::search(sent.begin(), sent.end(), report.begin(), report.end()), sent.end());
     const HWND first = screen()->GetSafeHwnd();
-    Menu(1);
+    Menu(MODE_HOME);
     ASSERT_NE(screen(), nullptr) << "home only hides it";
     EXPECT_FALSE(::IsWindowVisible(first));
     Menu(mode);
     ASSERT_NE(screen(), nullptr);
     EXPECT_NE(screen()->GetSafeHwnd(), first) << "a new screen";
     EXPECT_FALSE(::IsWindow(first));
-    Menu(2);
+    Menu(MODE_RADIO);
     EXPECT_EQ(screen(), nullptr) << "another source's mode destroys it";
   }
 }
 
 TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnotherSource) {
-  Menu(6);
+  Menu(MODE_DISC);
   m_home->PostMessage(WM_MCU_MEDIA, 6, 19);
   m_ui.Idle();
   CDvdDlg* dvd = Probe().DvdScreen();
@@ -82,7 +83,7 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
   EXPECT_EQ(Probe().DvdScreen(), dvd) << "the same screen";
   EXPECT_TRUE(dvd->IsWindowVisible());
   EXPECT_EQ(InFront(), dvd);
-  Menu(2);
+  Menu(MODE_RADIO);
   EXPECT_EQ(Probe().DvdScreen(), nullptr);
 }
 
@@ -90,15 +91,15 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
 // screen: the page's loop ends, and the handler that comes back to a screen that has gone does
 // nothing more with it.
 TEST_F(VideoModes, AModeChangeWhileTheTvRunsTheAudioPageEndsThePageAndTheScreen) {
-  Menu(37);
+  Menu(MODE_TV);
   ASSERT_NE(Probe().TvScreen(), nullptr);
   Probe().TvScreen()->PostMessage(WM_USER_SHOWEQ);
   m_ui.Idle();
   ASSERT_NE(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
-  Menu(2);
+  Menu(MODE_RADIO);
   EXPECT_EQ(Probe().TvScreen(), nullptr);
   EXPECT_EQ(dynamic_cast<CFunctionDlg*>(InFront()), nullptr);
-  Menu(37);
+  Menu(MODE_TV);
   ASSERT_NE(Probe().TvScreen(), nullptr) << "the main window goes on";
   Probe().TvScreen()->PostMessage(WM_USER_SHOWEQ);
   m_ui.Idle();

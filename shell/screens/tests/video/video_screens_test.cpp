@@ -3,6 +3,7 @@
 // page that the TV screen runs modally until it closes, or until the TV screen is hidden.
 #include "hu/clock.h"
 #include "libs/ini/program_settings.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/ShellState.h"
 #include "shell/core/base/skin_records.h"
 #include "shell/core/mcu/McuCommands.h"
@@ -187,7 +188,7 @@ TEST_F(VideoScreens, AHiddenScreenIgnoresItsInputAndDoesNotShowItWhenItComesBack
     SCOPED_TRACE(tv ? "TV" : "AV input");
     CWnd* screen = tv ? static_cast<CWnd*>(Show<CATVDlg>(IDD_ATV)) : Show<CAVInDlg>(IDD_AVIN);
     const RECT cell = tv ? kTvNoSignalCell : kAvNoSignalCell;
-    Send(WM_USER_HIDEWINDOW, 1);
+    Send(WM_USER_HIDEWINDOW, MODE_HOME);
     EXPECT_FALSE(Visible(screen));
     FromMcu({Signal(tv ? kTvInput : kAvInput, 1)});
     EXPECT_TRUE(Mcu().empty());
@@ -247,7 +248,7 @@ TEST_F(TvAudioPage, TheTvScreenIsBlockedUntilThePageClosesByItself) {
 TEST_F(TvAudioPage, HidingTheTvScreenEndsThePage) {
   OpenPage();
   ASSERT_NE(Page(), nullptr);
-  ::SendMessageW(m_tv->GetSafeHwnd(), WM_USER_HIDEWINDOW, 1, 0);
+  ::SendMessageW(m_tv->GetSafeHwnd(), WM_USER_HIDEWINDOW, MODE_HOME, 0);
   m_ui.Idle();
   EXPECT_EQ(Page(), nullptr);
   EXPECT_FALSE(Visible(m_tv));
