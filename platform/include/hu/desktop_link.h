@@ -98,9 +98,6 @@ Written SendToPeer(Peer& peer, std::vector<uint8_t>& frame, std::shared_ptr<Answ
 // the server wrote it.
 void TookNews(uint16_t news);
 
-// How many answers the peer owes this program (sends waited for, or given up and not answered yet).
-uint32_t AnswersOwed(const Peer& peer);
-
 // A program that does not take its messages for this long is hung (platform clock).
 constexpr uint64_t kHungMs = 5000;
 // When the program at the other end is hung, judged by its link, whatever it says, sends or
@@ -120,8 +117,6 @@ bool Hung(const Peer& peer);
 // hung (only its answer to this program can show it keeps up). What is sent or posted to a hung
 // program goes with a probe beside it.
 void Probe(Peer& peer, uint64_t hwnd);
-// Whether a probe of the peer awaits its answer.
-bool Probing(const Peer& peer);
 
 // What this program holds in all its links for programs that have not read it, each frame counted
 // at what it costs (hu/socket_io.h's KeepingCost): never much past kMaxHeldForOthers. Past it,

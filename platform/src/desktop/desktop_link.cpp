@@ -3,6 +3,7 @@
 #include "hu/desktop_link.h"
 
 #include "hu/clock.h"
+#include "platform/testing/link_seam.h"
 #include "program_links.h"
 #include "win/debug.h"
 #include "win/strings.h"
@@ -72,11 +73,6 @@ Link* TheLink() { return Decide(false); }
 
 uint32_t ProcessOf(const Peer& peer) { return peer.processId; }
 
-uint32_t AnswersOwed(const Peer& peer) {
-  Link* link = TheLink();
-  return link ? link->AnswersOwed(peer) : 0;
-}
-
 uint64_t HungFromMs(Peer& peer) {
   Link* link = TheLink();
   return link ? link->HungFromMs(peer) : hu::clock::kNever;
@@ -86,11 +82,6 @@ bool Hung(const Peer& peer) { return Link::Hung(peer); }
 
 void Probe(Peer& peer, uint64_t hwnd) {
   if (Link* link = TheLink()) link->Probe(peer, hwnd);
-}
-
-bool Probing(const Peer& peer) {
-  Link* link = TheLink();
-  return link && link->Probing(peer);
 }
 
 size_t HeldForOthers() {
@@ -199,5 +190,19 @@ void ReadWithTurn(Turn& turn, int timeoutMs) {
 void InterruptReader() {
   if (Link* link = TheLink()) link->Interrupt();
 }
+
+namespace testing {
+
+uint32_t AnswersOwed(const Peer& peer) {
+  Link* link = TheLink();
+  return link ? link->AnswersOwed(peer) : 0;
+}
+
+bool Probing(const Peer& peer) {
+  Link* link = TheLink();
+  return link && link->Probing(peer);
+}
+
+}  // namespace testing
 
 }  // namespace hu::desk

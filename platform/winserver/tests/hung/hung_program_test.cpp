@@ -11,6 +11,7 @@
 #include "hu/text.h"
 #include "hu/window_record.h"
 #include "platform/testing/desktop_observer.h"
+#include "platform/testing/link_seam.h"
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
@@ -106,13 +107,13 @@ protected:
   }
   static uint32_t AnswersOwed(HWND hwnd) {
     const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
-    return peer ? hu::desk::AnswersOwed(*peer) : 0;
+    return peer ? hu::desk::testing::AnswersOwed(*peer) : 0;
   }
   static bool OwesAnAnswer(HWND hwnd) { return AnswersOwed(hwnd) > 0; }
   // Whether a probe of the window's program awaits its answer.
   static bool Probing(HWND hwnd) {
     const hu::desk::PeerRef peer = hu::desk::PeerOfWindow(hu::desk::FromHwnd(hwnd));
-    return peer && hu::desk::Probing(*peer);
+    return peer && hu::desk::testing::Probing(*peer);
   }
   // Whether the window's program is hung as this program knows it now.
   static bool Hung(HWND hwnd) {
