@@ -11,8 +11,6 @@
 
 #include <iterator>
 
-BOOL g_fgAutoAnswerPending = FALSE;
-
 namespace {
 
 constexpr UINT kAutoAnswerMs = 3000;
@@ -98,7 +96,7 @@ void CKestromDlg::ShowForCall() {
 
 void CKestromDlg::StartAutoAnswer() {
   if (!g_BtSettings.m_fgAutoAnswer) return;
-  g_fgAutoAnswerPending = TRUE;
+  m_call.m_bAutoAnswerPending = TRUE;
   SetTimer(KESTROM_TIMER_AUTO_ANSWER, kAutoAnswerMs, nullptr);
 }
 
@@ -111,7 +109,7 @@ void CKestromDlg::OnTerminateCall() {
   // end, and hears it again, so that the last it knows is that no phone is there.
   if (!HfpConnected()) SendHomeRecord(BT_TO_HOME_TYPE_DISCONNECT, nullptr, 0);
   g_CallStateMachine.GetCallState()->SetShown(0);
-  g_fgAutoAnswerPending = FALSE;
+  m_call.m_bAutoAnswerPending = FALSE;
   KillTimer(KESTROM_TIMER_AUTO_ANSWER);
   m_call.m_szNumber[0] = 0;
   ClearCallClock();

@@ -265,8 +265,8 @@ void CKestromDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == KESTROM_TIMER_AUTO_ANSWER) {
     KillTimer(KESTROM_TIMER_AUTO_ANSWER);
     // Only the call that rang is answered: one that ended meanwhile leaves nothing to answer.
-    if (g_fgAutoAnswerPending && g_CallApp.GetCallState() == CALL_STATE_INCOMING_QUERY && g_pBtAppPacket) {
-      g_fgAutoAnswerPending = FALSE;
+    if (m_call.m_bAutoAnswerPending && g_CallApp.GetCallState() == CALL_STATE_INCOMING_QUERY && g_pBtAppPacket) {
+      m_call.m_bAutoAnswerPending = FALSE;
       g_pBtAppPacket->GetCommand().HFP_AnswerCall();
     }
   }

@@ -32,9 +32,6 @@
 #define KESTROM_TIMER_CALL_CLOCK 1
 #define KESTROM_TIMER_AUTO_ANSWER 2
 
-// An automatic answer waits for its timer.
-extern BOOL g_fgAutoAnswerPending;
-
 // A call's 8-bit number as wide text, cut to the room there is.
 void WidenCallNumber(const char* number, WCHAR* wide, size_t room);
 
@@ -50,8 +47,6 @@ public:
   // The call-history and phone-book screens dial (or answer a ringing call) with this
   // (CNumberDialer).
   BOOL DialNumber(LPCWSTR number) override;
-  // With a text: a call display of the kind; without: the typed number in groups of four.
-  void DrawNumber(LPCWSTR text, int kind);
 
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -82,6 +77,8 @@ private:
   // anything else only erases it.
   void DrawState(int state);
 
+  // With a text: a call display of the kind; without: the typed number in groups of four.
+  void DrawNumber(LPCWSTR text, int kind);
   void OnDigit(UINT nID);
   void OnBtnAnswer();
   void Dial();

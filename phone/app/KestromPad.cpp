@@ -215,7 +215,7 @@ void CKestromDlg::OnBtnAnswer() {
   if (g_CallApp.GetCallState() == CALL_STATE_INCOMING_QUERY) {
     g_CallApp.m_fgNoCall = 0;
     stack->HFP_AnswerCall();
-    g_fgAutoAnswerPending = FALSE;
+    m_call.m_bAutoAnswerPending = FALSE;
     return;
   }
   if (m_call.m_szNumber[0]) {

@@ -32,6 +32,7 @@ constexpr int kNumberLineSize = 51;
 struct CallLine {
   WCHAR m_szNumber[kNumberLineSize] = {};  // the typed digits, or the call's text
   int m_nCallShowKind = 0;                 // the kind of the call display shown (KESTROM_SHOW_*)
+  BOOL m_bAutoAnswerPending = FALSE;       // an automatic answer waits for its timer
   // The call clock.
   WORD m_wCallHour = 0;
   WORD m_wCallMin = 0;

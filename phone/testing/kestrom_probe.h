@@ -24,6 +24,8 @@ public:
   void SetNumber(LPCWSTR text) {
     lstrcpynW(m_dlg.m_call.m_szNumber, text, static_cast<int>(std::size(m_dlg.m_call.m_szNumber)));
   }
+  // An automatic answer waits for its timer.
+  BOOL AutoAnswerPending() const { return m_dlg.m_call.m_bAutoAnswerPending; }
   // The call clock's seconds.
   WORD CallSeconds() const { return m_dlg.m_call.m_wCallSec; }
 

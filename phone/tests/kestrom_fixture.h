@@ -71,7 +71,6 @@ protected:
       std::filesystem::create_directory_symlink(image / folder, app / folder);
     root.Write("ResidentFlash/config/config.ini", "[setting]\nmainbmpindex=0\n[language]\nlan=0\n");
     g_shell = ShellSpy{};
-    g_fgAutoAnswerPending = FALSE;
     g_bBacksight = FALSE;
     g_u4A2dpPlaying = 0;
     OnUi([this] {

@@ -39,6 +39,11 @@ protected:
     });
     return out;
   }
+  BOOL AutoAnswerPending() {
+    BOOL pending = FALSE;
+    OnUi([&] { pending = Probe().AutoAnswerPending(); });
+    return pending;
+  }
 };
 
 TEST_F(KestromScreen, TypedDigitsShowInGroupsOfFourAndTheLastTwentyFive) {
@@ -57,11 +62,10 @@ TEST_F(KestromScreen, TypedDigitsShowInGroupsOfFourAndTheLastTwentyFive) {
     Type(c.typed);
     EXPECT_TRUE(NumberLineShows(c.shown));
   }
-  // 30 digits come only from another screen's dial: the last 25 show.
-  OnUi([this] {
-    Probe().SetNumber(u"123456789012345678901234567890");
-    m_dlg->DrawNumber(nullptr, KESTROM_SHOW_TYPED);
-  });
+  // 30 digits come only from another screen's dial (here 31, the last taken back by the delete
+  // key, which draws the line): the last 25 show.
+  OnUi([this] { Probe().SetNumber(u"1234567890123456789012345678901"); });
+  Command(IDC_BTDIAL_DELETE);
   EXPECT_TRUE(NumberLineShows(u"6789 0123 4567 8901 2345 6789 0"));
 }
 
@@ -150,7 +154,7 @@ TEST_F(KestromScreen, AnAutomaticAnswerAnswersOnlyTheCallStillRinging) {
   Ring();
   Control("remote-hangup");
   ASSERT_TRUE(WaitForState(CALL_STATE_IDLE));
-  EXPECT_FALSE(g_fgAutoAnswerPending);
+  EXPECT_FALSE(AutoAnswerPending());
   Advance(3000);
   EXPECT_EQ(Logged("call HFP_AnswerCall").size(), 1u);
 }
