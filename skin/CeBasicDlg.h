@@ -17,6 +17,10 @@
 #define IDC_TITLE_TOP 10200
 #define IDC_TITLE_BACK 10201
 
+namespace skin_test {
+class ScreenProbe;
+}
+
 class CCeBasicDlg : public CDialog {
 public:
   CCeBasicDlg(CWnd* pParent, UINT nIDTemplate, const char* pszName, const char* pszScreenBmp);
@@ -48,21 +52,26 @@ public:
   afx_msg void OnLButtonDown(UINT nFlags, CPoint pt);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint pt);
 
-  const char* m_pszName = nullptr;
+  // The screen's off-screen image, which the helpers that draw for a screen draw into.
+  CDC& MemDC() { return m_dcMem; }
+  // The screen's clean image (wallpaper, title strip and title bar) that erases the off-screen
+  // image; no handle until the screen has a wallpaper.
+  CBitmap& Background() { return m_bmpBg; }
+
+protected:
+  CDC m_dcMem;
   CBitmap m_bmpBg;
-  CBitmap m_bmpMem;
-  HBITMAP m_hBgBmp = nullptr;
-  BOOL m_bUpHandled = FALSE;
-  HBITMAP m_hScreenBmp = nullptr;
+  HBITMAP m_hBgBmp = nullptr;      // the wallpaper, m_bmpBg's handle once attached
+  HBITMAP m_hScreenBmp = nullptr;  // the screen's own picture
+  // Touch state the derived screens' handlers share with the base's.
   BOOL m_bLButtonDown = FALSE;
+  BOOL m_bUpHandled = FALSE;
   BOOL m_bReleasing = FALSE;
   BOOL m_bTitleDown = FALSE;
-  CDC m_dcMem;
-  int m_nClockTick = 0;
+  // The loudness mark shows beside the volume; the volume indicator shows.
   BOOL m_bShowLoud = FALSE;
   BOOL m_bVolumeShown = FALSE;
 
-protected:
   // After the base's OnLButtonUp: the title button this screen pressed and released over
   // itself, with its pressed flag cleared, once; NULL when the release fires nothing.
   SkinButton* TakeReleasedTitleButton();
@@ -77,6 +86,9 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The tests look at the images and the touch state through this one view of the base.
+  friend class skin_test::ScreenProbe;
+
   bool IsNamed(std::initializer_list<const char*> names) const;
   int VolumeLeft() const;
   int VolumeTapLeft() const;
@@ -87,6 +99,9 @@ private:
   bool OwnsTitlePress(INT_PTR i) const;
   void DropOwnTitlePresses();
 
+  const char* m_pszName = nullptr;
+  CBitmap m_bmpMem;
+  int m_nClockTick = 0;
   DWORD m_dwOwnTitlePresses = 0;
 };
 

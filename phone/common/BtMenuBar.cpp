@@ -41,17 +41,17 @@ void DrawBtMenuButton(CDC& imageDc, int i, BOOL bDown) {
 }
 
 void PaintBtMenuBar(CCeBasicDlg& screen, CDC& clean, const char* ownEntry) {
-  DrawTransBmp(screen.m_dcMem, nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
+  DrawTransBmp(screen.MemDC(), nullptr, g_hMenubarBmp, kestrom::kMenubarAt.x, kestrom::kMenubarAt.y, 255);
   KeepInBackground(screen, clean, kestrom::kScreenRect);
-  DrawBtMenuButtons(screen.m_dcMem, ownEntry);
+  DrawBtMenuButtons(screen.MemDC(), ownEntry);
   CClientDC windowDc(&screen);
-  screen.DrawTitleBar(&screen.m_dcMem, &windowDc);
+  screen.DrawTitleBar(&screen.MemDC(), &windowDc);
 }
 
 void RedrawBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL bPressPending) {
   const SkinButton& button = BtMenuButtonAt(i);
   EraseFromBackground(screen, clean, button.rc);
-  DrawBtMenuButton(screen.m_dcMem, i, button.bPressed && !bPressPending);
+  DrawBtMenuButton(screen.MemDC(), i, button.bPressed && !bPressPending);
 }
 
 void PressBtMenuButton(CCeBasicDlg& screen, CDC& clean, int i, BOOL& bPressPending) {

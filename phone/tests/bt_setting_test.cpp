@@ -63,8 +63,8 @@ protected:
   bool Blank(const RECT& area) {
     bool blank = true;
     OnUi([&] {
-      const hu::Surface image = hu::gdi::BitmapSurface(static_cast<HBITMAP>(Settings()->m_bmpMem.GetSafeHandle()));
-      const hu::Surface clean = hu::gdi::BitmapSurface(static_cast<HBITMAP>(Settings()->m_bmpBg.GetSafeHandle()));
+      const hu::Surface image = hu::gdi::BitmapSurface(skin_test::ScreenProbe(*Settings()).Image());
+      const hu::Surface clean = hu::gdi::BitmapSurface(skin_test::ScreenProbe(*Settings()).Background());
       for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) blank = blank && image.Row(y)[x] == clean.Row(y)[x];
     });
@@ -309,10 +309,10 @@ TEST_F(BtSettingScreen, TheUnitsAddressComesFromTheRegistryAndShowsOnlyInTestMod
 TEST_F(BtSettingScreen, ANewWallpaperReachesTheScreen) {
   Open();
   HBITMAP before = nullptr;
-  OnUi([&] { before = static_cast<HBITMAP>(Settings()->m_bmpBg.GetSafeHandle()); });
+  OnUi([&] { before = skin_test::ScreenProbe(*Settings()).Background(); });
   Send(WM_USER_SKINCHANGE, 5);
   OnUi([&] {
-    EXPECT_NE(Settings()->m_bmpBg.GetSafeHandle(), before);
+    EXPECT_NE(skin_test::ScreenProbe(*Settings()).Background(), before);
     BITMAP info{};
     EXPECT_EQ(GetObjectW(before, sizeof info, &info), 0) << "the old one was deleted";
   });

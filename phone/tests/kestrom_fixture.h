@@ -17,6 +17,7 @@
 #include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
 #include "skin/screen_state.h"
+#include "skin/testing/screen_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -29,8 +29,7 @@ protected:
   }
   // The same on the UI thread (inside WaitFor).
   bool NumberLineShowsHere(LPCWSTR text) {
-    return kestrom::testing::ShowsNumberLine(
-        hu::gdi::BitmapSurface(static_cast<HBITMAP>(m_dlg->m_bmpMem.GetSafeHandle())), text);
+    return kestrom::testing::ShowsNumberLine(hu::gdi::BitmapSurface(skin_test::ScreenProbe(*m_dlg).Image()), text);
   }
   std::wstring Number() {
     std::wstring out;
@@ -181,17 +180,17 @@ TEST_F(KestromScreen, TheVolumeFromTheShellIsTakenOnlyWithinItsRange) {
 
 TEST_F(KestromScreen, AWallpaperIndexWithoutAPictureKeepsTheWallpaperThereIs) {
   HBITMAP before = nullptr;
-  OnUi([&] { before = static_cast<HBITMAP>(m_dlg->m_bmpBg.GetSafeHandle()); });
+  OnUi([&] { before = skin_test::ScreenProbe(*m_dlg).Background(); });
   ASSERT_NE(before, nullptr);
   Send(WM_USER_SKINCHANGE, 20);
   OnUi([&] {
-    EXPECT_EQ(m_dlg->m_bmpBg.GetSafeHandle(), before);
+    EXPECT_EQ(skin_test::ScreenProbe(*m_dlg).Background(), before);
     BITMAP info{};
     EXPECT_NE(GetObjectW(before, sizeof info, &info), 0) << "still a bitmap";
   });
   Send(WM_USER_SKINCHANGE, 1);
   OnUi([&] {
-    EXPECT_NE(m_dlg->m_bmpBg.GetSafeHandle(), before);
+    EXPECT_NE(skin_test::ScreenProbe(*m_dlg).Background(), before);
     BITMAP info{};
     EXPECT_EQ(GetObjectW(before, sizeof info, &info), 0) << "the old one was deleted";
   });

@@ -163,7 +163,7 @@ protected:
   }
   // What the screen has drawn (on the UI thread).
   static hu::Surface ImageOf(CBtSubScreen* screen) {
-    return hu::gdi::BitmapSurface(static_cast<HBITMAP>(screen->m_bmpMem.GetSafeHandle()));
+    return hu::gdi::BitmapSurface(skin_test::ScreenProbe(*screen).Image());
   }
   static bool SameIn(const hu::Surface& expected, const hu::Surface& actual, const RECT& r) {
     for (int y = r.top; y < r.bottom; ++y)

@@ -204,7 +204,7 @@ TEST_F(ListScreens, ANewWallpaperBecomesTheListScreensBackground) {
   CBtCallRecdDlg* history = OpenHistory();
   const auto background = [this](CBtSubScreen* screen) {
     HGDIOBJ bitmap = nullptr;
-    OnUi([&] { bitmap = screen->m_bmpBg.GetSafeHandle(); });
+    OnUi([&] { bitmap = skin_test::ScreenProbe(*screen).Background(); });
     return bitmap;
   };
   const HGDIOBJ bookBefore = background(book);

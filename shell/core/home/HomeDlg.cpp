@@ -54,7 +54,7 @@ constexpr LPCWSTR kWeekdays[7] = {u"星期日", u"星期一", u"星期二", u"�
 const char* MainScreenPicture() { return g_pMainSkin ? g_pMainSkin->m_szBackground : nullptr; }
 
 void DrawOpaque(CHomeDlg& home, HDC window, HBITMAP image, int x, int y) {
-  DrawTransBmp(home.m_dcMem, window, image, x, y, 255);
+  DrawTransBmp(home.MemDC(), window, image, x, y, 255);
 }
 
 void DrawWhiteText(CDC& dc, LPCWSTR text, const RECT& r) {
@@ -81,9 +81,9 @@ void CHomeDlg::Drawing::CopyFromScratch(CHomeDlg& home, const RECT& r) {
 }
 
 CWallpaperSource::CWallpaperSource(CHomeDlg& home) {
-  HBITMAP wallpaper = static_cast<HBITMAP>(home.m_bmpBg.GetSafeHandle());
+  HBITMAP wallpaper = static_cast<HBITMAP>(home.Background().GetSafeHandle());
   if (!wallpaper) return;
-  m_hDC = ::CreateCompatibleDC(home.m_dcMem.GetSafeHdc());
+  m_hDC = ::CreateCompatibleDC(home.MemDC().GetSafeHdc());
   if (m_hDC) m_hOld = ::SelectObject(m_hDC, wallpaper);
 }
 

@@ -1,10 +1,10 @@
 #include "PressFeedback.h"
 
-void ShowPress(CCeBasicDlg& screen, const RECT& rc, const std::function<void(bool bDown)>& drawLook) {
+void ShowPress(CCeBasicDlg& screen, BOOL& bReleasing, const RECT& rc, const std::function<void(bool bDown)>& drawLook) {
   drawLook(true);
   screen.UpdateRect(&rc);
   Sleep(kPressShowMs);
-  screen.m_bReleasing = TRUE;
+  bReleasing = TRUE;
   drawLook(false);
   screen.UpdateRect(&rc);
 }

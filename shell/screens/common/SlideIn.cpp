@@ -22,23 +22,23 @@ void SlideIn(CCeBasicDlg& screen, CDC& paint, const SlideInBand& slide) {
 
   CDC held;
   CBitmap heldBitmap;
-  held.CreateCompatibleDC(&screen.m_dcMem);
-  heldBitmap.CreateCompatibleBitmap(&screen.m_dcMem, width, height);
+  held.CreateCompatibleDC(&screen.MemDC());
+  heldBitmap.CreateCompatibleBitmap(&screen.MemDC(), width, height);
   held.SelectObject(&heldBitmap);
-  held.BitBlt(0, 0, width, height, &screen.m_dcMem, band.left, band.top, SRCCOPY);
+  held.BitBlt(0, 0, width, height, &screen.MemDC(), band.left, band.top, SRCCOPY);
 
   // The wallpaper as it is now: a change since the screen was built shows under the slide too.
   if (HBITMAP wallpaper = SHRELoadBgBmp()) {
-    EraseBgnd(&screen.m_dcMem, &screen, CRect(band), wallpaper);
+    EraseBgnd(&screen.MemDC(), &screen, CRect(band), wallpaper);
     DeleteObject(wallpaper);
   }
-  paint.BitBlt(0, 0, client.right, client.bottom, &screen.m_dcMem, 0, 0, SRCCOPY);
+  paint.BitBlt(0, 0, client.right, client.bottom, &screen.MemDC(), 0, 0, SRCCOPY);
 
   for (int x = 0; x <= slide.lastWidth; x += x >= kSlowFrom ? kSlowStep : kFastStep) {
     paint.BitBlt(client.right - x, band.top, std::min(x, width), height, &held, 0, 0, SRCCOPY);
     Sleep(slide.stepMs);
   }
 
-  screen.m_dcMem.BitBlt(band.left, band.top, width, height, &held, 0, 0, SRCCOPY);
+  screen.MemDC().BitBlt(band.left, band.top, width, height, &held, 0, 0, SRCCOPY);
   paint.BitBlt(band.left, band.top, width, height, &held, 0, 0, SRCCOPY);
 }

@@ -95,8 +95,8 @@ void CDvdManNumDlg::BuildImages() {
     bitmap->CreateCompatibleBitmap(&windowDc, kPadWidth, kPadHeight);
     dc->SelectObject(bitmap);
   }
-  if (auto* opener = dynamic_cast<CCeBasicDlg*>(m_pParentWnd); opener && opener->m_dcMem.GetSafeHdc())
-    m_dcWork.BitBlt(0, 0, kPadWidth, kPadHeight, &opener->m_dcMem, kPadLeft, kPadTop, SRCCOPY);
+  if (auto* opener = dynamic_cast<CCeBasicDlg*>(m_pParentWnd); opener && opener->MemDC().GetSafeHdc())
+    m_dcWork.BitBlt(0, 0, kPadWidth, kPadHeight, &opener->MemDC(), kPadLeft, kPadTop, SRCCOPY);
   if (m_hBackground) DrawTransBmp(m_dcWork, nullptr, m_hBackground, 0, 0, kBackgroundLevel);
   m_dcClean.BitBlt(0, 0, kPadWidth, kPadHeight, &m_dcWork, 0, 0, SRCCOPY);
   if (m_hNumBar) DrawTransBmp(m_dcWork, nullptr, m_hNumBar, kNumBarX, kNumBarY, 255);

@@ -301,7 +301,7 @@ void CDateTimeDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     if (Named(item, "minute") || Named(item, "hour") || item->bPressed || !PtInRect(&item->rc, pt)) continue;
     item->bPressed = 1;
     m_bTitleDown = TRUE;
-    ShowPress(*this, item->rc, [&](bool bDown) {
+    ShowPress(*this, m_bReleasing, item->rc, [&](bool bDown) {
       if (bDown) {
         DrawItem(item, true);
         return;

@@ -241,7 +241,7 @@ void CGeneralSettings::OnLButtonDown(UINT nFlags, CPoint pt) {
     const bool bSwitch = std::any_of(std::begin(kSwitches), std::end(kSwitches),
                                      [&](const Switch& s) { return std::strcmp(s.name, button->szName) == 0; });
     const HBITMAP down = hit < SETTINGS_BUTTON_MAX && !bSwitch ? m_hBtnDnBmp[hit] : nullptr;
-    ShowPress(*this, button->rc, [&](bool bDown) {
+    ShowPress(*this, m_bReleasing, button->rc, [&](bool bDown) {
       if (bDown && bSwitch) return;
       m_back.Erase(*this, button->rc);
       if (bDown && down) DrawTransBmp(m_dcMem, nullptr, down, button->rc.left, button->rc.top, kImageLevel);

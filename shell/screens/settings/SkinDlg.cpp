@@ -228,7 +228,7 @@ void CSkinDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     button->bPressed = 1;
     m_bTitleDown = TRUE;
     const HBITMAP down = hit < SKIN_BUTTON_MAX ? m_hBtnBmp[hit] : nullptr;
-    ShowPress(*this, button->rc, [&](bool bDown) {
+    ShowPress(*this, m_bReleasing, button->rc, [&](bool bDown) {
       if (!bDown) {
         if (m_hBarBmp) DrawTransBmp(m_dcMem, nullptr, m_hBarBmp, kBarAt.x, kBarAt.y, kImageLevel);
       } else if (down) {

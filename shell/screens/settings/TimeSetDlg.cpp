@@ -183,7 +183,7 @@ void CTimeSetDlg::OnLButtonDown(UINT nFlags, CPoint pt) {
     button->bPressed = 1;
     m_bTitleDown = TRUE;
     const HBITMAP down = i < TIMESET_BUTTON_MAX ? m_hBtnBmp[i] : nullptr;
-    ShowPress(*this, button->rc, [&](bool bDown) {
+    ShowPress(*this, m_bReleasing, button->rc, [&](bool bDown) {
       m_panel.Erase(*this, button->rc);
       if (bDown && down) DrawTransBmp(m_dcMem, nullptr, down, button->rc.left, button->rc.top, kImageLevel);
     });

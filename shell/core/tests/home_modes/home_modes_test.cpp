@@ -3,6 +3,7 @@
 #include "shell/core/base/skin_records.h"
 #include "shell/testing/recording_home_fixture.h"
 #include "skin/skin_doc.h"
+#include "skin/testing/screen_probe.h"
 
 #include <tinyxml.h>
 
@@ -27,6 +28,19 @@ protected:
     Mcu();
     m_spy.Take();
   }
+  // A tap on the window (it has no launcher here) takes a release left pending, as the next touch
+  // after a mode switch does; what it tells the MCU goes.
+  void TakePendingRelease() {
+    const BOOL entered = g_bHomeEntered;
+    g_bHomeEntered = TRUE;
+    m_ui.Run([&] {
+      m_home->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 300));
+      m_home->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(400, 300));
+    });
+    g_bHomeEntered = entered;
+    Mcu();
+  }
+  BOOL Releasing() const { return skin_test::ScreenProbe(*m_home).Releasing(); }
 };
 
 TEST_F(HomeModes, EveryModeReportsShowsAndHighlightsAsItsRowSays) {
@@ -126,13 +140,14 @@ TEST_F(HomeModes, TheMenuCommandTellsTheScreensToLeaveAsTheNewModeNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     Reset();
-    m_ui.Run([&] { m_home->m_bReleasing = FALSE; });
+    TakePendingRelease();
+    ASSERT_FALSE(Releasing());
     Menu(c.mode);
     const auto& shown = m_home->m_shown;
     EXPECT_EQ(shown.empty() ? Mcu() : Join({shown[0].mcuBefore, Mcu()}), c.mcu);
     EXPECT_EQ(m_spy.Take(), c.notes);
     const bool leavesForNewMode = c.mode != 1 && c.mode != 25 && c.mode != 42 && c.mode != 43;
-    EXPECT_EQ(m_home->m_bReleasing, leavesForNewMode ? TRUE : FALSE);
+    EXPECT_EQ(Releasing(), leavesForNewMode ? TRUE : FALSE);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "shell/testing/home_probe.h"
 #include "shell/testing/launcher_layout.h"
 #include "skin/screen_state.h"
+#include "skin/testing/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,7 @@ protected:
       int page = 0, std::vector<int> order = DefaultOrder(),
       std::function<int(int)> commandOf = [](int icon) { return 9999 + icon; }) {
     m_home = new CTestHome();
-    m_home->m_hBgBmp = Keep(SolidBitmap(800, 480, kWallpaper));
-    m_bitmaps.pop_back();  // the window owns its wallpaper
+    m_home->ReplaceWallpaper(SolidBitmap(800, 480, kWallpaper));  // the window owns it
     for (int slot = 0; slot < HOME_ENTRY_COUNT; ++slot) {
       SkinButton& button = m_entries[slot];
       button = SkinButton{};
@@ -163,8 +163,8 @@ protected:
       // The page as the launcher draws it, and both strips marked so that a change shows.
       for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
         const RECT& r = m_entries[slot].rc;
-        DrawTransBmp(m_home->m_dcMem, nullptr, Probe().EntryImage(slot, false), r.left, r.top, 255);
-        DrawTransBmp(m_home->m_dcMem, nullptr, Probe().Caption(slot), r.left, r.top + 155, 255);
+        DrawTransBmp(m_home->MemDC(), nullptr, Probe().EntryImage(slot, false), r.left, r.top, 255);
+        DrawTransBmp(m_home->MemDC(), nullptr, Probe().Caption(slot), r.left, r.top + 155, 255);
       }
       CClientDC window(m_home);
       for (auto [dc, bitmap] : {std::pair{&Probe().PageStrip(), &Probe().PageStripBitmap()},
@@ -220,7 +220,7 @@ protected:
 
   COLORREF Mem(int x, int y) {
     COLORREF color = 0;
-    m_ui.Run([&] { color = m_home->m_dcMem.GetPixel(x, y); });
+    m_ui.Run([&] { color = skin_test::ScreenProbe(*m_home).ImagePixel(x, y); });
     return color;
   }
   COLORREF StripPixel(CDC& strip, int x, int y) {

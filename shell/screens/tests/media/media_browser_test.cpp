@@ -5,6 +5,7 @@
 #include "shell/screens/media/DvdManNumDlg.h"
 #include "shell/screens/media/DvdPlayDlg.h"
 #include "shell/screens/media/UsbDlg.h"
+#include "skin/testing/screen_probe.h"
 #include "skin/testing/title_bar.h"
 
 namespace media_test {
@@ -240,7 +241,7 @@ TEST_F(MediaBrowser, AWallpaperChangeFreesTheWallpaperItReplaces) {
   Songs(2);
   FromMcu({Category(1)});
   HBITMAP before = nullptr;
-  m_ui.Run([&] { before = m_usb->m_hBgBmp; });
+  m_ui.Run([&] { before = skin_test::ScreenProbe(*m_usb).Wallpaper(); });
   ASSERT_NE(before, nullptr);
   for (int change = 0; change < 3; ++change) {
     Send(WM_USER_SKINCHANGE);
@@ -248,7 +249,7 @@ TEST_F(MediaBrowser, AWallpaperChangeFreesTheWallpaperItReplaces) {
   }
   EXPECT_EQ(GetObjectType(before), 0u) << "the first wallpaper is gone";
   HBITMAP now = nullptr;
-  m_ui.Run([&] { now = m_usb->m_hBgBmp; });
+  m_ui.Run([&] { now = skin_test::ScreenProbe(*m_usb).Wallpaper(); });
   EXPECT_EQ(GetObjectType(now), static_cast<DWORD>(OBJ_BITMAP));
   EXPECT_TRUE(Icon(1, 1)) << "the items are drawn again";
   EXPECT_EQ(At(UsbButton(kMusicTab).x, UsbButton(kMusicTab).y), Pixel(ButtonSelected(0))) << "and the tab";

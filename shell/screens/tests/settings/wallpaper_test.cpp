@@ -9,6 +9,7 @@
 #include "shell/screens/settings/SkinDlg.h"
 #include "shell/screens/settings/SkinLoading.h"
 #include "skin/skin_doc.h"
+#include "skin/testing/screen_probe.h"
 
 namespace settings_test {
 namespace {
@@ -106,9 +107,9 @@ TEST_F(WallpaperTest, ThePreviewGivesTheShellAndTheScreenAWallpaperEach) {
   Preview(2);
   Preview(4);
   ASSERT_NE(g_hWallpaper, nullptr);
-  EXPECT_NE(g_hWallpaper, m_skin->m_hBgBmp);
+  EXPECT_NE(g_hWallpaper, skin_test::ScreenProbe(*m_skin).Wallpaper());
   EXPECT_EQ(Colour(g_hWallpaper), WallpaperColor(4));
-  EXPECT_EQ(Colour(m_skin->m_hBgBmp), WallpaperColor(4));
+  EXPECT_EQ(Colour(skin_test::ScreenProbe(*m_skin).Wallpaper()), WallpaperColor(4));
   Close();
   BITMAP info{};
   EXPECT_NE(GetObjectW(g_hWallpaper, sizeof info, &info), 0) << "the shell's survives the screen";
