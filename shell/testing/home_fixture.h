@@ -88,6 +88,17 @@ protected:
     PostMenu(MODE_HOME);
   }
 
+  // The MCU's volume record for mute (0x80): the volume stored stands and the bar is drawn.
+  void McuMute(BOOL mute) {
+    const BYTE data[3] = {0x80, 0, static_cast<BYTE>(mute)};
+    m_ui.Run([&] { m_home->SendMessage(WM_MCU_VOLUME, reinterpret_cast<WPARAM>(data)); });
+  }
+  // The MCU's media state record: the device's medium came (its badge shows) or went.
+  void McuMediaState(BOOL in, int device) {
+    const BYTE data[2] = {static_cast<BYTE>(in ? 1 : 0), static_cast<BYTE>(device)};
+    m_ui.Run([&] { m_home->SendMessage(WM_MCU_MEDIASTATE, reinterpret_cast<WPARAM>(data)); });
+  }
+
   HomeProbe Probe() const { return HomeProbe(*m_home); }
 
   CHomeDlg* m_home = nullptr;

@@ -106,18 +106,10 @@ public:
   void StartPhoneProgram(LPCWSTR pszCommandLine) { m_home.StartPhoneProgram(pszCommandLine); }
   void CloseGames() { m_home.CloseGames(); }
   // The launcher, the clock and the volume bar.
-  void SetTimeFromMcu(const BYTE* status) { m_home.SetTimeFromMcu(status); }
-  void DrawClock(CDC* pDC) { m_home.DrawClock(pDC); }
-  void DrawVolumeBar(BOOL bNow) { m_home.DrawVolumeBar(bNow); }
   void RebuildStrips() { m_home.RebuildStrips(); }
   void DrawIcon(int i) { m_home.DrawIcon(i); }
   void HighlightModeButton(int mode) { m_home.HighlightModeButton(mode); }
   int FindButtonForMode(int mode) { return m_home.FindButtonForMode(mode); }
-  void ShowMediaBadge(int dev) { m_home.ShowMediaBadge(dev); }
-  void HideMediaBadge(int dev) { m_home.HideMediaBadge(dev); }
-  // The launcher's touch timers (40; 50 and 60).
-  void OnLongPressTimer() { m_home.OnLongPressTimer(); }
-  void OnEdgeTimer(UINT id) { m_home.OnEdgeTimer(id); }
   // The SD card.
   BOOL ImportLogoFromSd() { return m_home.ImportLogoFromSd(); }
   void StartSdCardWatcher() { m_home.StartSdCardWatcher(); }

@@ -1,5 +1,6 @@
 // The home screen as a person and the MCU see it: the composed screen's pixels, the overlay's
 // frames during a page slide and the exact bytes on the MCU's line.
+#include "shell/core/home/HomeTimers.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/messages/ShellMessages.h"
@@ -65,21 +66,14 @@ TEST_F(HomeFixture, ClockDigitsBlinkingColonDateAndWeekday) {
   status.bHour = 23;
   status.bMinute = 47;
   status.bSecond = 5;
-  m_ui.Run([&] {
-    Probe().SetTimeFromMcu(nullptr);
-    Probe().SetTimeFromMcu(reinterpret_cast<const BYTE*>(&status));
-  });
+  g_bStatusReceived = FALSE;  // the first status frame since the shell started
+  m_ui.Run([&] { m_home->SendMessage(WM_MCU_STATUS, reinterpret_cast<WPARAM>(&status)); });
   SYSTEMTIME now;
   GetLocalTime(&now);
   EXPECT_EQ(now.wHour, 23);
   EXPECT_EQ(now.wDayOfWeek, 0);
 
-  auto tick = [&] {
-    m_ui.Run([&] {
-      CClientDC dc(m_home);
-      Probe().DrawClock(&dc);
-    });
-  };
+  auto tick = [&] { m_ui.Advance(TIMER_CLOCK_MS); };
   auto colonShows = [] { return At(85, 420) == Pixel(ClockDigit(10)); };
   tick();
   EXPECT_EQ(At(30, 420), Pixel(ClockDigit(2)));
@@ -110,8 +104,7 @@ TEST_F(HomeFixture, VolumeBarDigitsAndMute) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     StoreVolume(c.volume);
-    g_bMute = c.mute;
-    m_ui.Run([&] { Probe().DrawVolumeBar(TRUE); });
+    McuMute(c.mute);
     EXPECT_EQ(At(205, 440) == Pixel(kVolumeIcon), !c.mute);
     EXPECT_EQ(At(226, 440) == Pixel(kMuteIcon), static_cast<bool>(c.mute));
     const uint32_t tens = At(238, 445), units = At(258, 445);
@@ -131,7 +124,7 @@ TEST_F(HomeFixture, VolumeBarDigitsAndMute) {
 TEST_F(HomeFixture, AWallpaperChangeKeepsTheVolumeIndicator) {
   Open();
   StoreVolume(25);
-  m_ui.Run([&] { Probe().DrawVolumeBar(TRUE); });
+  McuMute(FALSE);
   ASSERT_EQ(At(258, 445), Pixel(VolumeDigit(5)));
   m_ui.Run([&] { m_home->SendMessage(WM_USER_SKINCHANGE, 3); });
   EXPECT_EQ(At(205, 440), Pixel(kVolumeIcon)) << "drawn again without waiting for a volume frame";
@@ -169,19 +162,17 @@ TEST_F(HomeFixture, MediaBadgesShowAndHide) {
     int dev;
     int slot;
   } cases[] = {{0, 0}, {1, 15}, {2, 9}, {3, 1}, {4, 14}};
-  Probe().SetPage(0);
+  ASSERT_EQ(Probe().Page(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dev);
     const RECT r = SlotRect(c.slot);
-    m_ui.Run([&] { Probe().ShowMediaBadge(c.dev); });
+    McuMediaState(TRUE, c.dev);
     if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(kBadge)); }
-    m_ui.Run([&] { Probe().HideMediaBadge(c.dev); });
+    McuMediaState(FALSE, c.dev);
     if (r.left < 800) { EXPECT_EQ(At(r.left + 65, r.top + 40), Pixel(IconUp(c.slot + 1))); }
   }
   const hu::Surface before = hu::screen::Compose();
-  m_ui.Run([&] {
-    for (int dev : {5, 6, 9, -1}) Probe().ShowMediaBadge(dev);
-  });
+  for (int dev : {5, 6, 9, -1}) McuMediaState(TRUE, dev);
   EXPECT_EQ(hu::screen::Compose().pixels, before.pixels) << "devices without an icon draw nothing";
 }
 
@@ -215,8 +206,8 @@ TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
   EXPECT_EQ(Probe().FindButtonForMode(2), HOME_NO_BUTTON);
   Probe().SetMode(1);
   m_line.Drain();
+  McuMediaState(TRUE, 0);
   m_ui.Run([&] {
-    Probe().ShowMediaBadge(0);
     Probe().HighlightModeButton(2);
     Probe().RebuildStrips();
     for (int i = 0; i < HOME_ENTRY_COUNT; ++i) Probe().DrawIcon(i);

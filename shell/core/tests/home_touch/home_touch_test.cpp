@@ -45,7 +45,7 @@ const Bytes kBeep{0x55, 0x02, 0x10, 0x05, 0xE9};
 const Bytes kMuteKey{0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A};
 
 // The main window with only the skinned base's set-up: the launcher's data comes from the
-// fixture, and the timers of the window procedure that the launcher owns are served here.
+// fixture.
 class CTestHome : public CHomeDlg {
 public:
   std::vector<UINT> commands;       // launcher and page commands received, in order
@@ -65,14 +65,6 @@ protected:
       const LRESULT result = CHomeDlg::WindowProc(message, wParam, lParam);
       m_bInRelease = false;
       return result;
-    }
-    if (message == WM_TIMER && wParam == 40) {
-      HomeProbe(*this).OnLongPressTimer();
-      return 0;
-    }
-    if (message == WM_TIMER && (wParam == 50 || wParam == 60)) {
-      HomeProbe(*this).OnEdgeTimer(static_cast<UINT>(wParam));
-      return 0;
     }
     if (message == WM_DESTROY) return DefWindowProc(message, wParam, lParam);
     return CHomeDlg::WindowProc(message, wParam, lParam);
