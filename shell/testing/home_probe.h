@@ -1,7 +1,11 @@
-// The tests' one view of the main window's state: what they observe in it, the few things they
-// set up in it directly, and the few of its steps they run alone. The window keeps its state and
-// its steps to itself; a change to them meets the tests here rather than in every test that
-// watches them.
+// The tests' one view of the main window's state: what they observe in it. The window keeps its
+// state and its steps to itself; a change to them meets the tests here rather than in every test
+// that watches them. Tests reach a state through the window's messages (the MCU's records, the
+// timers, fingers, commands) wherever one leads there. What it still writes, and the steps it
+// still runs, serve states no message reaches in the tests' window (a mode set without entering
+// it, a launcher built from the test's own pictures, a program's handles, the call state the MCU
+// echoed, the SD-card watcher started without a card) and are to go as the tests that use them
+// are moved to messages.
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
@@ -98,7 +102,6 @@ public:
   void ShowNaviPreloadDlg(BOOL bLoading) { m_home.ShowNaviPreloadDlg(bLoading); }
   void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
   void CreateMediaBrowser() { m_home.CreateMediaBrowser(); }
-  void HideDvdScreen() { m_home.HideDvdScreen(); }
   BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
   HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
   // The programs.

@@ -76,7 +76,7 @@ TEST_F(VideoModes, TheDiscsVideoMakesTheDvdScreenOnceAndBringsItBackUntilAnother
   ASSERT_NE(dvd, nullptr);
   EXPECT_TRUE(dvd->IsWindowVisible());
   EXPECT_EQ(InFront(), dvd);
-  m_ui.Run([&] { Probe().HideDvdScreen(); });
+  m_ui.Run([&] { dvd->SendMessage(WM_USER_HIDEWINDOW, 0); });  // the leave message the main window sends it
   EXPECT_FALSE(dvd->IsWindowVisible());
   m_home->PostMessage(WM_MCU_MEDIA, 6, 1);
   m_ui.Idle();
