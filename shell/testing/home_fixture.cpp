@@ -19,7 +19,7 @@ std::string Button(const std::string& name, const RECT& r, int id, const std::st
 
 }  // namespace
 
-std::string MainSkinXml(int buttons) {
+std::string MainSkinXml(int buttons, const std::function<int(int icon)>& commandOf) {
   std::string xml = "<skin><mainwindow><background1>" + Path("bar") + "</background1>";
   for (int n = 0; n <= 10; ++n)
     xml +=
@@ -31,7 +31,7 @@ std::string MainSkinXml(int buttons) {
   for (int i = 0; i < buttons; ++i) {
     if (i < 19) {
       const std::string icon = std::to_string(i + 1);
-      xml += Button(kIconNames[i], SlotRect(i), 10000 + i, "up" + icon, "dn" + icon);
+      xml += Button(kIconNames[i], SlotRect(i), commandOf ? commandOf(i + 1) : 10000 + i, "up" + icon, "dn" + icon);
     } else {
       const std::string page = std::to_string(i - 18);
       xml += Button("page" + page, PageButtonRect(i - 19), 10000 + i, "pageup" + page, "pagedn" + page);
@@ -75,8 +75,8 @@ void HomeFixture::SetUp() {
   g_bHomeEntered = TRUE;
 }
 
-void HomeFixture::Open(int buttons, CHomeDlg* home) {
-  std::ofstream(m_line.Root() / "uiconfig.xml") << MainSkinXml(buttons);
+void HomeFixture::OpenWithSkin(const std::string& skinXml, CHomeDlg* home) {
+  std::ofstream(m_line.Root() / "uiconfig.xml") << skinXml;
   ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
   g_pMainSkin = new CMainSkin(SkinDocRoot());
   m_home = home ? home : new CHomeDlg();

@@ -44,8 +44,9 @@ inline COLORREF PageDown(int page) { return RGB(100, 10 + 20 * page, 200); }
 inline COLORREF ClockDigit(int d) { return RGB(40 + 20 * d, 10, 90); }  // 10: the colon
 inline COLORREF VolumeDigit(int d) { return RGB(40 + 20 * d, 90, 10); }
 
-// The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons).
-std::string MainSkinXml(int buttons);
+// The main skin file with `buttons` launcher buttons (22: 19 icons and the page buttons); the
+// command of icon n (1..19) is commandOf(n), by default the device skin's 9999 + n.
+std::string MainSkinXml(int buttons, const std::function<int(int icon)>& commandOf = {});
 
 class HomeFixture : public DeviceScreenFixture {
 protected:
@@ -54,7 +55,9 @@ protected:
 
   // Writes the skin (with that many launcher buttons), builds the main record and opens the
   // window (home, when given, is the window to open; the fixture deletes it).
-  void Open(int buttons = 22, CHomeDlg* home = nullptr);
+  void Open(int buttons = 22, CHomeDlg* home = nullptr) { OpenWithSkin(MainSkinXml(buttons), home); }
+  // The same with the main skin file given.
+  void OpenWithSkin(const std::string& skinXml, CHomeDlg* home = nullptr);
   void Close();
   void Command(UINT id) {
     m_ui.Run([&] { m_home->SendMessage(WM_COMMAND, id); });

@@ -24,8 +24,6 @@ public:
   void SetHighlightMode(int mode) { m_home.m_nHighlightMode = mode; }
   int Page() const { return m_home.m_nPage; }
   int PrevPage() const { return m_home.m_nPrevPage; }
-  // The page shown as a finished page command leaves it.
-  void SetPage(int page) { m_home.m_nPage = m_home.m_nPrevPage = page; }
   BOOL Sliding() const { return m_home.m_bSliding; }
   void SetSliding(BOOL sliding) { m_home.m_bSliding = sliding; }
 
@@ -37,21 +35,9 @@ public:
   HBITMAP Caption(int slot) const { return m_home.m_ahTextBmp[slot]; }
   HBITMAP BarImage() const { return m_home.m_hBarBmp; }
   HBITMAP ClockImage(int digit) const { return m_home.m_ahNumBmp[digit]; }  // 10: the colon
-  // An entry appended as BuildMenuButtons and LoadMenuImages leave it; icon 0 and no caption for
-  // a page button.
-  void AddEntry(SkinButton& button, HBITMAP up, HBITMAP down, HBITMAP caption = nullptr, int icon = 0) {
-    const INT_PTR i = m_home.m_arrButtons.Add(&button);
-    m_home.m_ahBtnBmp[i][0] = up;
-    m_home.m_ahBtnBmp[i][1] = down;
-    if (i < HOME_ICON_COUNT) {
-      m_home.m_ahTextBmp[i] = caption;
-      m_home.m_anEntryIcon[i] = icon;
-    }
-  }
-  CDC& PageStrip() { return m_home.m_dcPageStrip; }
-  CBitmap& PageStripBitmap() { return m_home.m_bmpPageStrip; }
-  CDC& IconStrip() { return m_home.m_dcIconStrip; }
-  CBitmap& IconStripBitmap() { return m_home.m_bmpIconStrip; }
+  const CDC& PageStrip() const { return m_home.m_dcPageStrip; }
+  const CDC& IconStrip() const { return m_home.m_dcIconStrip; }
+  HBITMAP IconStripBitmap() const { return static_cast<HBITMAP>(m_home.m_bmpIconStrip.GetSafeHandle()); }
 
   // The launcher's touch state.
   int Pressed() const { return m_home.m_press.m_nPressed; }

@@ -1,24 +1,13 @@
 // The launcher's touches as the user and the MCU see them: the main window with the device
-// skin's 19 icons and three page buttons in solid colours, fingers from the input layer, time
-// on the manual clock, the MCU's line on a pty and config.ini in a private device root.
+// skin's 19 icons and three page buttons in solid colours, loaded from its skin file as the shell
+// loads it, fingers from the input layer, time on the manual clock, the MCU's line on a pty and
+// config.ini in a private device root.
 #include <common.h>
-#include "hu/clock.h"
 #include "hu/input.h"
-#include "hu/screen.h"
-#include "platform/testing/pty_pair.h"
-#include "platform/testing/test_bitmaps.h"
-#include "platform/testing/ui_thread.h"
-#include "shell/core/base/ShellSkinHost.h"
 #include "shell/core/base/ShellState.h"
-#include "shell/core/base/shell_config.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/core/mcu/ComPort.h"
-#include "shell/testing/home_probe.h"
-#include "shell/testing/launcher_layout.h"
-#include "skin/screen_state.h"
+#include "shell/core/mcu/McuRecords.h"
+#include "shell/testing/home_fixture.h"
 #include "skin/testing/screen_probe.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
@@ -29,33 +18,21 @@
 namespace {
 
 using namespace home_test;
-using hu::testing::SolidBitmap;
-using hu::testing::UiThread;
-using Bytes = std::vector<unsigned char>;
-
-constexpr COLORREF kWallpaper = RGB(20, 30, 60);
-constexpr COLORREF kStripMark = RGB(77, 77, 77);
-constexpr COLORREF kPageUp = RGB(90, 90, 90);
-constexpr COLORREF kPageDown = RGB(160, 160, 160);
-COLORREF IconUp(int icon) { return RGB(200, 10 * icon, 40); }
-COLORREF IconDown(int icon) { return RGB(40, 10 * icon, 200); }
-COLORREF Caption(int icon) { return RGB(10 * icon, 220, 120); }
 
 const Bytes kBeep{0x55, 0x02, 0x10, 0x05, 0xE9};
 const Bytes kMuteKey{0x55, 0x04, 0x10, 0x41, 0x01, 0x20, 0x8A};
 
-// The main window with only the skinned base's set-up: the launcher's data comes from the
-// fixture.
+// The main window that notes the launcher's and the page buttons' commands instead of running
+// them, once the test has set the page it starts on.
 class CTestHome : public CHomeDlg {
 public:
+  bool recording = false;
   std::vector<UINT> commands;       // launcher and page commands received, in order
   std::vector<UINT> sentInRelease;  // those of them sent while a release was handled
 
-  BOOL OnInitDialog() override { return CCeBasicDlg::OnInitDialog(); }
-
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND && LOWORD(wParam) >= 10000 && LOWORD(wParam) <= 10021) {
+    if (recording && message == WM_COMMAND && LOWORD(wParam) >= 10000 && LOWORD(wParam) <= 10021) {
       commands.push_back(LOWORD(wParam));
       if (m_bInRelease) sentInRelease.push_back(LOWORD(wParam));
       return 0;
@@ -66,7 +43,6 @@ protected:
       m_bInRelease = false;
       return result;
     }
-    if (message == WM_DESTROY) return DefWindowProc(message, wParam, lParam);
     return CHomeDlg::WindowProc(message, wParam, lParam);
   }
 
@@ -86,104 +62,51 @@ std::vector<int> DefaultOrder() {
   return order;
 }
 
-class HomeTouchTest : public ::testing::Test {
+class HomeTouchTest : public HomeFixture {
 protected:
   void SetUp() override {
-    hu::clock::UseManual(10000);
+    HomeFixture::SetUp();
+    // The clock well past the first presses' debounce.
+    m_ui.Advance(10000);
     std::filesystem::create_directories(m_line.Root() / "ResidentFlash/config");
     std::ofstream(m_line.Root() / "ResidentFlash/config/config.ini")
         << "[setting]\nlogo=100\n[MainIndex]\nindex=" << OrderText(DefaultOrder()) << "\n";
+    // Captions 32 rows high: they reach below the icon's cell.
     for (int icon = 1; icon <= HOME_ICON_COUNT; ++icon)
-      m_images.push_back({Keep(SolidBitmap(150, 140, IconUp(icon))), Keep(SolidBitmap(150, 140, IconDown(icon))),
-                          Keep(SolidBitmap(150, 32, Caption(icon)))});
-    m_pageUp = Keep(SolidBitmap(70, 52, kPageUp));
-    m_pageDown = Keep(SolidBitmap(70, 52, kPageDown));
-
+      WriteBmp(m_line.Root() / "ResidentFlash2/app/UI800480/main" / ("caption" + std::to_string(icon) + ".bmp"), 150,
+               32, Caption(icon));
     g_McuSettings.fill(0);
-    g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
     g_bBacksight = FALSE;
-    g_bHomeEntered = TRUE;
     g_bSwipeEnabled = TRUE;
-    InstallShellSkinHost();
-    BOOL opened = FALSE;
-    m_ui.Run([&] { opened = McuPort().Open(nullptr, 12, 38400, 0, 8, 1); });
-    ASSERT_TRUE(opened);
   }
 
-  void TearDown() override {
-    Close();
-    m_ui.Run([&] { McuPort().Close(); });
-    for (HBITMAP bitmap : m_bitmaps) DeleteObject(bitmap);
-    hu::clock::UseReal();
-  }
-
-  HBITMAP Keep(HBITMAP bitmap) {
-    m_bitmaps.push_back(bitmap);
-    return bitmap;
-  }
-
-  // The launcher as the page commands leave it on `page`, in the given order, with the skin's
+  // The launcher on `page` as the page command leaves it, in the given order, with the skin's
   // command ids given by `commandOf`(icon) (the device's skin: 9999 + icon).
   CTestHome* Open(
-      int page = 0, std::vector<int> order = DefaultOrder(),
+      int page = 0, const std::vector<int>& order = DefaultOrder(),
       std::function<int(int)> commandOf = [](int icon) { return 9999 + icon; }) {
-    m_home = new CTestHome();
-    m_home->ReplaceWallpaper(SolidBitmap(800, 480, kWallpaper));  // the window owns it
-    for (int slot = 0; slot < HOME_ENTRY_COUNT; ++slot) {
-      SkinButton& button = m_entries[slot];
-      button = SkinButton{};
-      if (slot < HOME_ICON_COUNT) {
-        const int icon = order[slot];
-        strcpy(button.szName, kIconNames[icon - 1]);
-        button.nID = commandOf(icon);
-        button.rc = SlotRect(slot);
-        OffsetRect(&button.rc, -800 * page, 0);
-        Probe().AddEntry(button, m_images[icon - 1][0], m_images[icon - 1][1], m_images[icon - 1][2], icon);
-        g_anMainIndex[slot] = icon;
-      } else {
-        const int pageButton = slot - HOME_ICON_COUNT;
-        snprintf(button.szName, sizeof button.szName, "page%d", pageButton + 1);
-        button.nID = 10019 + pageButton;
-        button.rc = PageButtonRect(pageButton);
-        Probe().AddEntry(button, m_pageUp, m_pageDown);
-      }
-    }
-    Probe().SetPage(page);
+    for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) g_anMainIndex[slot] = order[slot];
+    auto* home = new CTestHome();
+    OpenWithSkin(MainSkinXml(HOME_ENTRY_COUNT, commandOf), home);
+    // The MCU's first status ends the status poll and turns the key beep on.
+    McuStatusRecord status{};
+    status.wYear = 2026;
+    status.bMonth = 1;
+    status.bDay = 1;
+    status.bHour = 8;
+    status.bKeyBeep = 1;
+    g_bStatusReceived = FALSE;
     m_ui.Run([&] {
-      m_home->Create(102);
-      m_home->ShowWindow(SW_SHOW);
-      // The page as the launcher draws it, and both strips marked so that a change shows.
-      for (int slot = 0; slot < HOME_ICON_COUNT; ++slot) {
-        const RECT& r = m_entries[slot].rc;
-        DrawTransBmp(m_home->MemDC(), nullptr, Probe().EntryImage(slot, false), r.left, r.top, 255);
-        DrawTransBmp(m_home->MemDC(), nullptr, Probe().Caption(slot), r.left, r.top + 155, 255);
-      }
-      CClientDC window(m_home);
-      for (auto [dc, bitmap] : {std::pair{&Probe().PageStrip(), &Probe().PageStripBitmap()},
-                                std::pair{&Probe().IconStrip(), &Probe().IconStripBitmap()}}) {
-        dc->CreateCompatibleDC(&window);
-        bitmap->CreateCompatibleBitmap(&window, 2400, 400);
-        dc->SelectObject(bitmap);
-        dc->FillSolidRect(0, 0, 2400, 400, kStripMark);
-      }
+      home->SendMessage(WM_MCU_STATUS, reinterpret_cast<WPARAM>(&status));
+      if (page > 0) home->SendMessage(WM_COMMAND, 10019 + page);
+      home->Invalidate();
     });
+    home->recording = true;
     m_line.Drain();
-    return m_home;
+    return home;
   }
 
-  void Close() {
-    if (!m_home) return;
-    m_ui.Run([&] {
-      m_home->DestroyWindow();
-      delete m_home;
-    });
-    m_home = nullptr;
-  }
-
-  void Advance(uint64_t ms) {
-    hu::clock::Advance(ms);
-    m_ui.Idle();
-  }
+  void Advance(uint64_t ms) { m_ui.Advance(ms); }
   void Press(int x, int y) {
     hu::input::Press(x, y);
     m_ui.Idle();
@@ -210,19 +133,25 @@ protected:
     Move(x + 11, y);
   }
 
+  const SkinButton& Entry(int i) const { return *Probe().Entry(i); }
   COLORREF Mem(int x, int y) {
     COLORREF color = 0;
     m_ui.Run([&] { color = skin_test::ScreenProbe(*m_home).ImagePixel(x, y); });
     return color;
   }
-  COLORREF StripPixel(CDC& strip, int x, int y) {
+  COLORREF PageStripPixel(int x, int y) {
     COLORREF color = 0;
-    m_ui.Run([&] { color = strip.GetPixel(x, y); });
+    m_ui.Run([&] { color = Probe().PageStrip().GetPixel(x, y); });
+    return color;
+  }
+  COLORREF IconStripPixel(int x, int y) {
+    COLORREF color = 0;
+    m_ui.Run([&] { color = Probe().IconStrip().GetPixel(x, y); });
     return color;
   }
   // What the window shows now (the screen's pixels are 0xRRGGBB).
   static COLORREF Shown(int x, int y) {
-    const uint32_t p = hu::screen::Compose().Row(y)[x];
+    const uint32_t p = At(x, y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
   std::string SavedIndex() {
@@ -231,17 +160,6 @@ protected:
     const size_t at = text.find("index=");
     return at == std::string::npos ? "" : text.substr(at + 6, text.find('\n', at) - at - 6);
   }
-
-  hu::testing::PtyPair m_line{12};
-  UiThread m_ui{UiThread::Clock::Untouched};  // the window's own thread, as in the shell; the test drives the clock
-  HomeProbe Probe() const { return HomeProbe(*m_home); }
-
-  CTestHome* m_home = nullptr;
-  std::array<SkinButton, HOME_ENTRY_COUNT> m_entries{};
-  std::vector<std::array<HBITMAP, 3>> m_images;  // up, down, caption of icons 1..19
-  HBITMAP m_pageUp = nullptr;
-  HBITMAP m_pageDown = nullptr;
-  std::vector<HBITMAP> m_bitmaps;
 };
 
 TEST(RectsOverlapTest, TouchingEdgesOverlapOnlyASideApartDoesNot) {
@@ -264,11 +182,11 @@ TEST_F(HomeTouchTest, TapFiresOnReleaseWithABeep) {
   CTestHome* home = Open();
   Press(450, 100);  // the third icon
   EXPECT_TRUE(home->commands.empty()) << "nothing fires on the press";
-  EXPECT_EQ(m_entries[2].bPressed, 1);
+  EXPECT_EQ(Entry(2).bPressed, 1);
   EXPECT_EQ(m_line.Drain(), Bytes{});
   Release(460, 110);
   EXPECT_EQ(home->sentInRelease, std::vector<UINT>{10002}) << "sent at once";
-  EXPECT_EQ(m_entries[2].bPressed, 0);
+  EXPECT_EQ(Entry(2).bPressed, 0);
   EXPECT_EQ(m_line.Drain(), kBeep);
 
   Advance(300);
@@ -281,7 +199,7 @@ TEST_F(HomeTouchTest, ReleaseOutsideThePressedIconFiresNothing) {
   Press(100, 100);
   Release(100, 380);  // below the icon, on no other entry, no swipe
   EXPECT_TRUE(home->commands.empty());
-  EXPECT_EQ(m_entries[0].bPressed, 0) << "drawn up again";
+  EXPECT_EQ(Entry(0).bPressed, 0) << "drawn up again";
   EXPECT_EQ(m_line.Drain(), Bytes{});
   Advance(300);
   Tap(100, 100);
@@ -371,7 +289,7 @@ TEST_F(HomeTouchTest, DragHeldAtAScreenEdgeFor500MsTurnsThePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + " slot " + std::to_string(c.slot) + " to " + std::to_string(c.left));
     CTestHome* home = Open(c.page);
-    const RECT& r = m_entries[c.slot].rc;
+    const RECT& r = Entry(c.slot).rc;
     StartDrag(r.left + 70, r.top + 60);  // the finger stays 70 right of the image's left
     Move(c.left + 70, r.top + 60);
     EXPECT_EQ(Probe().DragImageAt().x, c.left);
@@ -405,15 +323,19 @@ TEST_F(HomeTouchTest, EveryMoveAtTheEdgeRestartsTheWaitAndLeavingItStopsIt) {
 
 TEST_F(HomeTouchTest, PageTurnedByADragShowsTheIconsHomeEmptyAndKeepsTheDraggedImage) {
   CTestHome* home = Open(1);
-  const RECT home9 = m_entries[9].rc;  // icon 10 at x 217 of page 1, x 1017 in the strips
+  const RECT home9 = Entry(9).rc;  // icon 10 at x 217 of page 1, x 1017 in the strips
+  // Beside its cell on its own page, and its place on another page: what the strips hold there.
+  const COLORREF besideTheCell = PageStripPixel(1017 + 170, 24 + 100);
+  const COLORREF onAnotherPage = PageStripPixel(217 + 100, 24 + 100);
+  ASSERT_EQ(onAnotherPage, IconUp(2));
   StartDrag(home9.left + 70, home9.top + 60);
   Move(10 + 70, home9.top + 60);
   Advance(500);
   ASSERT_EQ(home->commands, std::vector<UINT>{10019});
-  EXPECT_EQ(StripPixel(Probe().IconStrip(), 1017 + 100, 24 + 100), RGB(0, 0, 0));
-  EXPECT_EQ(StripPixel(Probe().PageStrip(), 1017 + 100, 24 + 100), kWallpaper);
-  EXPECT_EQ(StripPixel(Probe().PageStrip(), 1017 + 170, 24 + 100), kStripMark) << "only the icon's cell";
-  EXPECT_EQ(StripPixel(Probe().PageStrip(), 217 + 100, 24 + 100), kStripMark) << "only on its own page";
+  EXPECT_EQ(IconStripPixel(1017 + 100, 24 + 100), RGB(0, 0, 0));
+  EXPECT_EQ(PageStripPixel(1017 + 100, 24 + 100), kWallpaper);
+  EXPECT_EQ(PageStripPixel(1017 + 170, 24 + 100), besideTheCell) << "only the icon's cell";
+  EXPECT_EQ(PageStripPixel(217 + 100, 24 + 100), onAnotherPage) << "only on its own page";
   EXPECT_EQ(Mem(10 + 5, home9.top + 5), IconDown(10));
   EXPECT_EQ(Mem(10 + 5, home9.top + 160), Caption(10));
 }
@@ -465,11 +387,11 @@ TEST_F(HomeTouchTest, DroppingAnIconOnAnotherSwapsThemAndSavesTheOrder) {
   EXPECT_TRUE(home->commands.empty()) << "a drop fires nothing";
   EXPECT_EQ(SavedIndex(), "{2,1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}");
   EXPECT_EQ(g_anMainIndex[0], 2);
-  EXPECT_EQ(m_entries[0].nID, 10001);
-  EXPECT_STREQ(m_entries[0].szName, "ipod");
-  EXPECT_EQ(m_entries[1].nID, 10000);
-  EXPECT_STREQ(m_entries[1].szName, "dvd");
-  EXPECT_EQ(m_entries[0].rc.left, 30) << "the places stay";
+  EXPECT_EQ(Entry(0).nID, 10001);
+  EXPECT_STREQ(Entry(0).szName, "ipod");
+  EXPECT_EQ(Entry(1).nID, 10000);
+  EXPECT_STREQ(Entry(1).szName, "dvd");
+  EXPECT_EQ(Entry(0).rc.left, 30) << "the places stay";
   EXPECT_EQ(Mem(30 + 5, 24 + 5), IconUp(2));
   EXPECT_EQ(Mem(30 + 5, 24 + 160), Caption(2));
   EXPECT_EQ(Mem(217 + 5, 24 + 5), IconUp(1));
@@ -491,7 +413,7 @@ TEST_F(HomeTouchTest, SavedOrderFollowsTheIconsWhateverIdsTheSkinGivesThem) {
   Move(311 + 187, 100);
   Release(311 + 187, 100);
   EXPECT_EQ(SavedIndex(), "{3,2,1,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19}");
-  EXPECT_EQ(m_entries[1].nID, 10017);
+  EXPECT_EQ(Entry(1).nID, 10017);
 }
 
 TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
@@ -503,7 +425,7 @@ TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
 
   EXPECT_TRUE(home->commands.empty());
   EXPECT_EQ(SavedIndex(), OrderText(DefaultOrder()));
-  EXPECT_EQ(m_entries[17].nID, 10017);
+  EXPECT_EQ(Entry(17).nID, 10017);
   EXPECT_EQ(Mem(217 + 5, 24 + 5), IconUp(18)) << "home again";
   EXPECT_EQ(Mem(217 + 5, 24 + 160), Caption(18));
   EXPECT_EQ(Mem(378 + 5, 300), kWallpaper) << "nothing left where it was dropped";
@@ -554,7 +476,7 @@ TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) 
     c.set(!c.value);
     EXPECT_TRUE(home->commands.empty());
     EXPECT_EQ(m_line.Drain(), Bytes{});
-    EXPECT_EQ(m_entries[8].bPressed, 0);
+    EXPECT_EQ(Entry(8).bPressed, 0);
     Advance(300);
   }
 }
