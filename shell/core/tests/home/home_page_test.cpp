@@ -35,7 +35,7 @@ protected:
   void SetUp() override {
     HomeFixture::SetUp();
     Open();
-    Probe().SetMode(1);
+    Menu(MODE_HOME);
     m_ui.Run([&] { m_home->Invalidate(); });
     const hu::Surface strip = hu::gdi::BitmapSurface(Probe().IconStripBitmap());
     ASSERT_EQ(strip.width, 2400);
@@ -142,7 +142,7 @@ TEST_F(PageTest, JumpBetweenTheOuterPagesPassesTheMiddleOne) {
 }
 
 TEST_F(PageTest, OutsideHomeThePageChangesWithoutSlide) {
-  Probe().SetMode(2);
+  Menu(3);  // a mode without a screen of its own
   Command(10021);
   EXPECT_TRUE(g_frames.empty());
   EXPECT_EQ(Probe().Page(), 2);

@@ -204,7 +204,7 @@ TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
   EXPECT_EQ(At(40, 40), Pixel(kWallpaper));
   EXPECT_EQ(At(40, 190), Pixel(kWallpaper)) << "no caption either";
   EXPECT_EQ(Probe().FindButtonForMode(2), HOME_NO_BUTTON);
-  Probe().SetMode(1);
+  Menu(MODE_HOME);
   m_line.Drain();
   McuMediaState(TRUE, 0);
   m_ui.Run([&] {

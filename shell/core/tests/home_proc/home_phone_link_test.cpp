@@ -52,6 +52,12 @@ protected:
     m_ui.Run([&] { m_home->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)); });
   }
   void SendRecord(const BT_TO_HOME& record) { SendRecord(&record, sizeof record); }
+  // The MCU's mode command, what it tells the MCU and the other windows left behind.
+  void Enter(int mode) {
+    Menu(mode);
+    Line();
+    m_spy.Take();
+  }
   // The MCU's echo of the phone state, through the line.
   void Echo(BYTE state) {
     m_line.Send(McuFrame(0x08, {state}));
@@ -64,7 +70,7 @@ protected:
 
 TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
   g_McuSettings[MCU_SETTING_KEYBEEP] = 1;
-  Probe().SetMode(4);
+  Enter(4);
   const Bytes beep = McuFrame(COM_CPU_TO_MCU_BEEP);
   struct Case {
     const char* name;
@@ -105,7 +111,7 @@ TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
 
 TEST_F(HomePhoneLink, CallEndingOutsideThePhoneModesHidesThePhoneProgram) {
   for (int mode : {1, 24, 2}) {
-    Probe().SetMode(mode);
+    Enter(mode);
     SendRecord(Record(BT_TO_HOME_TYPE_HUNG));
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_HIDE_MAIN).size(), mode == 24 ? 0u : 1u) << mode;
   }
@@ -174,7 +180,7 @@ TEST_F(HomePhoneLink, ARestartedMcuIsToldTheCallStateAgain) {
 TEST_F(HomePhoneLink, RingReportsAnIncomingCallOnlyInThePhoneMode) {
   for (int mode : {4, 1, 24}) {
     SCOPED_TRACE(mode);
-    Probe().SetMode(mode);
+    Enter(mode);
     const uint64_t before = hu::clock::NowMs();
     Post(MSG_BT_RING);
     EXPECT_EQ(Line(), mode == 4 ? BtFrame({4}) : Bytes{});
