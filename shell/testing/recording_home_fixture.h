@@ -73,8 +73,18 @@ protected:
     std::ofstream(m_line.Root() / "uiconfig.xml") << "<skin><mainwindow><buttons/></mainwindow></skin>";
     ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
     g_pMainSkin = new CMainSkin(SkinDocRoot());
+    m_ui.Run([&] { m_spy.Create(); });
+    OpenHome();
+  }
+  void TearDown() override {
+    CloseHome();
+    m_ui.Run([&] { m_spy.Destroy(); });
+    DeviceScreenFixture::TearDown();
+  }
+
+  // The main window as the shell opens it: in no mode yet, no icon highlighted.
+  void OpenHome() {
     m_ui.Run([&] {
-      m_spy.Create();
       m_home = std::make_unique<CRecordingHome>(m_line);
       m_home->Create(102);
     });
@@ -82,14 +92,12 @@ protected:
     m_line.Drain();
     m_spy.Take();
   }
-  void TearDown() override {
+  void CloseHome() {
     m_ui.Run([&] {
       m_home->DestroyWindow();
       FreeSkinButtons(Probe().Entries());
       m_home.reset();
-      m_spy.Destroy();
     });
-    DeviceScreenFixture::TearDown();
   }
 
   void Menu(int mode) {

@@ -19,14 +19,10 @@ enum class Report { None, First, Last, Disc };
 
 class HomeModes : public RecordingHomeFixture {
 protected:
+  // A main window opened anew: no mode yet, no icon highlighted, nothing shown or told.
   void Reset() {
-    m_ui.Run([&] {
-      Probe().SetMode(0);
-      Probe().SetHighlightMode(0);
-      m_home->m_shown.clear();
-    });
-    Mcu();
-    m_spy.Take();
+    CloseHome();
+    OpenHome();
   }
   // A tap on the window (it has no launcher here) takes a release left pending, as the next touch
   // after a mode switch does; what it tells the MCU goes.
@@ -87,9 +83,10 @@ TEST_F(HomeModes, TheCurrentModeOnlyRepeatsItsReport) {
   for (int mode : {2, 11, 34, 40}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     Reset();
-    Switch(mode);
-    Reset();
-    m_ui.Run([&] { Probe().SetMode(mode); });
+    Menu(mode);
+    m_ui.Run([&] { m_home->m_shown.clear(); });
+    Mcu();
+    m_spy.Take();
     Menu(mode);
     EXPECT_EQ(Mcu(), ModeReport(mode));
     EXPECT_TRUE(m_home->m_shown.empty()) << "no screen changes";
