@@ -1,11 +1,20 @@
 // The tests' one view of the main window's state: what they observe in it. The window keeps its
 // state and its steps to itself; a change to them meets the tests here rather than in every test
-// that watches them. Tests reach a state through the window's messages (the MCU's records, the
-// timers, fingers, commands) wherever one leads there. What it still writes, and the steps it
-// still runs, serve states no message reaches in the tests' window (a mode set without entering
-// it, a launcher built from the test's own pictures, a program's handles, the call state the MCU
-// echoed, the SD-card watcher started without a card) and are to go as the tests that use them
-// are moved to messages.
+// that watches them. Tests reach a state through the window's messages (the MCU's records and
+// mode commands, the timers, fingers, commands; a window opened anew for no mode) wherever one
+// leads there. What it still writes, and the steps it still runs, are to go as the tests that
+// use them are moved to messages:
+// - the mode and highlight set without entering the mode (the window-procedure, programs and
+//   navigation-timer tests, the page-slide benchmark), and the mode table's entry run alone
+//   (SwitchMode): the mode command lets the current mode through only for home, navigation and
+//   the discs, so an only-once mode entered again is seen only this way;
+// - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
+//   window in its midst;
+// - a drag started, for the recording window that has no launcher to drag on;
+// - the call state the phone program reported and the MCU echoed, the programs' handles and the
+//   DVD screen's slot;
+// - the highlight, strip, icon, navigation-splash, media-browser, program and SD-card steps that
+//   the launcher, window-procedure, programs and SD-card tests run alone.
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
