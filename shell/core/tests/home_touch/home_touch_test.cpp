@@ -328,6 +328,9 @@ TEST_F(HomeTouchTest, PageTurnedByADragShowsTheIconsHomeEmptyAndKeepsTheDraggedI
   const COLORREF besideTheCell = PageStripPixel(1017 + 170, 24 + 100);
   const COLORREF onAnotherPage = PageStripPixel(217 + 100, 24 + 100);
   ASSERT_EQ(onAnotherPage, IconUp(2));
+  // The next icon's cell, which an erase wider than the dragged icon's own would reach.
+  const COLORREF nextCell = PageStripPixel(1017 + 187 + 100, 24 + 100);
+  ASSERT_EQ(nextCell, IconUp(11));
   StartDrag(home9.left + 70, home9.top + 60);
   Move(10 + 70, home9.top + 60);
   Advance(500);
@@ -335,6 +338,7 @@ TEST_F(HomeTouchTest, PageTurnedByADragShowsTheIconsHomeEmptyAndKeepsTheDraggedI
   EXPECT_EQ(IconStripPixel(1017 + 100, 24 + 100), RGB(0, 0, 0));
   EXPECT_EQ(PageStripPixel(1017 + 100, 24 + 100), kWallpaper);
   EXPECT_EQ(PageStripPixel(1017 + 170, 24 + 100), besideTheCell) << "only the icon's cell";
+  EXPECT_EQ(PageStripPixel(1017 + 187 + 100, 24 + 100), nextCell) << "only the icon's cell";
   EXPECT_EQ(PageStripPixel(217 + 100, 24 + 100), onAnotherPage) << "only on its own page";
   EXPECT_EQ(Mem(10 + 5, home9.top + 5), IconDown(10));
   EXPECT_EQ(Mem(10 + 5, home9.top + 160), Caption(10));
