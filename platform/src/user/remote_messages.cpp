@@ -49,9 +49,10 @@ LRESULT RunRemoteAction(const SentMessage& rec) {
   return 0;
 }
 
+// The frame is the reply's own, never a buffer of the thread's: a thread that ends answers the
+// sends still queued to it (EndThread) after its thread-local objects may be gone.
 void Reply(Peer& to, uint32_t id, const PeerReply& reply) {
-  thread_local std::vector<uint8_t> frame;
-  FrameInto(frame, reply, id);
+  std::vector<uint8_t> frame = Frame(reply, id);
   SendToPeer(to, frame);
 }
 
