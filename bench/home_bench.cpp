@@ -118,6 +118,11 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// What waits in this thread's queue, taken as the shell's message loop takes it.
+void TakeMessages() {
+  for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+}
+
 // The home screen in this process, on the benchmark's window server, as the shell's main window
 // makes it.
 class HomeInThisProcess {
@@ -164,6 +169,12 @@ void BM_PageSlide(benchmark::State& state) {
   double slidesMs = 0;
   bool out = true;
   for (auto _ : state) {
+    // The window's thread takes its messages between slides, as the shell's does between two
+    // touches: the phone program that the home screen started sends to it while it starts, and
+    // a thread that has not looked for 5 s is hung to it.
+    state.PauseTiming();
+    TakeMessages();
+    state.ResumeTiming();
     g_flips.clear();
     const auto start = Clock::now();
     home->SendMessage(WM_COMMAND, out ? there : 10019);
@@ -194,8 +205,8 @@ void BM_ModeSwitchWithAStoppedProgram(benchmark::State& state) {
   const pid_t stopped = g_desktop.Spawn(
       {hu::testing::TestProgram("hu_winapp").string(), "window", "Stopped", "FF0000", "0", "0", "10", "10"});
   // Its start activates it, which the home screen hears of on this thread.
-  for (MSG msg; !FindWindowW(nullptr, u"Stopped");) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  while (!FindWindowW(nullptr, u"Stopped")) {
+    TakeMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   int mode = 9;
