@@ -13,6 +13,7 @@
 #include "platform/testing/build_tree.h"
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/home/HomeDlg.h"
 #include "shell/testing/device_processes.h"
 #include "shell/testing/device_programs.h"
@@ -158,7 +159,7 @@ private:
 // the home screen in this process onto the overlay of the benchmark's window server.
 void BM_PageSlide(benchmark::State& state) {
   HomeInThisProcess home;
-  home.Probe().SetMode(1);
+  home->OnMenuCommand(MODE_HOME);
   hu::ddraw::WatchFlips([](bool flipped) {
     if (flipped) g_flips.push_back(Clock::now());
   });

@@ -5,9 +5,9 @@
 // leads there. What it still writes, and the steps it still runs, are to go as the tests that
 // use them are moved to messages:
 // - the mode and highlight set without entering the mode (the window-procedure, programs and
-//   navigation-timer tests, the page-slide benchmark), and the mode table's entry run alone
-//   (SwitchMode): the mode command lets the current mode through only for home, navigation and
-//   the discs, so an only-once mode entered again is seen only this way;
+//   navigation-timer tests), and the mode table's entry run alone (SwitchMode): the mode
+//   command lets the current mode through only for home, navigation and the discs, so an
+//   only-once mode entered again is seen only this way;
 // - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
 //   window in its midst;
 // - a drag started, for the recording window that has no launcher to drag on;
