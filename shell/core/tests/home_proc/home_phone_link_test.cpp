@@ -13,10 +13,6 @@
 namespace home_test {
 namespace {
 
-// This test program stands in for the phone program: the shell takes records only from the
-// process that runs \ResidentFlash2\app\Kestrom.exe. Set before anything asks the program's path.
-const bool kPlaysThePhoneProgram = setenv("HU_MODULE", "\\ResidentFlash2\\app\\Kestrom.exe", 1) == 0;
-
 Bytes BtFrame(Bytes data) { return McuFrame(COM_CPU_TO_MCU_BT, data); }
 Bytes NumberFrame(const std::string& digits) {
   Bytes data{0x20};
@@ -31,33 +27,6 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 
 class HomePhoneLink : public HomeProcFixture {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(kPlaysThePhoneProgram);
-    HomeProcFixture::SetUp();
-  }
-  // A record as the phone program sends it: 53 bytes, zero after the payload.
-  static BT_TO_HOME Record(BYTE type, const Bytes& payload = {}) {
-    BT_TO_HOME record{};
-    record.bMarker = BT_TO_HOME_MARKER;
-    record.bType = type;
-    std::copy(payload.begin(), payload.end(), record.abPayload);
-    return record;
-  }
-  static BT_TO_HOME Record(BYTE type, const std::string& number) {
-    return Record(type, Bytes(number.begin(), number.end()));
-  }
-  // Sent from this program, with wParam 0, as the phone program's SendToHome does.
-  void SendRecord(const void* data, DWORD size) {
-    COPYDATASTRUCT copy{0, size, const_cast<void*>(data)};
-    m_ui.Run([&] { m_home->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)); });
-  }
-  void SendRecord(const BT_TO_HOME& record) { SendRecord(&record, sizeof record); }
-  // The MCU's mode command, what it tells the MCU and the other windows left behind.
-  void Enter(int mode) {
-    Menu(mode);
-    Line();
-    m_spy.Take();
-  }
   // The MCU's echo of the phone state, through the line.
   void Echo(BYTE state) {
     m_line.Send(McuFrame(0x08, {state}));

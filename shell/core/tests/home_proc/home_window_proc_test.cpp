@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace home_test {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(HomeWindowProc, AudioBlocksAreTakenOnlyFromFramesThatHoldThem) {
 }
 
 TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNothing) {
-  Probe().SetMode(35);
+  Enter(MODE_CALIBRATION_TIP);
   struct Step {
     BYTE value;
     size_t broadcasts;
@@ -196,16 +197,22 @@ TEST_F(HomeWindowProc, ReverseGearBroadcastsOnceWhenItEngagesAndOtherValuesDoNot
 // released during a call, the call screen is asked for; without a call nothing comes up.
 TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
   struct Case {
+    BYTE record;  // the phone program's last record; 0: none yet
     BYTE btState;
     bool shows;
   } cases[] = {
-      {COM_CPU_BT_INCOMING, true}, {COM_CPU_BT_SPEAKING, true}, {COM_CPU_BT_DIAL, true},
-      {COM_CPU_BT_HUNG, false},    {COM_CPU_BT_CONNECT, false}, {255, false},
+      {0, 255, false},
+      {BT_TO_HOME_TYPE_INCOMING, COM_CPU_BT_INCOMING, true},
+      {BT_TO_HOME_TYPE_SPEAKING, COM_CPU_BT_SPEAKING, true},
+      {BT_TO_HOME_TYPE_DIAL, COM_CPU_BT_DIAL, true},
+      {BT_TO_HOME_TYPE_HUNG, COM_CPU_BT_HUNG, false},
+      {BT_TO_HOME_TYPE_CONNECT, COM_CPU_BT_CONNECT, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.btState));
     Post(WM_MCU_BACKSIGHT, 1);
-    m_ui.Run([&] { Probe().SetBtState(c.btState); });
+    if (c.record) SendRecord(Record(c.record));
+    ASSERT_EQ(Probe().BtState(), c.btState);
     m_spy.Take();
     Post(WM_MCU_BACKSIGHT, 0);
     const auto seen = m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN);
@@ -215,6 +222,12 @@ TEST_F(HomeWindowProc, ReleasingTheGearDuringACallShowsTheCallScreen) {
 }
 
 TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheAudioMode) {
+  // The call states with the phone program's record that reports each; 255: none reported yet.
+  const std::map<BYTE, BYTE> recordOf = {{1, BT_TO_HOME_TYPE_CONNECT},
+                                         {2, BT_TO_HOME_TYPE_HUNG},
+                                         {3, BT_TO_HOME_TYPE_DIAL},
+                                         {4, BT_TO_HOME_TYPE_INCOMING},
+                                         {5, BT_TO_HOME_TYPE_SPEAKING}};
   struct Case {
     int mode;
     BYTE btState;
@@ -227,8 +240,13 @@ TEST_F(HomeWindowProc, EqKeyOpensTheAudioScreenOnlyOutsideNavigationCallsAndTheA
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " phone " + std::to_string(c.btState) + " key " +
                  std::to_string(c.key));
-    Probe().SetMode(c.mode);
-    Probe().SetBtState(c.btState);
+    Enter(c.mode);
+    // The audio mode's own page is closed: the key is what is watched.
+    if (Probe().FunctionScreen()) m_ui.Run([&] { Probe().FunctionScreen()->SendMessage(WM_USER_HIDEWINDOW); });
+    if (c.btState != 255 && Probe().BtState() != c.btState) SendRecord(Record(recordOf.at(c.btState)));
+    ASSERT_EQ(Probe().BtState(), c.btState);
+    ASSERT_EQ(Probe().Mode(), c.mode);
+    ASSERT_EQ(Probe().VisibleAudioScreen(), nullptr);
     SendData(WM_MCU_EQKEY, {c.key});
     EXPECT_EQ(Probe().VisibleAudioScreen() != nullptr, c.opens);
     if (Probe().FunctionScreen()) m_ui.Run([&] { Probe().FunctionScreen()->SendMessage(WM_USER_HIDEWINDOW); });
@@ -344,11 +362,11 @@ TEST_F(HomeWindowProc, OptionByteComesOnlyWithItsSubcode) {
 TEST_F(HomeWindowProc, BacklightOffShowsItsScreenAndOnBringsBackWhatThePhoneShowed) {
   for (int mode : {4, 24, 1}) {
     SCOPED_TRACE(mode);
+    Enter(mode);
     Post(WM_MCU_BACKLIGHT, 0x100);  // the low byte counts
     EXPECT_EQ(g_BacklightStatus, 0);
     ASSERT_NE(Probe().BacklightOffScreen(), nullptr);
     EXPECT_TRUE(Probe().BacklightOffScreen()->IsWindowVisible());
-    Probe().SetMode(mode);
     Post(WM_MCU_BACKLIGHT, 1);
     EXPECT_EQ(g_BacklightStatus, 1);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_FOREGROUND).size(), mode == 1 ? 0u : 1u);
@@ -377,7 +395,7 @@ TEST_F(HomeWindowProc, TouchCalibrationFromTheTipScreenOrTheMcu) {
 }
 
 TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
-  Probe().SetMode(25);
+  Enter(MODE_NAVIGATION);
   Bytes starts{1, 3, 0};
   Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(starts.data()));
   EXPECT_EQ(m_spy.TakeOrder(), (std::vector<UINT>{WM_USER_CLOSEPOPUP, MSG_HOME_TO_BT_HIDE_MAIN}));
@@ -432,7 +450,7 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
 
 TEST_F(HomeWindowProc, AudioScreenClosingShowsThePhoneAgainInThePhoneModes) {
   for (int mode : {4, 24, 1}) {
-    Probe().SetMode(mode);
+    Enter(mode);
     Post(WM_USER_EQCLOSED);
     EXPECT_EQ(m_spy.Take(MSG_HOME_TO_BT_SHOW_MAIN).size(), mode == 1 ? 0u : 1u) << mode;
   }
