@@ -84,7 +84,6 @@ public:
   CAVInDlg* AvinScreen() const { return m_home.m_pAvinDlg; }
   CDlgIpod* IpodScreen() const { return m_home.m_pIpodDlg; }
   CDvdDlg* DvdScreen() const { return m_home.m_pDvdDlg; }
-  CDvdDlg*& DvdScreenSlot() { return m_home.m_pDvdDlg; }
   CATVDlg* TvScreen() const { return m_home.m_pAtvDlg; }
   CUSBDlg* MediaBrowser() const { return m_home.m_pUsbDlg; }
   CFunctionDlg* FunctionScreen() const { return m_home.m_pFunctionDlg; }
@@ -96,7 +95,6 @@ public:
   void ShowNavigationWindow() { m_home.ShowNavigationWindow(); }
   void ShowNaviPreloadDlg(BOOL bLoading) { m_home.ShowNaviPreloadDlg(bLoading); }
   void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
-  void CreateMediaBrowser() { m_home.CreateMediaBrowser(); }
   BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
   HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
   // The programs.

@@ -409,7 +409,16 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
 
   Bytes ends{0, 0, 0};
   for (int mode : {6, 42}) {
-    Probe().SetMode(mode);
+    SCOPED_TRACE(mode);
+    Enter(mode);
+    // The list's entry closes the loading window (the disc's mode keeps it): a disc loads again.
+    if (mode == 42) {
+      Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(starts.data()));
+      Line();
+      m_spy.Take();
+    }
+    ASSERT_EQ(Probe().Mode(), mode);
+    ASSERT_NE(Probe().LoadingScreen(), nullptr);
     Send(WM_MCU_MEDIA, 9, reinterpret_cast<LPARAM>(ends.data()));
     EXPECT_EQ(m_spy.TakeOrder(), std::vector<UINT>{WM_USER_CLOSEPOPUP});
     EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_DISCLOADING));
@@ -418,7 +427,6 @@ TEST_F(HomeWindowProc, DiscLoadingClosesPopupsAndTellsTheMcu) {
 }
 
 TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
-  m_ui.Run([&] { Probe().CreateMediaBrowser(); });
   struct Case {
     int mode;
     int value;
@@ -436,11 +444,14 @@ TEST_F(HomeWindowProc, PlayStateReachesTheDvdOrMediaScreensByMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " value " + std::to_string(c.value));
-    m_ui.Run([&] {
-      Probe().MediaBrowser()->ClearPlayState();
-      DestroyScreen(Probe().DvdScreenSlot());
-    });
-    Probe().SetMode(c.mode);
+    // From the radio, which clears the play state and closes the video screen; the list is
+    // entered from the disc's mode.
+    Enter(MODE_RADIO);
+    if (c.mode == MODE_DVD) Enter(MODE_DISC);
+    Enter(c.mode);
+    ASSERT_EQ(Probe().Mode(), c.mode);
+    ASSERT_FALSE(Probe().DvdScreenShown());
+    ASSERT_STREQ(browserState(), "none");
     g_bBacksight = c.backsight;
     Post(WM_MCU_MEDIA, 6, c.value);
     EXPECT_EQ(Probe().DvdScreenShown(), c.video);
