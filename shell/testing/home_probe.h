@@ -4,16 +4,17 @@
 // mode commands, the timers, fingers, commands; a window opened anew for no mode) wherever one
 // leads there. What it still writes, and the steps it still runs, are to go as the tests that
 // use them are moved to messages:
-// - the mode and highlight set without entering the mode (the window-procedure, programs and
-//   navigation-timer tests), and the mode table's entry run alone (SwitchMode): the mode
-//   command lets the current mode through only for home, navigation and the discs, so an
-//   only-once mode entered again is seen only this way;
+// - the mode and highlight set without entering the mode (the programs and navigation-timer
+//   tests, the highlight's), and the mode table's entry run alone (SwitchMode): the mode
+//   command lets the current mode through only for home, navigation and the discs, and any
+//   other mode closes the games, so a game's mode entered again while it runs is seen only
+//   this way;
 // - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
 //   window in its midst;
 // - a drag started, for the recording window that has no launcher to drag on;
-// - the call state the phone program reported and the MCU echoed, the programs' handles and the
-//   DVD screen's slot;
-// - the highlight, strip, icon, navigation-splash, media-browser, program and SD-card steps that
+// - the call state the phone program reported and the MCU echoed (the programs test, whose
+//   phone program is a double that sends no records), and the programs' handles;
+// - the highlight, strip, icon, navigation-splash, program and SD-card steps that
 //   the launcher, window-procedure, programs and SD-card tests run alone.
 #pragma once
 
