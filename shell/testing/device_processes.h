@@ -8,6 +8,7 @@
 #include <windows.h>
 #include "device_programs.h"
 #include "hu/device_path.h"
+#include "hu/executable_of.h"
 #include "hu/screen.h"
 #include "hu/text.h"
 #include "platform/testing/build_tree.h"
@@ -283,9 +284,8 @@ protected:
     for (const hu::desk::WindowRecord& w : Observer().Windows().value_or(std::vector<hu::desk::WindowRecord>{})) {
       char hwnd[24];
       std::snprintf(hwnd, sizeof hwnd, "0x%08llx", static_cast<unsigned long long>(w.hwnd));
-      std::error_code gone;
-      const fs::path program = fs::read_symlink("/proc/" + std::to_string(w.processId) + "/exe", gone);
-      out.push_back({hwnd, std::to_string(w.processId), gone ? "?" : program.filename().string(),
+      const std::string program = hu::ExecutableOf(static_cast<pid_t>(w.processId));
+      out.push_back({hwnd, std::to_string(w.processId), program.empty() ? "?" : fs::path(program).filename().string(),
                      hu::ToUtf8(w.className), hu::ToUtf8(w.title), w.visible != 0,
                      std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.right) + "," +
                          std::to_string(w.bottom)});
