@@ -27,8 +27,8 @@ protected:
     }));
     ASSERT_EQ(BtCtl({"connect", "hfp"}), 0);
     ASSERT_TRUE(WaitUntil([&] { return Sent('<', "55 03 10 02 01 EA"); })) << "CONNECT: the hands-free link is up";
-    // The launcher takes presses once the shell has entered home.
-    ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
+    // The launcher takes presses once the shell has entered home and its window is in front.
+    ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "home entered, the shell's window in front";
   }
 
   int BtCtl(std::vector<std::string> args) {

@@ -212,6 +212,12 @@ protected:
   // The launcher takes presses once the shell has entered home, which it reports to the MCU: the
   // launcher's pictures show before.
   bool HomeReported() const { return LogCount("< 55 03 10 20 01") > 0; }
+  // Home as a driver's first tap finds it: entered, and the shell's window in front. The phone
+  // program, which the shell starts beside home, shows its window full screen while it sets itself
+  // up and hides it before it logs "bt init"; a tap meanwhile is the phone program's.
+  bool HomeInFront() {
+    return HomeReported() && ProgramLog("Kestrom").find("bt init") != std::string::npos && Front().program == "Orvane";
+  }
   // `mcusim ctl ...`'s answer line ("ok ..." or "error: ...").
   std::string McuCtlAnswer(std::vector<std::string> args) {
     args.insert(args.begin(), "ctl");

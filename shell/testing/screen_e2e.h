@@ -29,6 +29,7 @@ protected:
     ASSERT_TRUE(hu::testing::WaitForFiles({Log()}, [&] { return LogCount(ReportLine(MODE_HOME)) == 1; }))
         << "home first";
     ASSERT_TRUE(WaitForPictures({{SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher's first page";
+    ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "the shell's window in front";
   }
   // The MCU enters the mode, and the shell reports it once more.
   void Enter(int mode) {

@@ -24,7 +24,7 @@ class HomeEndToEnd : public e2e::DeviceProcesses {
 protected:
   void SetUp() override {
     StartDevice("hu-home");
-    ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
+    ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "home entered, the shell's window in front";
   }
 };
 

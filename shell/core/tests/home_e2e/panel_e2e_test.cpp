@@ -49,7 +49,7 @@ TEST_F(PanelEndToEnd, AClickInAWindowTwiceThePanelsSizeTurnsTheLaunchersPage) {
   m_display = "sdl";
   StartPrograms();
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("dvd_up"), 30, 24); })) << "the launcher shows";
-  ASSERT_TRUE(WaitUntil([&] { return HomeReported(); })) << "home entered";
+  ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "home entered, the shell's window in front";
   const std::string window = desktop.ShownWindow("head unit");
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(desktop.WindowSize(window), "1600x960");

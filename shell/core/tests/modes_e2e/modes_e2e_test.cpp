@@ -22,6 +22,7 @@ protected:
     StartDevice("hu-modes");
     // Every test starts at home: the MCU's first answer takes the shell there, which it reports.
     ASSERT_TRUE(WaitUntil([&] { return LogCount(kHomeReport) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "the shell's window in front";
   }
   std::string FrontTitle() { return Front().title; }
 };

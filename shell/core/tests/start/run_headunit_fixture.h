@@ -128,6 +128,7 @@ protected:
   void WaitForTheLauncher() {
     ASSERT_TRUE(WaitForFiles({Log()}, [&] { return LogCount(e2e::ReportLine(MODE_HOME)) >= 1; })) << "home";
     ASSERT_TRUE(WaitForPictures({{e2e::SkinPicture(u"main", u"page1_dn"), 300, 418}})) << "the launcher";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return HomeInFront(); })) << "the shell's window in front";
   }
   // The launcher takes a press only kDebounce after the last one it took (a bouncing contact, as
   // the shell's clock measures it): the next press comes that long after the test saw the last

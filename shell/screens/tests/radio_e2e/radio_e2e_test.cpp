@@ -34,6 +34,7 @@ protected:
   void SetUp() override {
     StartDevice("hu-radio");
     ASSERT_TRUE(WaitUntil([&] { return LogCount("< 55 03 10 20 01") == 1; })) << "home first";
+    ASSERT_TRUE(WaitUntil([&] { return HomeInFront(); })) << "the shell's window in front";
   }
 
   // The radio icon, as a driver taps it; the MCU answers with the radio mode.
