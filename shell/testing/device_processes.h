@@ -214,9 +214,13 @@ protected:
   bool HomeReported() const { return LogCount("< 55 03 10 20 01") > 0; }
   // Home as a driver's first tap finds it: entered, and the shell's window in front. The phone
   // program, which the shell starts beside home, shows its window full screen while it sets itself
-  // up and hides it before it logs "bt init"; a tap meanwhile is the phone program's.
-  bool HomeInFront() {
-    return HomeReported() && ProgramLog("Kestrom").find("bt init") != std::string::npos && Front().program == "Orvane";
+  // up and hides it before it traces "bt init"; a tap meanwhile is the phone program's.
+  bool HomeInFront() { return HomeReported() && PhoneProgramSetUp() && Front().program == "Orvane"; }
+  // Its trace goes to its own log, or to the unit's stderr.log where that log cannot be written.
+  bool PhoneProgramSetUp() const {
+    for (const char* log : {"Kestrom", "stderr"})
+      if (ProgramLog(log).find("bt init") != std::string::npos) return true;
+    return false;
   }
   // `mcusim ctl ...`'s answer line ("ok ..." or "error: ...").
   std::string McuCtlAnswer(std::vector<std::string> args) {
