@@ -4,11 +4,10 @@
 // mode commands, the timers, fingers, commands; a window opened anew for no mode) wherever one
 // leads there. What it still writes, and the steps it still runs, are to go as the tests that
 // use them are moved to messages:
-// - the mode and highlight set without entering the mode (the programs and navigation-timer
-//   tests, the highlight's), and the mode table's entry run alone (SwitchMode): the mode
-//   command lets the current mode through only for home, navigation and the discs, and any
-//   other mode closes the games, so a game's mode entered again while it runs is seen only
-//   this way;
+// - the mode set without entering the mode (the programs and navigation-timer tests), and the
+//   mode table's entry run alone (SwitchMode): the mode command lets the current mode through
+//   only for home, navigation and the discs, and any other mode closes the games, so a game's
+//   mode entered again while it runs is seen only this way;
 // - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
 //   window in its midst;
 // - a drag started, for the recording window that has no launcher to drag on;
@@ -31,7 +30,6 @@ public:
   int Mode() const { return m_home.m_nMode; }
   void SetMode(int mode) { m_home.m_nMode = mode; }
   int HighlightMode() const { return m_home.m_nHighlightMode; }
-  void SetHighlightMode(int mode) { m_home.m_nHighlightMode = mode; }
   int Page() const { return m_home.m_nPage; }
   int PrevPage() const { return m_home.m_nPrevPage; }
   BOOL Sliding() const { return m_home.m_bSliding; }

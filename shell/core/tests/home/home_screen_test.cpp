@@ -136,14 +136,14 @@ TEST_F(HomeFixture, HighlightMovesWithTheModeAndKeepsTheCaption) {
   Open();
   m_ui.Run([&] { m_home->Invalidate(); });
   const RECT radio = SlotRect(2), dvd = SlotRect(0);
-  m_ui.Run([&] { Probe().HighlightModeButton(2); });
+  // Back home from the radio, whose screen leaves: the launcher keeps the radio's icon lit.
+  PostMenu(MODE_RADIO);
+  PostMenu(MODE_HOME);
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconDown(3)));
   EXPECT_EQ(At(radio.left + 10, radio.top + 160), Pixel(Caption(3)));
-  Probe().SetHighlightMode(2);  // the mode switch records it
-  m_ui.Run([&] { Probe().HighlightModeButton(6); });
+  PostMenu(MODE_DISC);  // shows nothing over the launcher
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconUp(3)));
   EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1)));
-  Probe().SetHighlightMode(6);
   for (int mode : {0, 1, 18, 42, 43}) {
     m_ui.Run([&] { Probe().HighlightModeButton(mode); });
     EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1))) << mode;
