@@ -8,18 +8,13 @@
 #include "shell/messages/BtToHome.h"
 #include "shell/messages/ShellMessages.h"
 #include "shell/testing/home_fixture.h"
+#include "shell/testing/phone_records.h"
 #include "shell/testing/spy_window.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace home_test {
-
-// This test program stands in for the phone program: the shell takes records only from the
-// process that runs \ResidentFlash2\app\Kestrom.exe. Set before anything asks the program's path.
-inline const bool kPlaysThePhoneProgram = setenv("HU_MODULE", "\\ResidentFlash2\\app\\Kestrom.exe", 1) == 0;
 
 class HomeProcFixture : public HomeFixture {
 protected:
@@ -69,23 +64,9 @@ protected:
     Line();
     m_spy.Take();
   }
-  // A record as the phone program sends it: 53 bytes, zero after the payload.
-  static BT_TO_HOME Record(BYTE type, const Bytes& payload = {}) {
-    BT_TO_HOME record{};
-    record.bMarker = BT_TO_HOME_MARKER;
-    record.bType = type;
-    std::copy(payload.begin(), payload.end(), record.abPayload);
-    return record;
-  }
-  static BT_TO_HOME Record(BYTE type, const std::string& number) {
-    return Record(type, Bytes(number.begin(), number.end()));
-  }
-  // Sent from this program, with wParam 0, as the phone program's SendToHome does.
-  void SendRecord(const void* data, DWORD size) {
-    COPYDATASTRUCT copy{0, size, const_cast<void*>(data)};
-    m_ui.Run([&] { m_home->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)); });
-  }
-  void SendRecord(const BT_TO_HOME& record) { SendRecord(&record, sizeof record); }
+  // A record of the phone program's, which this program plays (phone_records.h).
+  void SendRecord(const void* data, DWORD size) { home_test::SendRecord(m_ui, *m_home, data, size); }
+  void SendRecord(const BT_TO_HOME& record) { home_test::SendRecord(m_ui, *m_home, record); }
   // The frames the shell wrote to the MCU since the last look.
   Bytes Line() { return m_line.Drain(); }
   Spy m_spy;
