@@ -4,10 +4,10 @@
 // mode commands, the timers, fingers, commands; a window opened anew for no mode) wherever one
 // leads there. What it still writes, and the steps it still runs, are to go as the tests that
 // use them are moved to messages:
-// - the mode set without entering the mode (the programs and navigation-timer tests), and the
-//   mode table's entry run alone (SwitchMode): the mode command lets the current mode through
-//   only for home, navigation and the discs, and any other mode closes the games, so a game's
-//   mode entered again while it runs is seen only this way;
+// - the mode set without entering the mode (the programs test), and the mode table's entry run
+//   alone (SwitchMode): the mode command lets the current mode through only for home,
+//   navigation and the discs, and any other mode closes the games, so a game's mode entered
+//   again while it runs is seen only this way;
 // - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
 //   window in its midst;
 // - a drag started, for the recording window that has no launcher to drag on;
@@ -91,7 +91,6 @@ public:
   // The window's own steps, run alone on the UI thread as the window runs them.
   // Modes and the screens they show.
   void SwitchMode(int mode) { m_home.SwitchMode(mode); }  // the mode entered without the leave message
-  void ShowNavigationWindow() { m_home.ShowNavigationWindow(); }
   void ShowNaviPreloadDlg(BOOL bLoading) { m_home.ShowNaviPreloadDlg(bLoading); }
   void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
   BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }

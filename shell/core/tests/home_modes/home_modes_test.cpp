@@ -1,6 +1,7 @@
 // The mode command and the mode table as the MCU and the other windows see them: the exact
 // bytes on the MCU's line, the broadcasts, which screen a mode shows and the mode that stands.
 #include "shell/core/base/skin_records.h"
+#include "shell/testing/phone_records.h"
 #include "shell/testing/recording_home_fixture.h"
 #include "skin/skin_doc.h"
 #include "skin/testing/screen_probe.h"
@@ -37,6 +38,12 @@ protected:
     Mcu();
   }
   BOOL Releasing() const { return skin_test::ScreenProbe(*m_home).Releasing(); }
+  // The phone program's call-ended record while the reverse gear is engaged, which shows the
+  // navigation window again.
+  void EndCallWhileReversing() {
+    m_ui.Run([&] { m_home->SendMessage(WM_MCU_BACKSIGHT, 1); });
+    SendRecord(m_ui, *m_home, Record(BT_TO_HOME_TYPE_HUNG));
+  }
 };
 
 TEST_F(HomeModes, EveryModeReportsShowsAndHighlightsAsItsRowSays) {
@@ -171,12 +178,11 @@ TEST_F(HomeModes, HomeEntersTheLauncherAndStartsItsShortTimer) {
 }
 
 TEST_F(HomeModes, ShowingTheNavigationWindowStartsItsTimerInEveryMode) {
+  ASSERT_TRUE(kPlaysThePhoneProgram);
   for (int mode : {25, 11}) {
-    m_ui.Run([&] {
-      Probe().SetMode(mode);
-      m_home->m_timers.clear();
-      Probe().ShowNavigationWindow();
-    });
+    Menu(mode);
+    m_ui.Run([&] { m_home->m_timers.clear(); });
+    EndCallWhileReversing();
     m_ui.Advance(500);
     EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{7});
   }
