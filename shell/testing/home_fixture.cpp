@@ -76,6 +76,9 @@ void HomeFixture::SetUp() {
 }
 
 void HomeFixture::OpenWithSkin(const std::string& skinXml, CHomeDlg* home) {
+  // A test that opens the window again (a case a window) has the last one closed, its record gone.
+  Close();
+  DeleteSkinRecord(g_pMainSkin);
   std::ofstream(m_line.Root() / "uiconfig.xml") << skinXml;
   ASSERT_TRUE(LoadSkinDoc("\\uiconfig.xml"));
   g_pMainSkin = new CMainSkin(SkinDocRoot());

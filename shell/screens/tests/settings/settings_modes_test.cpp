@@ -74,7 +74,7 @@ TEST_F(SettingsModes, SettingsAndWallpaperAreMadeOnTheirModesHiddenByHomeAndDest
   Menu(MODE_HOME);
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_FALSE(settings->IsWindowVisible()) << "home only hides it";
-  Menu(MODE_SETTINGS);
+  m_ui.Run([&] { Probe().SwitchMode(MODE_SETTINGS); });
   EXPECT_EQ(Probe().SettingsScreen(), settings);
   EXPECT_TRUE(settings->IsWindowVisible());
 

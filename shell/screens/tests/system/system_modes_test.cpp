@@ -59,7 +59,7 @@ TEST_F(SystemModes, WheelAndWarningAreMadeOnTheirModeHiddenByHomeAndDestroyedByA
   Menu(MODE_HOME);
   EXPECT_EQ(Probe().WheelScreen(), wheel);
   EXPECT_FALSE(wheel->IsWindowVisible()) << "home only hides it";
-  Menu(MODE_WHEEL);
+  m_ui.Run([&] { Probe().SwitchMode(MODE_WHEEL); });
   EXPECT_EQ(Probe().WheelScreen(), wheel) << "entered again while it exists, it shows again";
   EXPECT_TRUE(wheel->IsWindowVisible());
 
