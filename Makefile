@@ -100,12 +100,12 @@ CTEST_LINES := sed -u -E 's/ \.{2,} *(Passed|\*\*\*)/ \1/'
 # A test that starts a whole unit takes one of UNITS places: one a pair of CPUs, never fewer than
 # two. More units side by side than that only wait for each other, each test the longer.
 UNITS := $(shell echo $$(( $(JOBS) / 2 > 2 ? $(JOBS) / 2 : 2 )))
-UNITS_SPEC := {"version":{"major":1,"minor":0},"local":[{"units":[{"id":"0","slots":$(UNITS)}]}]}
+UNIT_PLACES := {"version":{"major":1,"minor":0},"local":[{"units":[{"id":"0","slots":$(UNITS)}]}]}
 
 # Each test runs once: a test that fails once fails the run.
 # $(call run-tests,SELECTION): the tests of $(BUILD) that CTest's SELECTION picks, all without one.
 define run-tests
-	echo '$(UNITS_SPEC)' > $(BUILD)/units.json
+	echo '$(UNIT_PLACES)' > $(BUILD)/units.json
 	cd $(BUILD) && bash -o pipefail -c "ctest -j $(JOBS) --resource-spec-file units.json --output-on-failure \
 	  --timeout $$((120 * $(TIME_FACTOR))) $(1) | $(CTEST_LINES)"
 endef

@@ -47,7 +47,7 @@ function(hu_add_tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HU_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   if(T_EACH_TEST_ALONE)
-    # Each takes one "unit" place of CTest's resource spec, when the run gives one (the Makefile's):
+    # Each takes one "unit" place of CTest's resource file, when the run names one (the Makefile's):
     # a whole unit is several busy processes, and too many side by side only wait for each other.
     gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30
       PROPERTIES LABELS ${T_NAME} RESOURCE_GROUPS units:1)
