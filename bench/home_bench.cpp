@@ -137,12 +137,12 @@ public:
     m_home->Create(102);
   }
   ~HomeInThisProcess() {
-    // The home screen started the phone program: it ends with the run.
-    if (Probe().PhoneProgram().hProcess) {
-      TerminateProcess(Probe().PhoneProgram().hProcess, 1);
-      WaitForSingleObject(Probe().PhoneProgram().hProcess, INFINITE);
+    // The home screen started the phone program: it ends with the run (the window lets go of
+    // its handles as it goes).
+    if (const HANDLE phone = Probe().PhoneProgram().hProcess) {
+      TerminateProcess(phone, 1);
+      WaitForSingleObject(phone, INFINITE);
     }
-    ReleaseProgram(Probe().PhoneProgram());
     m_home->DestroyWindow();
     FreeSkinButtons(Probe().Entries());
     delete m_home;

@@ -28,7 +28,6 @@ public:
 
   // Modes and the launcher's page.
   int Mode() const { return m_home.m_nMode; }
-  void SetMode(int mode) { m_home.m_nMode = mode; }
   int HighlightMode() const { return m_home.m_nHighlightMode; }
   int Page() const { return m_home.m_nPage; }
   int PrevPage() const { return m_home.m_nPrevPage; }
@@ -57,16 +56,14 @@ public:
   POINT Finger() const { return m_home.m_drag.m_ptFinger; }
   int DropTarget() const { return m_home.m_drag.m_nDropTarget; }
 
-  // The programs the window runs, as the program functions take them.
-  PROCESS_INFORMATION& NaviProgram() { return m_home.m_piNavi; }
-  PROCESS_INFORMATION& PhoneProgram() { return m_home.m_piKestrom; }
-  PROCESS_INFORMATION& ChessProgram() { return m_home.m_piChess; }
-  PROCESS_INFORMATION& TileGame() { return m_home.m_piTilo; }
+  // The programs the window runs.
+  const PROCESS_INFORMATION& NaviProgram() const { return m_home.m_piNavi; }
+  const PROCESS_INFORMATION& PhoneProgram() const { return m_home.m_piKestrom; }
+  const PROCESS_INFORMATION& ChessProgram() const { return m_home.m_piChess; }
+  const PROCESS_INFORMATION& TileGame() const { return m_home.m_piTilo; }
 
-  // The call state told to the MCU and the one it echoed.
+  // The call state told to the MCU.
   BYTE BtState() const { return m_home.m_byBtState; }
-  void SetBtState(BYTE state) { m_home.m_byBtState = state; }
-  void SetBtEcho(BYTE state) { m_home.m_byBtEcho = state; }
 
   // The SD-card watcher's handles.
   HANDLE SdEvent() const { return m_home.m_hSdEvent; }
@@ -95,10 +92,6 @@ public:
   void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
   BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
   HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
-  // The programs.
-  void StartNavigation() { m_home.StartNavigation(); }
-  void StartPhoneProgram(LPCWSTR pszCommandLine) { m_home.StartPhoneProgram(pszCommandLine); }
-  void CloseGames() { m_home.CloseGames(); }
   // The launcher, the clock and the volume bar.
   void RebuildStrips() { m_home.RebuildStrips(); }
   void DrawIcon(int i) { m_home.DrawIcon(i); }

@@ -26,8 +26,8 @@ namespace home_test {
 using namespace shell_test;
 
 // The main window with what the test watches: the modes whose screens would show, with the MCU
-// bytes written before each; the timers the mode switch starts (4, 7, 11); and the mode command
-// routed as the window procedure will route it.
+// bytes written before each; the timers the mode switch starts (4, 7, 11) as each fires; and the
+// mode command routed as the window procedure will route it.
 class CRecordingHome : public CHomeDlg {
 public:
   explicit CRecordingHome(const hu::testing::PtyPair& line) : m_line(line) {}
@@ -51,12 +51,8 @@ protected:
       OnMenuCommand(static_cast<int>(wParam));
       return 0;
     }
-    if (message == WM_TIMER && (wParam == TIMER_HOME || wParam == TIMER_NAVI_SHOWN || wParam == TIMER_NAVI_START)) {
-      KillTimer(wParam);
+    if (message == WM_TIMER && (wParam == TIMER_HOME || wParam == TIMER_NAVI_SHOWN || wParam == TIMER_NAVI_START))
       m_timers.push_back(wParam);
-      if (wParam == TIMER_NAVI_START) HomeProbe(*this).StartNavigation();
-      return 0;
-    }
     return CHomeDlg::WindowProc(message, wParam, lParam);
   }
 
@@ -109,8 +105,9 @@ protected:
   Bytes Mcu() { return m_line.Drain(); }
   HomeProbe Probe() const { return HomeProbe(*m_home); }
 
-  // The leave message and the commands to the phone program.
-  Spy m_spy{WM_USER_HIDEWINDOW, MSG_HOME_TO_BT_SHOW_MAIN, MSG_HOME_TO_BT_SHOW_A2DP, MSG_HOME_TO_BT_HIDE_MAIN};
+  // The leave message, the commands to the phone program and the MCU's echo of the call state.
+  Spy m_spy{WM_USER_HIDEWINDOW, MSG_HOME_TO_BT_SHOW_MAIN, MSG_HOME_TO_BT_SHOW_A2DP, MSG_HOME_TO_BT_HIDE_MAIN,
+            WM_MCU_BTSTATUS};
   std::unique_ptr<CRecordingHome> m_home;  // lives on the UI thread
 };
 

@@ -487,29 +487,5 @@ TEST_F(HomeWindowProc, ActivationClearsWhatThePageSlideLeftInTheOverlay) {
   EXPECT_EQ(corners, std::vector<COLORREF>(5, RGB(0, 0, 0)));
 }
 
-// The navigation program's window is whatever FindProcessWindow finds for its process: here a
-// window of this test program.
-TEST_F(HomeWindowProc, SdCardRemovalClosesTheNavigationProgramAndTellsTheMcu) {
-  Post(WM_USER_SDCARD_OUT);
-  EXPECT_TRUE(Line().empty()) << "no navigation program";
-
-  Spy navi;
-  m_ui.Run([&] {
-    navi.Create();
-    ShowWindow(navi.Hwnd(), SW_SHOW);
-  });
-  Probe().NaviProgram().dwProcessId = GetCurrentProcessId();
-  HWND found = nullptr;
-  m_ui.Run([&] { found = FindProcessWindow(GetCurrentProcessId()); });
-  if (!found) {
-    m_ui.Run([&] { navi.Destroy(); });
-    GTEST_SKIP() << "FindProcessWindow is not in this build yet";
-  }
-  ASSERT_EQ(found, navi.Hwnd()) << "the navigation window is the top one of its process";
-  Post(WM_USER_SDCARD_OUT);
-  EXPECT_FALSE(IsWindow(navi.Hwnd())) << "closed";
-  EXPECT_EQ(Line(), McuFrame(COM_CPU_TO_MCU_NAVICLOSED));
-}
-
 }  // namespace
 }  // namespace home_test

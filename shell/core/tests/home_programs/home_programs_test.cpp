@@ -8,7 +8,9 @@
 #include "platform/testing/private_desktop.h"
 #include "platform/testing/test_programs.h"
 #include "platform/testing/wait_for.h"
+#include "shell/core/base/ShellModes.h"
 #include "shell/core/base/shell_config.h"
+#include "shell/core/mcu/McuCommands.h"
 #include "shell/testing/recording_home_fixture.h"
 
 #include <algorithm>
@@ -58,27 +60,40 @@ protected:
     fs::create_symlink(Bin("navisim"), app / "Navi.exe");
     strcpy(g_szNaviPath, "\\ResidentFlash2\\app\\Navi.exe");
     hu::device::TakeDriverCalls();
-    // The MCU's status poll is not watched here; the navigation splash's pause would let it run.
-    m_ui.Run([&] { m_home->KillTimer(TIMER_STATUS_POLL); });
+    StopStatusPoll();
   }
   void TearDown() override {
     m_ui.Run([&] {
+      // The window's handles go with it.
       HomeProbe probe = Probe();
-      for (PROCESS_INFORMATION* pi :
+      for (const PROCESS_INFORMATION* pi :
            {&probe.NaviProgram(), &probe.PhoneProgram(), &probe.ChessProgram(), &probe.TileGame()})
-        End(*pi);
+        Stop(*pi);
       for (PROCESS_INFORMATION& pi : m_others) End(pi);
     });
     unsetenv("NAVISIM_HOLD");
     g_szNaviPath[0] = 0;
     RecordingHomeFixture::TearDown();
   }
+  static void Stop(const PROCESS_INFORMATION& pi) {
+    if (!pi.hProcess) return;
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
   static void End(PROCESS_INFORMATION& pi) {
-    if (pi.hProcess) {
-      TerminateProcess(pi.hProcess, 1);
-      WaitForSingleObject(pi.hProcess, INFINITE);
-    }
+    Stop(pi);
     ReleaseProgram(pi);
+  }
+  // The MCU's status poll is not watched here; the navigation splash's pause would let it run.
+  void StopStatusPoll() {
+    m_ui.Run([&] { m_home->KillTimer(TIMER_STATUS_POLL); });
+  }
+  // The shell started anew, now that its programs are in place: it starts the phone program
+  // hidden, as at the unit's start.
+  void StartTheShellAgain() {
+    CloseHome();
+    OpenHome();
+    StopStatusPoll();
   }
 
   // A program the shell did not start, as a person or an earlier shell would have.
@@ -88,8 +103,11 @@ protected:
     m_others.push_back(pi);
     return pi.dwProcessId;
   }
+  // The mode's entry from another mode, by the mode table's step alone: the mode command would
+  // close the games first, and a game the shell meets running when its mode is entered (one that
+  // outlived its close) is seen only this way.
   void Enter(int mode) {
-    m_ui.Run([&] { Probe().SetMode(0); });
+    Switch(MODE_USB);
     Switch(mode);
   }
   std::string PhoneLog() const {
@@ -177,7 +195,7 @@ TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
   HomeProbe probe = Probe();
   struct Case {
     int mode;
-    PROCESS_INFORMATION& (HomeProbe::*program)();
+    const PROCESS_INFORMATION& (HomeProbe::*program)() const;
   } cases[] = {{41, &HomeProbe::ChessProgram}, {4, &HomeProbe::PhoneProgram}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -202,13 +220,19 @@ TEST_F(HomePrograms, AProgramThatEndsOnItsOwnIsReapedAtTheNextClockTick) {
 // Calls reach the car only through the phone program: killed during a call, it ends the call for
 // the MCU too, and a new copy starts hidden at the next clock tick, as at the shell's start.
 TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
-  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", Probe().PhoneProgram()); });
+  std::ofstream(m_line.Root() / "phone-in-call") << "";
+  StartTheShellAgain();
   const DWORD first = Probe().PhoneProgram().dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(first) != nullptr; }));
-  m_ui.Run([&] {
-    Probe().SetBtState(COM_CPU_BT_SPEAKING);
-    Probe().SetBtEcho(COM_CPU_BT_SPEAKING);
-  });
+  // The call as the phone program reports it, and the MCU's echo.
+  ASSERT_TRUE(WaitFor([&] {
+    BYTE state = 0;
+    m_ui.Run([&] { state = Probe().BtState(); });
+    return state == COM_CPU_BT_SPEAKING;
+  }));
+  m_line.Send(McuFrame(COM_MCU_TO_CPU_BTSTATUS, {COM_CPU_BT_SPEAKING}));
+  ASSERT_TRUE(m_spy.WaitFor(WM_MCU_BTSTATUS));
+  m_ui.Idle();
   Mcu();
   kill(static_cast<pid_t>(first), SIGKILL);
   const HANDLE process = Probe().PhoneProgram().hProcess;
@@ -231,7 +255,7 @@ TEST_F(HomePrograms, AKilledPhoneProgramEndsItsCallAndIsStartedAgainHidden) {
 TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowingPauses) {
   std::ofstream(m_line.Root() / "phone-ends") << "";
   hu::trace::StartCapture();
-  m_ui.Run([&] { Probe().StartPhoneProgram(u"hide"); });
+  StartTheShellAgain();
   const DWORD pauses[] = {0, 500, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
   std::vector<std::string> expected;
   for (DWORD pause : pauses) {
@@ -266,7 +290,7 @@ TEST_F(HomePrograms, APhoneProgramThatKeepsEndingAtOnceIsStartedAgainAfterGrowin
 TEST_F(HomePrograms, NoPhoneProgramIsStartedWhileAnotherCopyRuns) {
   const DWORD other = StartOther(KESTROM_MODULE_PATH, u"hide");
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
-  m_ui.Run([&] { StartProgram(KESTROM_MODULE_PATH, u"hide", Probe().PhoneProgram()); });
+  StartTheShellAgain();
   ASSERT_TRUE(PhoneLogHas("second hide\n"));
   const HANDLE process = Probe().PhoneProgram().hProcess;
   ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }));
@@ -279,7 +303,7 @@ TEST_F(HomePrograms, NoPhoneProgramIsStartedWhileAnotherCopyRuns) {
 TEST_F(HomePrograms, ClosingGamesThatDoNotRunSendsNothing) {
   const DWORD other = StartOther(u"\\ResidentFlash2\\app\\Pavlen.exe", nullptr);
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(other) != nullptr; }));
-  m_ui.Run([&] { Probe().CloseGames(); });
+  Menu(3);  // a mode that closes the shell's games
   EXPECT_NE(FindProcessWindow(other), nullptr) << "a chess program the shell did not start is left alone";
 }
 
@@ -306,8 +330,8 @@ TEST_F(HomePrograms, MusicModeStartsThePhoneProgramOnItsMusicScreen) {
 TEST_F(HomePrograms, APhoneProgramThatOutlivedAnEarlierShellIsStillAskedToShow) {
   const DWORD phone = StartOther(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide");
   ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(phone) != nullptr; }));
-  // This shell's own start of the phone program ended at once: a copy was running.
-  m_ui.Run([&] { StartProgram(u"\\ResidentFlash2\\app\\Kestrom.exe", u"hide", Probe().PhoneProgram()); });
+  // This shell's own start of the phone program ends at once: a copy is running.
+  StartTheShellAgain();
   ASSERT_TRUE(PhoneLogHas("second hide\n"));
 
   Enter(4);
@@ -400,6 +424,20 @@ TEST_F(HomePrograms, ANavigationProgramThatEndedWithoutAWindowIsStartedAgain) {
   m_ui.Advance(3000);
   EXPECT_NE(Probe().NaviProgram().dwProcessId, first);
   EXPECT_EQ(NaviProcessMessages(), 1);
+}
+
+TEST_F(HomePrograms, SdCardRemovalClosesTheNavigationProgramAndTellsTheMcu) {
+  m_ui.Run([&] { m_home->SendMessage(WM_USER_SDCARD_OUT); });
+  EXPECT_TRUE(Mcu().empty()) << "no navigation program";
+
+  Menu(25);
+  const DWORD navi = Probe().NaviProgram().dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(navi) != nullptr; }));
+  const HWND window = FindProcessWindow(navi);
+  Mcu();
+  m_ui.Run([&] { m_home->SendMessage(WM_USER_SDCARD_OUT); });
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); })) << "closed";
+  EXPECT_EQ(Mcu(), McuFrame(COM_CPU_TO_MCU_NAVICLOSED));
 }
 
 TEST_F(HomePrograms, AMissingNavigationProgramEntersTheModeAllTheSame) {
