@@ -40,6 +40,8 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 
 const Bytes kStartPoll = McuFrame(COM_CPU_TO_MCU_START);
 const Bytes kHomeKey = McuFrame(COM_CPU_TO_MCU_KEY, {1, 13});
+// The navigation program on a card the device root holds only once a test puts it there.
+constexpr char kNaviOnCard[] = "\\Storage Card\\navi.exe";
 
 using HomeWindowProc = HomeProcFixture;
 
@@ -296,13 +298,17 @@ TEST_F(HomeWindowProc, RegisteredMessagesOfTheNavigationProgramAndTheGame) {
       {g_uMsgDuvNaviMin, kHomeKey, false}, {g_uMsgNaviMinWnd, kHomeKey, false}, {g_uMsgTiloEnd, kHomeKey, false},
       {g_uMsgBeep, beep, false},           {WM_USER_BEEP, beep, false},
   };
+  // The MCU's navigation-card query finds no program: the not-found splash shows.
+  strcpy(g_szNaviPath, kNaviOnCard);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    m_ui.Run([&] { Probe().ShowNaviPreloadDlg(TRUE); });
+    Post(WM_MCU_GPSCARD_QUERY);
+    Line();
+    ASSERT_NE(Probe().NaviSplash(), nullptr);
     Post(c.message);
     EXPECT_EQ(Line(), c.line);
     EXPECT_EQ(Probe().NaviSplash() == nullptr, c.splashGoes);
-    m_ui.Run([&] { Probe().DestroyNaviSplash(); });
+    Post(g_uMsgDuvNaviStart);
   }
 }
 
@@ -328,13 +334,13 @@ TEST_F(HomeWindowProc, TimeQueryAnswersWithTheLocalTime) {
 
 TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   const auto file = m_line.Root() / "Storage Card" / "navi.exe";
-  strcpy(g_szNaviPath, "\\Storage Card\\navi.exe");
+  strcpy(g_szNaviPath, kNaviOnCard);
   Post(WM_MCU_GPSCARD_QUERY);
   EXPECT_EQ(Line(), Cat({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
   ASSERT_NE(Probe().NaviSplash(), nullptr) << "the not-found splash";
   EXPECT_FALSE(Probe().NaviSplash()->GetFlag());
   EXPECT_TRUE(Probe().NaviSplash()->IsWindowVisible());
-  m_ui.Run([&] { Probe().DestroyNaviSplash(); });
+  Post(g_uMsgDuvNaviStart);  // the program started from elsewhere takes the splash away
 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "x";
