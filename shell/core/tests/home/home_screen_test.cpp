@@ -1,5 +1,6 @@
 // The home screen as a person and the MCU see it: the composed screen's pixels, the overlay's
 // frames during a page slide and the exact bytes on the MCU's line.
+#include "hu/input.h"
 #include "shell/core/home/HomeTimers.h"
 #include "shell/core/mcu/McuFrame.h"
 #include "shell/core/mcu/McuRecords.h"
@@ -8,6 +9,9 @@
 
 namespace home_test {
 namespace {
+
+// Presses further apart than this are each a press of their own, not the bounce of one.
+constexpr uint64_t kPressesApartMs = 300;
 
 TEST_F(HomeFixture, NothingIsPaintedBeforeHomeIsFirstEntered) {
   g_bHomeEntered = FALSE;
@@ -144,8 +148,11 @@ TEST_F(HomeFixture, HighlightMovesWithTheModeAndKeepsTheCaption) {
   PostMenu(MODE_DISC);  // shows nothing over the launcher
   EXPECT_EQ(At(radio.left + 10, radio.top + 10), Pixel(IconUp(3)));
   EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1)));
+  // The modes that light no icon; the screens the last three show over the launcher go with the
+  // home mode.
   for (int mode : {0, 1, 18, 42, 43}) {
-    m_ui.Run([&] { Probe().HighlightModeButton(mode); });
+    PostMenu(mode);
+    PostMenu(MODE_HOME);
     EXPECT_EQ(At(dvd.left + 10, dvd.top + 10), Pixel(IconDown(1))) << mode;
   }
   // The page strip keeps the highlight: it is still there after a round trip to page 2.
@@ -205,13 +212,20 @@ TEST_F(HomeFixture, ShortButtonListBuildsNoLauncher) {
   EXPECT_EQ(At(40, 190), Pixel(kWallpaper)) << "no caption either";
   EXPECT_EQ(Probe().FindButtonForMode(2), HOME_NO_BUTTON);
   Menu(MODE_HOME);
-  m_line.Drain();
   McuMediaState(TRUE, 0);
-  m_ui.Run([&] {
-    Probe().HighlightModeButton(2);
-    Probe().RebuildStrips();
-    for (int i = 0; i < HOME_ENTRY_COUNT; ++i) Probe().DrawIcon(i);
-  });
+  // The radio's mode (its icon's highlight), the strips built again for a new wallpaper and a
+  // finger on every icon's and page button's place: none of it has an entry to draw.
+  PostMenu(MODE_RADIO);
+  PostMenu(MODE_HOME);
+  m_ui.Run([&] { m_home->SendMessage(WM_USER_SKINCHANGE); });
+  for (int i = 0; i < HOME_ENTRY_COUNT; ++i) {
+    const RECT r = i < HOME_ICON_COUNT ? SlotRect(i) : PageButtonRect(i - HOME_ICON_COUNT);
+    m_ui.Advance(kPressesApartMs);
+    hu::input::Press(r.left + 10, r.top + 10);
+    hu::input::Release(r.left + 10, r.top + 10);
+    m_ui.Idle();
+  }
+  m_line.Drain();
   Command(10021);
   EXPECT_EQ(Probe().Page(), 0);
   EXPECT_EQ(At(40, 40), Pixel(kWallpaper));
