@@ -163,20 +163,6 @@ TEST_F(HomeModes, NavigationIsReportedBeforeTheScreensAreToldToLeave) {
   EXPECT_TRUE(g_bHomeEntered);
 }
 
-TEST_F(HomeModes, HomeEntersTheLauncherAndStartsItsShortTimer) {
-  g_bHomeEntered = FALSE;
-  m_ui.Run([&] { Probe().SetDragStarted(TRUE); });
-  Menu(1);
-  EXPECT_EQ(Mcu(), ModeReport(1));
-  EXPECT_TRUE(g_bHomeEntered);
-  EXPECT_FALSE(Probe().DragStarted());
-  EXPECT_EQ(Probe().Mode(), 1);
-  m_ui.Advance(99);
-  EXPECT_TRUE(m_home->m_timers.empty());
-  m_ui.Advance(1);
-  EXPECT_EQ(m_home->m_timers, std::vector<UINT_PTR>{4});
-}
-
 TEST_F(HomeModes, ShowingTheNavigationWindowStartsItsTimerInEveryMode) {
   ASSERT_TRUE(kPlaysThePhoneProgram);
   for (int mode : {25, 11}) {

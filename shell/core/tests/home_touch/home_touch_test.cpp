@@ -7,6 +7,7 @@
 #include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/testing/home_fixture.h"
+#include "shell/testing/recording_home_fixture.h"
 #include "skin/testing/screen_probe.h"
 
 #include <array>
@@ -434,6 +435,26 @@ TEST_F(HomeTouchTest, DropOutsideEveryIconReturnsItHome) {
   EXPECT_EQ(Mem(217 + 5, 24 + 160), Caption(18));
   EXPECT_EQ(Mem(378 + 5, 300), kWallpaper) << "nothing left where it was dropped";
   EXPECT_EQ(Mem(404 + 5, 205), Caption(19)) << "the neighbour's caption under it stays";
+}
+
+// The MCU's home-mode command in the midst of a drag: the drag ends and the launcher's short
+// timer starts, as the recording window notes it.
+TEST_F(HomeTouchTest, HomeEntersTheLauncherAndStartsItsShortTimer) {
+  auto* home = new CRecordingHome(m_line);
+  OpenWithSkin(MainSkinXml(HOME_ENTRY_COUNT), home);
+  StartDrag(100, 100);
+  ASSERT_TRUE(Probe().DragStarted());
+  g_bHomeEntered = FALSE;
+  m_line.Drain();
+  Menu(MODE_HOME);
+  EXPECT_EQ(m_line.Drain(), ModeReport(1));
+  EXPECT_TRUE(g_bHomeEntered);
+  EXPECT_FALSE(Probe().DragStarted());
+  EXPECT_EQ(Probe().Mode(), 1);
+  Advance(99);
+  EXPECT_TRUE(home->m_timers.empty());
+  Advance(1);
+  EXPECT_EQ(home->m_timers, std::vector<UINT_PTR>{4});
 }
 
 TEST_F(HomeTouchTest, VolumeAreaSendsTheMuteKey) {
