@@ -3,6 +3,7 @@
 // loads it, fingers from the input layer, time on the manual clock, the MCU's line on a pty and
 // config.ini in a private device root.
 #include <common.h>
+#include "hu/ddraw_device.h"
 #include "hu/input.h"
 #include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuRecords.h"
@@ -474,31 +475,83 @@ TEST_F(HomeTouchTest, VolumeAreaSendsTheMuteKey) {
   EXPECT_TRUE(home->commands.empty());
 }
 
-TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) {
-  struct Case {
-    const char* when;
-    std::function<void(BOOL)> set;
-    BOOL value;
+// Touches that must count nowhere: a tap on an icon and on the volume area, a swipe from this
+// press or from the last accepted one, and a long press with a move; `touch` delivers each.
+void IgnoredTouches(const std::function<void(UINT message, int x, int y)>& touch,
+                    const std::function<void(uint64_t ms)>& wait, const std::function<BOOL()>& dragArmed) {
+  const auto tap = [&](int x, int y) {
+    touch(WM_LBUTTONDOWN, x, y);
+    touch(WM_LBUTTONUP, x, y);
+    wait(300);  // the time the next press needs to count
   };
+  tap(100, 100);  // an icon
+  tap(240, 450);  // the volume area
+  touch(WM_LBUTTONDOWN, 200, 300);
+  touch(WM_LBUTTONUP, 100, 300);
+  touch(WM_LBUTTONDOWN, 100, 100);
+  wait(100);
+  touch(WM_MOUSEMOVE, 150, 100);
+  EXPECT_FALSE(dragArmed());
+  touch(WM_LBUTTONUP, 150, 100);
+}
+
+TEST_F(HomeTouchTest, TouchesAreIgnoredWhileReversingBeforeHomeAndDuringASlide) {
   CTestHome* home = Open(1);
-  const Case cases[] = {{"reversing", [](BOOL value) { g_bBacksight = value; }, TRUE},
-                        {"before home", [](BOOL value) { g_bHomeEntered = value; }, FALSE},
-                        {"sliding", [this](BOOL value) { Probe().SetSliding(value); }, TRUE}};
+  Menu(MODE_HOME);  // where a page change slides
+  const auto dragArmed = [this] { return Probe().DragArmed(); };
+  // From the input layer, on the test's thread.
+  const auto finger = [&] {
+    IgnoredTouches(
+        [&](UINT message, int x, int y) {
+          if (message == WM_LBUTTONDOWN) Press(x, y);
+          if (message == WM_MOUSEMOVE) Move(x, y);
+          if (message == WM_LBUTTONUP) Release(x, y);
+        },
+        [&](uint64_t ms) { Advance(ms); }, dragArmed);
+  };
+  // The slide runs on the UI thread from start to end, so the touches reach the window in its
+  // midst only from there: sent, as the input layer would post them, within a flip of the slide
+  // once it shows, the clock moved on by that thread.
+  const auto duringASlide = [&] {
+    bool touched = false;
+    home->recording = false;  // the page command itself runs; the touches' commands are noted
+    hu::ddraw::WatchFlips([&](bool flipped) {
+      if (!flipped || touched || !hu::screen::OverlayShown()) return;
+      touched = true;
+      home->recording = true;
+      SCOPED_TRACE("within a flip of the slide");  // the test thread's trace is not this thread's
+      IgnoredTouches(
+          [&](UINT message, int x, int y) {
+            home->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+          },
+          [](uint64_t ms) { hu::clock::Advance(ms); }, dragArmed);
+    });
+    Command(10019);  // to the first page: a swipe to the left taken in the slide would turn it back
+    hu::ddraw::WatchFlips({});
+    home->recording = true;
+    ASSERT_TRUE(touched);
+  };
+  const struct Case {
+    const char* when;
+    std::function<void()> touches;
+  } cases[] = {{"reversing",
+                [&] {
+                  g_bBacksight = TRUE;
+                  finger();
+                  g_bBacksight = FALSE;
+                }},
+               {"before home",
+                [&] {
+                  g_bHomeEntered = FALSE;
+                  finger();
+                  g_bHomeEntered = TRUE;
+                }},
+               {"sliding", duringASlide}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
     Tap(500, 190);  // an accepted press between the rows, far from the touches that follow
     m_line.Drain();
-    c.set(c.value);
-    Tap(100, 100);  // an icon
-    Tap(240, 450);  // the volume area
-    Press(200, 300);
-    Release(100, 300);  // a swipe, from this press or from the last accepted one
-    Press(100, 100);
-    Advance(100);
-    Move(150, 100);
-    EXPECT_FALSE(Probe().DragArmed());
-    Release(150, 100);
-    c.set(!c.value);
+    c.touches();
     EXPECT_TRUE(home->commands.empty());
     EXPECT_EQ(m_line.Drain(), Bytes{});
     EXPECT_EQ(Entry(8).bPressed, 0);
