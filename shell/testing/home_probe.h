@@ -32,7 +32,6 @@ public:
   int Page() const { return m_home.m_nPage; }
   int PrevPage() const { return m_home.m_nPrevPage; }
   BOOL Sliding() const { return m_home.m_bSliding; }
-  void SetSliding(BOOL sliding) { m_home.m_bSliding = sliding; }
 
   // The launcher's entries, the window's images and the strips.
   CPtrArray& Entries() { return m_home.m_arrButtons; }
@@ -50,7 +49,6 @@ public:
   int Pressed() const { return m_home.m_press.m_nPressed; }
   BOOL DragArmed() const { return m_home.m_drag.m_bDragArmed; }
   BOOL DragStarted() const { return m_home.m_drag.m_bDragStarted; }
-  void SetDragStarted(BOOL started) { m_home.m_drag.m_bDragStarted = started; }
   BOOL DragDrawn() const { return m_home.m_drag.m_bDragDrawn; }
   POINT DragImageAt() const { return POINT{m_home.m_drag.m_lMovPicLeft, m_home.m_drag.m_lMovPicTop}; }
   POINT Finger() const { return m_home.m_drag.m_ptFinger; }
@@ -88,14 +86,9 @@ public:
   // The window's own steps, run alone on the UI thread as the window runs them.
   // Modes and the screens they show.
   void SwitchMode(int mode) { m_home.SwitchMode(mode); }  // the mode entered without the leave message
-  void ShowNaviPreloadDlg(BOOL bLoading) { m_home.ShowNaviPreloadDlg(bLoading); }
-  void DestroyNaviSplash() { m_home.DestroyNaviSplash(); }
   BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
   HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
   // The launcher, the clock and the volume bar.
-  void RebuildStrips() { m_home.RebuildStrips(); }
-  void DrawIcon(int i) { m_home.DrawIcon(i); }
-  void HighlightModeButton(int mode) { m_home.HighlightModeButton(mode); }
   int FindButtonForMode(int mode) { return m_home.FindButtonForMode(mode); }
   // The SD card.
   BOOL ImportLogoFromSd() { return m_home.ImportLogoFromSd(); }
