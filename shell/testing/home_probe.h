@@ -1,20 +1,11 @@
 // The tests' one view of the main window's state: what they observe in it. The window keeps its
 // state and its steps to itself; a change to them meets the tests here rather than in every test
 // that watches them. Tests reach a state through the window's messages (the MCU's records and
-// mode commands, the timers, fingers, commands; a window opened anew for no mode) wherever one
-// leads there. What it still writes, and the steps it still runs, are to go as the tests that
-// use them are moved to messages:
-// - the mode set without entering the mode (the programs test), and the mode table's entry run
-//   alone (SwitchMode): the mode command lets the current mode through only for home,
-//   navigation and the discs, and any other mode closes the games, so a game's mode entered
-//   again while it runs is seen only this way;
-// - the slide in progress: it runs on the UI thread from start to end, so no touch reaches the
-//   window in its midst;
-// - a drag started, for the recording window that has no launcher to drag on;
-// - the call state the phone program reported and the MCU echoed (the programs test, whose
-//   phone program is a double that sends no records), and the programs' handles;
-// - the highlight, strip, icon, navigation-splash, program and SD-card steps that
-//   the launcher, window-procedure, programs and SD-card tests run alone.
+// mode commands, the programs' records, the timers, fingers, commands; a window opened anew).
+// The one step it runs is the mode table's entry alone (SwitchMode), for the tests of the table
+// and for a mode entered again while its screen or program is still there: the mode command
+// lets the current mode through only for home, navigation and the discs, and any other mode
+// destroys the source screens and closes the games first.
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
@@ -34,6 +25,7 @@ public:
   BOOL Sliding() const { return m_home.m_bSliding; }
 
   // The launcher's entries, the window's images and the strips.
+  // Freed by the tests once the window is gone: the shell keeps them for its life.
   CPtrArray& Entries() { return m_home.m_arrButtons; }
   const SkinButton* Entry(int i) const { return SkinButtonAt(m_home.m_arrButtons, i); }
   int EntryIcon(int i) const { return m_home.m_anEntryIcon[i]; }
@@ -83,13 +75,14 @@ public:
   CFunctionDlg* FunctionScreen() const { return m_home.m_pFunctionDlg; }
   CBacklightoffDlg* BacklightOffScreen() const { return m_home.m_pBacklightoffDlg; }
 
-  // The window's own steps, run alone on the UI thread as the window runs them.
-  // Modes and the screens they show.
-  void SwitchMode(int mode) { m_home.SwitchMode(mode); }  // the mode entered without the leave message
-  BOOL DvdScreenShown() { return m_home.DvdScreenShown(); }
-  HWND VisibleAudioScreen() { return m_home.VisibleAudioScreen(); }
-  // The launcher, the clock and the volume bar.
-  int FindButtonForMode(int mode) { return m_home.FindButtonForMode(mode); }
+  // What the window finds for its steps: the screens shown, the launcher's entry of a mode.
+  BOOL DvdScreenShown() const { return m_home.DvdScreenShown(); }
+  HWND VisibleAudioScreen() const { return m_home.VisibleAudioScreen(); }
+  int FindButtonForMode(int mode) const { return m_home.FindButtonForMode(mode); }
+
+  // The mode table's entry, run alone on the UI thread: without the mode command's leave
+  // message, closing of the source screens and games, or repeat of the current mode's report.
+  void SwitchMode(int mode) { m_home.SwitchMode(mode); }
   // The SD card.
   BOOL ImportLogoFromSd() { return m_home.ImportLogoFromSd(); }
   void StartSdCardWatcher() { m_home.StartSdCardWatcher(); }

@@ -121,7 +121,7 @@ private:
   void DrawIcon(int i);
   void DrawPageButtons();
   void HighlightModeButton(int mode);
-  int FindButtonForMode(int mode);
+  int FindButtonForMode(int mode) const;
   void ShowMediaBadge(int dev);
   void HideMediaBadge(int dev);
   void AnimatePageSlide();
@@ -168,12 +168,12 @@ private:
   // closing sends home) or from the EQ key (closing after 5 s, back to the source).
   void ShowEqDlg(BOOL bFromMode);
   void OpenAudioScreenFromEqKey();          // audio page: made, or shown again for the EQ key
-  HWND VisibleAudioScreen();                // audio page: its window while shown
+  HWND VisibleAudioScreen() const;          // audio page: its window while shown
   void HideAudioScreenUnlessReturning();    // audio page: reverse gear off
   void ShowBacklightOffScreen(BOOL bShow);  // backlight-off screen: shown, or removed
   void ShowDvdScreen();                     // DVD screen: the disc's video; the splash goes
   void ShowDvdScreenOverMedia();            // DVD screen: file video or a picture over the browser
-  BOOL DvdScreenShown();                    // DVD screen: made and visible
+  BOOL DvdScreenShown() const;              // DVD screen: made and visible
   void HideDvdScreen();                     // DVD screen: the leave message with 0
   void CloseSourceDialogs(int mode);
   void RunTouchCalibration(int nFlag);  // touch calibration, modal: flag 1 checks the stored one

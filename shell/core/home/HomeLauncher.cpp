@@ -316,7 +316,7 @@ void CHomeDlg::HighlightModeButton(int mode) {
   if (current != HOME_NO_BUTTON) LauncherSteps::RedrawIconCell(*this, current, m_ahBtnBmp[current][1]);
 }
 
-int CHomeDlg::FindButtonForMode(int mode) {
+int CHomeDlg::FindButtonForMode(int mode) const {
   for (int i = 0; i < m_arrButtons.GetSize(); ++i) {
     const char* name = Drawing::HomeEntry(*this, i)->szName;
     for (const IconMode& known : kIconModes)

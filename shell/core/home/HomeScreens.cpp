@@ -153,7 +153,7 @@ void CHomeDlg::OpenAudioScreenFromEqKey() {
   m_pFunctionDlg->SetForegroundWindow();
 }
 
-HWND CHomeDlg::VisibleAudioScreen() {
+HWND CHomeDlg::VisibleAudioScreen() const {
   return m_pFunctionDlg && m_pFunctionDlg->IsWindowVisible() ? m_pFunctionDlg->GetSafeHwnd() : nullptr;
 }
 
@@ -180,7 +180,7 @@ void CHomeDlg::ShowDvdScreenOverMedia() {
   m_pDvdDlg->SetActiveWindow();
 }
 
-BOOL CHomeDlg::DvdScreenShown() { return m_pDvdDlg && m_pDvdDlg->IsWindowVisible(); }
+BOOL CHomeDlg::DvdScreenShown() const { return m_pDvdDlg && m_pDvdDlg->IsWindowVisible(); }
 
 void CHomeDlg::HideDvdScreen() {
   if (m_pDvdDlg) m_pDvdDlg->SendMessage(WM_USER_HIDEWINDOW, 0);
