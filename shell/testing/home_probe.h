@@ -9,6 +9,7 @@
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
+#include "shell/core/home/SdLogoImport.h"
 #include "skin/skin_button.h"
 
 namespace home_test {
@@ -56,9 +57,9 @@ public:
   BYTE BtState() const { return m_home.m_byBtState; }
 
   // The SD-card watcher's handles.
-  HANDLE SdEvent() const { return m_home.m_hSdEvent; }
-  HANDLE SdThread() const { return m_home.m_hSdThread; }
-  HANDLE SdStop() const { return m_home.m_hSdStop; }
+  HANDLE SdEvent() const { return m_home.m_sdCardWatcher.CardEvent(); }
+  HANDLE SdThread() const { return m_home.m_sdCardWatcher.Thread(); }
+  HANDLE SdStop() const { return m_home.m_sdCardWatcher.StopEvent(); }
 
   // The modeless screens the window owns.
   CGeneralSettings* SettingsScreen() const { return m_home.m_pSettingsDlg; }
@@ -84,9 +85,9 @@ public:
   // message, closing of the source screens and games, or repeat of the current mode's report.
   void SwitchMode(int mode) { m_home.SwitchMode(mode); }
   // The SD card.
-  BOOL ImportLogoFromSd() { return m_home.ImportLogoFromSd(); }
-  void StartSdCardWatcher() { m_home.StartSdCardWatcher(); }
-  void StopSdCardWatcher() { m_home.StopSdCardWatcher(); }
+  BOOL ImportLogoFromSd() { return ::ImportLogoFromSd(); }
+  void StartSdCardWatcher() { m_home.m_sdCardWatcher.Start(); }
+  void StopSdCardWatcher() { m_home.m_sdCardWatcher.Stop(); }
 
 private:
   CHomeDlg& m_home;

@@ -112,7 +112,7 @@ BOOL CHomeDlg::OnInitDialog() {
   LoadMenuImages();
   InitBackBuffers();
   BuildIconStrip();
-  StartSdCardWatcher();
+  m_sdCardWatcher.Start();
   OpenMcuPort();
   SetKeyBeep(0);
   InitAudioVolume();
@@ -131,7 +131,7 @@ void CHomeDlg::OnDestroy() {
   // The reader and the SD-card thread send this window notifications whose handlers read what
   // is freed below; they end first, so that none of it is used after it is gone.
   DeleteMcuPort();
-  StopSdCardWatcher();
+  m_sdCardWatcher.Stop();
   DeleteCriticalSection(&m_csLoading);
   DeleteSkinBitmap(m_hBarBmp);
   DeleteSkinBitmaps(m_ahNumBmp);

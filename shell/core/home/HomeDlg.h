@@ -4,7 +4,6 @@
 //   HomeDlg.cpp         construction, initialisation, teardown, painting, bottom bar
 //   HomeLauncher.cpp    launcher pages, strips, highlight, badges, page slide, icon commands
 //   HomeTouch.cpp       presses, long press, drag and drop, swipes (their state: HomeTouchState.h)
-//   HomeSdCard.cpp      the SD-card watcher and the logo import
 //   HomeModes.cpp       mode switching (the table: HomeModeTable.cpp)
 //   HomeScreens.cpp     the screens each mode shows, and their lifetime
 //   HomeMedia.cpp       the media browser and the CD screen
@@ -17,6 +16,7 @@
 #include "HomeLayout.h"
 #include "HomeTouchState.h"
 #include "ProgramProcesses.h"
+#include "SdCardWatcher.h"
 #include "shell/core/base/ShellState.h"
 #include "shell/core/mcu/McuRecords.h"
 #include "shell/messages/BtToHome.h"
@@ -144,12 +144,6 @@ private:
   void OnLongPressTimer();    // timer 40
   void OnEdgeTimer(UINT id);  // timers 50 and 60
 
-  // --- SD card and boot logo (HomeSdCard.cpp)
-  BOOL ImportLogoFromSd();
-  static DWORD WINAPI SdCardThreadProc(LPVOID pHome);
-  void StartSdCardWatcher();
-  void StopSdCardWatcher();
-
   // --- modes (HomeModes.cpp)
   void SwitchMode(int mode);
   void HideNaviPreload(BOOL bOnlyIfFlagged);
@@ -273,9 +267,7 @@ private:
   PROCESS_INFORMATION m_piChess = {};
   PROCESS_INFORMATION m_piTilo = {};
 
-  HANDLE m_hSdEvent = nullptr;
-  HANDLE m_hSdThread = nullptr;
-  HANDLE m_hSdStop = nullptr;  // ends the SD-card watcher at teardown
+  CSdCardWatcher m_sdCardWatcher;
 
   SYSTEMTIME m_tmNow = {};
   unsigned m_nBlink = 0;
