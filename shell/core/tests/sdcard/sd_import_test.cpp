@@ -1,9 +1,8 @@
-// The main window's import of \SDMMC\logo.bmp: every pixel format the card may carry, and the
-// files that must change nothing at all.
+// The logo import from \SDMMC\logo.bmp: every pixel format the card may carry, and the files
+// that must change nothing at all.
 #include "bmp_builder.h"
 #include "shell/core/base/shell_config.h"
-#include "shell/core/home/HomeDlg.h"
-#include "shell/testing/home_probe.h"
+#include "shell/core/home/SdLogoImport.h"
 #include "shell/testing/logo_store.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +20,6 @@ protected:
     EXPECT_EQ(root.Read(kConfig), "[setting]\nlogo=3\n");
     EXPECT_EQ(g_nLogoIndex, 3);
   }
-  CHomeDlg home;
-  home_test::HomeProbe probe{home};
 };
 
 // Top-left red, top-right green, bottom-left blue, bottom-right white; grey elsewhere.
@@ -36,7 +33,7 @@ TEST_F(SdImport, TwentyFourBitPictureLandsUprightAtTheLogoPlaceAndIsRecorded) {
   Bmp bmp;
   bmp.pixel = [](int x, int y) { return Corners(x, y, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080); };
   PutCard(bmp.File());
-  ASSERT_TRUE(probe.ImportLogoFromSd());
+  ASSERT_TRUE(ImportLogoFromSd());
   const std::string picture = root.Read(kDisk);
   ASSERT_EQ(picture.size(), kPictureBytes);
   EXPECT_EQ(PixelAt(picture, 200, 100), 0xF800);
@@ -96,7 +93,7 @@ TEST_F(SdImport, EveryPixelFormatBecomesRgb565) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutCard(c.bmp.File());
-    ASSERT_TRUE(probe.ImportLogoFromSd());
+    ASSERT_TRUE(ImportLogoFromSd());
     const std::string picture = root.Read(kDisk);
     EXPECT_EQ(PixelAt(picture, 200, 100), c.topLeft);
     EXPECT_EQ(PixelAt(picture, 599, 100), c.topRight);
@@ -140,18 +137,18 @@ TEST_F(SdImport, MalformedFilesChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutCard(c.file);
-    EXPECT_FALSE(probe.ImportLogoFromSd());
+    EXPECT_FALSE(ImportLogoFromSd());
     ExpectNothingChanged();
   }
 }
 
 TEST_F(SdImport, NoCardFileOrNoBackgroundChangesNothing) {
-  EXPECT_FALSE(probe.ImportLogoFromSd());
+  EXPECT_FALSE(ImportLogoFromSd());
   ExpectNothingChanged();
 
   PutCard(Bmp{}.File());
   std::filesystem::remove(root.Path() / (std::string(kStore) + "logobg.bin"));
-  EXPECT_FALSE(probe.ImportLogoFromSd());
+  EXPECT_FALSE(ImportLogoFromSd());
   ExpectNothingChanged();
 }
 
@@ -159,7 +156,7 @@ TEST_F(SdImport, NoCardFileOrNoBackgroundChangesNothing) {
 TEST_F(SdImport, RefusedDeviceWriteIsReportedAndNotRecorded) {
   PutCard(Bmp{}.File());
   root.Write("dev/DSK9.fault", "write");
-  EXPECT_FALSE(probe.ImportLogoFromSd());
+  EXPECT_FALSE(ImportLogoFromSd());
   ExpectNothingChanged();
 }
 

@@ -5,9 +5,8 @@
 #include "hu/waitable.h"
 #include "platform/testing/spy.h"
 #include "shell/core/base/shell_config.h"
-#include "shell/core/home/HomeDlg.h"
+#include "shell/core/home/SdCardWatcher.h"
 #include "shell/messages/ShellMessages.h"
-#include "shell/testing/home_probe.h"
 #include "shell/testing/logo_store.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +29,13 @@ protected:
     spy::Create(first);
     spy::Create(second);
     hu::trace::StartCapture();
-    probe.StartSdCardWatcher();
+    watcher.Start();
     driver = CreateEventW(nullptr, TRUE, FALSE, u"HU_SD_CARD_PLUG_IN_OUT_EVENT");
     ASSERT_NE(driver, nullptr);
     WaitUntilIdle();
   }
   void TearDown() override {
-    probe.StopSdCardWatcher();
+    watcher.Stop();
     CloseHandle(driver);
     hu::trace::StopCapture();
     spy::Fixture::TearDown();
@@ -49,11 +48,11 @@ protected:
   }
   // The thread waits for the next card event (it has handled the last one).
   void WaitUntilIdle() {
-    while (BlockedOn(probe.SdEvent()) == 0) std::this_thread::yield();
+    while (BlockedOn(watcher.CardEvent()) == 0) std::this_thread::yield();
   }
   // The thread waits for a card's files to settle.
   void WaitUntilSettling() {
-    while (BlockedOn(probe.SdEvent()) != 0 || BlockedOn(probe.SdStop()) == 0) std::this_thread::yield();
+    while (BlockedOn(watcher.CardEvent()) != 0 || BlockedOn(watcher.StopEvent()) == 0) std::this_thread::yield();
   }
   // The driver's signal. Setting the event ends the thread's wait before SetEvent returns, so
   // WaitUntilIdle after it sees the thread come back, never the wait it left.
@@ -74,8 +73,7 @@ protected:
 
   spy::Window first{"first", &log};
   spy::Window second{"second", &log};
-  CHomeDlg home;
-  home_test::HomeProbe probe{home};
+  CSdCardWatcher watcher;
   HANDLE driver = nullptr;
 };
 
@@ -177,18 +175,18 @@ TEST_F(SdWatcher, StopEndsTheSettlingWaitAtOnceWithoutImporting) {
   root.Write("SDMMC/logo.bmp", Bmp{}.File());
   Signal(1);
   WaitUntilSettling();
-  probe.StopSdCardWatcher();  // joins the thread; the manual clock never moved
-  EXPECT_EQ(probe.SdThread(), nullptr);
-  EXPECT_EQ(probe.SdEvent(), nullptr);
-  EXPECT_EQ(probe.SdStop(), nullptr);
+  watcher.Stop();  // joins the thread; the manual clock never moved
+  EXPECT_EQ(watcher.Thread(), nullptr);
+  EXPECT_EQ(watcher.CardEvent(), nullptr);
+  EXPECT_EQ(watcher.StopEvent(), nullptr);
   EXPECT_EQ(root.Read(kDisk), "old picture");
   EXPECT_EQ(g_nLogoIndex, 3);
 }
 
 TEST_F(SdWatcher, StopOfAnIdleWatcherJoinsIt) {
-  probe.StopSdCardWatcher();
-  EXPECT_EQ(probe.SdThread(), nullptr);
-  probe.StopSdCardWatcher();  // a second stop has nothing left to do
+  watcher.Stop();
+  EXPECT_EQ(watcher.Thread(), nullptr);
+  watcher.Stop();  // a second stop has nothing left to do
 }
 
 }  // namespace
