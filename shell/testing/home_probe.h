@@ -9,7 +9,6 @@
 #pragma once
 
 #include "shell/core/home/HomeDlg.h"
-#include "shell/core/home/SdLogoImport.h"
 #include "skin/skin_button.h"
 
 namespace home_test {
@@ -56,11 +55,6 @@ public:
   // The call state told to the MCU.
   BYTE BtState() const { return m_home.m_byBtState; }
 
-  // The SD-card watcher's handles.
-  HANDLE SdEvent() const { return m_home.m_sdCardWatcher.CardEvent(); }
-  HANDLE SdThread() const { return m_home.m_sdCardWatcher.Thread(); }
-  HANDLE SdStop() const { return m_home.m_sdCardWatcher.StopEvent(); }
-
   // The modeless screens the window owns.
   CGeneralSettings* SettingsScreen() const { return m_home.m_pSettingsDlg; }
   CSkinDlg* SkinScreen() const { return m_home.m_pSkinDlg; }
@@ -84,10 +78,6 @@ public:
   // The mode table's entry, run alone on the UI thread: without the mode command's leave
   // message, closing of the source screens and games, or repeat of the current mode's report.
   void SwitchMode(int mode) { m_home.SwitchMode(mode); }
-  // The SD card.
-  BOOL ImportLogoFromSd() { return ::ImportLogoFromSd(); }
-  void StartSdCardWatcher() { m_home.m_sdCardWatcher.Start(); }
-  void StopSdCardWatcher() { m_home.m_sdCardWatcher.Stop(); }
 
 private:
   CHomeDlg& m_home;
