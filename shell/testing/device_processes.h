@@ -212,10 +212,11 @@ protected:
   // The launcher takes presses once the shell has entered home, which it reports to the MCU: the
   // launcher's pictures show before.
   bool HomeReported() const { return LogCount("< 55 03 10 20 01") > 0; }
-  // Home as a driver's first tap finds it: entered, and the shell's window in front. The phone
-  // program, which the shell starts beside home, shows its window full screen while it sets itself
-  // up and hides it before it traces "bt init"; a tap meanwhile is the phone program's.
-  bool HomeInFront() { return HomeReported() && PhoneProgramSetUp() && Front().program == "Orvane"; }
+  // Home as a driver's first tap finds it: entered, and the shell's window in front.
+  bool HomeInFront() { return HomeReported() && ShellInFront(); }
+  // The phone program, which the shell starts beside home, shows its window full screen while it
+  // sets itself up and hides it before it traces "bt init"; a tap meanwhile is the phone program's.
+  bool ShellInFront() { return PhoneProgramSetUp() && Front().program == "Orvane"; }
   // Its trace goes to its own log, or to the unit's stderr.log where that log cannot be written.
   bool PhoneProgramSetUp() const {
     for (const char* log : {"Kestrom", "stderr"})

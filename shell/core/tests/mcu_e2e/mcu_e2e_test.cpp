@@ -100,6 +100,7 @@ TEST_F(McuLineEndToEnd, AnMcuBehindASocatNullModemIsPolledAnsweredAndHearsTheLau
   modem.Send(shell_test::Join({StatusFrame(), McuFrame(0x10, {1})}));
   ASSERT_TRUE(WaitUntil([&] { return modem.Heard(shell_test::ModeReport(MODE_HOME)); })) << "the shell reports home";
   ASSERT_TRUE(WaitUntil([&] { return Shows(MAIN_PICTURE("radio_up"), 404, 24); })) << "the launcher shows";
+  ASSERT_TRUE(WaitUntil([&] { return ShellInFront(); })) << "the shell's window in front";
   e2e::PauseBetweenPresses();
   ASSERT_EQ(Winctl({"tap", "479", "94"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return modem.Heard(McuFrame(COM_CPU_TO_MCU_KEY, {1, 2})); })) << "the radio key";
