@@ -1,5 +1,6 @@
 // The screen in an SDL window on the host's desktop, 800 x 480 times HU_SCALE, which a person
 // may resize (panel_view.h); what its events mean is sdl_events.h's.
+#include "desktop_refusal.h"
 #include "display.h"
 #include "hu/screen.h"
 #include "mcu_control.h"
@@ -32,7 +33,7 @@ public:
     // terminal. One asked for by name (SDL_VIDEODRIVER, as tests name the offscreen one) is taken.
     if (!std::getenv("SDL_VIDEODRIVER"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!ConnectDespiteRefusals([] { return SDL_Init(SDL_INIT_VIDEO) == 0; })) return false;
     // The desktop may take the window away from its first moment on.
     CatchX11WindowErrors();
     int width = static_cast<int>(std::lround(kWidth * scale));

@@ -1,5 +1,7 @@
 #include "x11_window_loss.h"
 
+#include "desktop_refusal.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -86,7 +88,7 @@ void WatchX11Window(SDL_Window* window) {
   ::Display* desktop = Note(window, true);
   if (!desktop || g_lost) return;
   // Only its destruction ends the set: a window that is unmapped (minimised) is still there.
-  g_watch = XOpenDisplay(DisplayString(desktop));
+  g_watch = ConnectDespiteRefusals([desktop] { return XOpenDisplay(DisplayString(desktop)); });
   if (!g_watch) return;
   XSelectInput(g_watch, g_window, StructureNotifyMask);
   // A window already gone answers with an error, which is its loss.
