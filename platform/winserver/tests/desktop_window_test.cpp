@@ -23,9 +23,12 @@ using hu::testing::WaitFor;
 
 namespace fs = std::filesystem;
 
+// The server's exit status; 128 and the signal's number for a server a signal ended, as a shell
+// tells it.
 int Status(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
