@@ -2,6 +2,7 @@
 // the records the shell must not take.
 #include "home_proc_fixture.h"
 #include "platform/testing/wait_for.h"
+#include "shell/core/mcu/McuCommands.h"
 #include "shell/messages/BtToHome.h"
 
 #include <chrono>
@@ -19,17 +20,12 @@ Bytes NumberFrame(const std::string& digits) {
   data.insert(data.end(), digits.begin(), digits.end());
   return BtFrame(data);
 }
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 class HomePhoneLink : public HomeProcFixture {
 protected:
   // The MCU's echo of the phone state, through the line.
   void Echo(BYTE state) {
-    m_line.Send(McuFrame(0x08, {state}));
+    m_line.Send(McuFrame(COM_MCU_TO_CPU_BTSTATUS, {state}));
     // The main window lies above the spy: the spy sees the post after the main window.
     ASSERT_TRUE(m_spy.WaitFor(WM_MCU_BTSTATUS));
     m_ui.Idle();
@@ -51,17 +47,18 @@ TEST_F(HomePhoneLink, EachRecordTypeBecomesItsMcuFrames) {
       {"beep", Record(BT_TO_HOME_TYPE_BEEP), beep, 255, 0},
       {"top", Record(BT_TO_HOME_TYPE_TOP), McuFrame(COM_CPU_TO_MCU_KEY, {1, 13}), 255, 0},
       {"connect", Record(BT_TO_HOME_TYPE_CONNECT), BtFrame({1}), 1, 0},
-      {"dial with number", Record(BT_TO_HOME_TYPE_DIAL, "5551234"), Cat({BtFrame({3}), NumberFrame("5551234")}), 3, 50},
+      {"dial with number", Record(BT_TO_HOME_TYPE_DIAL, "5551234"), Join({BtFrame({3}), NumberFrame("5551234")}), 3,
+       50},
       {"second dial", Record(BT_TO_HOME_TYPE_DIAL), {}, 3, 0},
       {"speaking", Record(BT_TO_HOME_TYPE_SPEAKING), BtFrame({5}), 5, 0},
       {"hung", Record(BT_TO_HOME_TYPE_HUNG), BtFrame({2}), 2, 0},
       {"dial without number", Record(BT_TO_HOME_TYPE_DIAL), BtFrame({3}), 3, 50},
-      {"incoming", Record(BT_TO_HOME_TYPE_INCOMING, "0123"), Cat({BtFrame({4}), NumberFrame("0123")}), 4, 50},
-      {"incoming without number", Record(BT_TO_HOME_TYPE_INCOMING), Cat({BtFrame({4}), NumberFrame("")}), 4, 50},
+      {"incoming", Record(BT_TO_HOME_TYPE_INCOMING, "0123"), Join({BtFrame({4}), NumberFrame("0123")}), 4, 50},
+      {"incoming without number", Record(BT_TO_HOME_TYPE_INCOMING), Join({BtFrame({4}), NumberFrame("")}), 4, 50},
       {"music starts", Record(BT_TO_HOME_TYPE_A2DPSTART), BtFrame({16}), 4, 0},
       {"music ends", Record(BT_TO_HOME_TYPE_A2DPEND), BtFrame({17}), 4, 0},
       {"disconnect", Record(BT_TO_HOME_TYPE_DISCONNECT), BtFrame({0}), 0, 0},
-      {"mute", Record(BT_TO_HOME_TYPE_MUTE), Cat({beep, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x20})}), 0, 0},
+      {"mute", Record(BT_TO_HOME_TYPE_MUTE), Join({beep, McuFrame(COM_CPU_TO_MCU_KEY, {1, 0x20})}), 0, 0},
       {"touch press at 700,100", Record(BT_TO_HOME_TYPE_MCUPOINT, Bytes{2, 188, 0, 100, 1}),
        McuFrame(COM_CPU_TO_MCU_TOUCH, {2, 188, 0, 100, 1}), 0, 0},
       {"type 0", Record(0), {}, 0, 0},
@@ -91,12 +88,12 @@ TEST_F(HomePhoneLink, StateIsResentEvery100msUntilTheMcuEchoesIt) {
   EXPECT_EQ(Line(), BtFrame({1}));
   Advance(100);
   Advance(100);
-  EXPECT_EQ(Line(), Cat({BtFrame({1}), BtFrame({1})}));
+  EXPECT_EQ(Line(), Join({BtFrame({1}), BtFrame({1})}));
 
   // Music does not change the call state: the resend goes on with it.
   SendRecord(Record(BT_TO_HOME_TYPE_A2DPSTART));
   Advance(100);
-  EXPECT_EQ(Line(), Cat({BtFrame({16}), BtFrame({1})}));
+  EXPECT_EQ(Line(), Join({BtFrame({16}), BtFrame({1})}));
 
   Echo(1);
   Advance(100);
@@ -111,7 +108,7 @@ TEST_F(HomePhoneLink, StateIsResentEvery100msUntilTheMcuEchoesIt) {
 
   // Only the state is resent, never the number.
   SendRecord(Record(BT_TO_HOME_TYPE_INCOMING, "42"));
-  EXPECT_EQ(Line(), Cat({BtFrame({4}), NumberFrame("42")}));
+  EXPECT_EQ(Line(), Join({BtFrame({4}), NumberFrame("42")}));
   Advance(100);
   EXPECT_EQ(Line(), BtFrame({4}));
   Echo(4);
@@ -181,7 +178,7 @@ TEST_F(HomePhoneLink, NumberWithoutItsZeroIsCutAtFiftyDigits) {
   BT_TO_HOME record = Record(BT_TO_HOME_TYPE_INCOMING);
   std::memset(record.abPayload, '7', sizeof record.abPayload);
   SendRecord(record);
-  EXPECT_EQ(Line(), Cat({BtFrame({4}), NumberFrame(std::string(50, '7'))}));
+  EXPECT_EQ(Line(), Join({BtFrame({4}), NumberFrame(std::string(50, '7'))}));
 }
 
 }  // namespace

@@ -32,12 +32,6 @@ Bytes TimeFrame(BYTE cmd) {
                         static_cast<BYTE>(now.wMinute), static_cast<BYTE>(now.wSecond)});
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 const Bytes kStartPoll = McuFrame(COM_CPU_TO_MCU_START);
 const Bytes kHomeKey = McuFrame(COM_CPU_TO_MCU_KEY, {1, 13});
 // The navigation program on a card the device root holds only once a test puts it there.
@@ -49,7 +43,7 @@ TEST_F(HomeWindowProc, StatusPollEvery100msUntilTheFirstStatusWhichAloneSetsTheS
   m_ui.Run([&] { m_home->SetTimer(1, 100, nullptr); });  // as the initialisation starts it
   Advance(100);
   Advance(100);
-  EXPECT_EQ(Line(), Cat({kStartPoll, kStartPoll}));
+  EXPECT_EQ(Line(), Join({kStartPoll, kStartPoll}));
 
   McuStatusRecord first{};
   first.wYear = 2030;
@@ -336,7 +330,7 @@ TEST_F(HomeWindowProc, NavigationCardQueryAnswersWhetherTheProgramIsThere) {
   const auto file = m_line.Root() / "Storage Card" / "navi.exe";
   strcpy(g_szNaviPath, kNaviOnCard);
   Post(WM_MCU_GPSCARD_QUERY);
-  EXPECT_EQ(Line(), Cat({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
+  EXPECT_EQ(Line(), Join({kHomeKey, McuFrame(COM_CPU_TO_MCU_GPSCARD, {0})}));
   ASSERT_NE(Probe().NaviSplash(), nullptr) << "the not-found splash";
   EXPECT_FALSE(Probe().NaviSplash()->GetFlag());
   EXPECT_TRUE(Probe().NaviSplash()->IsWindowVisible());
